@@ -1,0 +1,144 @@
+#include "dialog_service.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace vq {
+
+namespace {
+DialogService* g_override = nullptr;
+
+QString TitleOrApp(const QString& title) {
+  return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+}  // namespace
+
+DialogService& Dialogs() {
+  static QtDialogService real;
+  return g_override ? *g_override : real;
+}
+
+void SetDialogService(DialogService* service) { g_override = service; }
+
+MsgResult QtDialogService::message(QWidget* parent, const QString& text, const QString& title,
+                                   MsgButtons buttons, MsgIcon icon) {
+  QMessageBox box(parent);
+  box.setWindowTitle(TitleOrApp(title));
+  box.setText(text);
+  switch (icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+  }
+  switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    default: return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+  }
+}
+
+std::optional<QString> QtDialogService::inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                                                 const QString& defaultText) {
+  bool ok = false;
+  QString text = QInputDialog::getText(parent, TitleOrApp(title), prompt, QLineEdit::Normal, defaultText, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+FileDialogResult QtDialogService::fileDialog(QWidget* parent, const FileDialogRequest& r) {
+  QFileDialog dlg(parent, r.title, r.initialDir, r.filter);
+  dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (r.save) {
+    dlg.setFileMode(QFileDialog::AnyFile);
+  } else if (r.multiSelect) {
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+  } else {
+    dlg.setFileMode(r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  if (!r.defaultExt.isEmpty()) dlg.setDefaultSuffix(r.defaultExt);
+  if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
+  FileDialogResult result;
+  if (dlg.exec() == QDialog::Accepted) {
+    result.accepted = true;
+    result.files = dlg.selectedFiles();
+  }
+  return result;
+}
+
+int QtDialogService::popupMenu(QWidget* parent, const std::vector<MenuItem>& items, const QPoint& globalPos) {
+  QMenu menu(parent);
+  std::vector<QAction*> actions;
+  for (const auto& item : items) {
+    if (item.separator) {
+      actions.push_back(menu.addSeparator());
+      continue;
+    }
+    QAction* a = menu.addAction(item.caption);
+    a->setCheckable(item.checked);
+    a->setChecked(item.checked);
+    a->setEnabled(item.enabled);
+    actions.push_back(a);
+  }
+  QAction* chosen = menu.exec(globalPos);
+  for (std::size_t i = 0; i < actions.size(); ++i)
+    if (actions[i] == chosen) return static_cast<int>(i);
+  return -1;
+}
+
+MsgResult ScriptedDialogService::message(QWidget*, const QString& text, const QString& title, MsgButtons buttons,
+                                         MsgIcon icon) {
+  messages.push_back({text, TitleOrApp(title), buttons, icon});
+  if (!messageAnswers.empty()) {
+    MsgResult r = messageAnswers.front();
+    messageAnswers.pop_front();
+    return r;
+  }
+  switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::No;
+    case MsgButtons::OkCancel: return MsgResult::Cancel;
+    case MsgButtons::Ok: break;
+  }
+  return MsgResult::Ok;
+}
+
+std::optional<QString> ScriptedDialogService::inputBox(QWidget*, const QString& prompt, const QString& title,
+                                                       const QString& defaultText) {
+  inputs.push_back({prompt, TitleOrApp(title), defaultText});
+  if (inputAnswers.empty()) return std::nullopt;
+  auto r = inputAnswers.front();
+  inputAnswers.pop_front();
+  return r;
+}
+
+FileDialogResult ScriptedDialogService::fileDialog(QWidget*, const FileDialogRequest& request) {
+  fileRequests.push_back(request);
+  if (fileAnswers.empty()) return {};
+  auto r = fileAnswers.front();
+  fileAnswers.pop_front();
+  return r;
+}
+
+int ScriptedDialogService::popupMenu(QWidget*, const std::vector<MenuItem>& items, const QPoint&) {
+  menus.push_back(items);
+  if (menuAnswers.empty()) return -1;
+  int r = menuAnswers.front();
+  menuAnswers.pop_front();
+  return r;
+}
+
+}  // namespace vq

@@ -1,0 +1,72 @@
+// Sectioned text files ("[SECTION]" lines and "key=value" lines), read and
+// written with one set of rules for the whole system:
+// - sections and keys are found without regard to letter case, blanks around
+//   a key name are ignored, the first occurrence counts, ";" lines are comments;
+// - a text value is taken without its leading and trailing blanks, a missing
+//   key yields the caller's default;
+// - a whole-number value is read from its first character: blanks, an optional
+//   minus sign, digits, up to the first other character ("08  " is 8);
+// - a write replaces the existing key line in place, adds a missing key at the
+//   end of its section and a missing section at the end of the file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vq {
+
+// The whole-number reading rule of profile values. No digit reads 0.
+long ParseProfileInt(std::string_view value);
+
+class Profile {
+ public:
+  Profile() = default;
+  explicit Profile(std::vector<std::string> lines);
+
+  // Reads a file; false (and an empty profile) when it cannot be opened.
+  bool Load(const std::string& path);
+  // Writes the file whole or not at all, keeping each line's own line end.
+  bool Save(const std::string& path, std::string* error = nullptr) const;
+
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
+  long GetInt(std::string_view section, std::string_view key, long def) const;
+  bool HasSection(std::string_view section) const;
+
+  // Profile-write of one key: the key line becomes "key=value".
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+
+  // The lines without line ends.
+  std::vector<std::string> Lines() const;
+  std::size_t LineCount() const { return lines_.size(); }
+
+ private:
+  struct Line {
+    std::string text;
+    std::string end;  // "\r\n", "\n" or "" (last line without line end)
+  };
+  struct SectionIndex {
+    std::size_t header = 0;       // line of "[name]"
+    std::size_t lastLine = 0;     // last line that belongs to the section
+    std::unordered_map<std::string, std::size_t> keys;  // lower-cased key -> line
+  };
+  void BuildIndex() const;
+  const SectionIndex* FindSection(std::string_view section) const;
+
+  std::vector<Line> lines_;
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string, SectionIndex> sections_;
+};
+
+// One-call helpers over a file, in the manner of the old profile functions.
+std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,
+                             std::string_view def);
+long GetProfileInt(const std::string& path, std::string_view section, std::string_view key, long def);
+// Missing file: created. False (with `error`) when it cannot be written.
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value, std::string* error = nullptr);
+
+}  // namespace vq
