@@ -1,0 +1,60 @@
+// The settings of the current job, as read from its data file (or, for an
+// incremental job, from the previous result file) and normalised.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dz {
+
+inline constexpr int kMaxOutlines = 20;
+inline constexpr int kMaxOutlinePoints = 50;
+inline constexpr int kMaxStartPoints = 20;
+inline constexpr int kMaxDataLines = 30000;
+inline constexpr int kMaxJobEntries = 5000;
+inline constexpr int kMinPatternSize = 6;
+inline constexpr int kMaxPatternSize = 32;
+
+struct DazeveationParameters {
+  int LpatMin = 9;
+  int LpatMax = 9;
+  int Lgrid = 9;
+  int GridStep = 8;       // g = 2 * Fix(Lgrid / 2) after normalisation
+  int Interpolation = 1;  // 0 bilinear, 1 spline
+  int Dazeveation = 1;    // 0 square criterion, 1 crossed criterion
+  int LargeStrain = 0;    // 1 widens the corner search
+  int Precision = 100;    // inverse of the displacement accuracy (pixels)
+};
+
+struct OutlinePoint {
+  int x = -10000;
+  int y = -10000;
+};
+
+struct Outline {
+  std::vector<OutlinePoint> points;  // at most kMaxOutlinePoints, closed (last = first)
+};
+
+struct StartPoint {
+  int x = -1;
+  int y = -1;
+  int du = -10000;
+  int dv = -10000;
+};
+
+struct JobSettings {
+  std::vector<std::string> DataLines;  // the data file's lines as read
+  std::string PicRef, PicDef, PicRefini;  // names as read
+  int16_t IncrementalJob = 0;
+  std::string ResultFrom;      // value as read
+  std::string ResultFromPath;  // JobFolder + value
+  DazeveationParameters params;
+  double PrecisionStep = 0.01;     // 1 / Precision
+  double ConvergenceLimit = 1e-4;  // PrecisionStep squared
+  std::vector<Outline> outlines;        // at most kMaxOutlines
+  std::vector<StartPoint> startPoints;  // at most kMaxStartPoints
+};
+
+}  // namespace dz
