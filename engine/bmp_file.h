@@ -1,0 +1,46 @@
+// 8-bit grey BMP files: a reader that checks the header before it sizes
+// anything, and a writer of the plain kind (40-byte info header, 256-entry
+// grey palette, pixel data at byte 1078, bottom row first).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dz {
+
+// Largest picture the engine accepts, per side and in pixels. The spline
+// table of a picture takes 60 bytes per pixel.
+inline constexpr int kMaxBmpSide = 16384;
+inline constexpr long long kMaxBmpPixels = 1LL << 25;
+
+// A grey picture, row-major from the top row: pixels[y * width + x].
+struct GreyPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+
+  uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+enum class BmpStatus {
+  Ok,
+  NotBmp,        // missing, empty or not starting with "BM"
+  Unsupported,   // not 8 bits per pixel, compressed, odd header
+  BadSize,       // width or height not positive or beyond the bounds above
+  Truncated,     // shorter than its header says, or pixel data before the palette
+};
+
+// Reads an uncompressed 8-bit BMP. The grey level of a pixel is its byte
+// (the palette is not consulted). Rows beyond row 0 in the file and the fill
+// bytes at each row's end are dropped. On any status but Ok, `out` is left
+// empty and `why` (when given) says what is wrong.
+BmpStatus ReadGreyBmp(const std::string& path, GreyPicture& out, std::string* why = nullptr);
+
+// Writes `picture` as an 8-bit BMP with the grey palette, whole or not at all.
+bool WriteGreyBmp(const std::string& path, const GreyPicture& picture, std::string* error = nullptr);
+
+// The file's bytes, as WriteGreyBmp writes them.
+std::string EncodeGreyBmp(const GreyPicture& picture);
+
+}  // namespace dz
