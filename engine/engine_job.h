@@ -1,0 +1,130 @@
+// The state of the job being calculated, shared by the picture store, the
+// criterion, the corner and pattern solvers, the grid walk and the driver:
+// the settings in force, both pictures with their spline tables, the shape
+// tables of the pattern being solved and the criterion's window caches.
+// One job at a time; the next job replaces everything.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "job_settings.h"
+
+namespace dz {
+
+// Displacement of a pattern: u = au X + bu Y + cu X Y + du (v alike), with X
+// and Y running 0..1 over the pattern from its top-left corner.
+struct BilinearField {
+  double au = 0, bu = 0, cu = 0, du = 0;
+  double av = 0, bv = 0, cv = 0, dv = 0;
+
+  double CentreU() const { return au / 2 + bu / 2 + cu / 4 + du; }
+  double CentreV() const { return av / 2 + bv / 2 + cv / 4 + dv; }
+};
+
+// Zero columns to the right of and rows below a picture, so that a
+// neighbour of any picture pixel can be read without a bounds test.
+inline constexpr int kPictureMargin = 40;
+
+// Grey levels of a picture, indexed (x, y), x = 0..W + 40, y = 0..H + 40,
+// stored column by column (the criterion walks a window along y inside).
+class GreyTable {
+ public:
+  void Allocate(int width, int height);  // all 0
+  void Clear();
+  bool Empty() const { return data_.empty(); }
+  int Width() const { return width_; }    // W of the picture the table was sized for
+  int Height() const { return height_; }  // H
+  int Columns() const { return width_ + kPictureMargin + 1; }
+  int Rows() const { return height_ + kPictureMargin + 1; }
+  bool Holds(int x, int y) const { return x >= 0 && y >= 0 && x < Columns() && y < Rows(); }
+  uint8_t At(int x, int y) const { return data_[Index(x, y)]; }
+  uint8_t& At(int x, int y) { return data_[Index(x, y)]; }
+  const uint8_t* Column(int x) const { return data_.data() + static_cast<size_t>(x) * Rows(); }
+
+ private:
+  size_t Index(int x, int y) const { return static_cast<size_t>(x) * Rows() + y; }
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+// Spline coefficients of a picture: 15 32-bit reals per pixel (x = 0..W,
+// y = 0..H), the 15 of a pixel side by side, pixels column by column.
+class BicubicTable {
+ public:
+  static constexpr int kCoefficients = 15;
+  void Allocate(int width, int height);  // all 0
+  void Clear();
+  bool Empty() const { return data_.empty(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const float* At(int x, int y) const { return data_.data() + Index(x, y); }
+  float* At(int x, int y) { return data_.data() + Index(x, y); }
+
+ private:
+  size_t Index(int x, int y) const {
+    return (static_cast<size_t>(x) * (height_ + 1) + y) * kCoefficients;
+  }
+  int width_ = 0, height_ = 0;
+  std::vector<float> data_;
+};
+
+// The reference window last read by the crossed criterion, with its sum of
+// squares, kept for the following evaluations at the same corner.
+struct PatternCache {
+  static constexpr int kCapacity = 41;  // windows up to L = 40
+  bool filled = false;
+  int keyX = 0, keyY = 0;  // centre (pixels, or hundredths of a pixel)
+  int size = 0;            // L
+  double Sff = 0;
+  std::array<std::array<double, kCapacity>, kCapacity> values{};  // [i][j]
+};
+
+inline constexpr int kShapeSize = 33;  // pattern sizes up to 32
+using ShapeTable = std::array<std::array<double, kShapeSize>, kShapeSize>;  // [i][j]
+
+// The pattern being solved: its displacement at window pixel (i, j)
+// relative to its top-left corner (ShapeU, ShapeV), and the offsets the
+// criterion adds to the pixels of a window centred on a corner: the same
+// field relative to the window's centre (WindowU, WindowV), so that a
+// uniform strain moves the window about its centre without a bias. Both
+// with their extremes over i, j = 0..L.
+struct ShapeTables {
+  int size = 0;  // L the tables were filled for
+  ShapeTable ShapeU{}, ShapeV{};
+  double ShapeMinU = 0, ShapeMaxU = 0, ShapeMinV = 0, ShapeMaxV = 0;
+  ShapeTable WindowU{}, WindowV{};
+  double WindowMinU = 0, WindowMaxU = 0, WindowMinV = 0, WindowMaxV = 0;
+};
+
+struct EngineJob {
+  // The job's settings. params.Dazeveation, params.Interpolation,
+  // PrecisionStep and ConvergenceLimit are the ones in force: the pattern
+  // solver changes them during a solve and puts the job's values back.
+  JobSettings settings;
+
+  int W = 0, H = 0;  // picture size
+  GreyTable RefPixels, DefPixels;
+  BicubicTable RefBicubic, DefBicubic;
+
+  // Node capacity of the pattern grid, set by AllocJobArrays from W, H and
+  // the grid step; AllocNodeTables (when set, by the grid code) is called
+  // right after to size the node tables of the job.
+  long long NodeCapacity = 0;
+  std::function<void(EngineJob&)> AllocNodeTables;
+
+  ShapeTables shape;
+  PatternCache PixelCache;  // windows centred on whole pixels (direct jobs)
+  PatternCache PointCache;  // windows centred on real positions (incremental jobs)
+  long long WindowReads = 0;  // reference windows read by the crossed criterion
+
+  // Empties both window caches (before the first evaluation of a job).
+  void ResetCriterionCaches() {
+    PixelCache.filled = false;
+    PointCache.filled = false;
+  }
+};
+
+}  // namespace dz
