@@ -1,0 +1,169 @@
+#include "core/workbench_state.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "dialog_service.h"
+#include "number_format.h"
+
+namespace vq::wb {
+
+const char* const kTitleLine = "Velquin - Version 4.65.0 - Orvalis - Keldor - velquin.example.org";
+
+namespace {
+
+std::unique_ptr<WorkbenchState>& Instance() {
+  static std::unique_ptr<WorkbenchState> instance;
+  return instance;
+}
+
+// Nearest whole number (halves to even) of a value known to fit.
+int32_t Nearest(double v) { return static_cast<int32_t>(RoundHalfEven(v)); }
+
+void Report(const std::string& text) {
+  Dialogs().message(QApplication::activeWindow(), QString::fromStdString(text));
+}
+
+void Yield() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+bool Allocate(bool withPictures) {
+  WorkbenchState& s = State();
+  GridSizes sizes;
+  std::string error;
+  if (!ComputeGridSizes(s.Lima, s.Hima, s.GridStep, sizes, &error)) {
+    Report(error);
+    return false;
+  }
+  const auto n = static_cast<std::size_t>(sizes.MaxPat) + 1;
+  try {
+    // Build everything first, so that a failure leaves the state as it was.
+    std::vector<NodeRecord> nodes(static_cast<std::size_t>(sizes.MaxNode) + 1);
+    std::vector<ElementRecord> elems(n);
+    std::vector<int32_t> zeroInt(n, 0);
+    std::vector<double> zeroReal(n, 0.0);
+    Array2D<int32_t> refGrey, defGrey;
+    if (withPictures) {
+      refGrey.Dimension(s.Lima, s.Hima);
+      defGrey.Dimension(s.Lima, s.Hima);
+    }
+    std::vector<int32_t> bad(static_cast<std::size_t>(sizes.MaxBadPat) + 1, 0);
+
+    s.MaxPat = sizes.MaxPat;
+    s.MaxBadPat = sizes.MaxBadPat;
+    s.MaxNode = sizes.MaxNode;
+    s.NodeTab = std::move(nodes);
+    s.ElemTab = std::move(elems);
+    s.PatX = zeroInt;
+    s.PatY = zeroInt;
+    s.CellPattern = zeroInt;
+    s.PatOutline = zeroInt;
+    s.PatternState = zeroInt;
+    s.PropagationQueue = zeroInt;
+    s.PatternParent = std::move(zeroInt);
+    if (withPictures) {
+      s.RefGrey = std::move(refGrey);
+      s.DefGrey = std::move(defGrey);
+    }
+    s.BadPatList = std::move(bad);
+    for (auto& coef : s.PatCoef) coef = zeroReal;
+    s.PatU = zeroReal;
+    s.PatV = zeroReal;
+    s.PatNorm = zeroReal;
+    s.PatBadCount = std::move(zeroReal);
+  } catch (const std::bad_alloc&) {
+    Report("Not enough memory for the pattern grid of a " + std::to_string(s.Lima) + " x " +
+           std::to_string(s.Hima) + " pixel picture.");
+    return false;
+  }
+  Yield();
+  return true;
+}
+
+}  // namespace
+
+WorkbenchState& State() {
+  auto& instance = Instance();
+  if (!instance) instance = std::make_unique<WorkbenchState>();
+  return *instance;
+}
+
+void ResetState() { Instance() = std::make_unique<WorkbenchState>(); }
+
+void SetStartupDefaults(WorkbenchState& s) {
+  s.TitleLine = kTitleLine;
+  s.ResultFormat = "00.000E+00;-00.00E+00;0.00000000";
+  s.ValueFormat = "##0.0000";
+  s.Klarg = 3.0;
+  s.DataInputActive = 0;
+  s.AnalysisActive = 0;
+  s.AmpFactor = 10.0;
+  s.Pi = 4.0 * std::atan(1.0);
+}
+
+int MinMaxPairOf(int32_t displayCode) {
+  switch (displayCode) {
+    case CodeE1: return 1;
+    case CodeE2: return 2;
+    case CodeE3:
+    case CodeFlcDiagram:
+    case CodeFlcDetermination: return 3;
+    case CodeE11: return 4;
+    case CodeE22: return 5;
+    case CodeE12: return 6;
+    case CodeAngle: return 7;
+    case CodeRotation: return 8;
+    case CodeShear: return 9;
+    case CodeIsostatic: return 10;
+    case CodeU: return 11;
+    case CodeV: return 12;
+    case CodeNorm: return 13;
+    case CodeAccuracy: return 14;
+    default: return 0;
+  }
+}
+
+bool ComputeGridSizes(int32_t lima, int32_t hima, int32_t gridStep, GridSizes& sizes, std::string* error) {
+  auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (gridStep < 2)
+    return fail("The pattern grid cannot be built: the grid step is " + std::to_string(gridStep) +
+                " pixels, it must be at least 2.");
+  if (lima <= 0 || hima <= 0)
+    return fail("The pattern grid cannot be built: the picture size is not known (" + std::to_string(lima) +
+                " x " + std::to_string(hima) + " pixels).");
+  if (lima > kMaxPictureSide || hima > kMaxPictureSide ||
+      (static_cast<long long>(lima) + 1) * (static_cast<long long>(hima) + 1) > kMaxPicturePixels)
+    return fail("The pattern grid cannot be built: the picture of " + std::to_string(lima) + " x " +
+                std::to_string(hima) + " pixels is too large.");
+
+  const double g = gridStep;
+  const double maxPat = RoundHalfEven((hima / g) * (lima / g));
+  // The grid that the mesh builder lays over the picture: columns and rows of
+  // cell centres from one step in, and one node line more than cells each way.
+  const long long columns = static_cast<long long>(Fix((lima - g) / g)) + 1;
+  const long long rows = static_cast<long long>(Fix((hima - g) / g)) + 1;
+  const long long cells = columns * rows;
+  const long long meshNodes = (columns + 1) * (rows + 1);
+
+  sizes.MaxPat = static_cast<int32_t>(std::max<long long>(static_cast<long long>(maxPat), cells));
+  sizes.MaxBadPat = Nearest(sizes.MaxPat / 2.0);
+  const double root = std::sqrt(static_cast<double>(sizes.MaxPat)) + 2.0;
+  sizes.MaxNode = static_cast<int32_t>(std::max<long long>(static_cast<long long>(RoundHalfEven(root * root)),
+                                                           meshNodes));
+  return true;
+}
+
+bool AllocateGrid() { return Allocate(true); }
+
+bool AllocateGridNoPictures() { return Allocate(false); }
+
+}  // namespace vq::wb
