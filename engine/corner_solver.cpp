@@ -1,0 +1,196 @@
+#include "corner_solver.h"
+
+#include <cmath>
+
+#include "criterion.h"
+#include "number_format.h"
+
+namespace dz {
+namespace {
+
+constexpr double kProbe = 1e-10;
+constexpr int kMaxIterations = 25;
+
+// Nearest whole number, halves to even, for scan bounds (kept in a range
+// that whole numbers hold; positions there are outside any picture).
+long long NearestScan(double v) {
+  if (std::isnan(v)) return 0;
+  if (v > 1e9) v = 1e9;
+  if (v < -1e9) v = -1e9;
+  return static_cast<long long>(vq::RoundHalfEven(v));
+}
+
+struct Search {
+  EngineJob& job;
+  double cx, cy;
+  int L;
+
+  // Current position, its value and whether that value was measured.
+  double px = 0, py = 0, f0 = 0;
+  bool f0Measured = false;
+
+  CriterionOutcome Eval(double X, double Y) { return EvaluateCriterion(job, cx, cy, X, Y, L, false); }
+
+  void Set(double X, double Y, const CriterionOutcome& o) {
+    px = X;
+    py = Y;
+    f0 = o.value;
+    f0Measured = o.measured;
+  }
+
+  // Every whole position from (x0, y0) to (x1, y1) in steps of `step`, Y
+  // outer, X inner; the last of equal best values wins.
+  void Scan(long long x0, long long x1, long long y0, long long y1, long long step) {
+    double best = 1e15;
+    bool bestMeasured = false;
+    double bx = px, by = py;
+    for (long long Y = y0; Y <= y1; Y += step) {
+      for (long long X = x0; X <= x1; X += step) {
+        const CriterionOutcome o = Eval(static_cast<double>(X), static_cast<double>(Y));
+        if (o.value <= best) {
+          best = o.value;
+          bestMeasured = o.measured;
+          bx = static_cast<double>(X);
+          by = static_cast<double>(Y);
+        }
+      }
+    }
+    px = bx;
+    py = by;
+    f0 = best;
+    f0Measured = bestMeasured;
+  }
+
+  enum class Stop { Converged, Exhausted, Flat };
+
+  // Gradient descent from (px, py, f0). `firstDescent`: a start whose
+  // criterion is exactly flat over whole-pixel moves is reported as Flat.
+  Stop Descend(double precisionStep, double radius, bool firstDescent) {
+    double s = 0;
+    int counter = 1;
+    for (;;) {
+      const double p0x = px, p0y = py, fStart = f0;
+      const bool fStartMeasured = f0Measured;
+      double A = 1, B = 1;
+      const double gx = Eval(p0x + kProbe, p0y).value - f0;
+      const double gy = Eval(p0x, p0y + kProbe).value - f0;
+      const double n = std::sqrt(gx * gx + gy * gy);
+      if (!(n >= kProbe)) {
+        // Flat at the start: either the start is the minimum already, or
+        // the window holds no grey-level information. Moves of a whole
+        // pixel tell them apart.
+        if (firstDescent && counter == 1 && IsFlatAround(p0x, p0y)) return Stop::Flat;
+        return Stop::Converged;
+      }
+      if (counter == 1) {
+        // The first step grows without bound as n approaches 1 (and is
+        // infinite at n = 1); it is kept within the search radius.
+        s = std::fabs(13.0 / std::log(n));
+        if (!(s <= radius)) s = radius;
+      }
+      const double dx = std::fabs(gx) < kProbe ? 0.0 : gx / n;
+      const double dy = std::fabs(gy) < kProbe ? 0.0 : gy / n;
+
+      const double p1x = p0x - s * dx, p1y = p0y - s * dy;
+      const CriterionOutcome o1 = Eval(p1x, p1y);
+      s = s / 2;
+      const double p2x = p0x - s * dx, p2y = p0y - s * dy;
+      const CriterionOutcome o2 = Eval(p2x, p2y);
+      const double f1 = o1.value, f2 = o2.value;
+
+      const double a = ((f0 + f1) / 2 - f2) / (s * s);
+      const double b = (2 * f2 - 1.5 * f0 - 0.5 * f1) / s;
+      if (a < 0) {
+        s = s / 2;
+        if (f1 <= f0) Set(p1x, p1y, o1);
+        ++counter;
+        if (counter > kMaxIterations) return Stop::Exhausted;
+        continue;
+      }
+      double t = 0;
+      if (a > 0) {
+        const double tStar = -b / (2 * a);
+        if (std::fabs(tStar) > 2) {
+          t = 2;
+        } else if (tStar >= 0) {
+          t = tStar;
+        } else if (tStar < 0) {
+          t = -tStar / 100;
+          A = 100;
+        }
+        // A NaN t* (only from non-finite values) leaves t at 0.
+      }
+      Set(p0x - t * dx, p0y - t * dy, Eval(p0x - t * dx, p0y - t * dy));
+      if (f0 > fStart) {
+        t /= 10000;
+        B = 10000;
+        px = p0x;
+        py = p0y;
+        f0 = fStart;
+        f0Measured = fStartMeasured;
+      }
+      if (f0 > f1) {
+        t /= 10000;
+        B = 10000;
+        Set(p1x, p1y, o1);
+      }
+      if (f0 > f2) {
+        t /= 10000;
+        B = 10000;
+        Set(p2x, p2y, o2);
+      }
+      s = t;
+      if (!(t > precisionStep / (A * B))) return Stop::Converged;  // NaN stops too
+      if (counter >= kMaxIterations) return Stop::Converged;
+      ++counter;
+    }
+  }
+
+  // True when the start was measured and moving the window by one pixel
+  // either way along x and y changes the criterion by nothing at all.
+  bool IsFlatAround(double x, double y) {
+    if (!f0Measured) return false;
+    const double offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& o : offsets) {
+      const CriterionOutcome c = Eval(x + o[0], y + o[1]);
+      if (c.measured && c.value != f0) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double sv, int L, int16_t scanFirst) {
+  const CornerResult failed{su, sv, -1};
+  const double R = (job.settings.params.LargeStrain != 0 ? 2.0 : 1.0) * L;
+  const double precisionStep = job.settings.PrecisionStep;
+  Search search{job, cx, cy, L};
+
+  if (scanFirst == -1) {
+    search.Scan(NearestScan(cx - R + su), NearestScan(cx + R + su), NearestScan(cy - R + sv),
+                NearestScan(cy + R + sv), 1);
+  } else {
+    search.Set(cx + su, cy + sv, search.Eval(cx + su, cy + sv));
+  }
+
+  bool fallbackUsed = false;
+  bool firstDescent = true;
+  for (;;) {
+    const Search::Stop stop = search.Descend(precisionStep, R, firstDescent);
+    firstDescent = false;
+    if (stop == Search::Stop::Flat) return failed;
+    const double u = search.px - cx, v = search.py - cy;
+    const double distance = std::sqrt((u - su) * (u - su) + (v - sv) * (v - sv));
+    // Solved: near enough to the estimate, the descent not exhausted, and
+    // the position's window measured inside the picture.
+    if (distance <= 2.0 * L && stop == Search::Stop::Converged && search.f0Measured)
+      return CornerResult{u, v, 0};
+    if (fallbackUsed) return failed;
+    fallbackUsed = true;
+    search.Scan(NearestScan(cx - R / 2 + su), NearestScan(cx + R / 2 + su), NearestScan(cy - R / 2 + sv),
+                NearestScan(cy + R / 2 + sv), 2);
+  }
+}
+
+}  // namespace dz

@@ -1,0 +1,29 @@
+// Finding the displacement of one pattern corner: the position in the
+// deformed picture where the criterion of the corner's window is smallest.
+// An optional scan of whole-pixel positions, a gradient descent with a
+// three-point line search, and, when the descent ends too far from the
+// estimate, one coarser scan over half the radius and a second descent.
+#pragma once
+
+#include <cstdint>
+
+#include "engine_job.h"
+
+namespace dz {
+
+struct CornerResult {
+  double u = 0, v = 0;        // displacement found (the estimate when failed)
+  int16_t CornerFailed = 0;   // -1 when the corner could not be solved
+};
+
+// Solves the corner at (cx, cy) of the reference picture from the estimate
+// (su, sv), with the shape tables of the current sweep and the criterion
+// settings in force. scanFirst -1: start from the best whole-pixel position
+// within the search radius (L, or 2 L with LargeStrain) of the estimate.
+// A corner fails when no window of its search was inside the picture, when
+// its criterion is exactly flat at the start (no grey-level information),
+// when it ends where its window is not inside the picture, or when it ends
+// more than 2 L from the estimate after the fallback scan.
+CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double sv, int L, int16_t scanFirst);
+
+}  // namespace dz

@@ -1,0 +1,123 @@
+#include "criterion.h"
+
+#include <cmath>
+
+#include "number_format.h"
+#include "spline_table.h"
+
+namespace dz {
+namespace {
+
+// Nearest whole number, halves to even; positions beyond the int range (or
+// NaN) give a value that no window test passes.
+int NearestInt(double v) {
+  if (!(std::fabs(v) < 1e9)) return -1000000000;
+  return static_cast<int>(vq::RoundHalfEven(v));
+}
+
+enum class RefKind { Pixel, Point };
+
+// The loop of one evaluation, for one reference variant and one sampling.
+template <bool kSpline, RefKind kRef>
+CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double Y, int L,
+                          bool reloadPattern) {
+  const ShapeTables& s = job.shape;
+  const int h = L / 2;
+  const bool crossed = job.settings.params.Dazeveation != 0;
+
+  // The reference window's centre and its cache key.
+  int x0 = 0, y0 = 0, keyX = 0, keyY = 0;
+  if constexpr (kRef == RefKind::Pixel) {
+    x0 = NearestInt(cx);
+    y0 = NearestInt(cy);
+    keyX = x0;
+    keyY = y0;
+    // The window must lie in the grey table (the pattern solver's position
+    // test keeps it there; anything else is compared with nothing).
+    if (!(job.RefPixels.Holds(x0 - h, y0 - h) && job.RefPixels.Holds(x0 + h, y0 + h))) return {};
+  } else {
+    keyX = NearestInt(100 * cx);
+    keyY = NearestInt(100 * cy);
+  }
+  PatternCache& cache = kRef == RefKind::Pixel ? job.PixelCache : job.PointCache;
+  const bool useCache = crossed && !reloadPattern && cache.filled && cache.keyX == keyX &&
+                        cache.keyY == keyY && cache.size == L;
+
+  double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
+  for (int i = 0; i <= L; ++i) {
+    const double* wu = s.WindowU[i].data();
+    const double* wv = s.WindowV[i].data();
+    const uint8_t* refColumn = nullptr;
+    if constexpr (kRef == RefKind::Pixel) refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
+    double* cached = cache.values[i].data();
+    for (int j = 0; j <= L; ++j) {
+      const double Xs = X + (i - h) + wu[j];
+      const double Ys = Y + (j - h) + wv[j];
+      double g;
+      if constexpr (kSpline)
+        g = SplineSample(job.DefPixels, job.DefBicubic, Xs, Ys);
+      else
+        g = BilinearSample(job.DefPixels, Xs, Ys);
+      double f;
+      if (useCache) {
+        f = cached[j];
+      } else {
+        if constexpr (kRef == RefKind::Pixel)
+          f = refColumn[j];
+        else
+          f = SampleRefBicubic(job, cx + i - h, cy + j - h);
+        if (crossed) {
+          cached[j] = f;
+          Sff += f * f;
+        }
+      }
+      if (crossed) {
+        Sfg += g * f;
+        Sgg += g * g;
+      } else {
+        const double d = g - f;
+        S += d * d;
+      }
+    }
+  }
+  if (!crossed) return {S, true};
+  if (useCache) {
+    Sff = cache.Sff;
+  } else {
+    cache.Sff = Sff;
+    cache.keyX = keyX;
+    cache.keyY = keyY;
+    cache.size = L;
+    cache.filled = true;
+    ++job.WindowReads;
+  }
+  const double d = std::sqrt(Sgg * Sff);
+  if (d > 0) return {std::fabs((1 - Sfg / d) * kCriterionPenalty), true};
+  return {kCriterionPenalty, false};
+}
+
+}  // namespace
+
+CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
+                                   bool reloadPattern) {
+  const ShapeTables& s = job.shape;
+  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
+  const int h = L / 2;
+  // Window test, written so that only an inside window passes (a NaN
+  // position or offset never does): every sample then lies in h..W - h
+  // along x and h..H - h along y.
+  const double W = job.W, H = job.H;
+  const bool inside = X + h + s.WindowMaxU <= W - h && Y + h + s.WindowMaxV <= H - h &&
+                      X - h + s.WindowMinU >= h && Y - h + s.WindowMinV >= h;
+  if (!inside) return {};
+  const bool spline = job.settings.params.Interpolation != 0;
+  if (spline && job.DefBicubic.Empty()) return {};
+  if (job.settings.IncrementalJob != 0) {
+    if (spline) return Evaluate<true, RefKind::Point>(job, cx, cy, X, Y, L, reloadPattern);
+    return Evaluate<false, RefKind::Point>(job, cx, cy, X, Y, L, reloadPattern);
+  }
+  if (spline) return Evaluate<true, RefKind::Pixel>(job, cx, cy, X, Y, L, reloadPattern);
+  return Evaluate<false, RefKind::Pixel>(job, cx, cy, X, Y, L, reloadPattern);
+}
+
+}  // namespace dz

@@ -1,0 +1,41 @@
+// How badly a window of the reference picture, centred on a pattern corner
+// and deformed by the current shape tables, matches the deformed picture at
+// a candidate position; smaller is better.
+//
+// Square criterion (settings.params.Dazeveation 0): the sum of squared
+// grey-level differences over the (L + 1)^2 window pixels. Crossed criterion
+// (other values): |1 - Sfg / sqrt(Sff Sgg)| * 100000, the normalised
+// cross-correlation of the raw grey levels. A window that would leave the
+// picture (or a degenerate crossed correlation) gives the penalty 100000.
+#pragma once
+
+#include <cstdint>
+
+#include "engine_job.h"
+
+namespace dz {
+
+inline constexpr double kCriterionPenalty = 100000.0;
+
+// What one evaluation found besides its value.
+struct CriterionOutcome {
+  double value = kCriterionPenalty;
+  bool measured = false;  // false: the penalty, nothing compared
+};
+
+// The window of pattern size L (even, 2..32) centred on (cx, cy) of the
+// reference picture, window pixel (i, j) compared with the deformed picture
+// at (X + i - L/2 + WindowU(i, j), Y + j - L/2 + WindowV(i, j)). Direct
+// jobs centre the window on the nearest whole pixel and read the reference
+// grey levels; incremental jobs centre it on (cx, cy) and sample the
+// reference picture by spline. reloadPattern makes the crossed criterion
+// read the reference window anew even when its cache holds it.
+CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
+                                   bool reloadPattern = false);
+
+inline double DazeveationCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
+                                   bool reloadPattern = false) {
+  return EvaluateCriterion(job, cx, cy, X, Y, L, reloadPattern).value;
+}
+
+}  // namespace dz

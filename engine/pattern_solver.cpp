@@ -1,0 +1,240 @@
+#include "pattern_solver.h"
+
+#include <cmath>
+
+#include "corner_solver.h"
+#include "number_format.h"
+
+namespace dz {
+namespace {
+
+constexpr int kMaxSweeps = 16;
+
+// Corner displacements of a field: TL, TR, BR, BL.
+struct Corners {
+  double u[4], v[4];
+};
+enum { kTL = 0, kTR = 1, kBR = 2, kBL = 3 };
+
+Corners CornersOf(const BilinearField& f) {
+  Corners c;
+  c.u[kTL] = f.du;
+  c.u[kTR] = f.du + f.au;
+  c.u[kBR] = f.du + f.au + f.bu + f.cu;
+  c.u[kBL] = f.du + f.bu;
+  c.v[kTL] = f.dv;
+  c.v[kTR] = f.dv + f.av;
+  c.v[kBR] = f.dv + f.av + f.bv + f.cv;
+  c.v[kBL] = f.dv + f.bv;
+  return c;
+}
+
+BilinearField FieldOf(const Corners& c) {
+  BilinearField f;
+  f.au = c.u[kTR] - c.u[kTL];
+  f.bu = c.u[kBL] - c.u[kTL];
+  f.cu = c.u[kBR] + c.u[kTL] - c.u[kBL] - c.u[kTR];
+  f.du = c.u[kTL];
+  f.av = c.v[kTR] - c.v[kTL];
+  f.bv = c.v[kBL] - c.v[kTL];
+  f.cv = c.v[kBR] + c.v[kTL] - c.v[kBL] - c.v[kTR];
+  f.dv = c.v[kTL];
+  return f;
+}
+
+// The job's criterion kind, interpolation, precision step and convergence
+// limit, put back whatever way the solve ends.
+class SettingsRestorer {
+ public:
+  explicit SettingsRestorer(JobSettings& s)
+      : s_(s),
+        dazeveation_(s.params.Dazeveation),
+        interpolation_(s.params.Interpolation),
+        precisionStep_(s.PrecisionStep),
+        convergenceLimit_(s.ConvergenceLimit) {}
+  ~SettingsRestorer() {
+    s_.params.Dazeveation = dazeveation_;
+    s_.params.Interpolation = interpolation_;
+    s_.PrecisionStep = precisionStep_;
+    s_.ConvergenceLimit = convergenceLimit_;
+  }
+  SettingsRestorer(const SettingsRestorer&) = delete;
+  SettingsRestorer& operator=(const SettingsRestorer&) = delete;
+
+  int Dazeveation() const { return dazeveation_; }
+  int Interpolation() const { return interpolation_; }
+  double PrecisionStep() const { return precisionStep_; }
+
+ private:
+  JobSettings& s_;
+  int dazeveation_, interpolation_;
+  double precisionStep_, convergenceLimit_;
+};
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+}  // namespace
+
+void FillShapeTables(EngineJob& job, const BilinearField& f, int L) {
+  ShapeTables& s = job.shape;
+  if (L < 1 || L > kShapeSize - 1) return;
+  s.size = L;
+  s.ShapeMinU = s.ShapeMinV = 1e15;
+  s.ShapeMaxU = s.ShapeMaxV = -1e15;
+  const double dL = L, dL2 = dL * dL;
+  for (int j = 0; j <= L; ++j) {
+    for (int i = 0; i <= L; ++i) {
+      const double u = i * f.au / dL + j * f.bu / dL + (i * f.cu / dL2) * j;
+      const double v = i * f.av / dL + j * f.bv / dL + (i * f.cv / dL2) * j;
+      s.ShapeU[i][j] = u;
+      s.ShapeV[i][j] = v;
+      if (u < s.ShapeMinU) s.ShapeMinU = u;
+      if (u > s.ShapeMaxU) s.ShapeMaxU = u;
+      if (v < s.ShapeMinV) s.ShapeMinV = v;
+      if (v > s.ShapeMaxV) s.ShapeMaxV = v;
+    }
+  }
+  // The window of a corner is centred on that corner: offsets relative to
+  // the window's centre pixel (h, h).
+  const int h = L / 2;
+  const double u0 = s.ShapeU[h][h], v0 = s.ShapeV[h][h];
+  for (int i = 0; i <= L; ++i) {
+    for (int j = 0; j <= L; ++j) {
+      s.WindowU[i][j] = s.ShapeU[i][j] - u0;
+      s.WindowV[i][j] = s.ShapeV[i][j] - v0;
+    }
+  }
+  s.WindowMinU = s.ShapeMinU - u0;
+  s.WindowMaxU = s.ShapeMaxU - u0;
+  s.WindowMinV = s.ShapeMinV - v0;
+  s.WindowMaxV = s.ShapeMaxV - v0;
+}
+
+double PatternQuality(const EngineJob& job, int xi, int yi, int L) {
+  const int h = L / 2;
+  const GreyTable& p = job.RefPixels;
+  if (L < 0 || xi - h < 0 || yi - h < 0) return 0;
+  if (!p.Holds(xi + h, yi + h)) return 0;
+  const double N = double(2 * h + 1) * double(2 * h + 1);
+  long long sum = 0;
+  for (int x = xi - h; x <= xi + h; ++x)
+    for (int y = yi - h; y <= yi + h; ++y) sum += p.At(x, y);
+  const double m = double(sum) / N;
+  const long long mr = static_cast<long long>(vq::RoundHalfEven(m));
+  double S1 = 0, S2 = 0;
+  for (int x = xi - h; x <= xi + h; ++x)
+    for (int y = yi - h; y <= yi + h; ++y) {
+      const long long g = p.At(x, y);
+      S1 += double(mr * g);
+      S2 += double(g * g);
+    }
+  const double S3 = N * double(mr * mr);
+  if (S3 * S2 == 0) return 0;
+  return 1 - std::fabs(S1 / std::sqrt(S3 * S2)) * std::fabs(m - 128) / 128;
+}
+
+bool PatternShapeAcceptable(const BilinearField& field, int L, bool full) {
+  const Corners c = CornersOf(field);
+  const double dL = L;
+  // Deformed corner positions, relative to the reference top-left corner.
+  const double xTL = c.u[kTL], yTL = c.v[kTL];
+  const double xTR = dL + c.u[kTR], yTR = c.v[kTR];
+  const double xBR = dL + c.u[kBR], yBR = dL + c.v[kBR];
+  const double xBL = c.u[kBL], yBL = dL + c.v[kBL];
+  const double A1 = Cross(xTR - xTL, yTR - yTL, xBL - xTL, yBL - yTL);
+  const double A2 = Cross(xBL - xBR, yBL - yBR, xTR - xBR, yTR - yBR);
+  const double A3 = Cross(xBR - xTR, yBR - yTR, xTL - xTR, yTL - yTR);
+  const double A4 = Cross(xTL - xBL, yTL - yBL, xBR - xBL, yBR - yBL);
+  const double L2 = dL * dL;
+
+  // Each test is written so that only a passing value passes (NaN fails).
+  const bool t1 = A1 > 0 && A2 > 0 && A3 > 0 && A4 > 0;
+  const double s12 = A1 + A2, s34 = A3 + A4;
+  const bool balance = s12 != 0 && s34 != 0 && std::fabs(A1 / s12 - A3 / s34) <= 0.6;
+  const bool t3 = s12 <= 15 * L2;
+  if (!full) return t1 && balance && t3;
+  const double s24 = A2 + A4;
+  const double ratio = s24 != 0 ? (A1 + A3) / s24 : 0;
+  const bool t4 = s24 != 0 && ratio <= 2 && ratio >= 0.5;
+  const double edges[4] = {
+      (xTL - xTR) * (xTL - xTR) + (yTL - yTR) * (yTL - yTR),
+      (xTR - xBR) * (xTR - xBR) + (yTR - yBR) * (yTR - yBR),
+      (xBR - xBL) * (xBR - xBL) + (yBR - yBL) * (yBR - yBL),
+      (xBL - xTL) * (xBL - xTL) + (yBL - yTL) * (yBL - yTL),
+  };
+  bool t5 = true;
+  for (double e : edges) t5 = t5 && e <= 5 * L2 && e >= 0.04 * L2;
+  return t1 && balance && t3 && t4 && t5;
+}
+
+int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fieldIn, int& L,
+                     BilinearField& fieldOut, int16_t scanFirst) {
+  JobSettings& settings = job.settings;
+  auto rejectBeforeSolving = [&]() -> int16_t {
+    fieldOut = fieldIn;
+    L = settings.params.LpatMax + 1;
+    return 0;
+  };
+  // Sizes the shape tables and the criterion hold.
+  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0) return rejectBeforeSolving();
+  const double dL = L;
+  const bool placed = dL <= x && x <= job.W - dL && dL <= y && y <= job.H - dL;
+  if (!placed) return rejectBeforeSolving();
+  const double quality =
+      PatternQuality(job, static_cast<int>(vq::RoundHalfEven(x)), static_cast<int>(vq::RoundHalfEven(y)), L);
+  if (!(quality >= 0.25)) return rejectBeforeSolving();
+
+  SettingsRestorer restore(settings);
+  // Coarse pass: square criterion, whole-pixel precision.
+  settings.params.Dazeveation = 0;
+  settings.PrecisionStep = 1;
+  settings.ConvergenceLimit = 1;
+  bool finePass = false;
+
+  const int h = L / 2;
+  const double refX[4] = {x - h, x + h, x + h, x - h};
+  const double refY[4] = {y - h, y - h, y + h, y + h};
+
+  BilinearField field = fieldIn;
+  Corners corners = CornersOf(field);
+  double uc = field.CentreU(), vc = field.CentreV();
+  int sweeps = 0;
+  for (;;) {
+    const double oldUc = uc, oldVc = vc;
+    FillShapeTables(job, field, L);
+    const Corners start = corners;
+    for (int k = 0; k < 4; ++k) {
+      const CornerResult r = SolveCorner(job, refX[k], refY[k], start.u[k], start.v[k], L, scanFirst);
+      if (r.CornerFailed != 0) {
+        fieldOut = fieldIn;
+        return 0;
+      }
+      corners.u[k] = r.u;
+      corners.v[k] = r.v;
+    }
+    field = FieldOf(corners);
+    uc = field.CentreU();
+    vc = field.CentreV();
+    ++sweeps;
+    if (sweeps >= kMaxSweeps) {
+      // Did not converge: the short acceptance test.
+      fieldOut = field;
+      if (!PatternShapeAcceptable(field, L, false)) return 0;
+      return settings.IncrementalJob != 0 ? int16_t{0} : int16_t{-1};
+    }
+    const double d2 = (oldVc - vc) * (oldVc - vc) + (oldUc - uc) * (oldUc - uc);
+    if (!(d2 <= settings.ConvergenceLimit)) continue;
+    if (!finePass) {
+      finePass = true;
+      settings.PrecisionStep = restore.PrecisionStep();
+      settings.ConvergenceLimit = settings.PrecisionStep * settings.PrecisionStep;
+      settings.params.Dazeveation = restore.Dazeveation();
+      settings.params.Interpolation = restore.Interpolation();
+      continue;
+    }
+    fieldOut = field;
+    return PatternShapeAcceptable(field, L, true) ? int16_t{-1} : int16_t{0};
+  }
+}
+
+}  // namespace dz

@@ -1,0 +1,35 @@
+// The job's two pictures: read from their BMP files into grey tables with a
+// zero margin, shown in the engine's window, and given their spline tables
+// where the job needs them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine_host.h"
+#include "engine_job.h"
+
+namespace dz {
+
+// Reads the reference picture at `path` (-1 done, 0 failed with the log line
+// "Erreur <path> is not a BMP file"). Sizes the job's tables from it
+// (AllocJobArrays), empties the criterion caches and the spline tables of
+// the previous job, and shows the picture: in an incremental job the
+// initial picture of the chain at `initialPicturePath` when that file
+// exists and can be read, otherwise the reference picture itself. An
+// incremental job also gets the reference picture's spline table.
+int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path,
+                       const std::string& initialPicturePath = std::string());
+
+// Reads the deformed picture at `path` (-1 done, 0 failed with the log line
+// "Error <path> is not a BMP file"; also when its size differs from the
+// reference picture's or no reference picture is loaded), shows it, and
+// allocates its spline table, built when Interpolation is 1.
+int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path);
+
+// Sizes the job's grey tables from W and H (all 0, with the 40-pixel
+// margin) and sets the node capacity nearest((H / g) * (W / g)) for the grid
+// step g; calls job.AllocNodeTables when set.
+void AllocJobArrays(EngineJob& job);
+
+}  // namespace dz
