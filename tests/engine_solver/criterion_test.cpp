@@ -1,0 +1,162 @@
+// The criterion: window test, invariances, penalty and window caches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "criterion.h"
+#include "pattern_solver.h"
+#include "solver_fixture.h"
+#include "speckle.h"
+
+namespace {
+
+using solvertest::JobOptions;
+using solvertest::LoadPictures;
+using solvertest::PictureOf;
+
+constexpr int kL = 10;
+
+class Criterion : public ::testing::Test {
+ protected:
+  void Load(const dz::GreyPicture& ref, const dz::GreyPicture& def, int criterion, int interpolation = 1,
+            int16_t incremental = 0) {
+    JobOptions o;
+    o.criterion = criterion;
+    o.interpolation = interpolation;
+    o.incremental = incremental;
+    LoadPictures(job, ref, def, o);
+    dz::FillShapeTables(job, dz::BilinearField{}, kL);
+  }
+  dz::EngineJob job;
+  dz::GreyPicture speckle = vqtest::MakeSpeckle(60, 50, 13);
+};
+
+TEST_F(Criterion, WindowTestBoundsForBothKinds) {
+  // Zero shape tables, L = 10, h = 5, W = 60, H = 50: the candidate passes
+  // from 2h to W - 2h along x (H - 2h along y), bounds included.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double X, Y;
+    bool inside;
+  } cases[] = {{50, 25, true},  {50.001, 25, false}, {10, 25, true},  {9.999, 25, false},
+               {30, 40, true},  {30, 40.001, false}, {30, 10, true},  {30, 9.999, false},
+               {nan, 25, false}, {30, nan, false},   {1e300, 25, false}, {-1e300, 25, false}};
+  for (int kind : {0, 1}) {
+    Load(speckle, speckle, kind);
+    dz::EvaluateCriterion(job, 30, 25, 50.001, 25, kL);
+    EXPECT_FALSE(job.PixelCache.filled);  // the penalty leaves the cache alone
+    for (const auto& c : cases) {
+      const auto o = dz::EvaluateCriterion(job, 30, 25, c.X, c.Y, kL);
+      EXPECT_EQ(o.measured, c.inside) << kind << " " << c.X << "," << c.Y;
+      if (!c.inside) {
+        EXPECT_EQ(o.value, 100000.0);
+      }
+    }
+  }
+}
+
+TEST_F(Criterion, IdenticalWindowsGiveZero) {
+  for (int interpolation : {0, 1}) {
+    Load(speckle, speckle, 0, interpolation);
+    EXPECT_EQ(dz::DazeveationCriterion(job, 30, 25, 30, 25, kL), 0.0);
+    EXPECT_GT(dz::DazeveationCriterion(job, 30, 25, 30.4, 25, kL), 0.0);
+    Load(speckle, speckle, 1, interpolation);
+    EXPECT_NEAR(dz::DazeveationCriterion(job, 30, 25, 30, 25, kL), 0.0, 1e-9);
+  }
+}
+
+TEST_F(Criterion, CrossedIgnoresAScaleOfTheDeformedGreyLevelsButNotAnOffset) {
+  const auto half = PictureOf(60, 50, [&](int x, int y) { return speckle.At(x, y) / 2; });
+  const auto full = PictureOf(60, 50, [&](int x, int y) { return 2 * (speckle.At(x, y) / 2); });
+  const auto raised = PictureOf(60, 50, [&](int x, int y) { return speckle.At(x, y) / 2 + 20; });
+  for (double dx : {0.0, 0.35, -1.2}) {
+    Load(speckle, half, 1);
+    const double a = dz::DazeveationCriterion(job, 30, 25, 30 + dx, 25.2, kL);
+    Load(speckle, full, 1);
+    const double b = dz::DazeveationCriterion(job, 30, 25, 30 + dx, 25.2, kL);
+    Load(speckle, raised, 1);
+    const double c = dz::DazeveationCriterion(job, 30, 25, 30 + dx, 25.2, kL);
+    EXPECT_NEAR(a, b, 1e-7 * (1 + a)) << dx;
+    EXPECT_GT(std::fabs(c - a), 1.0) << dx;
+  }
+}
+
+TEST_F(Criterion, BlackReferenceWindowGivesThePenaltyUnderTheCrossedKind) {
+  const auto black = PictureOf(60, 50, [](int, int) { return 0; });
+  Load(black, speckle, 1);
+  for (double X : {28.0, 30.0, 31.5}) {
+    const auto o = dz::EvaluateCriterion(job, 30, 25, X, 25, kL);
+    EXPECT_EQ(o.value, 100000.0);
+    EXPECT_FALSE(o.measured);
+  }
+}
+
+TEST_F(Criterion, CrossedCriterionReadsAWindowOncePerCorner) {
+  Load(speckle, speckle, 1);
+  const double first = dz::DazeveationCriterion(job, 30, 25, 30.3, 25.1, kL);
+  dz::DazeveationCriterion(job, 30, 25, 29.7, 24.6, kL);
+  EXPECT_EQ(job.WindowReads, 1);
+  EXPECT_EQ(dz::DazeveationCriterion(job, 30, 25, 30.3, 25.1, kL, true), first);  // read anew, same value
+  EXPECT_EQ(job.WindowReads, 2);
+  dz::DazeveationCriterion(job, 31, 25, 30.3, 25.1, kL);  // another corner
+  EXPECT_EQ(job.WindowReads, 3);
+  dz::FillShapeTables(job, dz::BilinearField{}, 8);
+  dz::DazeveationCriterion(job, 31, 25, 30.3, 25.1, 8);  // another size
+  EXPECT_EQ(job.WindowReads, 4);
+
+  // The square criterion never fills the cache: a crossed evaluation after
+  // it at a new corner reads the window.
+  Load(speckle, speckle, 0);
+  dz::DazeveationCriterion(job, 20, 20, 20, 20, kL);
+  EXPECT_FALSE(job.PixelCache.filled);
+  job.settings.params.Dazeveation = 1;
+  const long long before = job.WindowReads;
+  dz::DazeveationCriterion(job, 20, 20, 20, 20, kL);
+  EXPECT_EQ(job.WindowReads, before + 1);
+}
+
+TEST_F(Criterion, RealCentredWindowsShareACacheWithinAHundredthOfAPixel) {
+  Load(speckle, speckle, 1, 1, -1);
+  dz::DazeveationCriterion(job, 30.001, 25, 30, 25, kL);
+  dz::DazeveationCriterion(job, 30.004, 25, 30, 25, kL);
+  EXPECT_EQ(job.WindowReads, 1);
+  dz::DazeveationCriterion(job, 30.014, 25, 30, 25, kL);
+  EXPECT_EQ(job.WindowReads, 2);
+  // The real-centred variant samples the reference picture by spline: at a
+  // whole centre it compares identical windows.
+  EXPECT_NEAR(dz::DazeveationCriterion(job, 30, 25, 30, 25, kL), 0.0, 1e-6);
+}
+
+TEST_F(Criterion, InterpolationTwoSamplesTheWholePartOnly) {
+  // The spline branch with a table never built: each sample is the pixel
+  // at the whole part of its position.
+  Load(speckle, speckle, 0, 2);
+  EXPECT_EQ(dz::DazeveationCriterion(job, 30, 25, 30.6, 25.9, kL), 0.0);
+}
+
+TEST(ShapeTables, WindowOffsetsAreCentredOnTheWindow) {
+  dz::EngineJob job;
+  dz::BilinearField f;
+  f.au = 0.8;
+  f.bu = 0.3;
+  f.cu = 0.16;
+  f.du = 5;
+  f.av = -0.2;
+  f.bv = 0.4;
+  f.dv = -2;
+  dz::FillShapeTables(job, f, 16);
+  const auto& s = job.shape;
+  EXPECT_DOUBLE_EQ(s.ShapeU[16][16], 0.8 + 0.3 + 0.16);  // the constant terms are left out
+  EXPECT_DOUBLE_EQ(s.ShapeU[8][8], 0.4 + 0.15 + 0.04);
+  EXPECT_EQ(s.WindowU[8][8], 0.0);
+  EXPECT_EQ(s.WindowV[8][8], 0.0);
+  EXPECT_DOUBLE_EQ(s.WindowU[16][0], 0.8 - (0.4 + 0.15 + 0.04));
+  EXPECT_DOUBLE_EQ(s.ShapeMinU, 0.0);
+  EXPECT_DOUBLE_EQ(s.ShapeMaxU, 1.26);
+  EXPECT_DOUBLE_EQ(s.ShapeMinV, -0.2);
+  EXPECT_DOUBLE_EQ(s.WindowMinU, -0.59);
+  EXPECT_DOUBLE_EQ(s.WindowMaxV, s.ShapeMaxV - s.ShapeV[8][8]);
+}
+
+}  // namespace

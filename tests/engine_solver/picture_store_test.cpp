@@ -1,0 +1,224 @@
+// Reading the job's pictures: BMP checks, grey tables with their margin,
+// spline tables where the job needs them, views and log lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bmp_file.h"
+#include "picture_store.h"
+#include "recording_host.h"
+#include "solver_fixture.h"
+#include "speckle.h"
+
+namespace {
+
+using dz::BmpStatus;
+using dz::GreyPicture;
+using solvertest::PictureOf;
+using solvertest::RecordingHost;
+
+std::string OutPath(const std::string& name) { return std::string(VQ_TEST_OUTPUT_DIR) + "/store_" + name; }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put32(std::string& s, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) s[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+void Put16(std::string& s, size_t at, uint16_t v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>(v >> 8);
+}
+
+GreyPicture Gradient(int w, int h) { return PictureOf(w, h, [](int x, int y) { return (x * 7 + y * 3) % 251; }); }
+
+struct BadBmpCase {
+  const char* name;
+  std::function<void(std::string&)> spoil;
+  BmpStatus expected;
+};
+
+class BmpChecks : public ::testing::TestWithParam<BadBmpCase> {};
+
+TEST_P(BmpChecks, BadFileIsRefusedAndFailsTheJobWithItsLine) {
+  std::string bytes = dz::EncodeGreyBmp(Gradient(21, 9));
+  GetParam().spoil(bytes);
+  const std::string path = OutPath(std::string("bad_") + GetParam().name + ".bmp");
+  WriteBytes(path, bytes);
+  GreyPicture p;
+  EXPECT_EQ(dz::ReadGreyBmp(path, p), GetParam().expected);
+  EXPECT_TRUE(p.pixels.empty());
+
+  RecordingHost host;
+  dz::EngineJob job;
+  job.settings.params.GridStep = 8;
+  EXPECT_EQ(dz::LoadRefPicture(job, host, path), 0);
+  ASSERT_EQ(host.log.size(), 1u);
+  EXPECT_EQ(host.log[0], "Erreur " + path + " is not a BMP file");
+  EXPECT_TRUE(job.RefPixels.Empty());
+  EXPECT_EQ(job.W, 0);
+  EXPECT_TRUE(host.events.empty());  // nothing shown
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BmpChecks,
+    ::testing::Values(
+        BadBmpCase{"type", [](std::string& s) { s[1] = 'X'; }, BmpStatus::NotBmp},
+        BadBmpCase{"empty", [](std::string& s) { s.clear(); }, BmpStatus::NotBmp},
+        BadBmpCase{"headers_cut", [](std::string& s) { s.resize(30); }, BmpStatus::Truncated},
+        BadBmpCase{"bits24", [](std::string& s) { Put16(s, 28, 24); }, BmpStatus::Unsupported},
+        BadBmpCase{"compressed", [](std::string& s) { Put32(s, 30, 1); }, BmpStatus::Unsupported},
+        BadBmpCase{"info_small", [](std::string& s) { Put32(s, 14, 12); }, BmpStatus::Unsupported},
+        BadBmpCase{"width0", [](std::string& s) { Put32(s, 18, 0); }, BmpStatus::BadSize},
+        BadBmpCase{"height_negative", [](std::string& s) { Put32(s, 22, static_cast<uint32_t>(-9)); },
+                   BmpStatus::BadSize},
+        BadBmpCase{"huge", [](std::string& s) { Put32(s, 18, 0x7FFFFFFF); Put32(s, 22, 0x7FFFFFFF); },
+                   BmpStatus::BadSize},
+        BadBmpCase{"too_many_pixels", [](std::string& s) { Put32(s, 18, 16000); Put32(s, 22, 16000); },
+                   BmpStatus::BadSize},
+        BadBmpCase{"rows_cut", [](std::string& s) { s.resize(s.size() - 1); }, BmpStatus::Truncated},
+        BadBmpCase{"offset_beyond", [](std::string& s) { Put32(s, 10, 0xFFFFFFF0u); }, BmpStatus::Truncated},
+        BadBmpCase{"offset_in_header", [](std::string& s) { Put32(s, 10, 20); }, BmpStatus::Truncated}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpFile, MissingFileIsNotABmp) {
+  GreyPicture p;
+  EXPECT_EQ(dz::ReadGreyBmp(OutPath("no_such_file.bmp"), p), BmpStatus::NotBmp);
+  RecordingHost host;
+  dz::EngineJob job;
+  const std::string path = OutPath("no_such_file.bmp");
+  EXPECT_EQ(dz::LoadDefPicture(job, host, path), 0);
+  ASSERT_EQ(host.log.size(), 1u);
+  EXPECT_EQ(host.log[0], "Error " + path + " is not a BMP file");
+}
+
+TEST(BmpFile, RowsWithFillBytesAndExtraBytesAfterTheLastRow) {
+  const GreyPicture g = Gradient(641, 480);
+  std::string bytes = dz::EncodeGreyBmp(g);
+  EXPECT_EQ(bytes.size(), 1078u + 644u * 480u);  // three fill bytes per row
+  bytes += "xy";
+  const std::string path = OutPath("fill641.bmp");
+  WriteBytes(path, bytes);
+  GreyPicture back;
+  ASSERT_EQ(dz::ReadGreyBmp(path, back), BmpStatus::Ok);
+  EXPECT_EQ(back.pixels, g.pixels);
+}
+
+TEST(BmpFile, PixelDataIsReadAtTheHeadersOwnOffset) {
+  // A 16-entry palette: the rows begin at byte 118, not 1078.
+  const GreyPicture g = Gradient(6, 3);
+  std::string bytes = dz::EncodeGreyBmp(g);
+  std::string rows = bytes.substr(1078);
+  bytes.resize(54 + 64);
+  Put32(bytes, 10, 118);
+  Put32(bytes, 46, 16);
+  bytes += rows;
+  Put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+  const std::string path = OutPath("palette16.bmp");
+  WriteBytes(path, bytes);
+  GreyPicture back;
+  ASSERT_EQ(dz::ReadGreyBmp(path, back), BmpStatus::Ok);
+  EXPECT_EQ(back.pixels, g.pixels);
+}
+
+class PictureStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    job.settings.params.GridStep = 8;
+    job.settings.params.Interpolation = 1;
+    ref = vqtest::MakeSpeckle(50, 40, 9);
+    def = vqtest::MakeSpeckle(50, 40, 9, vqtest::Translation(0.5, 0.25));
+    ASSERT_TRUE(dz::WriteGreyBmp(refPath, ref));
+    ASSERT_TRUE(dz::WriteGreyBmp(defPath, def));
+  }
+  dz::EngineJob job;
+  RecordingHost host;
+  GreyPicture ref, def;
+  std::string refPath = OutPath("ref.bmp"), defPath = OutPath("def.bmp");
+};
+
+TEST_F(PictureStore, DirectJobReadsBothPicturesWithTheirMargin) {
+  ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
+  ASSERT_EQ(dz::LoadDefPicture(job, host, defPath), -1);
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(job.W, 50);
+  EXPECT_EQ(job.H, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) {
+      ASSERT_EQ(job.RefPixels.At(x, y), ref.At(x, y));
+      ASSERT_EQ(job.DefPixels.At(x, y), def.At(x, y));
+    }
+  // The margin: 40 columns to the right and 40 rows below, all 0.
+  EXPECT_TRUE(job.RefPixels.Holds(90, 80));
+  EXPECT_FALSE(job.RefPixels.Holds(91, 80));
+  EXPECT_EQ(job.RefPixels.At(90, 80), 0);
+  EXPECT_EQ(job.DefPixels.At(50, 10), 0);
+  EXPECT_EQ(job.DefPixels.At(10, 40), 0);
+  // Direct job: no reference spline table; the deformed one built.
+  EXPECT_TRUE(job.RefBicubic.Empty());
+  EXPECT_FALSE(job.DefBicubic.Empty());
+  EXPECT_NE(job.DefBicubic.At(10, 10)[3], 0.0f);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"yield", "ref", "yield", "def", "yield", "busy", "idle"}));
+  EXPECT_EQ(host.refShown, ref.pixels);
+  // Node capacity nearest((40 / 8) * (50 / 8)) = nearest(31.25).
+  EXPECT_EQ(job.NodeCapacity, 31);
+}
+
+TEST_F(PictureStore, BilinearJobKeepsAZeroDeformedSplineTable) {
+  job.settings.params.Interpolation = 0;
+  ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
+  ASSERT_EQ(dz::LoadDefPicture(job, host, defPath), -1);
+  ASSERT_FALSE(job.DefBicubic.Empty());
+  for (int x = 0; x <= 50; ++x)
+    for (int y = 0; y <= 40; ++y)
+      for (int k = 0; k < 15; ++k) ASSERT_EQ(job.DefBicubic.At(x, y)[k], 0.0f);
+}
+
+TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
+  job.settings.IncrementalJob = -1;
+  const GreyPicture initial = Gradient(50, 40);
+  const std::string initialPath = OutPath("initial.bmp");
+  ASSERT_TRUE(dz::WriteGreyBmp(initialPath, initial));
+  ASSERT_EQ(dz::LoadRefPicture(job, host, refPath, initialPath), -1);
+  EXPECT_EQ(host.refShown, initial.pixels);
+  EXPECT_EQ(job.RefPixels.At(7, 7), ref.At(7, 7));  // grey levels from the reference
+  EXPECT_FALSE(job.RefBicubic.Empty());
+  EXPECT_NE(job.RefBicubic.At(10, 10)[3], 0.0f);
+
+  RecordingHost other;
+  ASSERT_EQ(dz::LoadRefPicture(job, other, refPath, OutPath("missing_initial.bmp")), -1);
+  EXPECT_EQ(other.refShown, ref.pixels);
+}
+
+TEST_F(PictureStore, DeformedPictureOfAnotherSizeFailsTheJob) {
+  const std::string otherPath = OutPath("other_size.bmp");
+  ASSERT_TRUE(dz::WriteGreyBmp(otherPath, vqtest::MakeSpeckle(51, 40, 9)));
+  ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
+  EXPECT_EQ(dz::LoadDefPicture(job, host, otherPath), 0);
+  ASSERT_EQ(host.log.size(), 1u);
+  EXPECT_EQ(host.log[0], "Error " + otherPath + " is not a BMP file");
+}
+
+TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {
+  ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
+  job.PixelCache.filled = true;
+  job.PointCache.filled = true;
+  int calls = 0;
+  job.AllocNodeTables = [&calls](dz::EngineJob& j) {
+    ++calls;
+    EXPECT_EQ(j.NodeCapacity, 31);
+  };
+  ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(job.PixelCache.filled);
+  EXPECT_FALSE(job.PointCache.filled);
+  // A failing reference picture leaves no picture of the earlier job behind.
+  EXPECT_EQ(dz::LoadRefPicture(job, host, OutPath("missing.bmp")), 0);
+  EXPECT_TRUE(job.RefPixels.Empty());
+  EXPECT_EQ(dz::LoadDefPicture(job, host, defPath), 0);
+}
+
+}  // namespace
