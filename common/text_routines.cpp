@@ -83,8 +83,9 @@ int16_t FileExists(const std::string& path) {
   }
   if (last.find_first_of("*?") == std::string::npos) {
     fs::file_status st = fs::status(p, ec);
-    if (ec || !fs::exists(st)) return 0;
-    return (fs::is_regular_file(st) || fs::is_directory(st)) ? -1 : 0;
+    if (!ec && fs::exists(st)) return (fs::is_regular_file(st) || fs::is_directory(st)) ? -1 : 0;
+    // Not there as written: the entry of that folder whose name matches
+    // without regard to letter case, as the readers of named files find it.
   }
   fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   fs::directory_iterator it(dir, ec);

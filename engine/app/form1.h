@@ -1,0 +1,93 @@
+// The engine's window: the two picture views, the face, the progress bar, the
+// log, the stop button and the About menu. It runs the batch once, 500 ms
+// after it is shown, and implements the host the calculation talks to.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_host.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
+class QToolButton;
+class QAction;
+
+namespace dz {
+
+class RefView;
+struct JobSteps;
+
+class Form1 : public QMainWindow, public EngineHost {
+  Q_OBJECT
+ public:
+  // `args`: the jobs folder and the start folder.
+  explicit Form1(std::vector<std::string> args, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // Called when the program is to end (after the final message, or when the
+  // window is closed). The default quits the event loop.
+  std::function<void()> exitProgram;
+  // Log lines also go to standard output.
+  bool echoLog = false;
+  // Replaces the job steps (tests).
+  void setJobSteps(const JobSteps& steps);
+
+  // EngineHost
+  void AppendLog(const std::string& line) override;
+  void SetProgress(int percent) override;
+  void SetSmiley(int face) override;
+  void ShowReferencePicture(const GreyView& picture) override;
+  void ShowDeformedPicture(const GreyView& picture) override;
+  void MarkPattern(int x, int y, int size, bool good) override;
+  bool StopFlag() const override { return stopFlag_; }
+  void YieldToEvents() override;
+  void ShowMessage(const std::string& text) override;
+  void SetBusyPointer(bool busy) override;
+
+  // Controls, for tests.
+  RefView* picRef() const { return picRef_; }
+  QLabel* picDef() const { return picDef_; }
+  QLabel* smiley() const { return smiley_; }
+  int smileyFace() const { return face_; }
+  QProgressBar* progressBar() const { return progress_; }
+  QPlainTextEdit* text1() const { return text1_; }
+  QToolButton* arret() const { return arret_; }
+  QAction* aboutMnu() const { return aboutMnu_; }
+  QTimer* timer1() const { return timer1_; }
+  bool running() const { return running_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private slots:
+  void onTimer();
+  void onArret();
+  void onAbout();
+
+ private:
+  std::vector<std::string> args_;
+  std::unique_ptr<JobSteps> steps_;
+  RefView* picRef_ = nullptr;
+  QLabel* picDef_ = nullptr;
+  QLabel* smiley_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPlainTextEdit* text1_ = nullptr;
+  QToolButton* arret_ = nullptr;
+  QAction* aboutMnu_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  int face_ = 1;
+  bool stopFlag_ = false;
+  bool running_ = false;
+  bool closing_ = false;
+  bool busy_ = false;
+  bool ended_ = false;
+  std::string startDir_;
+};
+
+}  // namespace dz

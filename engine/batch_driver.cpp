@@ -1,0 +1,129 @@
+#include "batch_driver.h"
+
+#include <exception>
+
+#include "job_data.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace dz {
+
+BatchDriver::BatchDriver(EngineHost& host, JobSteps steps) : host_(host), steps_(std::move(steps)) {}
+
+std::string BatchDriver::NormaliseJobsFolder(std::string folder) {
+  if (!folder.empty() && folder.front() == '"') folder.erase(0, 1);
+  if (!folder.empty() && folder.back() == '"') folder.pop_back();
+  folder = vq::NormaliseSeparators(folder);
+  if (folder.empty()) folder = "./";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool BatchDriver::IsAbsoluteEntry(const std::string& entry) {
+  return !entry.empty() && entry[0] == '/';
+}
+
+std::string BatchDriver::FolderOfAbsoluteEntry(const std::string& entry) {
+  // Searched from the end, the last character excluded. The leading "/" of an
+  // absolute path counts: "/a.don" lies in "/".
+  if (entry.size() < 2) return std::string();
+  std::size_t i = entry.find_last_of('/', entry.size() - 2);
+  return i == std::string::npos ? std::string() : entry.substr(0, i + 1);
+}
+
+std::string BatchDriver::NormaliseEntry(const std::string& line) {
+  std::string entry = vq::NormaliseSeparators(line);
+  std::size_t slash = entry.find_last_of('/');
+  std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return entry.substr(0, nameStart) + vq::ToLower(std::string_view(entry).substr(nameStart));
+}
+
+bool BatchDriver::ReadJobList(const std::string& path) {
+  std::vector<std::string> lines;
+  bool truncated = false;
+  JobList.clear();
+  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines, kMaxJobEntries, truncated) ||
+      lines.empty()) {
+    return false;
+  }
+  if (truncated) {
+    host_.AppendLog("* The job list holds more than " + std::to_string(kMaxJobEntries) +
+                    " entries");
+    return false;
+  }
+  for (const std::string& line : lines) JobList.push_back(NormaliseEntry(line));
+  return true;
+}
+
+int16_t BatchDriver::RunJob(const std::string& path) {
+  JobContext job(host_);
+  job.JobPath = path;
+  job.JobFolder = JobFolder;
+  if (ReadJobData(path, JobFolder, job.settings, host_) == 0) {
+    host_.AppendLog("Error during loading *.don file");
+    return 0;
+  }
+  NormaliseParams(job.settings.params);
+  job.ResultPath = ResultPathFor(path);
+  job.RefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRef);
+  job.IniPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRefini);
+  if (!steps_.loadRefPicture || steps_.loadRefPicture(job) == 0) {
+    host_.AppendLog("Error during loading reference picture");
+    return 0;
+  }
+  job.DefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicDef);
+  if (!steps_.loadDefPicture || steps_.loadDefPicture(job) == 0) {
+    host_.AppendLog("Error during loading deformed picture");
+    return 0;
+  }
+  if (!steps_.buildPatternGrid || steps_.buildPatternGrid(job) == 0) {
+    host_.AppendLog("Error during area creation");
+    return 0;
+  }
+  if (job.settings.IncrementalJob != 0) {
+    if (!steps_.runIncremental || steps_.runIncremental(job) != -1) {
+      host_.AppendLog("Error during Incremental calculation");
+      return 0;
+    }
+  } else {
+    if (!steps_.propagateGrid || steps_.propagateGrid(job) != -1) {
+      host_.AppendLog("Error during propagation");
+      return 0;
+    }
+  }
+  return -1;
+}
+
+void BatchDriver::RunJobs(const std::vector<std::string>& args) {
+  host_.SetBusyPointer(true);
+  JobsFolder = NormaliseJobsFolder(args.size() > 0 ? args[0] : std::string());
+  StartDir = args.size() > 1 ? args[1] : std::string();
+  if (!ReadJobList(JobsFolder + "entre.dat")) {
+    host_.AppendLog("Can't read 'entre.dat' file");
+  } else {
+    for (const std::string& entry : JobList) {
+      if (entry.empty()) continue;
+      JobPath = entry;
+      host_.AppendLog("Calcul of " + entry + " in progress");
+      if (IsAbsoluteEntry(entry)) {
+        JobFolder = FolderOfAbsoluteEntry(entry);
+      } else {
+        JobPath = JobsFolder + entry;
+        JobFolder = JobsFolder;
+      }
+      try {
+        RunJob(JobPath);
+      } catch (const RunAborted&) {
+        throw;
+      } catch (const std::exception& e) {
+        host_.AppendLog("* Unexpected failure in job " + entry + ": " + e.what());
+      } catch (...) {
+        host_.AppendLog("* Unexpected failure in job " + entry);
+      }
+    }
+  }
+  host_.SetBusyPointer(false);
+  host_.ShowMessage("Completed ! Press OK to exit");
+}
+
+}  // namespace dz

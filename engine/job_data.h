@@ -1,0 +1,55 @@
+// Reading a job's data file (or, for an incremental job, the sections of its
+// previous result), bringing its parameters into the engine's ranges, and the
+// text of result files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine_host.h"
+#include "job_settings.h"
+
+namespace dz {
+
+// The engine's identification: window caption and the line under [MODULE].
+inline constexpr const char* kModuleBanner = "Velquin / Dazeve - Version 4.21.0 - Orvalis - Keldor";
+
+// Reads the data file at `path` into `settings`. Names inside the file
+// (ResultFrom) are taken relative to `jobFolder`. -1 when read, 0 when the file
+// cannot be read, lacks its pictures (after a message through the host), has
+// an unusable Precision or holds more than the engine's tables take (each
+// after a log line of its own).
+int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& settings,
+                    EngineHost& host);
+
+// Pattern sizes into 6..32, even, min <= max; Lgrid into 2..20 and the grid
+// step g = 2 * trunc(Lgrid / 2). Always -1.
+int16_t NormaliseParams(DazeveationParameters& params);
+
+// The result file of a data file: same folder, the file name less its last
+// three characters followed by "res", the file name lower-cased.
+std::string ResultPathFor(const std::string& jobPath);
+
+// One processed pattern as written under [RESULTS].
+struct PatternRecord {
+  int16_t flag = 0;  // -1 good, 0 bad
+  int x = 0, y = 0;  // pattern centre, reference pixels
+  double d1 = 0, d2 = 0;  // centre displacement
+  double au = 0, bu = 0, cu = 0, du = 0;
+  double av = 0, bv = 0, cv = 0, dv = 0;
+  int startPoint = 0;
+  int size = 0;
+  int badCount = 0;
+};
+
+// The four lines of a record.
+std::vector<std::string> PatternRecordLines(const PatternRecord& r);
+// The head of a direct job's result file: the data file's lines, [MODULE],
+// the banner, [RESULTS].
+std::vector<std::string> DirectResultHead(const JobSettings& settings);
+
+// Reads a record back from its four lines; false when they are not a record.
+bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first, PatternRecord& r);
+
+}  // namespace dz

@@ -1,0 +1,382 @@
+// Reading data files (and the sections of a previous result), normalising the
+// parameters, and the text of result files.
+#include "job_data.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+
+#include "recording_host.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace fs = std::filesystem;
+using dz::test::RecordingHost;
+
+namespace {
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_batch" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+void WriteLines(const fs::path& p, const std::vector<std::string>& lines) {
+  std::ofstream out(p, std::ios::binary);
+  for (const auto& l : lines) out << l << "\r\n";
+}
+
+// A data file as the editor writes it, with its pictures and padded numbers.
+std::vector<std::string> FullDataFile() {
+  return {"; Velquin RESULTS", "[RELEASE]", ";Don't modify this section", "  name=Velquin",
+          "[PICTURES]", "; PicRef= filename of the reference picture", "  PicRef=ref.bmp",
+          "; PicDef= filename of the deformed picture", "  PicDef=def.bmp", "  Lima =00640",
+          "[PARAMETERS]", "  LpatMin=09  ", "  LpatMax=13  ", "  Lgrid= 07 ", "  Interpolation=00  ",
+          "  Dazeveation=01  ", "  LargeStrain=01  ", "  Precision=0050  ", "[OUTLINES]",
+          "  Number=01  ", "  TagBox1= 03 ", "  Nbox1= 03 ", "  x1-1=0010", "  y1-1=0020", "  x1-2=0110",
+          "  y1-2=0020", "  x1-3=0010", "  y1-3=0020", "[STARTPOINTS]", "  Number=02  ", "  x1=0050  ",
+          "  y1=0060  ", "  du1=0005  ", "  dv1=-005  ", "  x2=0070  ", "  y2=0080  ", "  du2=-012  ",
+          "  dv2=0000  "};
+}
+
+struct ReadCase {
+  const char* name;
+  std::vector<std::string> lines;
+  int16_t result;
+  dz::DazeveationParameters params;  // as read, before normalisation
+  size_t outlines, startPoints;
+};
+
+dz::DazeveationParameters P(int mn, int mx, int lg, int in, int co, int ls, int pr) {
+  dz::DazeveationParameters p;
+  p.LpatMin = mn; p.LpatMax = mx; p.Lgrid = lg; p.Interpolation = in;
+  p.Dazeveation = co; p.LargeStrain = ls; p.Precision = pr;
+  return p;
+}
+
+}  // namespace
+
+TEST(ReadJobData, ReadingRulesAndDefaults) {
+  const std::vector<std::string> pics = {"[PICTURES]", "  PicRef=a.bmp", "  PicDef=b.bmp"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> l = pics;
+    l.insert(l.end(), extra.begin(), extra.end());
+    return l;
+  };
+  const std::vector<ReadCase> cases = {
+      {"editor file", FullDataFile(), -1, P(9, 13, 7, 0, 1, 1, 50), 1, 2},
+      {"no parameters", pics, -1, P(9, 9, 9, 1, 1, 0, 100), 0, 0},
+      {"signed and padded", with({"[PARAMETERS]", "LpatMin= -012  ", "LpatMax=08xyz", "Lgrid=abc"}), -1,
+       P(-12, 8, 0, 1, 1, 0, 100), 0, 0},
+      {"duplicated keys and sections",
+       with({"[PARAMETERS]", "LpatMin=10", "LpatMin=20", "[PARAMETERS]", "LpatMax=30"}), -1,
+       P(10, 9, 9, 1, 1, 0, 100), 0, 0},
+      {"case of names", with({"[parameters]", "  lpatMIN =16", "[Outlines]", "NUMBER=1", "nbox1=2"}), -1,
+       P(16, 9, 9, 1, 1, 0, 100), 1, 0},
+      {"comment lines", with({"[PARAMETERS]", ";LpatMin=20", "; Lgrid=4", "Lgrid=6"}), -1,
+       P(9, 9, 6, 1, 1, 0, 100), 0, 0},
+      {"LF line ends and blanks", {"[PICTURES]  ", "PicRef = a.bmp  ", "PicDef=b.bmp"}, -1,
+       P(9, 9, 9, 1, 1, 0, 100), 0, 0},
+  };
+  fs::path dir = FreshDir("read_rules");
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir / "job.don";
+    WriteLines(file, c.lines);
+    RecordingHost host;
+    dz::JobSettings s;
+    ASSERT_EQ(dz::ReadJobData(file.string(), dir.string() + "/", s, host), c.result);
+    EXPECT_EQ(s.params.LpatMin, c.params.LpatMin);
+    EXPECT_EQ(s.params.LpatMax, c.params.LpatMax);
+    EXPECT_EQ(s.params.Lgrid, c.params.Lgrid);
+    EXPECT_EQ(s.params.Interpolation, c.params.Interpolation);
+    EXPECT_EQ(s.params.Dazeveation, c.params.Dazeveation);
+    EXPECT_EQ(s.params.LargeStrain, c.params.LargeStrain);
+    EXPECT_EQ(s.params.Precision, c.params.Precision);
+    EXPECT_DOUBLE_EQ(s.PrecisionStep, 1.0 / c.params.Precision);
+    EXPECT_EQ(s.outlines.size(), c.outlines);
+    EXPECT_EQ(s.startPoints.size(), c.startPoints);
+    EXPECT_EQ(s.DataLines, c.lines);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.log.empty());
+  }
+}
+
+TEST(ReadJobData, OutlinesStartPointsAndStopValues) {
+  fs::path dir = FreshDir("tables");
+  std::vector<std::string> l = FullDataFile();
+  l.insert(l.end(), {"[EXTRA]", "x1-2=5"});
+  WriteLines(dir / "a.don", l);
+  RecordingHost host;
+  dz::JobSettings s;
+  ASSERT_EQ(dz::ReadJobData((dir / "a.don").string(), dir.string() + "/", s, host), -1);
+  EXPECT_EQ(s.PicRef, "ref.bmp");
+  EXPECT_EQ(s.PicDef, "def.bmp");
+  EXPECT_EQ(s.PicRefini, "ref.bmp");  // default: PicRef
+  EXPECT_EQ(s.IncrementalJob, 0);
+  ASSERT_EQ(s.outlines.size(), 1u);
+  ASSERT_EQ(s.outlines[0].points.size(), 3u);
+  EXPECT_EQ(s.outlines[0].points[1].x, 110);
+  EXPECT_EQ(s.outlines[0].points[1].y, 20);
+  ASSERT_EQ(s.startPoints.size(), 2u);
+  EXPECT_EQ(s.startPoints[0].du, 5);
+  EXPECT_EQ(s.startPoints[0].dv, -5);
+  EXPECT_EQ(s.startPoints[1].du, -12);
+
+  // Missing x keys: the stop values, and nothing more of that item is read.
+  WriteLines(dir / "b.don", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "PicRefini=first.bmp",
+                             "[OUTLINES]", "Number=1", "Nbox1=2", "y1-1=7", "x1-2=3", "y1-2=4",
+                             "[STARTPOINTS]", "Number=3", "y1=5", "du1=6", "x2=10", "du2=3", "x3=1",
+                             "y3=2", "du3=-10000", "dv3=9"});
+  ASSERT_EQ(dz::ReadJobData((dir / "b.don").string(), dir.string() + "/", s, host), -1);
+  EXPECT_EQ(s.PicRefini, "first.bmp");
+  ASSERT_EQ(s.outlines[0].points.size(), 2u);
+  EXPECT_EQ(s.outlines[0].points[0].x, -10000);
+  EXPECT_EQ(s.outlines[0].points[0].y, -10000);  // y1-1 present but not read
+  EXPECT_EQ(s.outlines[0].points[1].y, 4);
+  ASSERT_EQ(s.startPoints.size(), 3u);
+  EXPECT_EQ(s.startPoints[0].x, -1);
+  EXPECT_EQ(s.startPoints[0].y, -1);
+  EXPECT_EQ(s.startPoints[0].du, -10000);
+  EXPECT_EQ(s.startPoints[1].y, -1);
+  EXPECT_EQ(s.startPoints[1].du, -10000);  // y missing: du not read
+  EXPECT_EQ(s.startPoints[2].du, -10000);
+  EXPECT_EQ(s.startPoints[2].dv, -10000);  // du at its stop value: dv not read
+}
+
+TEST(ReadJobData, IncrementalSectionsComeFromThePreviousResult) {
+  fs::path dir = FreshDir("incremental");
+  WriteLines(dir / "Pair1.RES", {"[PICTURES]", "PicRef=x.bmp", "[PARAMETERS]", "LpatMin=16", "Lgrid=12",
+                                 "[OUTLINES]", "Number=1", "Nbox1=1", "x1-1=5", "y1-1=6", "[STARTPOINTS]",
+                                 "Number=1", "x1=40", "y1=41", "du1=1", "dv1=2", "[RESULTS]",
+                                 "[PARAMETERS]", "LpatMax=30"});
+  WriteLines(dir / "pair2.don", {"[PICTURES]", "PicRef=b.bmp", "PicDef=c.bmp", "PicRefini=a.bmp",
+                                 "[PARAMETERS]", "LpatMin=30", "[INCREMENTAL]", "ResultFrom=pair1.res"});
+  RecordingHost host;
+  dz::JobSettings s;
+  ASSERT_EQ(dz::ReadJobData((dir / "pair2.don").string(), dir.string() + "/", s, host), -1);
+  EXPECT_EQ(s.IncrementalJob, 1);
+  EXPECT_EQ(s.ResultFrom, "pair1.res");
+  EXPECT_EQ(s.ResultFromPath, dir.string() + "/pair1.res");
+  EXPECT_EQ(s.PicRef, "b.bmp");  // pictures from the data file itself
+  EXPECT_EQ(s.PicRefini, "a.bmp");
+  EXPECT_EQ(s.params.LpatMin, 16);
+  EXPECT_EQ(s.params.LpatMax, 9);  // keys after [RESULTS] are not part of the head
+  EXPECT_EQ(s.params.Lgrid, 12);
+  ASSERT_EQ(s.outlines.size(), 1u);
+  ASSERT_EQ(s.startPoints.size(), 1u);
+  EXPECT_EQ(s.startPoints[0].x, 40);
+
+  // A previous result that does not exist: defaults, no outline, no start point.
+  WriteLines(dir / "pair3.don", {"[PICTURES]", "PicRef=b.bmp", "PicDef=c.bmp", "[INCREMENTAL]",
+                                 "ResultFrom=nothing.res", "[OUTLINES]", "Number=2"});
+  ASSERT_EQ(dz::ReadJobData((dir / "pair3.don").string(), dir.string() + "/", s, host), -1);
+  EXPECT_EQ(s.params.LpatMin, 9);
+  EXPECT_TRUE(s.outlines.empty());
+  EXPECT_TRUE(s.startPoints.empty());
+}
+
+TEST(ReadJobData, FailuresAreReported) {
+  fs::path dir = FreshDir("failures");
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // empty: no file at all
+    bool writeEmpty;
+    bool message;
+    const char* logPart;  // expected in the one log line, or nullptr for none
+  };
+  auto big = [](const char* section, const char* countKey, int n) {
+    return std::vector<std::string>{"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", section,
+                                    std::string(countKey) + "=" + std::to_string(n)};
+  };
+  const std::vector<Case> cases = {
+      {"missing file", {}, false, false, nullptr},
+      {"empty file", {}, true, false, nullptr},
+      {"no PicDef", {"[PICTURES]", "PicRef=a.bmp"}, false, true, nullptr},
+      {"no PicRef", {"[PICTURES]", "PicDef=a.bmp"}, false, true, nullptr},
+      {"Precision 0", {"[PICTURES]", "PicRef=a", "PicDef=b", "[PARAMETERS]", "Precision=0000"}, false,
+       false, "Precision 0"},
+      {"Precision below 0", {"[PICTURES]", "PicRef=a", "PicDef=b", "[PARAMETERS]", "Precision=-5"},
+       false, false, "Precision -5"},
+      {"21 outlines", big("[OUTLINES]", "Number", 21), false, false, "21 outlines"},
+      {"21 start points", big("[STARTPOINTS]", "Number", 21), false, false, "21 start points"},
+      {"51 points", {"[PICTURES]", "PicRef=a", "PicDef=b", "[OUTLINES]", "Number=1", "Nbox1=51"}, false,
+       false, "51 points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir / "job.don";
+    fs::remove(file);
+    if (!c.lines.empty() || c.writeEmpty) WriteLines(file, c.lines);
+    RecordingHost host;
+    dz::JobSettings s;
+    EXPECT_EQ(dz::ReadJobData(file.string(), dir.string() + "/", s, host), 0);
+    if (c.message) {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0], "This file :" + file.string() +
+                                      " is not right formatted, no data could be retrieved from this file");
+    } else {
+      EXPECT_TRUE(host.messages.empty());
+    }
+    if (c.logPart) {
+      ASSERT_EQ(host.log.size(), 1u);
+      EXPECT_NE(host.log[0].find(c.logPart), std::string::npos) << host.log[0];
+    } else {
+      EXPECT_TRUE(host.log.empty());
+    }
+  }
+  // More than 30000 lines.
+  std::vector<std::string> many = {"[PICTURES]", "PicRef=a", "PicDef=b"};
+  many.resize(30001, ";");
+  WriteLines(dir / "big.don", many);
+  RecordingHost host;
+  dz::JobSettings s;
+  EXPECT_EQ(dz::ReadJobData((dir / "big.don").string(), dir.string() + "/", s, host), 0);
+  ASSERT_EQ(host.log.size(), 1u);
+  EXPECT_NE(host.log[0].find("30000"), std::string::npos);
+  many.resize(30000);
+  WriteLines(dir / "big.don", many);
+  EXPECT_EQ(dz::ReadJobData((dir / "big.don").string(), dir.string() + "/", s, host), -1);
+}
+
+TEST(NormaliseParams, BringsSizesAndStepIntoRange) {
+  struct Case {
+    int mn, mx, lg;
+    int eMn, eMx, eLg, eG;
+  };
+  const Case cases[] = {
+      {9, 13, 9, 8, 12, 9, 8},     // odd sizes to the even neighbour, halves to even
+      {9, 9, 9, 8, 8, 9, 8},       // the defaults
+      {40, 20, 10, 20, 32, 10, 10},  // min > max: exchanged, then capped
+      {4, 4, 9, 6, 6, 9, 8},       // below 6 on both ends
+      {33, 40, 9, 32, 32, 9, 8},   // above 32 on both ends (LpatMin capped too)
+      {12, 8, 9, 8, 12, 9, 8},     // exchanged
+      {7, 11, 9, 8, 12, 9, 8},
+      {31, 31, 9, 32, 32, 9, 8},
+      {10, 16, 1, 10, 16, 2, 2},   // Lgrid 1
+      {10, 16, 25, 10, 16, 20, 20},  // Lgrid 25
+      {10, 16, -3, 10, 16, 2, 2},
+      {10, 16, 11, 10, 16, 11, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mn << " " << c.mx << " " << c.lg);
+    dz::DazeveationParameters p;
+    p.LpatMin = c.mn;
+    p.LpatMax = c.mx;
+    p.Lgrid = c.lg;
+    EXPECT_EQ(dz::NormaliseParams(p), -1);
+    EXPECT_EQ(p.LpatMin, c.eMn);
+    EXPECT_EQ(p.LpatMax, c.eMx);
+    EXPECT_EQ(p.Lgrid, c.eLg);
+    EXPECT_EQ(p.GridStep, c.eG);
+  }
+}
+
+namespace {
+
+// A decimal comma for C and C++ number formatting, for the time of a test.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
+      if (std::setlocale(LC_ALL, name)) {
+        active_ = true;
+        break;
+      }
+    }
+    if (!active_) {
+      // Build one for this test when the machine has the locale sources.
+      fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / "locale";
+      fs::create_directories(dir);
+      std::string cmd = "localedef -i fr_FR -f UTF-8 " + (dir / "fr_FR.UTF-8").string() + " >/dev/null 2>&1";
+      if (fs::exists(dir / "fr_FR.UTF-8") || std::system(cmd.c_str()) == 0) {
+        setenv("LOCPATH", dir.string().c_str(), 1);
+        active_ = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+      }
+    }
+    struct Comma : std::numpunct<char> {
+      char do_decimal_point() const override { return ','; }
+    };
+    savedCpp_ = std::locale::global(std::locale(std::locale::classic(), new Comma));
+  }
+  ~CommaLocale() {
+    std::setlocale(LC_ALL, saved_.c_str());
+    std::locale::global(savedCpp_);
+  }
+  bool cLocaleHasComma() const { return active_ && *std::localeconv()->decimal_point == ','; }
+
+ private:
+  std::string saved_;
+  std::locale savedCpp_;
+  bool active_ = false;
+};
+
+}  // namespace
+
+TEST(ResultText, RecordAndHeadAreExactUnderACommaLocale) {
+  CommaLocale comma;
+  std::printf("C locale with a decimal comma: %s\n", comma.cLocaleHasComma() ? "yes" : "no");
+  dz::PatternRecord r;
+  r.flag = -1;
+  r.x = 48;
+  r.y = 49;
+  r.d1 = 3.035839;
+  r.d2 = 0.707151;
+  r.au = -0.427107;
+  r.du = 1.5;
+  r.cv = 1e-13;
+  r.dv = -2.0;
+  r.startPoint = 1;
+  r.size = 8;
+  r.badCount = 0;
+  std::vector<std::string> lines = dz::PatternRecordLines(r);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "-1 48 49 3.035839000000 0.707151000000");
+  EXPECT_EQ(lines[1], "-0.427107000000 0.000000000000 0.000000000000 1.500000000000");
+  EXPECT_EQ(lines[2], "0.000000000000 0.000000000000 0.000000000000 -2.000000000000");
+  EXPECT_EQ(lines[3], " 1  8  0");
+  r.flag = 0;
+  r.startPoint = 12;
+  r.size = 32;
+  r.badCount = 1234;
+  r.x = 1000;
+  EXPECT_EQ(dz::PatternRecordLines(r)[0].substr(0, 10), "0 1000 49 ");
+  EXPECT_EQ(dz::PatternRecordLines(r)[3], " 12  32  1234");
+
+  // Read back: the same values.
+  dz::PatternRecord back;
+  ASSERT_TRUE(dz::ParsePatternRecord(dz::PatternRecordLines(r), 0, back));
+  EXPECT_EQ(back.flag, 0);
+  EXPECT_EQ(back.x, 1000);
+  EXPECT_DOUBLE_EQ(back.d1, 3.035839);
+  EXPECT_DOUBLE_EQ(back.au, -0.427107);
+  EXPECT_DOUBLE_EQ(back.dv, -2.0);
+  EXPECT_EQ(back.size, 32);
+
+  dz::JobSettings s;
+  s.DataLines = {"[PICTURES]", "  PicRef=a.bmp"};
+  EXPECT_EQ(dz::DirectResultHead(s),
+            (std::vector<std::string>{"[PICTURES]", "  PicRef=a.bmp", "[MODULE]",
+                                      "Velquin / Dazeve - Version 4.21.0 - Orvalis - Keldor", "[RESULTS]"}));
+}
+
+TEST(ResultText, ResultPathLowerCasesTheFileNameOnly) {
+  EXPECT_EQ(dz::ResultPathFor("/Data/Sub/Test1.DON"), "/Data/Sub/test1.res");
+  EXPECT_EQ(dz::ResultPathFor("./jobs/a.don"), "./jobs/a.res");
+  EXPECT_EQ(dz::ResultPathFor("B.DON"), "b.res");
+}
+
+TEST(FileExists, MatchesTheNameWithoutRegardToCase) {
+  fs::path dir = FreshDir("file_exists");
+  WriteLines(dir / "First.BMP", {"x"});
+  EXPECT_EQ(vq::FileExists((dir / "first.bmp").string()), -1);
+  EXPECT_EQ(vq::FileExists((dir / "FIRST.bmp").string()), -1);
+  EXPECT_EQ(vq::FileExists((dir / "first.bm").string()), 0);
+  EXPECT_EQ(vq::FileExists((dir / "nofolder" / "first.bmp").string()), 0);
+}

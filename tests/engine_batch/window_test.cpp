@@ -1,0 +1,233 @@
+// The engine's window driven offscreen: the run starts from its timer, logs in
+// the window, answers to the stop button, shows the About box and ends with
+// its final message.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTimer>
+#include <QDir>
+#include <QPointer>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "about_box.h"
+#include "batch_driver.h"
+#include "dialog_service.h"
+#include "form1.h"
+#include "ref_view.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+void WriteLines(const fs::path& p, const std::vector<std::string>& lines) {
+  std::ofstream out(p, std::ios::binary);
+  for (const auto& l : lines) out << l << "\r\n";
+}
+
+QStringList LogLines(dz::Form1& w) { return w.text1()->toPlainText().split('\n'); }
+
+// Runs the window until the program would end.
+bool RunToEnd(dz::Form1& w, bool& ended, int timeoutMs = 20000) {
+  w.show();
+  return QTest::qWaitFor([&] { return ended; }, timeoutMs);
+}
+
+int argc = 1;
+char arg0[] = "engine_window_tests";
+char* argv[] = {arg0, nullptr};
+
+}  // namespace
+
+class EngineWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+  }
+  vq::ScriptedDialogService dialogs;
+  vq::ScopedDialogService scope{&dialogs};
+  static QApplication* app_;
+};
+QApplication* EngineWindow::app_ = nullptr;
+
+TEST_F(EngineWindow, RunsTheListAndEndsWithTheFinalMessage) {
+  fs::path dir = FreshDir("list");
+  WriteLines(dir / "a.don", {"[PICTURES]", "PicRef=r.bmp", "PicDef=d.bmp"});
+  WriteLines(dir / "nopics.don", {"[PARAMETERS]"});
+  WriteLines(dir / "entre.dat", {"a.don", "", "NOPICS.DON", "missing.don"});
+  dz::Form1 w({dir.string(), dir.string()});
+  bool ended = false;
+  w.exitProgram = [&] { ended = true; };
+  EXPECT_EQ(w.windowTitle(), "Velquin / Dazeve - Version 4.21.0 - Orvalis - Keldor");
+  EXPECT_EQ(w.centralWidget()->size(), QSize(426, 320));
+  EXPECT_TRUE(w.timer1()->isActive());
+  EXPECT_EQ(w.timer1()->interval(), 500);
+  ASSERT_TRUE(RunToEnd(w, ended));
+  const QStringList expected = {"",
+                                "Calcul of a.don in progress",
+                                "Error during loading reference picture",
+                                "Calcul of nopics.don in progress",
+                                "Error during loading *.don file",
+                                "Calcul of missing.don in progress",
+                                "Error during loading *.don file"};
+  EXPECT_EQ(LogLines(w), expected);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(dialogs.messages[0].text.endsWith(
+      "nopics.don is not right formatted, no data could be retrieved from this file"));
+  EXPECT_EQ(dialogs.messages[1].text, "Completed ! Press OK to exit");
+  EXPECT_EQ(dialogs.messages[1].buttons, vq::MsgButtons::Ok);
+  EXPECT_FALSE(w.running());
+  w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window.png").string()));
+}
+
+TEST_F(EngineWindow, MissingJobList) {
+  fs::path dir = FreshDir("nolist");
+  dz::Form1 w({dir.string(), ""});
+  bool ended = false;
+  w.exitProgram = [&] { ended = true; };
+  ASSERT_TRUE(RunToEnd(w, ended));
+  EXPECT_EQ(LogLines(w), (QStringList{"", "Can't read 'entre.dat' file"}));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Completed ! Press OK to exit");
+}
+
+TEST_F(EngineWindow, StopButtonEndsTheCurrentAndLaterJobs) {
+  fs::path dir = FreshDir("stop");
+  for (const char* n : {"j1.don", "j2.don", "j3.don"}) WriteLines(dir / n, {"[PICTURES]", "PicRef=r", "PicDef=d"});
+  WriteLines(dir / "entre.dat", {"j1.don", "j2.don", "j3.don"});
+  dz::Form1 w({dir.string(), ""});
+  bool ended = false;
+  w.exitProgram = [&] { ended = true; };
+  // A stop click before the run starts is undone when the run begins.
+  QTest::mouseClick(w.arret(), Qt::LeftButton);
+  EXPECT_TRUE(w.StopFlag());
+  int job = 0;
+  dz::JobSteps steps;
+  auto ok = [](dz::JobContext&) -> int16_t { return -1; };
+  steps.loadRefPicture = steps.loadDefPicture = steps.buildPatternGrid = ok;
+  steps.propagateGrid = [&](dz::JobContext& j) -> int16_t {
+    ++job;
+    for (int i = 0; i < 5; ++i) {
+      j.host.SetProgress(i * 20);
+      if (j.host.StopFlag()) {
+        j.host.AppendLog("Calculus stopped by user");
+        return 0;
+      }
+      if (job == 2 && i == 2) QTest::mouseClick(w.arret(), Qt::LeftButton);
+      j.host.YieldToEvents();
+    }
+    j.host.AppendLog("done");
+    return -1;
+  };
+  steps.runIncremental = steps.propagateGrid;
+  w.setJobSteps(steps);
+  ASSERT_TRUE(RunToEnd(w, ended));
+  const QStringList expected = {"",
+                                "Calcul of j1.don in progress", "done",
+                                "Calcul of j2.don in progress", "Calculus stopped by user",
+                                "Error during propagation",
+                                "Calcul of j3.don in progress", "Calculus stopped by user",
+                                "Error during propagation"};
+  EXPECT_EQ(LogLines(w), expected);
+  EXPECT_EQ(dialogs.messages.back().text, "Completed ! Press OK to exit");
+}
+
+TEST_F(EngineWindow, ClosingDuringARunEndsItWithoutTheFinalMessage) {
+  fs::path dir = FreshDir("close");
+  fs::path start = FreshDir("close_start");
+  WriteLines(dir / "j1.don", {"[PICTURES]", "PicRef=r", "PicDef=d"});
+  WriteLines(dir / "j2.don", {"[PICTURES]", "PicRef=r", "PicDef=d"});
+  WriteLines(dir / "entre.dat", {"j1.don", "j2.don"});
+  const QString before = QDir::currentPath();
+  dz::Form1 w({dir.string(), start.string()});
+  bool ended = false;
+  w.exitProgram = [&] { ended = true; };
+  dz::JobSteps steps;
+  auto ok = [](dz::JobContext&) -> int16_t { return -1; };
+  steps.loadRefPicture = steps.loadDefPicture = steps.buildPatternGrid = ok;
+  steps.propagateGrid = [&](dz::JobContext& j) -> int16_t {
+    w.close();
+    j.host.YieldToEvents();  // the run ends here
+    j.host.AppendLog("not reached");
+    return -1;
+  };
+  w.setJobSteps(steps);
+  ASSERT_TRUE(RunToEnd(w, ended));
+  QTest::qWait(50);
+  EXPECT_FALSE(w.running());
+  EXPECT_EQ(LogLines(w), (QStringList{"", "Calcul of j1.don in progress"}));
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(fs::canonical(QDir::currentPath().toStdString()), fs::canonical(start));
+  QDir::setCurrent(before);
+}
+
+TEST_F(EngineWindow, LogGoesInAtTheCaretAndViewsShowPicturesAndMarks) {
+  fs::path dir = FreshDir("views");
+  dz::Form1 w({dir.string(), ""});
+  w.timer1()->stop();
+  w.show();
+  w.AppendLog("one");
+  w.AppendLog("two");
+  EXPECT_EQ(w.text1()->toPlainText(), "\none\ntwo");
+  // The user clicked into the log: the next line goes in at the caret.
+  QTextCursor c = w.text1()->textCursor();
+  c.setPosition(4);  // after "\none"
+  w.text1()->setTextCursor(c);
+  w.AppendLog("three");
+  EXPECT_EQ(w.text1()->toPlainText(), "\none\nthree\ntwo");
+
+  std::vector<uint8_t> pix(40 * 30, 128);
+  w.ShowReferencePicture({40, 30, pix.data()});
+  w.ShowDeformedPicture({40, 30, pix.data()});
+  w.MarkPattern(10, 10, 12, true);   // half-side 4
+  w.MarkPattern(30, 20, 6, false);   // half-side 2
+  const QImage& img = w.picRef()->image();
+  ASSERT_EQ(img.size(), QSize(40, 30));
+  EXPECT_EQ(QColor(img.pixel(6, 6)), QColor(0, 200, 0));
+  EXPECT_EQ(QColor(img.pixel(14, 14)), QColor(0, 200, 0));
+  EXPECT_EQ(QColor(img.pixel(15, 10)), QColor(128, 128, 128));
+  EXPECT_EQ(QColor(img.pixel(32, 22)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(img.pixel(33, 20)), QColor(128, 128, 128));
+  EXPECT_FALSE(w.picDef()->pixmap().isNull());
+  w.SetProgress(140);
+  EXPECT_EQ(w.progressBar()->value(), 100);
+  w.SetSmiley(3);
+  EXPECT_EQ(w.smileyFace(), 3);
+  w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_views.png").string()));
+}
+
+TEST_F(EngineWindow, AboutBoxOpensWithoutWaitingAndShowsThePhotoWhileHeld) {
+  fs::path dir = FreshDir("about");
+  dz::Form1 w({dir.string(), ""});
+  w.timer1()->stop();
+  w.show();
+  w.aboutMnu()->trigger();
+  vq::APropos* box = w.findChild<vq::APropos*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->windowTitle(), "About ...");
+  EXPECT_FALSE(box->photo()->isVisible());
+  QTest::mousePress(box->authorsLabel(), Qt::LeftButton);
+  EXPECT_TRUE(box->photo()->isVisible());
+  box->grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "about_box.png").string()));
+  QTest::mouseRelease(box->authorsLabel(), Qt::LeftButton);
+  EXPECT_FALSE(box->photo()->isVisible());
+  QPointer<vq::APropos> guard(box);
+  QTest::mouseClick(box->picture(), Qt::LeftButton);
+  (void)QTest::qWaitFor([&] { return guard.isNull(); }, 2000);
+  EXPECT_TRUE(guard.isNull());  // closed and deleted
+}
