@@ -82,12 +82,7 @@ struct Search {
         if (firstDescent && counter == 1 && IsFlatAround(p0x, p0y)) return Stop::Flat;
         return Stop::Converged;
       }
-      if (counter == 1) {
-        // The first step grows without bound as n approaches 1 (and is
-        // infinite at n = 1); it is kept within the search radius.
-        s = std::fabs(13.0 / std::log(n));
-        if (!(s <= radius)) s = radius;
-      }
+      if (counter == 1) s = FirstDescentStep(n, radius);
       const double dx = std::fabs(gx) < kProbe ? 0.0 : gx / n;
       const double dy = std::fabs(gy) < kProbe ? 0.0 : gy / n;
 
@@ -160,6 +155,11 @@ struct Search {
 };
 
 }  // namespace
+
+double FirstDescentStep(double n, double radius) {
+  const double s = std::fabs(13.0 / std::log(n));
+  return s <= radius ? s : radius;  // also for n = 1 (infinite) and NaN
+}
 
 CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double sv, int L, int16_t scanFirst) {
   const CornerResult failed{su, sv, -1};

@@ -24,6 +24,10 @@ struct CornerResult {
 // its criterion is exactly flat at the start (no grey-level information),
 // when it ends where its window is not inside the picture, or when it ends
 // more than 2 L from the estimate after the fallback scan.
+// First step of a descent from the gradient norm n: |13 / ln n|, kept
+// finite and within `radius` (it grows without bound as n nears 1).
+double FirstDescentStep(double n, double radius);
+
 CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double sv, int L, int16_t scanFirst);
 
 }  // namespace dz

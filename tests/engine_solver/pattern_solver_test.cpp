@@ -1,0 +1,283 @@
+// The corner and pattern solvers: quality, position and shape tests, corner
+// failures, scans, and the job settings in force after every exit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "corner_solver.h"
+#include "pattern_solver.h"
+#include "solver_fixture.h"
+#include "speckle.h"
+
+namespace {
+
+using solvertest::JobOptions;
+using solvertest::LoadPictures;
+using solvertest::PictureOf;
+
+// ---- pattern quality ----
+
+TEST(PatternQuality, UniformAndBorderWindows) {
+  struct Case {
+    int grey;
+    double quality;
+  } cases[] = {{128, 1.0}, {64, 0.5}, {255, 1.0 / 128}, {0, 0.0}, {192, 0.5}};
+  for (const auto& c : cases) {
+    dz::EngineJob job;
+    const auto p = PictureOf(40, 40, [&](int, int) { return c.grey; });
+    LoadPictures(job, p, p);
+    EXPECT_NEAR(dz::PatternQuality(job, 20, 20, 10), c.quality, 1e-12) << c.grey;
+  }
+  dz::EngineJob job;
+  const auto p = PictureOf(40, 40, [](int, int) { return 128; });
+  LoadPictures(job, p, p);
+  EXPECT_EQ(dz::PatternQuality(job, 4, 20, 10), 0.0);   // reaches x = -1
+  EXPECT_EQ(dz::PatternQuality(job, 20, 4, 10), 0.0);
+  EXPECT_EQ(dz::PatternQuality(job, 5, 5, 10), 1.0);    // from x = 0
+  // A dark window whose mean rounds to 0 has no quality.
+  const auto dark = PictureOf(40, 40, [](int x, int y) { return (x + y) % 5 == 0 ? 1 : 0; });
+  LoadPictures(job, dark, dark);
+  EXPECT_EQ(dz::PatternQuality(job, 20, 20, 10), 0.0);
+}
+
+// ---- acceptance of the deformed shape ----
+
+struct Point {
+  double x, y;
+};
+
+// The field of a pattern of size L whose corners land at the given
+// positions (relative to the reference top-left corner).
+dz::BilinearField FieldFromCorners(int L, Point tl, Point tr, Point br, Point bl) {
+  const double uTL = tl.x, vTL = tl.y, uTR = tr.x - L, vTR = tr.y, uBR = br.x - L, vBR = br.y - L;
+  const double uBL = bl.x, vBL = bl.y - L;
+  dz::BilinearField f;
+  f.du = uTL;
+  f.au = uTR - uTL;
+  f.bu = uBL - uTL;
+  f.cu = uBR + uTL - uBL - uTR;
+  f.dv = vTL;
+  f.av = vTR - vTL;
+  f.bv = vBL - vTL;
+  f.cv = vBR + vTL - vBL - vTR;
+  return f;
+}
+
+struct ShapeCase {
+  const char* name;
+  Point tl, tr, br, bl;
+  bool full, shortTest;
+};
+
+TEST(PatternShape, AcceptanceTestsAtTheirBounds) {
+  // L = 10: L^2 = 100, edges within 4..500, area bound 1500 for A1 + A2.
+  const ShapeCase cases[] = {
+      {"undeformed", {0, 0}, {10, 0}, {10, 10}, {0, 10}, true, true},
+      {"moved and rotated", {3, 1}, {12.9, 2.4}, {11.5, 12.3}, {1.6, 10.9}, true, true},
+      {"corner pushed inside", {0, 0}, {10, 0}, {4, 4}, {0, 10}, false, false},
+      {"folded", {0, 0}, {10, 0}, {0, 10}, {10, 10}, false, false},
+      {"edge at 5 L^2", {0, 0}, {20, 10}, {20, 20}, {0, 10}, true, true},
+      {"edge beyond 5 L^2", {0, 0}, {20, 10.001}, {20, 20.001}, {0, 10}, false, true},
+      {"edge at 0.04 L^2", {0, 0}, {2, 0}, {2, 10}, {0, 10}, true, true},
+      {"edge below 0.04 L^2", {0, 0}, {1.999, 0}, {1.999, 10}, {0, 10}, false, true},
+      {"top and bottom ratio 2", {0, 0}, {10, 0}, {7.5, 10}, {2.5, 10}, true, true},
+      {"top and bottom ratio beyond 2", {0, 0}, {10, 0}, {7.499, 10}, {2.5, 10}, false, true},
+      {"unbalanced diagonals", {0, 0}, {10, 0}, {9.9, 1}, {0, 10}, false, false},
+      {"area at 15 L^2", {0, 0}, {30, 0}, {30, 25}, {0, 25}, false, true},
+      {"area beyond 15 L^2", {0, 0}, {30, 0}, {30, 25.01}, {0, 25.01}, false, false},
+  };
+  for (const auto& c : cases) {
+    const auto f = FieldFromCorners(10, c.tl, c.tr, c.br, c.bl);
+    EXPECT_EQ(dz::PatternShapeAcceptable(f, 10, true), c.full) << c.name;
+    EXPECT_EQ(dz::PatternShapeAcceptable(f, 10, false), c.shortTest) << c.name;
+  }
+  dz::BilinearField bad;
+  bad.au = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(dz::PatternShapeAcceptable(bad, 10, true));
+  EXPECT_FALSE(dz::PatternShapeAcceptable(bad, 10, false));
+}
+
+// ---- corner solver ----
+
+TEST(CornerSolver, FirstStepIsAlwaysFinite) {
+  EXPECT_EQ(dz::FirstDescentStep(1.0, 16), 16.0);
+  EXPECT_EQ(dz::FirstDescentStep(1.0 + 1e-15, 16), 16.0);
+  EXPECT_NEAR(dz::FirstDescentStep(1e-10, 16), 13.0 / std::log(1e10), 1e-12);
+  EXPECT_NEAR(dz::FirstDescentStep(1e6, 16), 13.0 / std::log(1e6), 1e-12);
+  EXPECT_EQ(dz::FirstDescentStep(std::numeric_limits<double>::quiet_NaN(), 8), 8.0);
+  EXPECT_EQ(dz::FirstDescentStep(std::numeric_limits<double>::infinity(), 8), 0.0);
+}
+
+class Solver : public ::testing::Test {
+ protected:
+  void Load(const dz::GreyPicture& ref, const dz::GreyPicture& def, JobOptions o = {}) {
+    o.precision = 100;
+    LoadPictures(job, ref, def, o);
+  }
+  dz::EngineJob job;
+};
+
+TEST_F(Solver, CornerFindsAShiftFromItsEstimateOrByScanning) {
+  const auto pair = vqtest::MakeSpecklePair(96, 96, 31, vqtest::Translation(3.4, -2.3));
+  Load(pair.reference, pair.deformed);
+  dz::FillShapeTables(job, dz::BilinearField{}, 16);
+  const auto near = dz::SolveCorner(job, 48, 48, 3, -2, 16, 0);
+  EXPECT_EQ(near.CornerFailed, 0);
+  EXPECT_NEAR(near.u, 3.4, 0.03);
+  EXPECT_NEAR(near.v, -2.3, 0.03);
+  const auto scanned = dz::SolveCorner(job, 48, 48, 0, 0, 16, -1);
+  EXPECT_EQ(scanned.CornerFailed, 0);
+  EXPECT_NEAR(scanned.u, 3.4, 0.03);
+  EXPECT_NEAR(scanned.v, -2.3, 0.03);
+}
+
+TEST_F(Solver, CornerWithoutInformationOrOutsideThePictureFails) {
+  // A uniform picture: the criterion is flat, nothing is measured.
+  const auto flat = PictureOf(80, 80, [](int, int) { return 128; });
+  Load(flat, flat);
+  dz::FillShapeTables(job, dz::BilinearField{}, 10);
+  for (int16_t scan : {int16_t{0}, int16_t{-1}}) {
+    const auto r = dz::SolveCorner(job, 40, 40, 0.25, -0.5, 10, scan);
+    EXPECT_EQ(r.CornerFailed, -1);
+    EXPECT_EQ(r.u, 0.25);
+    EXPECT_EQ(r.v, -0.5);
+  }
+  // A corner whose windows never lie inside the picture.
+  const auto s = vqtest::MakeSpeckle(80, 80, 3);
+  Load(s, s);
+  dz::FillShapeTables(job, dz::BilinearField{}, 10);
+  const auto r = dz::SolveCorner(job, 4, 40, 0, 0, 10, 0);
+  EXPECT_EQ(r.CornerFailed, -1);
+  EXPECT_EQ(r.u, 0.0);
+  // An estimate with a NaN never gives a solved corner.
+  const auto n = dz::SolveCorner(job, 40, 40, std::numeric_limits<double>::quiet_NaN(), 0, 10, 0);
+  EXPECT_EQ(n.CornerFailed, -1);
+}
+
+TEST_F(Solver, LargeStrainWidensTheScan) {
+  const auto pair = vqtest::MakeSpecklePair(120, 120, 17, vqtest::Translation(15.3, 0.4));
+  JobOptions o;
+  o.largeStrain = 1;
+  Load(pair.reference, pair.deformed, o);
+  dz::FillShapeTables(job, dz::BilinearField{}, 10);
+  const auto r = dz::SolveCorner(job, 50, 60, 0, 0, 10, -1);
+  EXPECT_EQ(r.CornerFailed, 0);
+  EXPECT_NEAR(r.u, 15.3, 0.05);
+  EXPECT_NEAR(r.v, 0.4, 0.05);
+}
+
+// ---- pattern solver ----
+
+void ExpectJobSettings(const dz::EngineJob& job, int criterion, int interpolation, double step) {
+  EXPECT_EQ(job.settings.params.Dazeveation, criterion);
+  EXPECT_EQ(job.settings.params.Interpolation, interpolation);
+  EXPECT_EQ(job.settings.PrecisionStep, step);
+  EXPECT_EQ(job.settings.ConvergenceLimit, step * step);
+}
+
+dz::BilinearField SomeEstimate() {
+  dz::BilinearField f;
+  f.du = 0.5;
+  f.dv = -0.25;
+  f.au = 0.1;
+  return f;
+}
+
+TEST_F(Solver, PositionTestBoundsAndRejectionBeforeSolving) {
+  const auto s = vqtest::MakeSpeckle(100, 90, 23);
+  Load(s, s);
+  struct Case {
+    double x, y;
+    bool placed;
+  } cases[] = {{10, 45, true},  {9.5, 45, false}, {90, 45, true},  {90.5, 45, false},
+               {50, 10, true},  {50, 9.99, false}, {50, 80, true}, {50, 80.01, false},
+               {std::numeric_limits<double>::quiet_NaN(), 45, false}};
+  for (const auto& c : cases) {
+    int L = 10;
+    dz::BilinearField out;
+    const auto r = dz::SolvePattern(job, c.x, c.y, SomeEstimate(), L, out, 0);
+    if (!c.placed) {
+      EXPECT_EQ(r, 0) << c.x << "," << c.y;
+      EXPECT_EQ(L, 33) << c.x << "," << c.y;  // LpatMax + 1
+      EXPECT_EQ(out.du, 0.5);
+      EXPECT_EQ(out.au, 0.1);
+    } else {
+      // Placed at the bound: solved, but its corner windows reach outside
+      // the picture, so it fails with L unchanged and the estimate.
+      EXPECT_EQ(L, 10) << c.x << "," << c.y;
+      EXPECT_EQ(r, 0) << c.x << "," << c.y;
+      EXPECT_EQ(out.du, 0.5);
+    }
+    ExpectJobSettings(job, 1, 1, 0.01);
+  }
+}
+
+TEST_F(Solver, PoorTextureIsRejectedBeforeSolvingAndUniformGreyIsNeverGood) {
+  const auto black = PictureOf(80, 80, [](int, int) { return 0; });
+  Load(black, black);
+  int L = 10;
+  dz::BilinearField out;
+  EXPECT_EQ(dz::SolvePattern(job, 40, 40, SomeEstimate(), L, out, 0), 0);
+  EXPECT_EQ(L, 33);
+  // Grey 128 passes the quality test (quality 1) but carries nothing to
+  // measure: the pattern is solved and fails, L unchanged.
+  const auto grey = PictureOf(80, 80, [](int, int) { return 128; });
+  Load(grey, grey);
+  L = 10;
+  EXPECT_EQ(dz::SolvePattern(job, 40, 40, SomeEstimate(), L, out, -1), 0);
+  EXPECT_EQ(L, 10);
+  EXPECT_EQ(out.du, 0.5);
+  ExpectJobSettings(job, 1, 1, 0.01);
+}
+
+TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {
+  const auto pair = vqtest::MakeSpecklePair(100, 100, 41, vqtest::Translation(0.3, 0.6));
+  for (int criterion : {0, 1})
+    for (int interpolation : {0, 1}) {
+      JobOptions o;
+      o.criterion = criterion;
+      o.interpolation = interpolation;
+      Load(pair.reference, pair.deformed, o);
+      job.settings.PrecisionStep = 0.02;
+      job.settings.ConvergenceLimit = 0.0004;
+      struct Exit {
+        double x;
+        int16_t result;
+      } exits[] = {{5, 0} /* position */, {10, 0} /* corner failed */, {50, -1} /* solved */};
+      for (const auto& e : exits) {
+        int L = 10;
+        dz::BilinearField out;
+        EXPECT_EQ(dz::SolvePattern(job, e.x, 50, dz::BilinearField{}, L, out, 0), e.result) << e.x;
+        ExpectJobSettings(job, criterion, interpolation, 0.02);
+      }
+    }
+}
+
+TEST_F(Solver, EstimateFarAwayIsFoundByScanning) {
+  const auto pair = vqtest::MakeSpecklePair(120, 120, 5, vqtest::Translation(5.3, -4.2));
+  Load(pair.reference, pair.deformed);
+  int L = 16;
+  dz::BilinearField out;
+  ASSERT_EQ(dz::SolvePattern(job, 60, 60, dz::BilinearField{}, L, out, -1), -1);
+  EXPECT_NEAR(out.CentreU(), 5.3, 0.02);
+  EXPECT_NEAR(out.CentreV(), -4.2, 0.02);
+}
+
+TEST_F(Solver, IncrementalJobSolvesAPatternCentredBetweenPixels) {
+  const auto pair = vqtest::MakeSpecklePair(110, 110, 12, vqtest::Translation(0.45, -0.15));
+  JobOptions o;
+  o.incremental = -1;
+  Load(pair.reference, pair.deformed, o);
+  for (double cx : {50.3, 57.71}) {
+    int L = 16;
+    dz::BilinearField out;
+    dz::BilinearField estimate;
+    estimate.du = 0.4;
+    ASSERT_EQ(dz::SolvePattern(job, cx, 55.55, estimate, L, out, 0), -1) << cx;
+    EXPECT_NEAR(out.CentreU(), 0.45, 0.02) << cx;
+    EXPECT_NEAR(out.CentreV(), -0.15, 0.02) << cx;
+  }
+}
+
+}  // namespace
