@@ -1,0 +1,293 @@
+#include "core/main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <filesystem>
+
+#include "core/common_dialog.h"
+#include "core/splash_window.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "profile.h"
+#include "text_file.h"
+
+#if __has_include("about_box.h")
+#include "about_box.h"
+#define VQ_HAVE_ABOUT_BOX 1
+#endif
+
+namespace vq::wb {
+
+const char* const kHelpLine =
+    "Input data : generates data files,  Manage jobs : generates batch files,  Analyse : examines results";
+const char* const kExePathMessage = "Please, verify ExePath variable in 'dazeve.ini' file";
+const char* const kEraseQuestion = "Do you really want to erase the previous data input ?";
+
+namespace {
+
+QPointer<MDIForm1>& TheMainForm() {
+  static QPointer<MDIForm1> form;
+  return form;
+}
+
+constexpr int kStartWidth = 800, kStartHeight = 600;
+constexpr int kMinWidth = 640, kMinHeight = 480;
+// 50 twips at 15 twips per pixel.
+constexpr int kCursorStatusMargin = 50 / 15;
+
+// The small logo at the right end of the button bar.
+QPixmap LogoPixmap() {
+  QPixmap pm(44, 30);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(30, 60, 120), 1.5));
+  p.setBrush(QColor(235, 240, 250));
+  p.drawRoundedRect(QRectF(1, 1, 42, 28), 5, 5);
+  const QColor colours[] = {QColor(0, 0, 255), QColor(0, 200, 255), QColor(0, 220, 60), QColor(255, 220, 0),
+                            QColor(255, 40, 0)};
+  for (int i = 0; i < 5; ++i) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colours[i]);
+    p.drawRect(QRectF(6 + i * 6.4, 19, 6.4, 5));
+  }
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPixelSize(12);
+  p.setFont(f);
+  p.setPen(QColor(30, 60, 120));
+  p.drawText(QRectF(0, 3, 44, 16), Qt::AlignCenter, QStringLiteral("VQ"));
+  return pm;
+}
+
+}  // namespace
+
+bool ReadConfiguration(WorkbenchState& s) {
+  const std::string notFound = "not found";
+  // LastDir: the whole value; missing key, missing file or an empty value
+  // give the start folder.
+  std::string lastDir = GetProfileString(s.IniPath, "PATH", "LastDir", notFound);
+  s.LastDir = (lastDir == notFound || lastDir.empty()) ? s.StartDir : NormaliseSeparators(lastDir);
+
+  std::string exePath = GetProfileString(s.IniPath, "PATH", "ExePath", notFound);
+  if (exePath == notFound || exePath.empty()) return false;
+  s.ExePath = NormaliseSeparators(exePath);
+
+  long clf = GetProfileInt(s.IniPath, "CLFSEC", "CLF", -2);
+  s.FlcDefined = clf != 0 ? -1 : 0;
+  return true;
+}
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("MDIForm1"));
+  TheMainForm() = this;
+
+  // Button bar: the three entry points, and the logo at its right end.
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("ButtonBar"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setContextMenuPolicy(Qt::PreventContextMenu);
+  auto* barContent = new QWidget(bar);
+  auto* barLayout = new QHBoxLayout(barContent);
+  barLayout->setContentsMargins(6, 3, 6, 3);
+  barLayout->setSpacing(8);
+  const char* captions[] = {"Input Data", "Manage Jobs", "Analyse"};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QPushButton(QString::fromLatin1(captions[i]), barContent);
+    button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+    button->setMinimumWidth(112);
+    button->setMinimumHeight(30);
+    connect(button, &QPushButton::clicked, this, [this, i] { ClickCommand(i); });
+    barLayout->addWidget(button);
+    command1_[static_cast<std::size_t>(i)] = button;
+  }
+  barLayout->addStretch(1);
+  picture3_ = new QLabel(barContent);
+  picture3_->setObjectName(QStringLiteral("Picture3"));
+  picture3_->setPixmap(LogoPixmap());
+  picture3_->setCursor(Qt::PointingHandCursor);
+  picture3_->setToolTip(QStringLiteral("About Velquin"));
+  picture3_->installEventFilter(this);
+  barLayout->addWidget(picture3_);
+  bar->addWidget(barContent);
+  addToolBar(Qt::TopToolBarArea, bar);
+
+  // Client area of the work windows, with the splash window in its middle.
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("ClientArea"));
+  mdi_->setBackground(QColor(128, 136, 148));
+  mdi_->viewport()->setMouseTracking(true);
+  mdi_->viewport()->installEventFilter(this);
+  setCentralWidget(mdi_);
+  SetClientArea(mdi_);
+
+  // Status bar: help and messages on the left, cursor read-outs on the right.
+  label1_ = new QLabel(this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setMinimumWidth(1);
+  label2_ = new QLabel(this);
+  label2_->setObjectName(QStringLiteral("Label2"));
+  label2_->setMinimumWidth(220);
+  label2_->setFrameShape(QFrame::StyledPanel);
+  label2_->setContentsMargins(0, 0, kCursorStatusMargin, 0);
+  statusBar()->addWidget(label1_, 1);
+  statusBar()->addPermanentWidget(label2_);
+  statusBar()->setSizeGripEnabled(true);
+  label2_->hide();
+
+  setMinimumSize(kMinWidth, kMinHeight);
+}
+
+MDIForm1::~MDIForm1() {
+  if (ClientArea() == mdi_) SetClientArea(nullptr);
+}
+
+MDIForm1* MDIForm1::Instance() { return TheMainForm().data(); }
+
+bool MDIForm1::Load() {
+  WorkbenchState& s = State();
+  SetStartupDefaults(s);
+  setWindowTitle(QString::fromStdString(s.TitleLine));
+  s.StartDir = QDir::currentPath().toStdString();
+  s.IniPath = (std::filesystem::path(s.StartDir) / "dazeve.ini").string();
+  if (!ReadConfiguration(s)) {
+    Dialogs().message(nullptr, QString::fromLatin1(kExePathMessage));
+    return false;
+  }
+  ShowStatus(QString::fromLatin1(kHelpLine));
+
+  resize(kStartWidth, kStartHeight);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect geometry = screen->geometry();
+    move(geometry.x() + (geometry.width() - kStartWidth) / 2, geometry.y() + (geometry.height() - kStartHeight) / 2);
+  }
+
+  pub_ = new Pub(mdi_->viewport());
+  pub_->lower();
+  pub_->show();
+  pub_->CentreInParent();
+  return true;
+}
+
+void MDIForm1::ClickCommand(int index) {
+  if (index < 0 || index > 2) return;
+  WorkbenchState& s = State();
+  CloseWorkWindow(WorkWindow::DataCollector);
+  if (s.DataInputActive == -1) {
+    MsgResult answer = Dialogs().message(this, QString::fromLatin1(kEraseQuestion), QStringLiteral("WARNING"),
+                                         MsgButtons::YesNo, MsgIcon::Question);
+    if (answer != MsgResult::Yes) return;
+    s.DataInputActive = 0;
+    s.AnalysisActive = 0;
+  }
+  auto closeWorkWindows = [] {
+    for (WorkWindow id : {WorkWindow::JobQueue, WorkWindow::Parameters, WorkWindow::Analysis, WorkWindow::Editor,
+                          WorkWindow::InputData})
+      CloseWorkWindow(id);
+  };
+  if (index == 0 || index == 1) {
+    s.AnalysisActive = 0;
+    s.DataInputActive = 0;
+    closeWorkWindows();
+    ShowWorkWindow(index == 0 ? WorkWindow::InputData : WorkWindow::JobQueue);
+    return;
+  }
+
+  s.DataInputActive = 0;
+  closeWorkWindows();
+  CommonDialog& d = CMD1();
+  d.InitDir = QString::fromStdString(s.LastDir);
+  // One file: a result or a sequence.
+  d.Flags = CommonDialog::kExplorer | CommonDialog::kFileMustExist | CommonDialog::kNoChangeDir |
+            CommonDialog::kHideReadOnly;
+  d.FileName.clear();
+  d.DefaultExt = QStringLiteral("res");
+  d.Filter = QStringLiteral("Data|*.res|Sequence|*.seq");
+  d.DialogTitle = QStringLiteral("Reading result file or sequence file");
+  d.ShowOpen();
+  s.CurrentFile = d.FileName.toStdString();
+  s.CurrentFileTitle = d.FileTitle.toStdString();
+  if (s.CurrentFile.empty()) {
+    s.AnalysisActive = 0;
+    return;
+  }
+  s.LastDir = QFileInfo(d.FileName).absolutePath().toStdString();
+  std::string error;
+  if (!WriteProfileString(s.IniPath, "PATH", "LastDir", s.LastDir, &error)) {
+    Dialogs().message(this, QStringLiteral("The folder could not be stored in the configuration file %1:\n%2")
+                                .arg(QString::fromStdString(s.IniPath), QString::fromStdString(error)));
+  }
+  s.AnalysisActive = -1;
+  ShowWorkWindow(WorkWindow::Analysis);
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton && picture3_->rect().contains(me->position().toPoint())) ShowAboutBox();
+  } else if (mdi_ && watched == mdi_->viewport()) {
+    if (event->type() == QEvent::MouseMove) ShowStatus(QString::fromLatin1(kHelpLine));
+    else if (event->type() == QEvent::Resize) LayoutClientArea();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The minimum size keeps the window at 640 x 480 or more; the client area
+  // follows in its own resize.
+}
+
+void MDIForm1::LayoutClientArea() {
+  if (pub_) pub_->CentreInParent();
+  WorkbenchState& s = State();
+  if (s.AnalysisActive == -1 && IsWorkWindowLoaded(WorkWindow::Analysis))
+    FitToClientArea(WorkWindowInstance(WorkWindow::Analysis));
+  if (s.DataInputActive == -1 && IsWorkWindowLoaded(WorkWindow::Editor))
+    FitToClientArea(WorkWindowInstance(WorkWindow::Editor));
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event) {
+  // Ends the program at once: no window is asked and nothing is saved.
+  const std::string& startDir = State().StartDir;
+  if (!startDir.empty()) QDir::setCurrent(QString::fromStdString(startDir));
+  CloseWorkWindow(WorkWindow::DataCollector);
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void ShowStatus(const QString& text) {
+  if (MDIForm1* form = MDIForm1::Instance()) form->Label1()->setText(u' ' + text);
+}
+
+void ShowCursorStatus(const QString& text) {
+  if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->setText(u' ' + text);
+}
+
+void SetCursorStatusVisible(bool visible) {
+  if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->setVisible(visible);
+}
+
+void ShowAboutBox() {
+#ifdef VQ_HAVE_ABOUT_BOX
+  vq::APropos::showAbout(MDIForm1::Instance());
+#else
+  Dialogs().message(MDIForm1::Instance(), QString::fromStdString(State().TitleLine));
+#endif
+}
+
+}  // namespace vq::wb

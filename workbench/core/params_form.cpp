@@ -1,0 +1,305 @@
+#include "core/params_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/area_form.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "number_format.h"
+#include "text_routines.h"
+
+namespace vq::wb {
+
+void LimitPatternSizes(int32_t& lpatMin, int32_t& lpatMax) {
+  if (lpatMin > lpatMax) std::swap(lpatMin, lpatMax);
+  if (lpatMin < 6) lpatMin = 6;
+  if (lpatMax > 32) lpatMax = 32;
+}
+
+int32_t LimitPrecision(int32_t precision) { return (precision < 1 || precision >= 1002) ? 100 : precision; }
+
+int32_t LimitGrid(int32_t lgrid) { return lgrid > 20 ? 20 : (lgrid < 2 ? 2 : lgrid); }
+
+int32_t WholeNumber(double value) {
+  if (std::isnan(value)) return 0;
+  double r = RoundHalfEven(value);
+  if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
+
+namespace {
+
+QLabel* Hint(const char* text, QWidget* parent) { return new QLabel(QString::fromLatin1(text), parent); }
+
+QLabel* Note(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setWordWrap(true);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  label->setPalette(pal);
+  return label;
+}
+
+QLineEdit* Field(const char* name, const char* initial, QWidget* parent, int width = 64) {
+  auto* field = new QLineEdit(QString::fromLatin1(initial), parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setFixedWidth(width);
+  return field;
+}
+
+QString WholeText(long long v) { return QString::fromStdString(Str(v)); }
+QString RealText(double v) { return QString::fromStdString(StrReal(v)); }
+
+int32_t ReadWhole(const QLineEdit* field) { return WholeNumber(ParseNumber(std::string_view(field->text().toStdString()))); }
+double ReadReal(const QLineEdit* field) { return ParseNumber(std::string_view(field->text().toStdString())); }
+
+}  // namespace
+
+Param::Param() {
+  setObjectName(QStringLiteral("Param"));
+  setWindowTitle(QStringLiteral("Computational parameters"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(8, 8, 8, 8);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("SSTab1"));
+  outer->addWidget(tabs_);
+
+  // Grey level parameters: the criterion and the interpolation.
+  auto* grey = new QWidget(tabs_);
+  auto* greyLayout = new QHBoxLayout(grey);
+  {
+    auto* box = new QGroupBox(QStringLiteral("Dazeveation coefficient"), grey);
+    auto* g = new QGridLayout(box);
+    option2_[0] = new QRadioButton(QStringLiteral("Square"), box);
+    option2_[1] = new QRadioButton(QStringLiteral("Crossed"), box);
+    option2_[0]->setObjectName(QStringLiteral("Option2_0"));
+    option2_[1]->setObjectName(QStringLiteral("Option2_1"));
+    g->addWidget(option2_[0], 0, 0);
+    g->addWidget(Hint(">> Reduce Time", box), 0, 1);
+    g->addWidget(option2_[1], 1, 0);
+    g->addWidget(Hint(">> Increase Time", box), 1, 1);
+    g->addWidget(Note("When the dazeveation coefficient is minimum between two patterns, the displacements are found ...",
+                      box),
+                 2, 0, 1, 2);
+    g->setRowStretch(3, 1);
+    greyLayout->addWidget(box);
+  }
+  {
+    auto* box = new QGroupBox(QStringLiteral("Interpolation method"), grey);
+    auto* g = new QGridLayout(box);
+    option1_[0] = new QRadioButton(QStringLiteral("Bi - linear"), box);
+    option1_[1] = new QRadioButton(QStringLiteral("Spline"), box);
+    option1_[0]->setObjectName(QStringLiteral("Option1_0"));
+    option1_[1]->setObjectName(QStringLiteral("Option1_1"));
+    g->addWidget(option1_[0], 0, 0);
+    g->addWidget(Hint(">> Reduce Time", box), 0, 1);
+    g->addWidget(option1_[1], 1, 0);
+    g->addWidget(Hint(">> Increase Time", box), 1, 1);
+    g->addWidget(Note("The grey level between fours pixels will be interpolated with this method ...", box), 2, 0, 1,
+                 2);
+    g->setRowStretch(3, 1);
+    greyLayout->addWidget(box);
+  }
+  option2_[1]->setChecked(true);
+  option1_[1]->setChecked(true);
+
+  // Grid parameters: precision, grid step, pattern sizes, large strain.
+  auto* grid = new QWidget(tabs_);
+  auto* gridLayout = new QGridLayout(grid);
+  {
+    auto* box = new QGroupBox(QStringLiteral("Precision"), grid);
+    auto* g = new QGridLayout(box);
+    auto* row = new QHBoxLayout();
+    row->addWidget(Hint("1/", box));
+    text4_ = Field("Text4", "100", box);
+    row->addWidget(text4_);
+    row->addWidget(Hint("pixel for calculations.", box));
+    row->addStretch(1);
+    g->addLayout(row, 0, 0);
+    g->addWidget(Hint("Min  :     1 >> Reduce Time", box), 1, 0);
+    g->addWidget(Hint("Max : 100 >> Increase Time", box), 2, 0);
+    g->setRowStretch(3, 1);
+    gridLayout->addWidget(box, 0, 0);
+  }
+  {
+    auto* box = new QGroupBox(QStringLiteral("Grid step"), grid);
+    auto* g = new QGridLayout(box);
+    text3_ = Field("Text3", "9", box);
+    g->addWidget(text3_, 0, 0, 2, 1, Qt::AlignVCenter);
+    g->addWidget(Hint("Minimum  :    2 >> Increase Time", box), 0, 1);
+    g->addWidget(Hint("Maximum :  20 >> Reduce Time", box), 1, 1);
+    g->addWidget(Note("Grid step is the distance between two patterns.", box), 2, 0, 1, 2);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(3, 1);
+    gridLayout->addWidget(box, 0, 1);
+  }
+  {
+    auto* box = new QGroupBox(QStringLiteral("Pattern size"), grid);
+    auto* g = new QGridLayout(box);
+    text1_ = Field("Text1", "9", box);
+    text2_ = Field("Text2", "9", box);
+    g->addWidget(text1_, 0, 0);
+    g->addWidget(Hint("Minimum  :   6 >> Reduce Time", box), 0, 1);
+    g->addWidget(text2_, 1, 0);
+    g->addWidget(Hint("Maximum : 32 >> Increase Time", box), 1, 1);
+    g->addWidget(Note("Minimum values are for large strain, maximum for little displacements.", box), 2, 0, 1, 2);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(3, 1);
+    gridLayout->addWidget(box, 1, 0);
+  }
+  {
+    auto* box = new QGroupBox(QStringLiteral("Large strain calculation > 50 %"), grid);
+    auto* g = new QGridLayout(box);
+    check1_ = new QCheckBox(QStringLiteral("Check it if the strain is larger than 50%."), box);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    g->addWidget(check1_, 0, 0);
+    g->addWidget(Hint("Increase Time", box), 1, 0);
+    g->setRowStretch(2, 1);
+    gridLayout->addWidget(box, 1, 1);
+  }
+
+  // Material parameters.
+  auto* material = new QWidget(tabs_);
+  auto* materialLayout = new QVBoxLayout(material);
+  {
+    auto* box = new QGroupBox(QStringLiteral("Elastic properties"), material);
+    auto* g = new QGridLayout(box);
+    young_ = Field("TextYoung", "210000", box, 96);
+    poisson_ = Field("TextPoisson", "0.3", box, 96);
+    g->addWidget(Hint("Young Modulus  :", box), 0, 0);
+    g->addWidget(young_, 0, 1);
+    g->addWidget(Hint("in MPa", box), 0, 2);
+    g->addWidget(Hint("Poisson Ratio  :", box), 1, 0);
+    g->addWidget(poisson_, 1, 1);
+    g->setColumnStretch(3, 1);
+    materialLayout->addWidget(box);
+    materialLayout->addStretch(1);
+  }
+
+  tabs_->addTab(grey, QStringLiteral("Grey level parameters"));
+  tabs_->addTab(grid, QStringLiteral("Grid parameters"));
+  tabs_->addTab(material, QStringLiteral("Material parameters"));
+
+  for (QLineEdit* field : TextFields()) field->installEventFilter(this);
+}
+
+void Param::SetPending(QLineEdit* field, bool pending) {
+  QPalette pal = QApplication::palette(field);
+  if (pending) {
+    // Yellow letters; the dark ground keeps them legible.
+    pal.setColor(QPalette::Text, QColor(255, 255, 0));
+    pal.setColor(QPalette::Base, QColor(0, 0, 128));
+  } else {
+    pal.setColor(QPalette::Text, QColor(0, 0, 0));
+  }
+  field->setPalette(pal);
+}
+
+bool Param::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && field->isEnabled()) {
+      SetPending(field, true);
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        OnEnter(field);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Param::OnEnter(QLineEdit* field) {
+  if (field == young_ || field == poisson_) {
+    SetPending(young_, false);
+    SetPending(poisson_, false);
+    ParamsFromForm();
+    return;
+  }
+  for (QLineEdit* f : {text1_, text2_, text3_, text4_}) SetPending(f, false);
+  ParamsFromForm();
+  if (field == text3_) {
+    // A new grid step: the per-pattern tables again, then the editor's grid.
+    if (AllocateGridNoPictures() && IsAreaFormLoaded()) CreateRectArea();
+  }
+}
+
+Param* ParamWindow() { return qobject_cast<Param*>(LoadWorkWindow(WorkWindow::Parameters)); }
+
+void ParamsToForm() {
+  Param* w = ParamWindow();
+  if (!w) return;
+  WorkbenchState& s = State();
+  s.Precision = ReadWhole(w->Text4());
+  LimitPatternSizes(s.LpatMin, s.LpatMax);
+  w->Text1()->setText(WholeText(s.LpatMin));
+  w->Text2()->setText(WholeText(s.LpatMax));
+  s.Precision = LimitPrecision(s.Precision);
+  w->Text4()->setText(WholeText(s.Precision));
+  s.LpatCur = s.LpatMin;
+  s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
+  s.Lgrid = LimitGrid(s.Lgrid);
+  w->Text3()->setText(WholeText(s.Lgrid));
+  w->Option1(s.Interpolation != 0 ? 1 : 0)->setChecked(true);
+  w->Option2(s.Dazeveation != 0 ? 1 : 0)->setChecked(true);
+  w->Check1()->setChecked(s.LargeStrain != 0);
+  w->TextYoung()->setText(RealText(s.YoungModulus));
+  w->TextPoisson()->setText(RealText(s.PoissonRatio));
+  s.FlcBand = 4 * s.Lgrid;
+  s.GridStep = 2 * static_cast<int32_t>(Fix(s.Lgrid / 2.0));
+}
+
+void ParamsFromForm() {
+  Param* w = ParamWindow();
+  if (!w) return;
+  WorkbenchState& s = State();
+  s.LpatMin = ReadWhole(w->Text1());
+  s.LpatMax = ReadWhole(w->Text2());
+  s.Precision = ReadWhole(w->Text4());
+  LimitPatternSizes(s.LpatMin, s.LpatMax);
+  w->Text1()->setText(WholeText(s.LpatMin));
+  w->Text2()->setText(WholeText(s.LpatMax));
+  s.Precision = LimitPrecision(s.Precision);
+  w->Text4()->setText(WholeText(s.Precision));
+  s.LpatCur = s.LpatMin;
+  s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));  // kept derived from LpatMin
+  s.Lgrid = LimitGrid(ReadWhole(w->Text3()));
+  w->Text3()->setText(WholeText(s.Lgrid));
+  s.Interpolation = w->Option1(0)->isChecked() ? 0 : 1;
+  s.Dazeveation = w->Option2(0)->isChecked() ? 0 : 1;
+  s.LargeStrain = w->Check1()->isChecked() ? 1 : 0;
+  s.YoungModulus = ReadReal(w->TextYoung());
+  s.PoissonRatio = ReadReal(w->TextPoisson());
+  s.FlcBand = 4 * s.Lgrid;
+  s.GridStep = 2 * static_cast<int32_t>(Fix(s.Lgrid / 2.0));
+}
+
+void SetParamsEnabled(int16_t flag) {
+  Param* w = ParamWindow();
+  if (!w) return;
+  const bool enabled = flag != 0;
+  for (QLineEdit* field : w->TextFields()) field->setEnabled(enabled);
+  for (int i = 0; i < 2; ++i) {
+    w->Option1(i)->setEnabled(enabled);
+    w->Option2(i)->setEnabled(enabled);
+  }
+  w->Check1()->setEnabled(enabled);
+}
+
+}  // namespace vq::wb

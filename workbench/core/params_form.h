@@ -1,0 +1,83 @@
+// The parameters window Param ("Computational parameters"): shows and edits
+// the correlation parameters and the material of the current data file.
+// ParamsToForm and ParamsFromForm carry the values between the state and the
+// fields and keep them inside their limits on the way.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+namespace vq::wb {
+
+struct WorkbenchState;
+
+// The limits of the parameters, as both transfer routines apply them.
+// Pattern sizes: swapped when min > max, then min raised to 6 and max
+// lowered to 32 (nothing else: min 40 with max 50 ends as 40 and 32).
+void LimitPatternSizes(int32_t& lpatMin, int32_t& lpatMax);
+// Precision: below 1 or from 1002 on becomes 100.
+int32_t LimitPrecision(int32_t precision);
+// Grid step as entered: 2..20.
+int32_t LimitGrid(int32_t lgrid);
+// A number typed or read, rounded to a whole number (halves to even) and
+// kept inside the 32-bit range.
+int32_t WholeNumber(double value);
+
+class Param : public QWidget {
+  Q_OBJECT
+ public:
+  Param();
+
+  QTabWidget* SSTab1() const { return tabs_; }
+  QLineEdit* Text1() const { return text1_; }  // smallest pattern size
+  QLineEdit* Text2() const { return text2_; }  // largest pattern size
+  QLineEdit* Text3() const { return text3_; }  // grid step
+  QLineEdit* Text4() const { return text4_; }  // precision
+  QLineEdit* TextYoung() const { return young_; }
+  QLineEdit* TextPoisson() const { return poisson_; }
+  QRadioButton* Option1(int index) const { return option1_.at(static_cast<std::size_t>(index)); }
+  QRadioButton* Option2(int index) const { return option2_.at(static_cast<std::size_t>(index)); }
+  QCheckBox* Check1() const { return check1_; }
+
+  // The six text fields.
+  std::array<QLineEdit*, 6> TextFields() const { return {text1_, text2_, text3_, text4_, young_, poisson_}; }
+
+  // Marks a field as holding an entry not yet taken (yellow) or taken.
+  static void SetPending(QLineEdit* field, bool pending);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnEnter(QLineEdit* field);
+
+  QTabWidget* tabs_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QLineEdit* text3_ = nullptr;
+  QLineEdit* text4_ = nullptr;
+  QLineEdit* young_ = nullptr;
+  QLineEdit* poisson_ = nullptr;
+  std::array<QRadioButton*, 2> option1_{};
+  std::array<QRadioButton*, 2> option2_{};
+  QCheckBox* check1_ = nullptr;
+};
+
+// The parameters window, loaded when needed (not shown).
+Param* ParamWindow();
+
+// State -> fields (loads the window when needed).
+void ParamsToForm();
+// Fields -> state.
+void ParamsFromForm();
+// Every text field, option button and check box enabled (-1) or not (0);
+// labels, frames and the tabs stay usable.
+void SetParamsEnabled(int16_t flag);
+
+}  // namespace vq::wb

@@ -1,0 +1,208 @@
+#include "core/stand_ins.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "core/main_form.h"
+#include "core/params_form.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "profile.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace vq::wb {
+
+namespace {
+
+void FillList(QListWidget* list) {
+  const WorkbenchState& s = State();
+  list->clear();
+  for (int k = 1; k <= s.SeqCount && k <= kMaxSeq; ++k)
+    list->addItem(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(k)]));
+}
+
+bool EndsWithSeq(const std::string& file) {
+  return file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0;
+}
+
+}  // namespace
+
+bool ReadCurrentSet() {
+  WorkbenchState& s = State();
+  const std::string file = s.CurrentFile;
+  if (!EndsWithSeq(file)) {
+    s.SeqCount = 1;
+    s.SeqFilePath[1] = file;
+    s.SeqFileName[1] = s.CurrentFileTitle;
+    return true;
+  }
+  std::vector<std::string> lines;
+  if (!ReadTextLines(file, lines)) {
+    s.SeqCount = 0;
+    Dialogs().message(nullptr, QStringLiteral("The sequence file %1 cannot be read.").arg(QString::fromStdString(file)));
+    return false;
+  }
+  int count = 0;
+  bool overflow = false;
+  for (const std::string& raw : lines) {
+    std::string name = Trim(raw);
+    if (name.empty()) continue;  // a blank line names no file
+    if (count == kMaxSeq) {
+      overflow = true;
+      break;
+    }
+    ++count;
+    std::string entry = NormaliseSeparators(name);
+    std::string path = (!entry.empty() && entry.front() == '/') ? entry : s.LastDir + "/" + entry;
+    s.SeqFileName[static_cast<std::size_t>(count)] = name;
+    s.SeqFilePath[static_cast<std::size_t>(count)] = ResolveCaseInsensitive(path);
+  }
+  s.SeqCount = count;
+  if (overflow)
+    Dialogs().message(nullptr, QStringLiteral("The sequence file %1 names more than %2 files; only the first %2 are used.")
+                                   .arg(QString::fromStdString(file))
+                                   .arg(kMaxSeq));
+  if (count > 1) {
+    std::string first;
+    int mode = 0;
+    for (int k = 1; k <= count; ++k) {
+      std::string picRef = GetProfileString(s.SeqFilePath[static_cast<std::size_t>(k)], "PICTURES", "PicRef", "");
+      if (k == 1) first = picRef;
+      else if (picRef != first) mode = 1;
+    }
+    s.SequenceMode = mode;
+  }
+  return true;
+}
+
+void DataCollectorUnloaded() {
+  WorkbenchState& s = State();
+  s.NboxAOS = 0;
+  s.FissureDefined = 0;
+  s.PickMode = kNoPick;
+}
+
+void ShowAreaForm() { ShowWorkWindow(WorkWindow::Editor); }
+
+void CloseAreaForm() { CloseWorkWindow(WorkWindow::Editor); }
+
+bool IsAreaFormLoaded() { return IsWorkWindowLoaded(WorkWindow::Editor); }
+
+void CreateRectArea() {
+  if (auto* editor = dynamic_cast<EditorOperations*>(LoadWorkWindow(WorkWindow::Editor))) editor->CreateRectArea();
+}
+
+// ---------------------------------------------------------------- AreaForm
+
+AreaFormStandIn::AreaFormStandIn() {
+  setObjectName(QStringLiteral("AreaForm"));
+  WorkbenchState& s = State();
+  s.DataInputActive = -1;
+  s.NbColorLevels = 100;
+  s.PicRefPath.clear();
+  s.PicDefPath.clear();
+  SetCursorStatusVisible(true);
+  setWindowTitle(s.CurrentFileTitle.empty() ? QStringLiteral("Editor")
+                                            : QString::fromStdString(s.CurrentFileTitle));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Data files of the set:"), this));
+  list_ = new QListWidget(this);
+  layout->addWidget(list_, 1);
+  ReadCurrentSet();
+  FillList(list_);
+}
+
+AreaFormStandIn::~AreaFormStandIn() { SetCursorStatusVisible(false); }
+
+void AreaFormStandIn::CreateRectArea() {
+  // The grid itself needs the pictures, which the editor loads; here the
+  // parameters go back into the state.
+  ParamsFromForm();
+}
+
+// ---------------------------------------------------------------- NewAnalyse
+
+NewAnalyseStandIn::NewAnalyseStandIn() {
+  setObjectName(QStringLiteral("NewAnalyse"));
+  WorkbenchState& s = State();
+  s.AxisAngle = 0.0;
+  s.InitialConfig = -1;
+  s.OnInitialPicture = -1;
+  s.PickMode = kNoPick;
+  s.DisplayCode = 2;
+  s.NbColorLevels = 100;
+  setWindowTitle(s.CurrentFileTitle.empty() ? QStringLiteral("Analyse")
+                                            : QString::fromStdString(s.CurrentFileTitle));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Result files:"), this));
+  list_ = new QListWidget(this);
+  layout->addWidget(list_, 1);
+  ReadCurrentSet();
+  FillList(list_);
+  SetCursorStatusVisible(true);
+}
+
+void NewAnalyseStandIn::resizeEvent(QResizeEvent* event) {
+  State().ResizeBusy = -1;
+  QWidget::resizeEvent(event);
+  State().ResizeBusy = 0;
+}
+
+// ---------------------------------------------------------------- Info
+
+InfoStandIn::InfoStandIn() {
+  setObjectName(QStringLiteral("Info"));
+  setWindowTitle(QStringLiteral("Info"));
+  auto* layout = new QVBoxLayout(this);
+  text_ = new QPlainTextEdit(this);
+  text_->setReadOnly(true);
+  const WorkbenchState& s = State();
+  text_->setPlainText(QString::fromStdString(s.CollectorHead + "\n" + s.CollectorBody));
+  layout->addWidget(text_);
+  resize(420, 300);
+}
+
+InfoStandIn::~InfoStandIn() { DataCollectorUnloaded(); }
+
+// ---------------------------------------------------------------- placeholders
+
+PlaceholderWindow::PlaceholderWindow(const QString& caption, const QString& text, QSize size) {
+  setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(text, this);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  setFixedSize(size);
+}
+
+QWidget* MakeStandIn(WorkWindow id) {
+  switch (id) {
+    case WorkWindow::InputData:
+      return new PlaceholderWindow(QStringLiteral("Input data"),
+                                   QStringLiteral("Picture sets are not available in this build."), QSize(731, 299));
+    case WorkWindow::JobQueue:
+      return new PlaceholderWindow(QStringLiteral("Manage Jobs"),
+                                   QStringLiteral("The job queue is not available in this build."), QSize(640, 440));
+    case WorkWindow::Parameters: return new Param();
+    case WorkWindow::Analysis: return new NewAnalyseStandIn();
+    case WorkWindow::Editor: return new AreaFormStandIn();
+    case WorkWindow::DataCollector: return new InfoStandIn();
+  }
+  return nullptr;
+}
+
+Placement StandInPlacement(WorkWindow id) {
+  switch (id) {
+    case WorkWindow::Analysis:
+    case WorkWindow::Editor: return Placement::Fill;
+    case WorkWindow::DataCollector: return Placement::TopLevel;
+    default: return Placement::Centred;
+  }
+}
+
+}  // namespace vq::wb
