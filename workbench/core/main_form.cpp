@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -73,6 +74,31 @@ QPixmap LogoPixmap() {
   return pm;
 }
 
+// The program's icon: a small colour scale under the initials.
+QIcon ProgramIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(30, 60, 120), 1.5));
+  p.setBrush(QColor(235, 240, 250));
+  p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+  const QColor colours[] = {QColor(0, 0, 255), QColor(0, 200, 255), QColor(0, 220, 60), QColor(255, 220, 0),
+                            QColor(255, 40, 0)};
+  for (int i = 0; i < 5; ++i) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colours[i]);
+    p.drawRect(QRectF(4 + i * 4.8, 21, 4.8, 6));
+  }
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPixelSize(12);
+  p.setFont(f);
+  p.setPen(QColor(30, 60, 120));
+  p.drawText(QRectF(0, 3, 32, 16), Qt::AlignCenter, QStringLiteral("VQ"));
+  return QIcon(pm);
+}
+
 }  // namespace
 
 bool ReadConfiguration(WorkbenchState& s) {
@@ -94,6 +120,8 @@ bool ReadConfiguration(WorkbenchState& s) {
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MDIForm1"));
   TheMainForm() = this;
+  QApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(ProgramIcon());
 
   // Button bar: the three entry points, and the logo at its right end.
   auto* bar = new QToolBar(this);
