@@ -1,0 +1,417 @@
+// The input-data window offscreen: choosing pictures through the scripted
+// dialog, the mode, reordering by drag and drop, continuing to the editor,
+// and reopening existing sets.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/shared_routines.h"
+#include "core/stand_ins.h"
+#include "jobs/input_data_window.h"
+#include "jobs/set_files.h"
+#include "jobs_fixture.h"
+#include "profile.h"
+#include "text_file.h"
+
+using namespace jobs_test;
+using vq::wb::MiseEnDonne;
+using vq::wb::State;
+
+namespace {
+
+class InputDataTest : public JobsWindowTest {
+ protected:
+  MiseEnDonne* Open() {
+    auto* w = qobject_cast<MiseEnDonne*>(vq::wb::ShowWorkWindow(vq::wb::WorkWindow::InputData));
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+  void PickReference(MiseEnDonne* w, const QString& path) {
+    dialogs_.fileAnswers.push_back(Chosen({path}));
+    ClickNode(w->Tree1, "Rp");
+  }
+  void PickDeformed(MiseEnDonne* w, const QStringList& paths) {
+    dialogs_.fileAnswers.push_back(Chosen(paths));
+    ClickNode(w->Tree1, "Dp");
+  }
+  // Ref.bmp, a1.bmp, a2.bmp, a3.bmp in the data folder.
+  void MakeWorkedExample() {
+    ASSERT_TRUE(MakePicture(D("Ref.bmp"), 64, 48, 0));
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(MakePicture(D(QString("a%1.bmp").arg(i)), 64, 48, i));
+  }
+  QStringList DeformedTexts(MiseEnDonne* w) {
+    QStringList out;
+    for (const auto& k : w->Tree1->childKeys("Dp")) out << w->Tree1->text(k);
+    return out;
+  }
+  // Continues and lets the window close itself.
+  void Continue(MiseEnDonne* w) {
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    Settle();
+  }
+};
+
+}  // namespace
+
+TEST_F(InputDataTest, LoadShowsRootAndReferenceOnly) {
+  MiseEnDonne* w = Open();
+  EXPECT_EQ(w->windowTitle(), "Input data");
+  EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+  EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+  EXPECT_EQ(w->Tree1->text("Rp"), "Reference Picture");
+  EXPECT_TRUE(w->Option1[0]->isChecked());
+  EXPECT_TRUE(w->Option1[0]->isEnabled());
+  EXPECT_TRUE(w->Option1[1]->isEnabled());
+  EXPECT_EQ(State().SequenceMode, 0);
+  EXPECT_FALSE(w->Command1->isEnabled());
+  EXPECT_FALSE(w->FlashInfo->isVisible());
+  EXPECT_FALSE(w->EditButton->isVisible());
+  EXPECT_EQ(w->Label1->text(), MiseEnDonne::kGeneralHint);
+}
+
+TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
+  MiseEnDonne* w = Open();
+  ASSERT_TRUE(MakePicture(D("Ref.bmp")));
+  PickReference(w, D("Ref.bmp"));
+  ASSERT_EQ(dialogs_.fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs_.fileRequests[0].title, "Reading reference picture file");
+  EXPECT_EQ(dialogs_.fileRequests[0].filter, "Image (*.bmp)");
+  EXPECT_FALSE(dialogs_.fileRequests[0].multiSelect);
+  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-"));
+  EXPECT_EQ(w->Tree1->text("FicRef"), "Ref.bmp");
+  EXPECT_EQ(w->Tree1->tag("FicRef"), D("Ref.bmp"));
+  EXPECT_TRUE(w->Image2->isVisible());
+  EXPECT_FALSE(w->Image2->pixmap().isNull());
+  EXPECT_FALSE(w->Option1[0]->isEnabled());
+  EXPECT_EQ(w->Label1->text(), "Click on the Deformed Picture node to load one or more picture(s)");
+  // LastDir is kept in the configuration file.
+  EXPECT_EQ(vq::GetProfileString(State().IniPath, "PATH", "LastDir", ""), data_.toStdString());
+
+  PickDeformed(w, {D("b.bmp"), D("a10.bmp"), D("a9.bmp")});
+  ASSERT_EQ(dialogs_.fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs_.fileRequests[1].title, "Reading deformed picture file");
+  EXPECT_TRUE(dialogs_.fileRequests[1].multiSelect);
+  EXPECT_EQ(dialogs_.fileRequests[1].initialDir, data_);
+  EXPECT_EQ(w->Tree1->childKeys("Dp"), (QStringList{"FicDef0001", "FicDef0002", "FicDef0003"}));
+  EXPECT_EQ(DeformedTexts(w), (QStringList{"a10.bmp", "a9.bmp", "b.bmp"}));
+  EXPECT_EQ(w->Tree1->tag("FicDef0003"), D("b.bmp"));
+  EXPECT_EQ(State().SeqCount, 3);
+  EXPECT_EQ(State().CurrentFile, D("Ref-b-S.seq").toStdString());
+  EXPECT_EQ(State().CurrentFileTitle, "Ref-b-S.seq");
+  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-b-S.seq"));
+  EXPECT_TRUE(w->Option1[0]->isEnabled());
+  EXPECT_TRUE(w->Command1->isEnabled());
+  EXPECT_TRUE(w->FlashInfo->isVisible());
+  EXPECT_TRUE(w->Timer1->isActive());
+  EXPECT_EQ(w->Label1->text(), "Drag and drop picture node to sort the sequence");
+
+  // A second click on "Dp" removes the pictures before the dialog; cancelling leaves none.
+  dialogs_.fileAnswers.push_back(Cancelled());
+  ClickNode(w->Tree1, "Dp");
+  EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+  EXPECT_FALSE(w->Command1->isEnabled());
+  // A second click on "Rp" removes the reference and the deformed node.
+  dialogs_.fileAnswers.push_back(Cancelled());
+  ClickNode(w->Tree1, "Rp");
+  EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+  EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+}
+
+TEST_F(InputDataTest, DeformedPicturesOfAnotherFolderAreRefused) {
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  QString other = root_ + "/Data";  // same letters, other case: another folder
+  struct Case {
+    QStringList files;
+  } cases[] = {{{other + "/a1.bmp", other + "/a2.bmp"}}, {{other + "/a1.bmp"}}};
+  for (const auto& c : cases) {
+    dialogs_.messages.clear();
+    PickDeformed(w, c.files);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, "Error, The deformed and the reference\npictures must be in the same directory");
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+    EXPECT_EQ(w->Tree1->text("Root"), D("Ref-"));
+    EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+    EXPECT_FALSE(w->Command1->isEnabled());
+  }
+}
+
+TEST_F(InputDataTest, MoreThanASetHoldsIsRefused) {
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  QStringList many;
+  for (int i = 0; i <= vq::jobs::kMaxSetFiles; ++i) many << D(QString("p%1.bmp").arg(i, 5, 10, QChar('0')));
+  PickDeformed(w, many);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("at most 2048")) << dialogs_.messages[0].text.toStdString();
+  EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+  EXPECT_FALSE(w->Command1->isEnabled());
+}
+
+TEST_F(InputDataTest, OneDeformedPictureIsOnePairNamedDon) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  // The incremental mode chosen first: the nodes read as an incremental set.
+  QTest::mouseClick(w->Option1[1], Qt::LeftButton);
+  EXPECT_EQ(State().SequenceMode, 1);
+  EXPECT_EQ(w->Tree1->text("Rp"), "First Picture");
+  PickReference(w, D("Ref.bmp"));
+  EXPECT_EQ(w->Tree1->text("Dp"), "Other Pictures");
+  PickDeformed(w, {D("a1.bmp")});
+  EXPECT_EQ(State().SeqCount, 1);
+  EXPECT_EQ(State().CurrentFile, D("Ref-a1.don").toStdString());
+  EXPECT_EQ(State().CurrentFileTitle, "Ref-a1.don");
+  EXPECT_EQ(w->Tree1->text("FicDef0001"), "a1.bmp");
+  EXPECT_FALSE(w->Option1[0]->isEnabled());
+  EXPECT_TRUE(w->Command1->isEnabled());
+  EXPECT_TRUE(w->Label2->text().contains("a1.bmp"));
+
+  Continue(w);
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(vq::ReadTextLines(D("Ref-a1.don").toStdString(), lines));
+  ASSERT_EQ(lines.size(), 18u);  // the head and [PICTURES], never the incremental lines
+  EXPECT_EQ(lines[0], "; Velquin RESULTS");
+  EXPECT_EQ(lines[11], "  version=" + State().TitleLine);
+  EXPECT_EQ(lines[15], "  PicRef=ref.bmp");
+  EXPECT_EQ(lines[17], "  PicDef=a1.bmp");
+  EXPECT_FALSE(QFile::exists(D("Ref-a1-I.seq")));
+}
+
+// Pictures reordered with the mouse: the last picture names the set, and the
+// set is written in the new order.
+TEST_F(InputDataTest, DragAndDropReordersAndContinueWritesTheSet) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp"), D("a2.bmp"), D("a3.bmp")});
+  QTest::mouseClick(w->Option1[1], Qt::LeftButton);
+  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-a3-S.seq"));  // the name keeps its ending
+
+  QString highlight;
+  MouseDrag(w->Tree1, "FicDef0003", "FicDef0001", &highlight);
+  EXPECT_EQ(highlight, "FicDef0001");
+  EXPECT_TRUE(w->Tree1->dropHighlight().isEmpty());
+  EXPECT_EQ(DeformedTexts(w), (QStringList{"a3.bmp", "a2.bmp", "a1.bmp"}));
+  EXPECT_EQ(w->Tree1->tag("FicDef0001"), D("a3.bmp"));
+  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-a1-I.seq"));
+  EXPECT_EQ(State().CurrentFileTitle, "Ref-a1-I.seq");
+  // The preview follows the pressed picture.
+  EXPECT_TRUE(w->Label2->text().contains("a3.bmp"));
+
+  // Fixed nodes cannot be dragged, nor pictures dropped on them.
+  MouseDrag(w->Tree1, "Dp", "FicDef0002");
+  MouseDrag(w->Tree1, "FicDef0002", "Rp");
+  MouseDrag(w->Tree1, "FicRef", "FicDef0002");
+  EXPECT_EQ(DeformedTexts(w), (QStringList{"a3.bmp", "a2.bmp", "a1.bmp"}));
+  EXPECT_EQ(w->Tree1->text("FicRef"), "Ref.bmp");
+
+  SaveScreenshot(w, "input_data_window.png");
+  Continue(w);
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+  auto* editor = dynamic_cast<vq::wb::AreaFormStandIn*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::Editor));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(State().CurrentFile, D("Ref-a1-I.seq").toStdString());
+  EXPECT_EQ(ReadAll(D("Ref-a1-I.seq")), "Ref-a3.don\r\na3-a2.don\r\na2-a1.don\r\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(vq::ReadTextLines(D("a2-a1.don").toStdString(), lines));
+  EXPECT_EQ(lines[15], "  PicRef=a2.bmp");
+  EXPECT_EQ(lines[19], "  PicRefini=ref.bmp");
+  EXPECT_EQ(lines[22], "  ResultFrom=a3-a2.res");
+  EXPECT_EQ(editor->SetList()->count(), 3);
+}
+
+// The worked example through the window, in both modes: every file as
+// expected byte for byte (the date of writing aside, which is today's).
+TEST_F(InputDataTest, ContinueWritesTheWorkedExampleByteForByte) {
+  MakeWorkedExample();
+  struct Case {
+    int mode;
+    const char* golden;
+  } cases[] = {{0, "sequential"}, {1, "incremental"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    QDir golden(QString(VQ_JOBS_GOLDEN_DIR) + "/" + c.golden);
+    for (const auto& name : golden.entryList(QDir::Files)) QFile::remove(D(name));
+    MiseEnDonne* w = Open();
+    if (c.mode == 1) QTest::mouseClick(w->Option1[1], Qt::LeftButton);
+    PickReference(w, D("Ref.bmp"));
+    PickDeformed(w, {D("a3.bmp"), D("a1.bmp"), D("a2.bmp")});
+    Continue(w);
+    ASSERT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    const std::string today = "  date=" + vq::wb::TodayYyyymmdd() + "\r\n";
+    for (const auto& name : golden.entryList(QDir::Files)) {
+      std::string written = ReadAll(D(name));
+      auto at = written.find(today);
+      if (name.endsWith(".don")) {
+        ASSERT_NE(at, std::string::npos) << name.toStdString();
+        written.replace(at, today.size(), "  date=20261214\r\n");
+      }
+      EXPECT_EQ(written, ReadAll(golden.filePath(name))) << name.toStdString();
+    }
+  }
+}
+
+// Data files that hold more than a skeleton are not replaced unasked.
+TEST_F(InputDataTest, PreparedDataFilesNeedConfirmation) {
+  MakeWorkedExample();
+  const std::string prepared = "[PICTURES]\r\n  PicRef=ref.bmp\r\n[OUTLINES]\r\n  Number=01  \r\n";
+  struct Case {
+    vq::MsgResult answer;
+    bool windowStays;
+    bool replaced;
+  } cases[] = {{vq::MsgResult::Cancel, true, false}, {vq::MsgResult::No, false, false}, {vq::MsgResult::Yes, false, true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteAll(D("Ref-a2.don"), prepared));
+    QFile::remove(D("Ref-a2-S.seq"));
+    MiseEnDonne* w = Open();
+    PickReference(w, D("Ref.bmp"));
+    PickDeformed(w, {D("a1.bmp"), D("a2.bmp")});
+    dialogs_.messages.clear();
+    dialogs_.messageAnswers.push_back(c.answer);
+    Continue(w);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains("Ref-a2.don"));
+    EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::YesNoCancel);
+    EXPECT_EQ(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData), c.windowStays);
+    EXPECT_EQ(QFile::exists(D("Ref-a2-S.seq")), !c.windowStays);
+    EXPECT_EQ(ReadAll(D("Ref-a2.don")) == prepared, !c.replaced);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    Settle();
+  }
+}
+
+TEST_F(InputDataTest, UnwritableSetIsToldAndTheWindowStays) {
+  QString gone = root_ + "/gone";
+  QDir().mkpath(gone);
+  ASSERT_TRUE(MakePicture(gone + "/Ref.bmp"));
+  MiseEnDonne* w = Open();
+  PickReference(w, gone + "/Ref.bmp");
+  PickDeformed(w, {gone + "/a1.bmp", gone + "/a2.bmp"});
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  Continue(w);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.startsWith("The set could not be written:"));
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("Ref-a1.don"));
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+}
+
+// Reopening sets written by the window: summary, derived mode, nothing
+// written again on continuing.
+TEST_F(InputDataTest, ReopeningSequentialAndIncrementalSets) {
+  MakeWorkedExample();
+  struct Case {
+    int mode;
+    const char* file;
+    const char* rp;
+    const char* dp;
+  } cases[] = {{0, "Ref-a3-S.seq", "Reference Picture", "Deformed Picture"},
+               {1, "Ref-a3-I.seq", "First Picture", "Other Pictures"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    // Write the set through the window.
+    MiseEnDonne* w = Open();
+    if (c.mode == 1) QTest::mouseClick(w->Option1[1], Qt::LeftButton);
+    PickReference(w, D("Ref.bmp"));
+    PickDeformed(w, {D("a1.bmp"), D("a2.bmp"), D("a3.bmp")});
+    Continue(w);
+    ASSERT_TRUE(QFile::exists(D(c.file)));
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    State().SequenceMode = 1 - c.mode;  // the opening derives the mode again
+    // A mark in the files tells whether they are written again.
+    const std::string before = ReadAll(D("Ref-a2.don")) + ";mark\r\n";
+    ASSERT_TRUE(WriteAll(D("Ref-a2.don"), before));
+    // Blank-padded lines are read trimmed.
+    const std::string seqBefore = "  " + ReadAll(D(c.file)).replace(10, 2, "  \r\n");
+    ASSERT_TRUE(WriteAll(D(c.file), seqBefore));
+
+    w = Open();
+    dialogs_.fileAnswers.push_back(Chosen({D(c.file)}));
+    ClickNode(w->Tree1, "Root");
+    EXPECT_EQ(dialogs_.fileRequests.back().title, "Reading data file or sequence file");
+    EXPECT_EQ(dialogs_.fileRequests.back().filter, "Data (*.don);;Sequence (*.seq)");
+    EXPECT_EQ(w->Tree1->text("Root"), D(c.file));
+    EXPECT_EQ(State().SequenceMode, c.mode);
+    EXPECT_TRUE(w->Option1[c.mode]->isChecked());
+    EXPECT_TRUE(w->Option1[0]->isEnabled());
+    EXPECT_EQ(w->Tree1->text("Rp"), c.rp);
+    EXPECT_EQ(w->Tree1->text("Dp"), c.dp);
+    EXPECT_EQ(w->Tree1->text("FicRef"), "ref.bmp");
+    EXPECT_EQ(DeformedTexts(w), (QStringList{"a1.bmp", "a2.bmp", "a3.bmp"}));
+    EXPECT_EQ(w->Label2->text(), " \n    -> a1.bmp\n    -> a2.bmp\n    -> a3.bmp\n");
+    EXPECT_EQ(w->Label2->alignment() & Qt::AlignLeft, Qt::AlignLeft);
+    EXPECT_FALSE(w->Image2->isVisible());
+    EXPECT_TRUE(w->EditButton->isVisible());
+    EXPECT_TRUE(w->Command1->isEnabled());
+    EXPECT_EQ(w->ExistingSet, -1);
+    EXPECT_EQ(State().SeqCount, 3);
+    EXPECT_EQ(State().SeqFilePath[3], c.mode == 0 ? D("Ref-a3.don").toStdString() : D("a2-a3.don").toStdString());
+    if (c.mode == 1) SaveScreenshot(w, "input_data_window_reopened.png");
+
+    // The edit button opens the set's file in the text editor.
+    QTest::mouseClick(w->EditButton, Qt::LeftButton);
+    EXPECT_EQ(opened_.value(opened_.size() - 1), D(c.file));
+
+    // Pressing a picture node previews it (the picture is found in any case).
+    QTest::mousePress(w->Tree1->viewport(), Qt::LeftButton, {}, w->Tree1->nodeCentre("FicRef"));
+    QTest::mouseRelease(w->Tree1->viewport(), Qt::LeftButton, {}, w->Tree1->nodeCentre("FicRef"));
+    EXPECT_TRUE(w->Image2->isVisible());
+    EXPECT_FALSE(w->Image2->pixmap().isNull());
+
+    Continue(w);  // writes nothing
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    EXPECT_EQ(ReadAll(D("Ref-a2.don")), before);
+    EXPECT_EQ(ReadAll(D(c.file)), seqBefore);
+    EXPECT_EQ(State().CurrentFile, D(c.file).toStdString());
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+  }
+}
+
+TEST_F(InputDataTest, ReopeningOneDataFileAndBrokenFiles) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp")});
+  Continue(w);
+  vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+
+  // One data file opened in incremental mode: its summary, the mode's sign changes.
+  State().SequenceMode = 1;
+  w = Open();
+  State().SequenceMode = 1;
+  dialogs_.fileAnswers.push_back(Chosen({D("Ref-a1.don")}));
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(State().SequenceMode, -1);
+  EXPECT_EQ(State().SeqCount, 1);
+  EXPECT_TRUE(w->Label2->text().startsWith("\n   Date : "));
+  EXPECT_TRUE(w->Label2->text().contains("   Reference picture : ref.bmp\n   Deformed picture  : a1.bmp\n\n"));
+  EXPECT_TRUE(w->Label2->text().endsWith("     -> Precision  :  100\n"));
+  EXPECT_TRUE(w->Command1->isEnabled());
+
+  // A sequence whose last line names a missing data file.
+  ASSERT_TRUE(WriteAll(D("broken.seq"), "Ref-a1.don\r\nmissing.don\r\n"));
+  dialogs_.fileAnswers.push_back(Chosen({D("broken.seq")}));
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(w->Label2->text(), "This file :" + D("missing.don") +
+                                   " is not right formatted, no data could be retrieved from this file");
+  EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+  EXPECT_EQ(w->Tree1->text("Root"), D("broken.seq"));
+  EXPECT_FALSE(w->Option1[0]->isEnabled());
+  EXPECT_FALSE(w->Option1[1]->isEnabled());
+  EXPECT_FALSE(w->Command1->isEnabled());
+  EXPECT_FALSE(w->FlashInfo->isVisible());
+
+  // A cancelled opening names no file.
+  dialogs_.fileAnswers.push_back(Cancelled());
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+  EXPECT_TRUE(State().CurrentFile.empty());
+}

@@ -1,0 +1,261 @@
+// The job queue offscreen: queuing data and sequence files, ordering and
+// trashing by drag and drop, the result icons, the job list and the launch of
+// a recording stand-in engine.
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/main_form.h"
+#include "jobs/manage_jobs_window.h"
+#include "jobs/set_files.h"
+#include "jobs_fixture.h"
+#include "profile.h"
+
+using namespace jobs_test;
+using vq::wb::ManageJobs;
+using vq::wb::State;
+
+namespace {
+
+enum { kQueue = 1, kFileName = 2, kTrash = 3, kNoResult = 4, kSequence = 5, kComputer = 6, kHasResult = 7 };
+
+class JobQueueTest : public JobsWindowTest {
+ protected:
+  ManageJobs* Open() {
+    auto* w = qobject_cast<ManageJobs*>(vq::wb::ShowWorkWindow(vq::wb::WorkWindow::JobQueue));
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+  void Queue(ManageJobs* w, const QStringList& files, const QString& node = "Seq") {
+    dialogs_.fileAnswers.push_back(Chosen(files));
+    ClickNode(w->Tree1, node);
+  }
+  QStringList Texts(ManageJobs* w, const QString& parent) {
+    QStringList out;
+    for (const auto& k : w->Tree1->childKeys(parent)) out << w->Tree1->text(k);
+    return out;
+  }
+  // Installs the recording stand-in as the engine, at a start folder whose
+  // name a shell would misread.
+  QString InstallRecorder() {
+    start_ = root_ + "/start \"dir\" $(touch pwned) ; `touch pwned2`";
+    QDir().mkpath(start_ + "/bin");
+    QString engine = start_ + "/bin/dazeve";
+    QFile::copy(VQ_ARG_RECORDER, engine);
+    QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    State().StartDir = start_.toStdString();
+    State().ExePath = "bin/dazeve";
+    QString record = root_ + "/args.txt";
+    qputenv("VQ_ARG_RECORD", record.toLocal8Bit());
+    return record;
+  }
+  void TearDown() override {
+    qunsetenv("VQ_ARG_RECORD");
+    JobsWindowTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(JobQueueTest, LoadBuildsTheFixedNodes) {
+  ManageJobs* w = Open();
+  EXPECT_EQ(w->windowTitle(), "Manage Jobs");
+  EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Computer", "Root", "Seq", "Trash"}));
+  struct Node {
+    const char* key;
+    const char* text;
+    const char* parent;
+    int icon;
+  } nodes[] = {{"Computer", "My computer", "", kComputer},
+               {"Root", "Queue of jobs", "Computer", kQueue},
+               {"Seq", "Data or Sequence File Name", "Root", kFileName},
+               {"Trash", "Trash for file", "Root", kTrash}};
+  for (const auto& n : nodes) {
+    EXPECT_EQ(w->Tree1->text(n.key), n.text);
+    EXPECT_EQ(w->Tree1->parentKey(n.key), n.parent);
+    EXPECT_EQ(w->Tree1->icon(n.key), n.icon);
+  }
+  EXPECT_TRUE(w->Tree1->isExpanded("Root"));
+  EXPECT_EQ(w->NodeCounter, 0);
+  EXPECT_FALSE(w->Command1->isEnabled());
+  EXPECT_FALSE(w->FlashInfo->isVisible());
+  EXPECT_EQ(w->Tree1->toolTip(), "Click on right button to edit file");
+  // Clicks on the computer and the trash open no dialog.
+  ClickNode(w->Tree1, "Computer");
+  ClickNode(w->Tree1, "Trash");
+  EXPECT_TRUE(dialogs_.fileRequests.empty());
+}
+
+TEST_F(JobQueueTest, MultipleSelectionOrderAndResultIcons) {
+  for (const char* n : {"A.don", "B.don", "C.don", "D.don", "E.don", "F.DON"}) ASSERT_TRUE(WriteAll(D(n), "x"));
+  ASSERT_TRUE(WriteAll(D("b.res"), "r"));  // the engine writes result names in lower case
+  ASSERT_TRUE(WriteAll(D("C.res"), "r"));
+  ManageJobs* w = Open();
+  Queue(w, {D("A.don"), D("B.don"), D("C.don"), D("D.don")});
+  ASSERT_EQ(dialogs_.fileRequests.size(), 1u);
+  const auto& req = dialogs_.fileRequests[0];
+  EXPECT_EQ(req.title, "Reading data file or sequence file");
+  EXPECT_EQ(req.filter, "Data (*.don);;Sequence (*.seq)");
+  EXPECT_EQ(req.defaultExt, "don");
+  EXPECT_TRUE(req.multiSelect);
+  EXPECT_EQ(Texts(w, "Seq"), (QStringList{D("D.don"), D("B.don"), D("C.don"), D("A.don")}));
+  EXPECT_EQ(w->Tree1->childKeys("Seq"), (QStringList{"FicSeq0001", "FicSeq0002", "FicSeq0003", "FicSeq0004"}));
+  EXPECT_EQ(w->Tree1->tag("FicSeq0001"), "D.don");
+  EXPECT_EQ(w->Tree1->icon("FicSeq0001"), kNoResult);
+  EXPECT_EQ(w->Tree1->icon("FicSeq0002"), kHasResult);
+  EXPECT_EQ(w->Tree1->icon("FicSeq0003"), kHasResult);
+  EXPECT_TRUE(w->Command1->isEnabled());
+  EXPECT_TRUE(w->FlashInfo->isVisible());
+  EXPECT_EQ(vq::GetProfileString(State().IniPath, "PATH", "LastDir", ""), data_.toStdString());
+
+  Queue(w, {D("E.don"), D("F.DON")}, "Root");
+  EXPECT_EQ(Texts(w, "Seq").mid(4), (QStringList{D("F.DON"), D("E.don")}));
+  // One file: its name as the tag.
+  Queue(w, {D("A.don")});
+  EXPECT_EQ(w->Tree1->tag("FicSeq0007"), "A.don");
+
+  // A cancelled dialog adds nothing and leaves the button off; a click on a
+  // queued job turns it on again.
+  dialogs_.fileAnswers.push_back(Cancelled());
+  ClickNode(w->Tree1, "Seq");
+  EXPECT_EQ(w->Tree1->childCount("Seq"), 7);
+  EXPECT_FALSE(w->Command1->isEnabled());
+  ClickNode(w->Tree1, "FicSeq0002");
+  EXPECT_TRUE(w->Command1->isEnabled());
+  EXPECT_EQ(w->JobEntries(), (QStringList{"D.don", "B.don", "C.don", "A.don", "F.DON", "E.don", "A.don"}));
+}
+
+TEST_F(JobQueueTest, SequenceFilesAreExpandedIntoTheirDataFiles) {
+  ASSERT_TRUE(WriteAll(D("Ref-a3-S.seq"), "Ref-a1.don\r\n  Ref-a2.don \r\nRef-a3.don\r\n"));
+  ASSERT_TRUE(WriteAll(D("ref-a2.res"), "r"));
+  ASSERT_TRUE(WriteAll(D("UP.SEQ"), "u1.don\r\n"));
+  ASSERT_TRUE(WriteAll(D("x.don"), "x"));
+  ManageJobs* w = Open();
+  Queue(w, {D("Ref-a3-S.seq")});
+  EXPECT_EQ(w->Tree1->icon("FicSeq0001"), kSequence);
+  EXPECT_EQ(w->Tree1->tag("FicSeq0001"), "Ref-a3-S.seq");
+  EXPECT_EQ(w->Tree1->childKeys("FicSeq0001"), (QStringList{"FicSeq0001-0002", "FicSeq0001-0003", "FicSeq0001-0004"}));
+  EXPECT_EQ(Texts(w, "FicSeq0001"), (QStringList{D("Ref-a1.don"), D("Ref-a2.don"), D("Ref-a3.don")}));
+  EXPECT_EQ(w->Tree1->tag("FicSeq0001-0003"), "Ref-a2.don");
+  EXPECT_EQ(w->Tree1->icon("FicSeq0001-0002"), kNoResult);
+  EXPECT_EQ(w->Tree1->icon("FicSeq0001-0003"), kHasResult);
+  Queue(w, {D("x.don")});
+  EXPECT_TRUE(w->Tree1->exists("FicSeq0005"));
+  // ".SEQ" in capitals is a sequence file too.
+  Queue(w, {D("UP.SEQ")});
+  EXPECT_EQ(w->Tree1->icon("FicSeq0006"), kSequence);
+  EXPECT_EQ(w->Tree1->childKeys("FicSeq0006"), (QStringList{"FicSeq0006-0007"}));
+  EXPECT_EQ(w->JobEntries(), (QStringList{"Ref-a1.don", "Ref-a2.don", "Ref-a3.don", "x.don", "u1.don"}));
+
+  // A sequence longer than a set is refused.
+  std::string many;
+  for (int i = 0; i <= vq::jobs::kMaxSetFiles; ++i) many += "p" + std::to_string(i) + ".don\r\n";
+  ASSERT_TRUE(WriteAll(D("long.seq"), many));
+  Queue(w, {D("long.seq")});
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("more than 2048"));
+  EXPECT_EQ(w->Tree1->childCount("Seq"), 3);
+}
+
+TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
+  for (const char* n : {"a.don", "b.don"}) ASSERT_TRUE(WriteAll(D(n), "x"));
+  ASSERT_TRUE(WriteAll(D("b.res"), "r"));
+  ASSERT_TRUE(WriteAll(D("s.seq"), "s1.don\r\ns2.don\r\n"));
+  ManageJobs* w = Open();
+  Queue(w, {D("a.don")});
+  Queue(w, {D("b.don")});
+  Queue(w, {D("s.seq")});  // FicSeq0003 with FicSeq0003-0004, -0005
+  vq::KeyedTree* t = w->Tree1;
+
+  // Dropping job A onto job B swaps text, tag and icon; keys stay.
+  QString highlight;
+  MouseDrag(t, "FicSeq0001", "FicSeq0002", &highlight);
+  EXPECT_EQ(highlight, "FicSeq0002");
+  EXPECT_EQ(Texts(w, "Seq"), (QStringList{D("b.don"), D("a.don"), D("s.seq")}));
+  EXPECT_EQ(t->icon("FicSeq0001"), kHasResult);
+  EXPECT_EQ(t->icon("FicSeq0002"), kNoResult);
+  EXPECT_EQ(t->tag("FicSeq0001"), "b.don");
+
+  // Drops that change nothing.
+  const QStringList before = t->keysInCreationOrder();
+  const QStringList textsBefore = Texts(w, "Seq");
+  for (const char* target : {"FicSeq0001", "Root", "Computer", "Seq"}) MouseDrag(t, "FicSeq0001", target);
+  MouseDrag(t, "Seq", "Trash");   // cannot be dragged
+  MouseDrag(t, "Root", "Trash");  // cannot be dragged
+  MouseDrag(t, "Computer", "Trash");
+  EXPECT_EQ(t->keysInCreationOrder(), before);
+  EXPECT_EQ(Texts(w, "Seq"), textsBefore);
+
+  // The trash: one data file of a sequence, then a sequence with its files.
+  MouseDrag(t, "FicSeq0003-0004", "Trash");
+  EXPECT_EQ(t->childKeys("FicSeq0003"), (QStringList{"FicSeq0003-0005"}));
+  ASSERT_TRUE(t->DragNodeOnto("FicSeq0003", "Trash"));
+  EXPECT_FALSE(t->exists("FicSeq0003"));
+  EXPECT_FALSE(t->exists("FicSeq0003-0005"));
+  EXPECT_EQ(t->keysInCreationOrder(), (QStringList{"Computer", "Root", "Seq", "Trash", "FicSeq0001", "FicSeq0002"}));
+  // A drop on empty space changes nothing.
+  ASSERT_TRUE(t->DragNodeOnto("FicSeq0001", {}));
+  EXPECT_EQ(w->JobEntries(), (QStringList{"b.don", "a.don"}));
+
+  // The right button opens a queued file in the text editor; fixed nodes name no file.
+  ClickNode(t, "FicSeq0002", Qt::RightButton);
+  ClickNode(t, "Trash", Qt::RightButton);
+  EXPECT_EQ(opened_, (QStringList{D("a.don")}));
+  SaveScreenshot(w, "job_queue_window.png");
+}
+
+// The launch: the job list in creation order, entries of another folder
+// absolute, the engine started with its two arguments unchanged.
+TEST_F(JobQueueTest, LaunchWritesTheJobListAndStartsTheEngine) {
+  QString record = InstallRecorder();
+  QString other = root_ + "/other $(x)";
+  QDir().mkpath(other);
+  ASSERT_TRUE(WriteAll(other + "/o.don", "x"));
+  ASSERT_TRUE(WriteAll(D("Ref-a3-S.seq"), "Ref-a1.don\r\nRef-a2.don\r\n"));
+  ASSERT_TRUE(WriteAll(D("z.don"), "x"));
+  ManageJobs* w = Open();
+  Queue(w, {other + "/o.don"});
+  Queue(w, {D("Ref-a3-S.seq"), D("z.don")});  // queued z.don, then the sequence
+  EXPECT_EQ(State().LastDir, data_.toStdString());
+
+  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(ReadAll(D("entre.dat")), (other + "/o.don\r\nz.don\r\nRef-a1.don\r\nRef-a2.don\r\n").toStdString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 20000));
+  EXPECT_EQ(QString::fromStdString(ReadAll(record)), "argc=3\n" + data_ + "\n" + start_ + "\ncwd=" + start_ + "\n");
+  EXPECT_FALSE(QFile::exists(start_ + "/pwned"));
+  EXPECT_FALSE(QFile::exists(start_ + "/pwned2"));
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "bin/dazeve is running");
+  EXPECT_EQ(dialogs_.messages[0].title, "Velquin");
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+}
+
+TEST_F(JobQueueTest, EmptyQueueStartsNothing) {
+  QString record = InstallRecorder();
+  ASSERT_TRUE(WriteAll(D("entre.dat"), "old.don\r\n"));
+  ASSERT_TRUE(WriteAll(D("s.seq"), ""));
+  ManageJobs* w = Open();
+  Queue(w, {D("s.seq")});  // a sequence without lines queues no job
+  ASSERT_TRUE(w->Command1->isEnabled());
+  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].title, "W A R N I N G");
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("no job"));
+  EXPECT_EQ(ReadAll(D("entre.dat")), "old.don\r\n");
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+  EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST_F(JobQueueTest, MissingEngineIsToldAndTheWindowCloses) {
+  State().ExePath = "no/such/engine";
+  ASSERT_TRUE(WriteAll(D("a.don"), "x"));
+  ManageJobs* w = Open();
+  Queue(w, {D("a.don")});
+  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Can't run no/such/engine");
+  EXPECT_EQ(ReadAll(D("entre.dat")), "a.don\r\n");
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+}

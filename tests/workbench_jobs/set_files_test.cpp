@@ -1,0 +1,261 @@
+// Set files without windows: naming, skeleton data files and sequence files
+// byte for byte, reading sets back, job-list entries, starting the engine.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/shared_routines.h"
+#include "core/workbench_state.h"
+#include "jobs/existing_set.h"
+#include "jobs/process_start.h"
+#include "jobs/set_files.h"
+#include "text_file.h"
+
+using namespace vq::jobs;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The head of data files as the workbench writes it, on a fixed date.
+std::vector<std::string> GoldenHead() {
+  vq::wb::ResetState();
+  vq::wb::SetStartupDefaults(vq::wb::State());
+  std::vector<std::string> lines;
+  vq::wb::WriteReleaseSection(lines, "20261214");
+  return lines;
+}
+
+std::vector<std::string> Files(const QString& dir) {
+  std::vector<std::string> out;
+  for (const auto& n : QDir(dir).entryList(QDir::Files, QDir::Name)) out.push_back(n.toStdString());
+  return out;
+}
+
+}  // namespace
+
+TEST(SetNames, StemCutsExactlyFourCharacters) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"a1.bmp", "a1"}, {"/F/Ref.BMP", "/F/Ref"}, {"pic.tiff", "pic."}, {"x.b", ""}, {"abcd", ""}};
+  for (const auto& c : cases) EXPECT_EQ(Stem(c.in), c.out) << c.in;
+  EXPECT_EQ(FolderOf("/data/set/a.bmp"), "/data/set");
+  EXPECT_EQ(FolderOf("/a.bmp"), "");
+  EXPECT_EQ(JoinFolder("", "a.bmp"), "/a.bmp");
+  EXPECT_EQ(JoinFolder("/x", "/abs/a.don"), "/abs/a.don");
+  EXPECT_TRUE(HasEnding("/x/S.SEQ", ".seq"));
+  EXPECT_FALSE(HasEnding("/x/S.seqx", ".seq"));
+}
+
+// The worked example of a set: Ref.bmp with a1, a2, a3, written in both
+// modes and compared byte for byte with the expected files.
+TEST(SetWriter, WorkedExampleMatchesGoldenFiles) {
+  struct Case {
+    int mode;
+    const char* setName;
+    const char* goldenDir;
+  } cases[] = {{0, "Ref-a3-S.seq", "sequential"}, {1, "Ref-a3-I.seq", "incremental"}};
+  for (const auto& c : cases) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    std::string f = tmp.path().toStdString();
+    SetPicture ref{"Ref.bmp", f + "/Ref.bmp"};
+    std::vector<SetPicture> defs{{"a1.bmp", f + "/a1.bmp"}, {"a2.bmp", f + "/a2.bmp"}, {"a3.bmp", f + "/a3.bmp"}};
+    SetPlan plan = PlanSet(f + "/" + c.setName, ref, defs, c.mode, GoldenHead());
+    std::string error;
+    ASSERT_TRUE(WriteSet(plan, {}, &error)) << error;
+    QString golden = QString(VQ_JOBS_GOLDEN_DIR) + "/" + c.goldenDir;
+    ASSERT_EQ(Files(tmp.path()), Files(golden)) << c.goldenDir;
+    for (const auto& name : Files(golden)) {
+      EXPECT_EQ(ReadAll(f + "/" + name), ReadAll(golden.toStdString() + "/" + name)) << c.goldenDir << "/" << name;
+    }
+  }
+}
+
+TEST(SetWriter, SinglePairIsOneDataFileEvenInIncrementalMode) {
+  SetPicture ref{"Ref.bmp", "/F/Ref.bmp"};
+  SetPlan plan = PlanSet("/F/Ref-a1.don", ref, {{"a1.bmp", "/F/a1.bmp"}}, 1, {"[RELEASE]"});
+  EXPECT_FALSE(plan.isSequence);
+  ASSERT_EQ(plan.dataFiles.size(), 1u);
+  EXPECT_EQ(plan.dataFiles[0].path, "/F/Ref-a1.don");
+  std::vector<std::string> expected{"[RELEASE]",
+                                    "[PICTURES]",
+                                    "; PicRef= filename of the reference picture",
+                                    "  PicRef=ref.bmp",
+                                    "; PicDef= filename of the deformed picture",
+                                    "  PicDef=a1.bmp"};
+  EXPECT_EQ(plan.dataFiles[0].lines, expected);
+}
+
+TEST(SetWriter, NamesKeepCaseValuesAreLowerCasedAndOrderIsFollowed) {
+  // Reordered pictures in incremental mode: references and the previous
+  // results follow the new order; an odd extension still loses four characters.
+  SetPicture ref{"REF.BMP", "/F/REF.BMP"};
+  std::vector<SetPicture> defs{{"B2.bmp", "/F/B2.bmp"}, {"A1.tiff", "/F/A1.tiff"}};
+  SetPlan plan = PlanSet("/F/REF-A1.-I.seq", ref, defs, 1, {});
+  ASSERT_TRUE(plan.isSequence);
+  EXPECT_EQ(plan.sequenceLines, (std::vector<std::string>{"REF-B2.don", "B2-A1..don"}));
+  EXPECT_EQ(plan.dataFiles[1].path, "/F/B2-A1..don");
+  const auto& l = plan.dataFiles[1].lines;
+  ASSERT_EQ(l.size(), 10u);
+  EXPECT_EQ(l[2], "  PicRef=b2.bmp");
+  EXPECT_EQ(l[4], "  PicDef=a1.tiff");
+  EXPECT_EQ(l[6], "  PicRefini=ref.bmp");
+  EXPECT_EQ(l[9], "  ResultFrom=ref-b2.res");
+  // A mode other than 0 or 1 counts as incremental.
+  EXPECT_EQ(PlanSet("/F/s.seq", ref, defs, -1, {}).sequenceLines[1], "B2-A1..don");
+}
+
+TEST(SetWriter, PreparedDataIsRecognisedAndKeptFilesAreNotTouched) {
+  QTemporaryDir tmp;
+  std::string f = tmp.path().toStdString();
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/full.don", {"[PICTURES]", "[outlines]", "  Number=01  "}));
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/start.don", {"  [StartPoints]  "}));
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/skel.don", {"[PICTURES]", "; [OUTLINES] in a comment"}));
+  EXPECT_TRUE(HoldsPreparedData(f + "/full.don"));
+  EXPECT_TRUE(HoldsPreparedData(f + "/start.don"));
+  EXPECT_FALSE(HoldsPreparedData(f + "/skel.don"));
+  EXPECT_FALSE(HoldsPreparedData(f + "/missing.don"));
+
+  SetPicture ref{"r.bmp", f + "/r.bmp"};
+  SetPlan plan = PlanSet(f + "/r-b-S.seq", ref, {{"full.bmp", f + "/full.bmp"}, {"b.bmp", f + "/b.bmp"}}, 0, {});
+  // Make the first planned file the prepared one.
+  plan.dataFiles[0].path = f + "/full.don";
+  std::string before = ReadAll(f + "/full.don");
+  std::string error;
+  ASSERT_TRUE(WriteSet(plan, {f + "/full.don"}, &error)) << error;
+  EXPECT_EQ(ReadAll(f + "/full.don"), before);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(f + "/r-b.don")));
+}
+
+TEST(SetWriter, UnwritableFolderFailsWithTheFileNamed) {
+  QTemporaryDir tmp;
+  std::string f = tmp.path().toStdString() + "/no-such-folder";
+  SetPicture ref{"r.bmp", f + "/r.bmp"};
+  SetPlan plan = PlanSet(f + "/r-a-S.seq", ref, {{"a.bmp", f + "/a.bmp"}, {"b.bmp", f + "/b.bmp"}}, 0, {});
+  std::string error;
+  EXPECT_FALSE(WriteSet(plan, {}, &error));
+  EXPECT_NE(error.find("r-a.don"), std::string::npos) << error;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(f + "/r-a-S.seq")));
+}
+
+TEST(SequenceReader, TrimsLinesJoinsFolderAndChecksCapacity) {
+  QTemporaryDir tmp;
+  std::string f = tmp.path().toStdString();
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/s.seq", "  a.don \r\nsub\\b.don\n/abs/c.don\r\n"));
+  SequenceRead r = ReadSequenceFile(f + "/s.seq", f);
+  ASSERT_TRUE(r.opened);
+  EXPECT_FALSE(r.overCapacity);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"a.don", "sub\\b.don", "/abs/c.don"}));
+  EXPECT_EQ(r.paths, (std::vector<std::string>{f + "/a.don", f + "/sub/b.don", "/abs/c.don"}));
+
+  std::vector<std::string> many(kMaxSetFiles, "x.don");
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/full.seq", many));
+  EXPECT_FALSE(ReadSequenceFile(f + "/full.seq", f).overCapacity);
+  many.push_back("one-too-many.don");
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/over.seq", many));
+  EXPECT_TRUE(ReadSequenceFile(f + "/over.seq", f).overCapacity);
+  EXPECT_FALSE(ReadSequenceFile(f + "/missing.seq", f).opened);
+}
+
+TEST(JobList, EntriesAreBareInTheJobsFolderAndAbsoluteElsewhere) {
+  struct Case {
+    const char* folder;
+    const char* path;
+    const char* entry;
+  } cases[] = {
+      {"/data/jobs", "/data/jobs/a.don", "a.don"},
+      {"/data/jobs/", "/data/jobs/A.DON", "A.DON"},
+      {"/data/jobs", "/data/other/a.don", "/data/other/a.don"},
+      {"/data/jobs", "/data/jobs/sub/a.don", "/data/jobs/sub/a.don"},
+      {"/data/jobs", "/data/jobs/../jobs/a.don", "a.don"},
+      {"", "/a.don", "a.don"},
+      {"/", "/a.don", "a.don"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JobListEntry(c.folder, c.path), c.entry) << c.folder << " " << c.path;
+  EXPECT_EQ(JobListPath("/data/jobs"), "/data/jobs/entre.dat");
+  EXPECT_EQ(JobListPath(""), "/entre.dat");
+}
+
+TEST(ExistingSetReader, DerivesModeAndSummaryFromTheDataFiles) {
+  QTemporaryDir tmp;
+  std::string f = tmp.path().toStdString();
+  SetPicture ref{"Ref.bmp", f + "/Ref.bmp"};
+  std::vector<SetPicture> defs{{"a1.bmp", f + "/a1.bmp"}, {"a2.bmp", f + "/a2.bmp"}, {"a3.bmp", f + "/a3.bmp"}};
+  struct Case {
+    int mode;
+    const char* file;
+  } cases[] = {{0, "Ref-a3-S.seq"}, {1, "Ref-a3-I.seq"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteSet(PlanSet(f + "/" + c.file, ref, defs, c.mode, GoldenHead()), {}, nullptr));
+    for (int prior : {0, 1}) {
+      ExistingSet s = ReadExistingSet(f + "/" + c.file, c.file, f, prior);
+      ASSERT_EQ(s.outcome, ExistingSet::Outcome::Read) << c.file;
+      EXPECT_EQ(s.mode, c.mode) << c.file;
+      EXPECT_EQ(s.picRefName, c.mode == 0 ? "ref.bmp" : "ref.bmp");
+      EXPECT_EQ(s.defNames, (std::vector<std::string>{"a1.bmp", "a2.bmp", "a3.bmp"}));
+      EXPECT_EQ(s.summary, " \n    -> a1.bmp\n    -> a2.bmp\n    -> a3.bmp\n");
+    }
+  }
+  // One data file: its own summary; the mode before the opening changes sign.
+  ExistingSet one = ReadExistingSet(f + "/Ref-a1.don", "Ref-a1.don", f, 1);
+  ASSERT_EQ(one.outcome, ExistingSet::Outcome::Read);
+  EXPECT_EQ(one.mode, -1);
+  EXPECT_EQ(one.summary,
+            "\n   Date :  20261214,  Version n\xC2\xB0 Velquin - Version 4.65.0 - Orvalis - Keldor - velquin.example.org\n"
+            "   Reference picture : ref.bmp\n"
+            "   Deformed picture  : a1.bmp\n\n"
+            "     -> LpatMin= 9\n     -> Lgrid= 9\n     -> Interpolation  :  1\n"
+            "     -> Dazeveation  :  1\n     -> LargeStrain  :  0\n     -> Precision  :  100\n");
+  EXPECT_EQ(ReadExistingSet(f + "/Ref-a1.don", "Ref-a1.don", f, 0).mode, 0);
+
+  // A sequence whose last line names a missing file fails on that file;
+  // ".SEQ" in capitals is still a sequence file.
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/BROKEN.SEQ", {" Ref-a1.don ", "gone.don"}));
+  ExistingSet broken = ReadExistingSet(f + "/BROKEN.SEQ", "BROKEN.SEQ", f, 0);
+  EXPECT_EQ(broken.outcome, ExistingSet::Outcome::BadFile);
+  EXPECT_EQ(broken.failedPath, f + "/gone.don");
+  EXPECT_EQ(NotRightFormatted(broken.failedPath),
+            "This file :" + f + "/gone.don is not right formatted, no data could be retrieved from this file");
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/empty.seq", ""));
+  EXPECT_EQ(ReadExistingSet(f + "/empty.seq", "empty.seq", f, 0).outcome, ExistingSet::Outcome::EmptySequence);
+}
+
+// The engine is started with an argument list: folder names that a shell
+// would interpret reach the program unchanged and run nothing.
+TEST(EngineStart, ArgumentsReachTheProgramUnchanged) {
+  QTemporaryDir tmp;
+  QString base = tmp.path();
+  QString jobs = base + "/jobs \"quoted\" $(touch pwned) ; `touch pwned2` 'x'";
+  QString start = base + "/start dir;echo $HOME";
+  ASSERT_TRUE(QDir().mkpath(jobs));
+  ASSERT_TRUE(QDir().mkpath(start));
+  QString record = base + "/args.txt";
+  qputenv("VQ_ARG_RECORD", record.toLocal8Bit());
+  ASSERT_TRUE(StartEngine(VQ_ARG_RECORDER, jobs, start));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 20000));
+  QFile f(record);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QString text = QString::fromLocal8Bit(f.readAll());
+  EXPECT_EQ(text, "argc=3\n" + jobs + "\n" + start + "\ncwd=" + start + "\n");
+  EXPECT_FALSE(QFile::exists(start + "/pwned"));
+  EXPECT_FALSE(QFile::exists(jobs + "/pwned"));
+  EXPECT_FALSE(QFile::exists(start + "/pwned2"));
+  EXPECT_FALSE(QFile::exists(base + "/pwned"));
+  qunsetenv("VQ_ARG_RECORD");
+
+  EXPECT_FALSE(StartEngine(base + "/no-such-engine", jobs, start));
+  EXPECT_EQ(EngineProgram("/opt/start", "bin/dazeve"), "/opt/start/bin/dazeve");
+  EXPECT_EQ(EngineProgram("/opt/start/", "/usr/bin/dazeve"), "/usr/bin/dazeve");
+}

@@ -1,0 +1,610 @@
+#include "jobs/input_data_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <set>
+
+#include "core/area_form.h"
+#include "core/common_dialog.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "jobs/existing_set.h"
+#include "jobs/job_icons.h"
+#include "jobs/keyed_tree.h"
+#include "jobs/process_start.h"
+#include "jobs/set_files.h"
+#include "jobs/shell_links.h"
+#include "number_format.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace vq::wb {
+
+namespace {
+
+// Tree icons of this window.
+enum { kIconRoot = 1, kIconReference = 2, kIconDeformed = 3, kIconPicture = 4 };
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+QString DefKey(int number) { return "FicDef" + Q(FormatPattern(number, "0000")); }
+
+// The hourglass while the window works, whatever way the work ends.
+struct BusyPointer {
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+// Geometry in pixels of a design given in twips (15 twips a pixel).
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+}  // namespace
+
+MiseEnDonne::MiseEnDonne(QWidget* parent) : QWidget(parent) {
+  setObjectName("MiseEnDonne");
+  setWindowTitle("Input data");
+  BuildLayout();
+
+  help2(kGeneralHint);
+  Tree1->addNode({}, "Root", "Data File Name", kIconRoot);
+  Tree1->addNode("Root", "Rp", "Reference Picture", kIconReference);
+  Tree1->ensureVisible("Rp");
+  State().SequenceMode = 0;
+
+  CommonDialog& d = CMD1();
+  d.MaxFileSize = 31000;
+  d.InitDir = Q(State().LastDir);
+}
+
+MiseEnDonne::~MiseEnDonne() = default;
+
+void MiseEnDonne::BuildLayout() {
+  // 10965 x 4485 twips outside; the client area holds the design below.
+  setFixedSize(727, 277);
+  setAutoFillBackground(true);
+
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  Label2->setGeometry(Twips(6570, 0, 4320, 3870));
+  Label2->setAutoFillBackground(true);
+  QPalette pal = Label2->palette();
+  pal.setColor(QPalette::Window, QColor(255, 255, 192));
+  pal.setColor(QPalette::WindowText, Qt::black);
+  Label2->setPalette(pal);
+  Label2->setFrameShape(QFrame::Panel);
+  Label2->setFrameShadow(QFrame::Sunken);
+  Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label2->setWordWrap(false);
+  Label2->setMargin(2);
+
+  Image2 = new QLabel(Label2);
+  Image2->setObjectName("Image2");
+  QRect img = Twips(7425, 480, 2700, 2700);
+  Image2->setGeometry(img.translated(-Label2->x(), -Label2->y()));
+  Image2->setAlignment(Qt::AlignCenter);
+
+  Tree1 = new KeyedTree(this);
+  Tree1->setObjectName("Tree1");
+  Tree1->setGeometry(Twips(120, 180, 6390, 3195));
+  Tree1->setImageList({jobs::MakeJobIcon(jobs::JobIcon::Document), jobs::MakeJobIcon(jobs::JobIcon::ReferenceNode),
+                       jobs::MakeJobIcon(jobs::JobIcon::DeformedNode), jobs::MakeJobIcon(jobs::JobIcon::Picture)});
+  Tree1->setDragFilter([](const QString& key) { return !IsFixedNode(key); });
+
+  auto* group = new QButtonGroup(this);
+  const char* captions[2] = {"Sequential", "Incremental"};
+  QRect places[2] = {Twips(1290, 3525, 1200, 285), Twips(3720, 3525, 1200, 285)};
+  for (int k = 0; k < 2; ++k) {
+    Option1[k] = new QRadioButton(captions[k], this);
+    Option1[k]->setObjectName(QString("Option1_%1").arg(k));
+    Option1[k]->setGeometry(places[k].adjusted(0, 0, 30, 0));
+    group->addButton(Option1[k], k);
+    connect(Option1[k], &QRadioButton::clicked, this, [this, k] { OnOptionClicked(k); });
+  }
+  Option1[0]->setChecked(true);
+
+  EditButton = new QToolButton(this);
+  EditButton->setObjectName("EditButton");
+  EditButton->setIcon(jobs::MakeJobIcon(jobs::JobIcon::Edit));
+  EditButton->setIconSize(QSize(16, 16));
+  EditButton->setAutoRaise(true);
+  EditButton->setGeometry(452, 228, 22, 22);
+  EditButton->setToolTip("Click to edit the data file with notepad");
+  EditButton->hide();
+  connect(EditButton, &QToolButton::clicked, this, &MiseEnDonne::OnEditButton);
+
+  Command1 = new QPushButton("Click to continue ...", this);
+  Command1->setObjectName("Command1");
+  QRect button = Twips(9270, 3450, 1515, 330);
+  button.setWidth(std::max(button.width(), Command1->sizeHint().width()));
+  if (button.right() > width() - 8) button.moveRight(width() - 8);
+  Command1->setGeometry(button);
+  Command1->setEnabled(false);
+  connect(Command1, &QPushButton::clicked, this, &MiseEnDonne::ContinueToEditor);
+
+  // The hint blinks just left of the button.
+  FlashInfo = new QLabel(this);
+  FlashInfo->setObjectName("FlashInfo");
+  FlashInfo->setPixmap(jobs::JobPixmap(jobs::JobIcon::Hint));
+  QRect hint = Twips(8625, 3345, 480, 480);
+  if (hint.right() > button.left() - 4) hint.moveRight(button.left() - 4);
+  FlashInfo->setGeometry(hint);
+  FlashInfo->hide();
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(500);
+  connect(Timer1, &QTimer::timeout, this, &MiseEnDonne::OnTimerTick);
+
+  // The help line takes two lines when the text needs them.
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  QPalette red = Label1->palette();
+  red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  Label1->setPalette(red);
+  Label1->setIndent(4);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const int lineHeight = Label1->fontMetrics().height();
+  setFixedSize(width(), 257 + 2 * lineHeight + 6);
+  Label1->setGeometry(0, 257, width(), 2 * lineHeight + 4);
+
+  connect(Tree1, &KeyedTree::nodeClicked, this, &MiseEnDonne::SelectSetFiles);
+  connect(Tree1, &KeyedTree::nodePressed, this, &MiseEnDonne::OnNodePressed);
+  connect(Tree1, &KeyedTree::dragStarted, this, [this](const QString&) { InDrag = -1; });
+  connect(Tree1, &KeyedTree::dropped, this, &MiseEnDonne::OnDropped);
+  connect(Tree1, &KeyedTree::keyReleased, this, &MiseEnDonne::OnKeyReleased);
+}
+
+bool MiseEnDonne::IsFixedNode(const QString& key) {
+  return key.startsWith("Ro") || key.startsWith("Rp") || key.startsWith("Dp");
+}
+
+void MiseEnDonne::help2(const QString& text) { Label1->setText(text); }
+
+void MiseEnDonne::SwapNode(const QString& first, const QString& second) {
+  QString text = Tree1->text(first);
+  QString tag = Tree1->tag(first);
+  Tree1->setText(first, Tree1->text(second));
+  Tree1->setTag(first, Tree1->tag(second));
+  Tree1->setText(second, text);
+  Tree1->setTag(second, tag);
+}
+
+void MiseEnDonne::SortPictureNames(std::vector<std::string>& list) {
+  if (list.size() < 3) return;
+  // Character codes, upper case before lower case, "a10" before "a9".
+  std::stable_sort(list.begin() + 1, list.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  });
+}
+
+QString MiseEnDonne::DeformedText() const {
+  return State().SequenceMode == 0 ? "Deformed Picture" : "Other Pictures";
+}
+
+void MiseEnDonne::ArmContinue(bool on) {
+  Command1->setEnabled(on);
+  if (on) {
+    Timer1->start();
+    FlashInfo->show();
+  } else {
+    Timer1->stop();
+    FlashInfo->hide();
+  }
+}
+
+void MiseEnDonne::OnTimerTick() { FlashInfo->setVisible(!FlashInfo->isVisible()); }
+
+void MiseEnDonne::StoreLastDir() {
+  WorkbenchState& s = State();
+  CMD1().InitDir = Q(s.LastDir);
+  StoreLastDirInConfiguration(this);
+}
+
+void MiseEnDonne::HidePreview() {
+  Image2->hide();
+  Image2->clear();
+}
+
+void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool show) {
+  if (show) Image2->show();
+  Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QString caption = "\n" + name;
+  QImage picture;
+  if (!path.isEmpty()) {
+    QImageReader reader(Q(ResolveCaseInsensitive(S(path))));
+    reader.setDecideFormatFromContent(true);
+    picture = reader.read();
+    if (picture.isNull()) caption += "\n(this picture cannot be read)";
+  }
+  Label2->setText(caption);
+  if (picture.isNull()) {
+    Image2->clear();
+    return;
+  }
+  QSize box = Image2->size();
+  Image2->setPixmap(QPixmap::fromImage(
+      picture.scaled(box, Qt::KeepAspectRatio,
+                     picture.width() > box.width() || picture.height() > box.height() ? Qt::SmoothTransformation
+                                                                                      : Qt::FastTransformation)));
+}
+
+void MiseEnDonne::SetSummary(const QString& text) {
+  Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label2->setText(text);
+}
+
+void MiseEnDonne::RemoveReferenceAndDeformed() {
+  if (Tree1->childCount("Rp") > 0) {
+    Tree1->removeNode("FicRef");
+    Tree1->removeNode("Dp");
+  }
+}
+
+void MiseEnDonne::AddDeformedNode(int number, const QString& name, const QString& path) {
+  QString key = DefKey(number);
+  Tree1->addNode("Dp", key, name, kIconPicture);
+  Tree1->ensureVisible(key);
+  Tree1->setTag(key, path);
+}
+
+void MiseEnDonne::NameSetFile(const std::string& lastName) {
+  WorkbenchState& s = State();
+  std::string ending = s.SequenceMode != 0 ? "-I.seq" : "-S.seq";
+  s.CurrentFile = jobs::Stem(s.PicRefPath) + "-" + jobs::Stem(lastName) + ending;
+  s.CurrentFileTitle = jobs::Stem(s.PicRefName) + "-" + jobs::Stem(lastName) + ending;
+  Tree1->setText("Root", Q(s.CurrentFile));
+}
+
+void MiseEnDonne::FolderError() {
+  Dialogs().message(this, "Error, The deformed and the reference\npictures must be in the same directory", {},
+                    MsgButtons::Ok, MsgIcon::Critical);
+  Tree1->setText("Root", Q(jobs::Stem(State().PicRefPath) + "-"));
+}
+
+void MiseEnDonne::SelectSetFiles(const QString& key) {
+  if (busy_) return;
+  busy_ = true;
+  QPointer<MiseEnDonne> alive(this);
+  CMD1().InitDir = Q(State().LastDir);
+  EditButton->hide();
+  if (key == "Rp") {
+    ReferenceRoad();
+  } else if (key == "Dp") {
+    DeformedRoad();
+  } else if (key == "Root") {
+    ExistingFileRoad();
+  }
+  if (alive) busy_ = false;
+}
+
+void MiseEnDonne::ReferenceRoad() {
+  WorkbenchState& s = State();
+  ExistingSet = 0;
+  ArmContinue(false);
+  s.SeqCount = 0;
+  Tree1->setText("Rp", s.SequenceMode == 0 ? "Reference Picture" : "First Picture");
+  help2(kGeneralHint);
+  Option1[0]->setEnabled(false);
+  Option1[1]->setEnabled(false);
+  Label2->clear();
+  RemoveReferenceAndDeformed();
+
+  CommonDialog& d = CMD1();
+  d.Flags = CommonDialog::kExplorer | CommonDialog::kFileMustExist | CommonDialog::kHideReadOnly;
+  d.FileName.clear();
+  d.DefaultExt = "bmp";
+  d.Filter = "Image|*.bmp";
+  d.DialogTitle = "Reading reference picture file";
+  d.ShowOpen();
+  if (d.FileName.isEmpty()) {
+    HidePreview();
+    Label2->clear();
+    Tree1->setText("Root", "Data File Name");
+    return;
+  }
+  s.PicRefPath = S(d.FileName);
+  s.PicRefName = S(d.FileTitle);
+  s.LastDir = jobs::FolderOf(s.PicRefPath);
+  StoreLastDir();
+
+  Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
+  Tree1->addNode("Rp", "FicRef", Q(s.PicRefName), kIconPicture);
+  ShowPreview(Q(s.PicRefName), Q(s.PicRefPath), true);
+  Tree1->addNode("Root", "Dp", DeformedText(), kIconDeformed);
+  Tree1->ensureVisible("Dp");
+  Tree1->setExpanded("Rp", true);
+  Tree1->setTag("FicRef", Q(s.PicRefPath));
+  help2("Click on the Deformed Picture node to load one or more picture(s)");
+}
+
+void MiseEnDonne::DeformedRoad() {
+  WorkbenchState& s = State();
+  ExistingSet = 0;
+  Option1[0]->setEnabled(false);
+  Option1[1]->setEnabled(false);
+  help2(kGeneralHint);
+  ArmContinue(false);
+  if (Tree1->childCount("Dp") > 0) {
+    Tree1->removeNode("Dp");
+    Tree1->addNode("Root", "Dp", DeformedText(), kIconDeformed);
+  }
+
+  CommonDialog& d = CMD1();
+  d.InitDir = Q(s.LastDir);
+  d.Flags = CommonDialog::kExplorer | CommonDialog::kFileMustExist | CommonDialog::kAllowMultiSelect |
+            CommonDialog::kNoChangeDir | CommonDialog::kHideReadOnly;
+  d.FileName.clear();
+  d.DefaultExt = "bmp";
+  d.Filter = "Image|*.bmp";
+  d.DialogTitle = "Reading deformed picture file";
+  d.ShowOpen();
+  if (d.FileName.isEmpty() || d.FileNames.isEmpty()) return;
+
+  if (d.FileNames.size() > 1) {
+    // Element 0 the folder, then the names, sorted by character codes.
+    std::vector<std::string> list{jobs::FolderOf(S(d.FileNames.front()))};
+    for (const auto& f : d.FileNames) {
+      if (jobs::FolderOf(S(f)) != list[0]) {
+        FolderError();
+        return;
+      }
+      list.push_back(jobs::NameOf(S(f)));
+    }
+    SortPictureNames(list);
+    if (list[0] != s.LastDir) {
+      FolderError();
+      return;
+    }
+    const int n = static_cast<int>(list.size()) - 1;
+    if (n > jobs::kMaxSetFiles) {
+      Dialogs().message(this,
+                        QString("%1 pictures were chosen: a set holds at most %2 deformed pictures.\n"
+                                "Please choose fewer pictures.")
+                            .arg(n)
+                            .arg(jobs::kMaxSetFiles),
+                        {}, MsgButtons::Ok, MsgIcon::Warning);
+      Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
+      return;
+    }
+    s.SeqCount = n;
+    NameSetFile(list[static_cast<std::size_t>(n)]);
+    DefNames.assign(1, std::string());
+    DefPaths.assign(1, std::string());
+    for (int i = 1; i <= n; ++i) {
+      std::string path = jobs::JoinFolder(list[0], list[static_cast<std::size_t>(i)]);
+      AddDeformedNode(i, Q(list[static_cast<std::size_t>(i)]), Q(path));
+      DefNames.push_back(list[static_cast<std::size_t>(i)]);
+      DefPaths.push_back(path);
+    }
+    Option1[0]->setEnabled(true);
+    Option1[1]->setEnabled(true);
+    help2("Drag and drop picture node to sort the sequence");
+    ArmContinue(true);
+    return;
+  }
+
+  s.PicDefPath = S(d.FileName);
+  s.PicDefName = S(d.FileTitle);
+  if (jobs::FolderOf(s.PicDefPath) != s.LastDir) {
+    FolderError();
+    return;
+  }
+  s.CurrentFile = jobs::Stem(s.PicRefPath) + "-" + jobs::Stem(s.PicDefName) + ".don";
+  s.CurrentFileTitle = jobs::Stem(s.PicRefName) + "-" + jobs::Stem(s.PicDefName) + ".don";
+  Tree1->setText("Root", Q(s.CurrentFile));
+  s.SeqCount = 1;
+  DefNames = {std::string(), s.PicDefName};
+  DefPaths = {std::string(), s.PicDefPath};
+  AddDeformedNode(1, Q(s.PicDefName), Q(s.PicDefPath));
+  ShowPreview(Q(s.PicDefName), Q(s.PicDefPath), true);
+  ArmContinue(true);
+}
+
+void MiseEnDonne::ExistingFileRoad() {
+  WorkbenchState& s = State();
+  help2(kGeneralHint);
+  ArmContinue(false);
+  EditButton->show();
+
+  CommonDialog& d = CMD1();
+  d.Flags = CommonDialog::kExplorer | CommonDialog::kFileMustExist | CommonDialog::kHideReadOnly;
+  d.FileName.clear();
+  d.DefaultExt = "don";
+  d.Filter = "Data|*.don|Sequence|*.seq";
+  d.DialogTitle = "Reading data file or sequence file";
+  d.ShowOpen();
+  s.CurrentFile = S(d.FileName);
+  s.CurrentFileTitle = S(d.FileTitle);
+  if (s.CurrentFile.empty()) {
+    Tree1->setText("Root", "Data File Name");
+    return;
+  }
+  s.LastDir = jobs::FolderOf(s.CurrentFile);
+  StoreLastDir();
+
+  BusyPointer busy;
+  jobs::ExistingSet set = jobs::ReadExistingSet(s.CurrentFile, s.CurrentFileTitle, s.LastDir, s.SequenceMode);
+  Tree1->setText("Root", Q(s.CurrentFile));
+  ExistingSet = -1;
+  HidePreview();
+
+  if (set.outcome != jobs::ExistingSet::Outcome::Read) {
+    QString text;
+    switch (set.outcome) {
+      case jobs::ExistingSet::Outcome::OverCapacity:
+        text = QString("The sequence file %1 holds more than %2 data files: it cannot be opened.")
+                   .arg(Q(set.failedPath))
+                   .arg(jobs::kMaxSetFiles);
+        Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Warning);
+        break;
+      case jobs::ExistingSet::Outcome::EmptySequence:
+        text = QString("The sequence file %1 names no data file.").arg(Q(set.failedPath));
+        break;
+      default:
+        text = Q(jobs::NotRightFormatted(set.failedPath));
+        break;
+    }
+    SetSummary(text);
+    RemoveReferenceAndDeformed();
+    Option1[0]->setEnabled(false);
+    Option1[1]->setEnabled(false);
+    return;
+  }
+
+  const int count = static_cast<int>(set.seqPaths.size());
+  s.SeqCount = count;
+  for (int k = 1; k <= count; ++k) {
+    s.SeqFileName[static_cast<std::size_t>(k)] = set.seqNames[static_cast<std::size_t>(k - 1)];
+    s.SeqFilePath[static_cast<std::size_t>(k)] = set.seqPaths[static_cast<std::size_t>(k - 1)];
+  }
+  s.DataFilePath = set.seqPaths.back();
+  s.PicRefName = set.picRefName;
+  s.PicRefPath = set.picRefPath;
+  s.PicDefName = set.picDefName;
+  DefNames.assign(1, std::string());
+  DefPaths.assign(1, std::string());
+  DefNames.insert(DefNames.end(), set.defNames.begin(), set.defNames.end());
+  DefPaths.insert(DefPaths.end(), set.defPaths.begin(), set.defPaths.end());
+
+  RemoveReferenceAndDeformed();
+  Tree1->addNode("Rp", "FicRef", Q(s.PicRefName), kIconPicture);
+  Tree1->setTag("FicRef", Q(s.PicRefPath));
+  Tree1->addNode("Root", "Dp", DeformedText(), kIconDeformed);
+  Tree1->ensureVisible("Dp");
+  Tree1->setExpanded("Rp", true);
+  for (int i = 1; i <= count; ++i) {
+    AddDeformedNode(i, Q(DefNames[static_cast<std::size_t>(i)]), Q(DefPaths[static_cast<std::size_t>(i)]));
+  }
+
+  s.SequenceMode = set.mode;
+  if (count != 1) {
+    Option1[0]->setEnabled(true);
+    Option1[1]->setEnabled(true);
+    Option1[s.SequenceMode == 0 ? 0 : 1]->setChecked(true);
+    Tree1->setText("Rp", s.SequenceMode == 0 ? "Reference Picture" : "First Picture");
+    Tree1->setText("Dp", DeformedText());
+  }
+  SetSummary(Q(set.summary));
+  ArmContinue(true);
+}
+
+void MiseEnDonne::OnOptionClicked(int index) {
+  WorkbenchState& s = State();
+  s.SequenceMode = index;
+  ExistingSet = 0;
+  Tree1->setText("Rp", index == 1 ? "First Picture" : "Reference Picture");
+}
+
+void MiseEnDonne::OnNodePressed(const QString& key, Qt::MouseButton) {
+  DragNode = key;
+  if (!key.isEmpty() && !IsFixedNode(key)) ShowPreview(Tree1->text(key), Tree1->tag(key), true);
+}
+
+void MiseEnDonne::OnKeyReleased(const QString& key) {
+  if (key.isEmpty()) return;
+  ShowPreview(Tree1->text(key), Tree1->tag(key), false);
+}
+
+void MiseEnDonne::OnDropped(const QString& dragged, const QString& target) {
+  if (dragged.isEmpty() || IsFixedNode(dragged)) return;
+  if (target.isEmpty()) {
+    InDrag = 0;
+    return;
+  }
+  DropNode = target;
+  if (IsFixedNode(target) || Tree1->text(target) == Tree1->text(dragged) || !target.startsWith("FicDef") ||
+      !dragged.startsWith("FicDef")) {
+    return;
+  }
+  InDrag = 0;
+  SwapNode(dragged, target);
+  // A new order is a new set: it is written again on continuing.
+  ExistingSet = 0;
+  const QString last = DefKey(State().SeqCount);
+  for (const QString& key : {target, dragged}) {
+    if (key == last) NameSetFile(S(Tree1->text(key)));
+  }
+}
+
+void MiseEnDonne::OnEditButton() {
+  const std::string& file = State().CurrentFile;
+  if (file.empty()) return;
+  if (!jobs::OpenTextFile(Q(file))) {
+    Dialogs().message(this, "Can't open " + Q(file) + " in the text editor", {}, MsgButtons::Ok,
+                      MsgIcon::Warning);
+  }
+}
+
+bool MiseEnDonne::SauveSeq() {
+  if (ExistingSet != 0) return true;
+  WorkbenchState& s = State();
+  jobs::SetPicture reference{s.PicRefName, s.PicRefPath};
+  std::vector<jobs::SetPicture> deformed;
+  const int n = s.SeqCount;
+  if (n <= 1) {
+    deformed.push_back({s.PicDefName, s.PicDefPath});
+  } else {
+    for (int i = 1; i <= n; ++i) {
+      QString key = DefKey(i);
+      deformed.push_back({S(Tree1->text(key)), S(Tree1->tag(key))});
+    }
+  }
+  jobs::SetPlan plan = jobs::PlanSet(s.CurrentFile, reference, deformed, s.SequenceMode, ReleaseHeadLines());
+
+  // Data files that the editor has filled already are not replaced unasked.
+  std::vector<std::string> prepared;
+  for (const auto& file : plan.dataFiles) {
+    if (jobs::HoldsPreparedData(file.path)) prepared.push_back(file.path);
+  }
+  std::set<std::string> keep;
+  if (!prepared.empty()) {
+    QString list;
+    const std::size_t shown = std::min<std::size_t>(prepared.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i) list += "   " + Q(jobs::NameOf(prepared[i])) + "\n";
+    if (prepared.size() > shown) list += QString("   ... and %1 more\n").arg(prepared.size() - shown);
+    MsgResult answer = Dialogs().message(
+        this,
+        "These data files already hold areas of interest or start points:\n" + list +
+            "\nReplace them with new data files ?\n(No keeps them as they are, Cancel writes nothing.)",
+        "WARNING", MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (answer == MsgResult::Cancel) return false;
+    if (answer == MsgResult::No) keep.insert(prepared.begin(), prepared.end());
+  }
+
+  std::string error;
+  if (!jobs::WriteSet(plan, keep, &error)) {
+    Dialogs().message(this, "The set could not be written:\n" + Q(error), {}, MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+  }
+  return true;
+}
+
+void MiseEnDonne::ContinueToEditor() {
+  if (busy_ || !Command1->isEnabled()) return;
+  busy_ = true;
+  if (!SauveSeq()) {
+    busy_ = false;
+    return;
+  }
+  Timer1->stop();
+  // Closed once the click that got here is over.
+  QTimer::singleShot(0, qApp, [] {
+    CloseWorkWindow(WorkWindow::InputData);
+    ShowAreaForm();
+  });
+}
+
+}  // namespace vq::wb

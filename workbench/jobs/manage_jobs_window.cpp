@@ -1,0 +1,349 @@
+#include "jobs/manage_jobs_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolTip>
+
+#include "core/common_dialog.h"
+#include "core/main_form.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "jobs/job_icons.h"
+#include "jobs/keyed_tree.h"
+#include "jobs/process_start.h"
+#include "jobs/set_files.h"
+#include "jobs/shell_links.h"
+#include "number_format.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace vq::wb {
+
+namespace {
+
+enum {
+  kIconQueue = 1,
+  kIconFileName = 2,
+  kIconTrash = 3,
+  kIconNoResult = 4,
+  kIconSequence = 5,
+  kIconComputer = 6,
+  kIconHasResult = 7
+};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+ManageJobs::ManageJobs(QWidget* parent) : QWidget(parent) {
+  setObjectName("ManageJobs");
+  setWindowTitle("Manage Jobs");
+  BuildLayout();
+
+  Tree1->addNode({}, "Computer", "My computer", kIconComputer);
+  Tree1->ensureVisible("Computer");
+  Tree1->addNode("Computer", "Root", "Queue of jobs", kIconQueue);
+  Tree1->ensureVisible("Root");
+  Tree1->addNode("Root", "Seq", "Data or Sequence File Name", kIconFileName);
+  Tree1->ensureVisible("Seq");
+  Tree1->addNode("Root", "Trash", "Trash for file", kIconTrash);
+  Tree1->ensureVisible("Trash");
+  NodeCounter = 0;
+
+  CommonDialog& d = CMD1();
+  d.MaxFileSize = 31000;
+  d.InitDir = Q(State().LastDir);
+}
+
+ManageJobs::~ManageJobs() = default;
+
+void ManageJobs::BuildLayout() {
+  // About 10965 x 7000 twips outside; the tree fills the window but for the
+  // legend and the button below it.
+  setFixedSize(723, 455);
+
+  Tree1 = new KeyedTree(this);
+  Tree1->setObjectName("Tree1");
+  Tree1->setToolTip("Click on right button to edit file");
+  Tree1->setGeometry(8, 8, width() - 21, height() - 60);
+  Tree1->setImageList({jobs::MakeJobIcon(jobs::JobIcon::Notepad), jobs::MakeJobIcon(jobs::JobIcon::Document),
+                       jobs::MakeJobIcon(jobs::JobIcon::Trash), jobs::MakeJobIcon(jobs::JobIcon::DataFile),
+                       jobs::MakeJobIcon(jobs::JobIcon::Sequence), jobs::MakeJobIcon(jobs::JobIcon::Computer),
+                       jobs::MakeJobIcon(jobs::JobIcon::DataWithResult)});
+  Tree1->setDragFilter([](const QString& key) {
+    return !key.startsWith("Se") && !key.startsWith("Ro") && !key.startsWith("Tr");
+  });
+
+  // Below the tree: the legend of the two result icons, one per line, and
+  // at the right the hint icon and the button.
+  const jobs::JobIcon legendIcons[2] = {jobs::JobIcon::DataFile, jobs::JobIcon::DataWithResult};
+  const char* legendTexts[2] = {"= No result file exist for this data file",
+                                "= WARNING ! Result file already exist in the same directory"};
+  const int legendTop = Tree1->geometry().bottom() + 4;
+  for (int i = 0; i < 2; ++i) {
+    const int top = legendTop + i * 23;
+    LegendIcon[i] = new QLabel(this);
+    LegendIcon[i]->setPixmap(jobs::JobPixmap(legendIcons[i], 20));
+    LegendIcon[i]->setGeometry(10, top, 20, 20);
+    LegendText[i] = new QLabel(legendTexts[i], this);
+    QSize hint = LegendText[i]->sizeHint();
+    LegendText[i]->setGeometry(34, top + (20 - hint.height()) / 2, hint.width(), hint.height());
+  }
+  LegendIcon[0]->setObjectName("LegendNoResult");
+  LegendIcon[1]->setObjectName("LegendHasResult");
+
+  Command1 = new QPushButton("Click to continue ...", this);
+  Command1->setObjectName("Command1");
+  const int buttonWidth = std::max(101, Command1->sizeHint().width());
+  const int rowMiddle = legendTop + 21;
+  Command1->setGeometry(width() - 13 - buttonWidth, rowMiddle - 11, buttonWidth, 22);
+  Command1->setEnabled(false);
+  connect(Command1, &QPushButton::clicked, this, &ManageJobs::RunJobQueue);
+
+  FlashInfo = new QLabel(this);
+  FlashInfo->setObjectName("FlashInfo");
+  FlashInfo->setPixmap(jobs::JobPixmap(jobs::JobIcon::Hint));
+  FlashInfo->setGeometry(Command1->x() - 38, rowMiddle - 16, 32, 32);
+  FlashInfo->hide();
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(500);
+  connect(Timer1, &QTimer::timeout, this, &ManageJobs::OnTimerTick);
+
+  connect(Tree1, &KeyedTree::nodeClicked, this, &ManageJobs::AddJobFiles);
+  connect(Tree1, &KeyedTree::nodePressed, this, [this](const QString& key, Qt::MouseButton) { DragNode = key; });
+  connect(Tree1, &KeyedTree::dragStarted, this, [this](const QString&) { InDrag = -1; });
+  connect(Tree1, &KeyedTree::dropped, this, &ManageJobs::OnDropped);
+  connect(Tree1, &KeyedTree::rightReleased, this, &ManageJobs::OnRightReleased);
+}
+
+void ManageJobs::ArmContinue(bool on) {
+  Command1->setEnabled(on);
+  if (on) {
+    Timer1->start();
+    FlashInfo->show();
+  } else {
+    Timer1->stop();
+    FlashInfo->hide();
+  }
+}
+
+void ManageJobs::OnTimerTick() { FlashInfo->setVisible(!FlashInfo->isVisible()); }
+
+QString ManageJobs::NextKey(const QString& prefix) {
+  ++NodeCounter;
+  return prefix + Q(FormatPattern(NodeCounter, "0000"));
+}
+
+int ManageJobs::ResultIcon(const QString& dataFilePath) const {
+  std::string result = jobs::Stem(S(dataFilePath)) + ".res";
+  // The engine writes result names in lower case: find them in any case.
+  return FileExists(ResolveCaseInsensitive(result)) != 0 ? kIconHasResult : kIconNoResult;
+}
+
+void ManageJobs::AddJobFiles(const QString& key) {
+  if (key == "Computer" || key == "Trash" || busy_) return;
+  WorkbenchState& s = State();
+  CommonDialog& d = CMD1();
+  d.InitDir = Q(s.LastDir);
+  if (key != "Root" && key != "Seq") {
+    ArmContinue(true);
+    return;
+  }
+  busy_ = true;
+  ArmContinue(false);
+  d.Flags = CommonDialog::kExplorer | CommonDialog::kFileMustExist | CommonDialog::kAllowMultiSelect |
+            CommonDialog::kNoChangeDir | CommonDialog::kHideReadOnly;
+  d.FileName.clear();
+  d.DefaultExt = "don";
+  d.Filter = "Data|*.don|Sequence|*.seq";
+  d.DialogTitle = "Reading data file or sequence file";
+  d.ShowOpen();
+  s.CurrentFileTitle = S(d.FileTitle);
+  const QStringList files = d.FileNames;
+  if (d.FileName.isEmpty() || files.isEmpty()) {
+    busy_ = false;
+    return;
+  }
+
+  bool added = false;
+  if (files.size() > 1) {
+    s.LastDir = jobs::FolderOf(S(files.front()));
+    StoreLastDirInConfiguration(this);
+    d.InitDir = Q(s.LastDir);
+    // The last name first, then the second to the one before last, then the first.
+    const int n = static_cast<int>(files.size());
+    std::vector<int> order{n - 1};
+    for (int i = 1; i <= n - 2; ++i) order.push_back(i);
+    order.push_back(0);
+    for (int i : order) {
+      const QString& path = files[i];
+      added = AddOneFile(path, Q(jobs::NameOf(S(path)))) || added;
+    }
+    ShowStatus(kSortHint);
+  } else {
+    const QString& path = files.front();
+    s.LastDir = jobs::FolderOf(S(path));
+    StoreLastDirInConfiguration(this);
+    d.InitDir = Q(s.LastDir);
+    added = AddOneFile(path, Q(jobs::NameOf(S(path))));
+  }
+  if (added) ArmContinue(true);
+  busy_ = false;
+}
+
+bool ManageJobs::AddOneFile(const QString& fullPath, const QString& tag) {
+  QString key = NextKey("FicSeq");
+  if (jobs::HasEnding(S(fullPath), ".seq")) {
+    Tree1->addNode("Seq", key, fullPath, kIconSequence);
+    Tree1->setTag(key, tag);
+    Tree1->ensureVisible(key);
+    if (!ExpandSequence(key, fullPath)) {
+      Tree1->removeNode(key);
+      return false;
+    }
+    return true;
+  }
+  Tree1->addNode("Seq", key, fullPath, ResultIcon(fullPath));
+  Tree1->setTag(key, tag);
+  Tree1->ensureVisible(key);
+  return true;
+}
+
+bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
+  std::vector<std::string> lines;
+  bool tooMany = false;
+  if (!ReadTextLines(S(seqPath), lines, jobs::kMaxSetFiles, tooMany)) {
+    Dialogs().message(this, "Can't read the sequence file " + seqPath, {}, MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  if (tooMany) {
+    Dialogs().message(this,
+                      QString("The sequence file %1 holds more than %2 data files: it is not queued.")
+                          .arg(seqPath)
+                          .arg(jobs::kMaxSetFiles),
+                      {}, MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+  }
+  const std::string folder = jobs::FolderOf(S(seqPath));
+  for (const auto& line : lines) {
+    std::string name = Trim(line);
+    std::string path = jobs::JoinFolder(folder, NormaliseSeparators(name));
+    QString key = NextKey(seqKey + "-");
+    Tree1->addNode(seqKey, key, Q(path), ResultIcon(Q(path)));
+    Tree1->ensureVisible(key);
+    Tree1->setTag(key, Q(name));
+  }
+  return true;
+}
+
+void ManageJobs::SwapNode(const QString& first, const QString& second) {
+  QString text = Tree1->text(first);
+  QString tag = Tree1->tag(first);
+  int icon = Tree1->icon(first);
+  Tree1->setText(first, Tree1->text(second));
+  Tree1->setTag(first, Tree1->tag(second));
+  Tree1->setIcon(first, Tree1->icon(second));
+  Tree1->setText(second, text);
+  Tree1->setTag(second, tag);
+  Tree1->setIcon(second, icon);
+}
+
+void ManageJobs::OnDropped(const QString& dragged, const QString& target) {
+  if (dragged.isEmpty() || dragged.startsWith("Ro") || dragged.startsWith("Tr")) return;
+  if (target.isEmpty()) {
+    InDrag = 0;
+    return;
+  }
+  DropNode = target;
+  if (target.startsWith("Ro") || Tree1->text(target) == Tree1->text(dragged)) return;
+  if (dragged.startsWith("FicSeq") && target.startsWith("FicSeq")) {
+    InDrag = 0;
+    SwapNode(dragged, target);
+  } else if (dragged.startsWith("FicSeq") && target.startsWith("Trash")) {
+    Tree1->removeNode(dragged);
+  }
+}
+
+void ManageJobs::OnRightReleased(const QString& key) {
+  DragNode = key;
+  // Only queued files are opened; the fixed nodes name no file.
+  if (!key.startsWith("FicSeq")) return;
+  QString path = Tree1->text(key);
+  if (!jobs::OpenTextFile(path)) {
+    Dialogs().message(this, "Can't open " + path + " in the text editor", {}, MsgButtons::Ok, MsgIcon::Warning);
+  }
+}
+
+QStringList ManageJobs::JobEntries() const {
+  QStringList entries;
+  const std::string& jobsFolder = State().LastDir;
+  for (const QString& key : Tree1->keysInCreationOrder()) {
+    if (!jobs::HasEnding(S(Tree1->tag(key)), ".don")) continue;
+    entries << Q(jobs::JobListEntry(jobsFolder, S(Tree1->text(key))));
+  }
+  return entries;
+}
+
+void ManageJobs::RunJobQueue() {
+  if (busy_) return;
+  WorkbenchState& s = State();
+  const QStringList entries = JobEntries();
+  if (entries.isEmpty()) {
+    Dialogs().message(this, "There is no job in the queue: add data or sequence files before continuing.",
+                      "W A R N I N G", MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  std::vector<std::string> lines;
+  for (const QString& e : entries) {
+    if (e.contains('\n') || e.contains('\r')) {
+      Dialogs().message(this, "The file name " + e + " holds a line break: it cannot be put in the job list.", {},
+                        MsgButtons::Ok, MsgIcon::Warning);
+      return;
+    }
+    lines.push_back(S(e));
+  }
+  const std::string listPath = jobs::JobListPath(s.LastDir);
+  std::string error;
+  if (!WriteTextLinesAtomic(listPath, lines, &error)) {
+    Dialogs().message(this, "Can't run " + Q(s.ExePath) + "\nThe job list could not be written: " + Q(error), {},
+                      MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  const QString program = jobs::EngineProgram(Q(s.StartDir), Q(s.ExePath));
+  if (!jobs::StartEngine(program, Q(s.LastDir), Q(s.StartDir))) {
+    Dialogs().message(this, "Can't run " + Q(s.ExePath), {}, MsgButtons::Ok, MsgIcon::None);
+    CloseSoon();
+    return;
+  }
+  // The workbench stays in front of the engine's window.
+  const QString title = Q(s.TitleLine);
+  QWidget* front = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isWindow() || title.isEmpty()) continue;
+    if (w->windowTitle() == title) {
+      front = w;
+      break;
+    }
+    if (!front && w->windowTitle().startsWith(title)) front = w;
+  }
+  if (front) {
+    front->raise();
+    front->activateWindow();
+  }
+  Dialogs().message(this, Q(s.ExePath) + " is running", "Velquin", MsgButtons::Ok, MsgIcon::None);
+  CloseSoon();
+}
+
+void ManageJobs::CloseSoon() {
+  busy_ = true;
+  Timer1->stop();
+  // Closed once the click that got here is over.
+  QTimer::singleShot(0, qApp, [] { CloseWorkWindow(WorkWindow::JobQueue); });
+}
+
+}  // namespace vq::wb

@@ -1,0 +1,69 @@
+// The job queue "Manage Jobs": data and sequence files are queued in a tree,
+// ordered by dropping one job onto another, thrown away by dropping them
+// onto the trash, opened in the text editor with the right mouse button, and
+// handed to the engine: "Click to continue ..." writes the job list entre.dat
+// into the jobs folder and starts the engine on it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vq {
+class KeyedTree;
+}
+
+namespace vq::wb {
+
+class ManageJobs : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ManageJobs(QWidget* parent = nullptr);
+  ~ManageJobs() override;
+
+  // The tree's node click: adds files when the node is "Root" or "Seq".
+  void AddJobFiles(const QString& key);
+  // Exchanges text, tag and icon of two nodes; keys, places and children stay.
+  void SwapNode(const QString& first, const QString& second);
+  // "Click to continue ...": writes the job list and starts the engine.
+  void RunJobQueue();
+
+  // The job-list entries the queue would write now, in order.
+  QStringList JobEntries() const;
+
+  KeyedTree* Tree1 = nullptr;
+  QLabel* FlashInfo = nullptr;
+  QPushButton* Command1 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QLabel* LegendIcon[2] = {nullptr, nullptr};
+  QLabel* LegendText[2] = {nullptr, nullptr};
+
+  int NodeCounter = 0;
+  QString DragNode, DropNode;
+  int16_t InDrag = 0;
+
+  static constexpr const char* kSortHint =
+      "Drag and drop picture node to sort the sequence, drop the node into the trash to delete it";
+
+ private:
+  void BuildLayout();
+  void ArmContinue(bool on);
+  void OnTimerTick();
+  void OnDropped(const QString& dragged, const QString& target);
+  void OnRightReleased(const QString& key);
+  // Queues one chosen file; false when it could not be queued (told).
+  bool AddOneFile(const QString& fullPath, const QString& tag);
+  bool ExpandSequence(const QString& seqKey, const QString& seqPath);
+  int ResultIcon(const QString& dataFilePath) const;
+  QString NextKey(const QString& prefix);
+  void CloseSoon();
+
+  bool busy_ = false;
+};
+
+}  // namespace vq::wb

@@ -1,0 +1,18 @@
+// What the job-preparation windows use of the workbench shell, in one place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vq::wb {
+
+// The head of every data file (comment banner and [RELEASE]) dated today.
+std::vector<std::string> ReleaseHeadLines();
+
+// Writes State().LastDir under [PATH] LastDir of the configuration file; a
+// failure is told to the user.
+void StoreLastDirInConfiguration(QWidget* parent);
+
+}  // namespace vq::wb
