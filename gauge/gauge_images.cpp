@@ -12,7 +12,7 @@ const QColor kCarrier(240, 200, 120); // backing film
 const QColor kSlider(120, 160, 210);  // slider bar
 
 // A serpentine grid of `loops` upright strands filling `r`.
-void DrawGrid(QPainter& p, const QRectF& r, int loops, const QColor& c) {
+void DrawGrid(QPainter& p, const QRectF& r, int loops, const QColor& c, int width = 2) {
   QPainterPath path;
   const double step = r.width() / (2 * loops - 1);
   double x = r.left();
@@ -24,7 +24,7 @@ void DrawGrid(QPainter& p, const QRectF& r, int loops, const QColor& c) {
     path.lineTo(x, up ? r.top() : r.bottom());
   }
   path.lineTo(x, r.bottom());
-  p.setPen(QPen(c, 2));
+  p.setPen(QPen(c, width));
   p.setBrush(Qt::NoBrush);
   p.drawPath(path);
 }
@@ -37,7 +37,9 @@ QImage MakeLinear() {
   p.setPen(QPen(kFoil.darker(150), 1));
   p.setBrush(kCarrier);
   p.drawRect(2, 2, 40, 126);
-  DrawGrid(p, QRectF(9, 12, 27, 84), 5, kFoil);
+  // Strands 3 pixels wide, so that they survive the gauge's usual narrowing
+  // to a third of this width.
+  DrawGrid(p, QRectF(10, 12, 24, 84), 5, kFoil, 3);
   // Solder tabs.
   p.setPen(Qt::NoPen);
   p.setBrush(kFoil);
