@@ -48,7 +48,7 @@ void Place(QWidget* w, Placement placement) {
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->hide();
   // A window that closes itself takes its frame with it.
-  QPointer<QMdiSubWindow> guard(frame);
+  QPointer<QObject> guard(frame);
   QObject::connect(w, &QObject::destroyed, frame, [guard] {
     if (guard) guard->deleteLater();
   });
