@@ -132,7 +132,11 @@ TEST_F(ShellTest, InputDataAndManageJobsOpenTheirWindowAlone) {
   QWidget* client = form_->ClientMdi()->viewport();
   EXPECT_NEAR(frame->geometry().center().x(), client->width() / 2, 2);
 
-  ShowWorkWindow(WorkWindow::DataCollector);
+  // The data collector is a window of its own, kept on top.
+  QWidget* info = ShowWorkWindow(WorkWindow::DataCollector);
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isWindow());
+  EXPECT_TRUE(info->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QTest::mouseClick(form_->Command1(1), Qt::LeftButton);
   EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::InputData));
   EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::DataCollector));
@@ -349,6 +353,17 @@ TEST_F(ShellTest, RegisteredWindowsReplaceTheStandIns) {
   QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
   EXPECT_EQ(built, 1);
   EXPECT_NE(dynamic_cast<PlaceholderWindow*>(WorkWindowInstance(WorkWindow::InputData)), nullptr);
+}
+
+TEST_F(ShellTest, ClosingTheMainWindowGoesBackToTheStartFolder) {
+  ASSERT_TRUE(Start());
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  QDir::setCurrent(elsewhere.path());
+  ShowWorkWindow(WorkWindow::DataCollector);
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(QDir::currentPath().toStdString(), State().StartDir);
+  EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::DataCollector));
 }
 
 TEST_F(ShellTest, LogoShowsTheAboutBox) {

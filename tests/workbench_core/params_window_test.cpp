@@ -150,6 +150,9 @@ TEST_F(ParamsTest, KeysMakeTheFieldYellowUntilEnter) {
   EXPECT_NE(TextColour(param_->Text2()), kYellow);
   // The ground behind yellow letters is dark enough to read them.
   EXPECT_LT(param_->Text1()->palette().color(QPalette::Base).lightness(), 80);
+  param_->SSTab1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form_->grab().save(QStringLiteral(VQ_TEST_OUTPUT_DIR "/parameters_window_pending.png")));
 
   // Enter in a grid field blackens the four grid fields, not the material.
   QTest::keyClick(param_->Text2(), Qt::Key_Return);
