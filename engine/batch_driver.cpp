@@ -8,6 +8,11 @@
 
 namespace dz {
 
+JobContext::JobContext(EngineHost& h)
+    : host(h), engine(std::make_unique<EngineJob>()), settings(engine->settings) {
+  engine->AllocNodeTables = [this](EngineJob& job) { grid.Allocate(job); };
+}
+
 BatchDriver::BatchDriver(EngineHost& host, JobSteps steps) : host_(host), steps_(std::move(steps)) {}
 
 std::string BatchDriver::NormaliseJobsFolder(std::string folder) {

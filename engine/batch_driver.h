@@ -4,19 +4,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine_host.h"
+#include "engine_job.h"
 #include "job_settings.h"
+#include "pattern_grid.h"
 
 namespace dz {
 
-// Everything one job works with: its host, its settings and its paths.
+// Everything one job works with: its host, its settings, pictures and
+// grid, and its paths. The grid's node table is sized when the pictures
+// size the job's tables.
 struct JobContext {
-  explicit JobContext(EngineHost& h) : host(h) {}
+  explicit JobContext(EngineHost& h);
+  JobContext(const JobContext&) = delete;
+  JobContext& operator=(const JobContext&) = delete;
   EngineHost& host;
-  JobSettings settings;
+  std::unique_ptr<EngineJob> engine;
+  JobSettings& settings;  // engine->settings
+  PatternGrid grid;
   std::string JobPath;      // the data file
   std::string JobFolder;    // folder of the names inside the data file
   std::string ResultPath;   // the result file

@@ -43,12 +43,14 @@ TEST(BatchDriver, EveryEntryIsTriedInOrderWithItsLines) {
   RecordingHost host;
   dz::BatchDriver driver(host);  // the engine's own steps
   driver.RunJobs({dir.string(), "/start"});
+  // The pictures are not there: each good job ends at its reference picture.
+  const std::string noBmp = "Erreur " + dir.string() + "/ref.bmp is not a BMP file";
   const std::vector<std::string> expected = {
-      "Calcul of a.don in progress",       "Error during loading reference picture",
-      "Calcul of b.don in progress",       "Error during loading reference picture",
-      "Calcul of missing.don in progress", "Error during loading *.don file",
-      "Calcul of nopics.don in progress",  "Error during loading *.don file",
-      "Calcul of test 1,5.don in progress", "Error during loading reference picture"};
+      "Calcul of a.don in progress",        noBmp, "Error during loading reference picture",
+      "Calcul of b.don in progress",        noBmp, "Error during loading reference picture",
+      "Calcul of missing.don in progress",  "Error during loading *.don file",
+      "Calcul of nopics.don in progress",   "Error during loading *.don file",
+      "Calcul of test 1,5.don in progress", noBmp, "Error during loading reference picture"};
   EXPECT_EQ(host.log, expected);
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0], "This file :" + dir.string() +

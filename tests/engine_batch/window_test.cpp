@@ -79,6 +79,7 @@ TEST_F(EngineWindow, RunsTheListAndEndsWithTheFinalMessage) {
   ASSERT_TRUE(RunToEnd(w, ended));
   const QStringList expected = {"",
                                 "Calcul of a.don in progress",
+                                QString::fromStdString("Erreur " + dir.string() + "/r.bmp is not a BMP file"),
                                 "Error during loading reference picture",
                                 "Calcul of nopics.don in progress",
                                 "Error during loading *.don file",

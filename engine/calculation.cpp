@@ -1,0 +1,390 @@
+#include "calculation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "job_data.h"
+#include "number_format.h"
+#include "pattern_solver.h"
+#include "profile.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace dz {
+
+PatternSolver DefaultPatternSolver() {
+  return [](EngineJob& job, double x, double y, const BilinearField& in, int& L, BilinearField& out,
+            int16_t scanFirst) { return SolvePattern(job, x, y, in, L, out, scanFirst); };
+}
+
+ProgressStep::Outcome ProgressStep::Step(EngineHost& host, long long done, long long total, double ratio) {
+  const double denominator = static_cast<double>(std::max<long long>(total, 1));
+  const long long percentage =
+      static_cast<long long>(vq::RoundHalfEven(static_cast<double>(done) / denominator * 100.0));
+  if (std::llabs(percentage - last_) <= 4) return Outcome::Go;
+  host.SetProgress(static_cast<int>(std::min<long long>(percentage, 100)));
+  last_ = percentage;
+  if (host.StopFlag()) return Outcome::Stopped;
+  if (ratio < 0.33) {
+    host.SetSmiley(2);
+    if (ratio < 0.1) host.SetSmiley(1);
+  } else if (ratio > 0.33 && ratio < 0.66) {
+    host.SetSmiley(3);
+  }
+  if (ratio > 0.66) return Outcome::TooManyBad;
+  host.YieldToEvents();
+  return Outcome::Go;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void AppendRecord(std::vector<std::string>& lines, const PatternRecord& r) {
+  for (std::string& l : PatternRecordLines(r)) lines.push_back(std::move(l));
+}
+
+PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const BilinearField& f, int k,
+                       int size, int bad) {
+  PatternRecord r;
+  r.flag = flag;
+  r.x = x;
+  r.y = y;
+  r.d1 = d1;
+  r.d2 = d2;
+  r.au = f.au; r.bu = f.bu; r.cu = f.cu; r.du = f.du;
+  r.av = f.av; r.bv = f.bv; r.cv = f.cv; r.dv = f.dv;
+  r.startPoint = k;
+  r.size = size;
+  r.badCount = bad;
+  return r;
+}
+
+bool WriteResult(EngineHost& host, const std::string& path, const std::vector<std::string>& lines) {
+  std::string error;
+  if (vq::WriteTextLinesAtomic(path, lines, &error)) return true;
+  host.AppendLog("* Can't write " + path + (error.empty() ? std::string() : ": " + error));
+  return false;
+}
+
+void EndLines(EngineHost& host, Clock::time_point start, int nodes, int bad) {
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  host.AppendLog("End of jobs Elapsed time : " + vq::FormatPattern(seconds, "0.00") + " secondes");
+  host.AppendLog("Number of pattern : " + vq::Str(nodes));
+  host.AppendLog("Number of bad pattern :" + vq::Str(bad));
+  host.SetProgress(100);
+}
+
+void StoppedByUser(EngineHost& host, const std::string& resultPath) {
+  host.SetProgress(100);
+  host.AppendLog("Calculus stopped by user");
+  host.AppendLog("* Partial result discarded: " + resultPath + " was not written");
+}
+
+// The field u = au X + bu Y + cu X Y + du at (X, Y), summed in this order.
+double FieldU(const BilinearField& f, double X, double Y) { return ((X * f.au + f.du) + Y * f.bu) + (X * f.cu) * Y; }
+double FieldV(const BilinearField& f, double X, double Y) { return ((X * f.av + f.dv) + Y * f.bv) + (X * f.cv) * Y; }
+
+// The parent's field re-expressed over the square of the pattern one grid
+// step away in direction d, for pattern size L.
+BilinearField EstimateFrom(const BilinearField& p, int d, int g, int L) {
+  const double X0 = -static_cast<double>(kNeighbourDX[d]) * g / L;
+  const double Y0 = -static_cast<double>(kNeighbourDY[d]) * g / L;
+  const double tlu = FieldU(p, X0, Y0), tru = FieldU(p, X0 + 1, Y0);
+  const double bru = FieldU(p, X0 + 1, Y0 + 1), blu = FieldU(p, X0, Y0 + 1);
+  const double tlv = FieldV(p, X0, Y0), trv = FieldV(p, X0 + 1, Y0);
+  const double brv = FieldV(p, X0 + 1, Y0 + 1), blv = FieldV(p, X0, Y0 + 1);
+  BilinearField e;
+  e.au = tru - tlu;
+  e.bu = blu - tlu;
+  e.cu = ((tlu + bru) - blu) - tru;
+  e.du = tlu;
+  e.av = trv - tlv;
+  e.bv = blv - tlv;
+  e.cv = ((tlv + brv) - blv) - trv;
+  e.dv = tlv;
+  return e;
+}
+
+// Directions examined around a good pattern, by the job's cycle counter.
+const std::vector<int>& DirectionsFor(int cycle) {
+  static const std::vector<int> straight = {1, 2, 3, 4};
+  static const std::vector<int> all = {8, 7, 6, 5, 4, 3, 2, 1};
+  static const std::vector<int> reversed = {4, 3, 2, 1};
+  if (cycle == 2) return all;
+  if (cycle == 3) return reversed;
+  return straight;
+}
+
+}  // namespace
+
+int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
+                      const PatternSolver& solve) {
+  const JobSettings& s = job.settings;
+  const int LpatMin = s.params.LpatMin, LpatMax = s.params.LpatMax;
+  const int g = grid.g;
+  const int N = grid.N();
+  host.SetProgress(0);
+  std::vector<std::string> lines = DirectResultHead(s);
+
+  for (int n = 0; n <= N; ++n) {
+    grid.nodes[n].state = 0;
+    grid.nodes[n].parent = 0;
+  }
+  long long processed = 0;
+  int bad = 0;
+  int cycle = 0;
+  ProgressStep progress;
+  const Clock::time_point start = Clock::now();
+  std::vector<int> queue;
+  queue.reserve(static_cast<std::size_t>(N) + 1);
+
+  const int starts = static_cast<int>(std::min<std::size_t>(s.startPoints.size(), kMaxStartPoints));
+  for (int k = 1; k <= starts; ++k) {
+    const StartPoint& sp = s.startPoints[k - 1];
+    queue.assign(1, grid.StartNode[k]);
+    std::size_t head = 0;
+    GridNode& first = grid.nodes[grid.StartNode[k]];
+    first.parent = 0;
+    first.direction = 0;
+    grid.nodes[0].field = BilinearField{};
+    grid.nodes[0].field.du = sp.du;
+    grid.nodes[0].field.dv = sp.dv;
+    int16_t scanFirst = -1;
+
+    while (head < queue.size()) {
+      ++head;
+      const long long done = static_cast<long long>(head) + processed;
+      switch (progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done))) {
+        case ProgressStep::Outcome::Go:
+          break;
+        case ProgressStep::Outcome::Stopped:
+          StoppedByUser(host, resultPath);
+          return 0;
+        case ProgressStep::Outcome::TooManyBad:
+          host.AppendLog("* Too many bad patterns");
+          host.SetProgress(100);
+          WriteResult(host, resultPath, lines);
+          return 0;
+      }
+      const int n = queue[head - 1];
+      GridNode& node = grid.nodes[n];
+      const BilinearField estimate = EstimateFrom(grid.nodes[node.parent].field, node.direction, g, LpatMin);
+
+      int L = LpatMin, S = LpatMin;
+      int16_t r = 0;
+      BilinearField result = estimate;
+      bool good = false;
+      for (;;) {
+        S = L;
+        r = solve(job, node.x, node.y, estimate, L, result, scanFirst);
+        if (LpatMin < LpatMax) {
+          L += 2;
+        } else {
+          L = LpatMax + 1;
+        }
+        if (r != 0) {
+          good = true;
+          break;
+        }
+        if (L >= LpatMax) break;
+      }
+      if (good) {
+        node.field = result;
+        node.state = -1;
+      } else {
+        ++bad;
+        node.field = estimate;
+        node.state = -2;
+      }
+      const BilinearField& f = node.field;
+      AppendRecord(lines, RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(), f.CentreV(), f,
+                                   k, S, bad));
+      host.MarkPattern(node.x, node.y, S, good);
+
+      if (good) {
+        ++cycle;
+        const std::vector<int>& directions = DirectionsFor(cycle);
+        if (cycle == 4) cycle = 0;
+        const int lo = std::max(1, n - grid.M), hi = std::min(N, n + grid.M);
+        for (int d : directions) {
+          int found = 0;
+          double best = g;
+          for (int m = lo; m <= hi; ++m) {
+            if (m == n) continue;
+            const double ex = static_cast<double>(kNeighbourDX[d]) * g + grid.nodes[m].x - node.x;
+            const double ey = static_cast<double>(kNeighbourDY[d]) * g + grid.nodes[m].y - node.y;
+            const double e = ex * ex + ey * ey;
+            if (e < best) {
+              best = e;
+              found = m;
+            }
+          }
+          if (found != 0 && grid.nodes[found].state == 0) {
+            GridNode& child = grid.nodes[found];
+            child.state = -1;
+            child.parent = n;
+            child.direction = d;
+            queue.push_back(found);
+          }
+        }
+      }
+      scanFirst = 0;
+    }
+    processed += static_cast<long long>(head);
+  }
+
+  if (!WriteResult(host, resultPath, lines)) return 0;
+  EndLines(host, start, N, bad);
+  return -1;
+}
+
+namespace {
+
+bool IsResultsLine(const std::string& line) {
+  return line.size() >= 9 && vq::ToUpper(std::string_view(line).substr(0, 9)) == "[RESULTS]";
+}
+
+std::string LeftTrimmedUpper(const std::string& line) {
+  std::size_t b = line.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : vq::ToUpper(std::string_view(line).substr(b));
+}
+
+}  // namespace
+
+bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
+                            std::vector<std::string>& records) {
+  const std::string& path = settings.ResultFromPath;
+  std::vector<std::string> lines;
+  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines)) {
+    host.AppendLog("* Can't read the previous result " + path);
+    return false;
+  }
+  auto results = std::find_if(lines.begin(), lines.end(), IsResultsLine);
+  if (results == lines.end()) {
+    host.AppendLog("* The previous result " + path + " has no [RESULTS] section");
+    return false;
+  }
+  records.assign(results + 1, lines.end());
+  lines.erase(results, lines.end());
+  vq::Profile profile(std::move(lines));
+  profile.Set("PICTURES", "PicRef", settings.PicRef);
+  profile.Set("PICTURES", "PicDef", settings.PicDef);
+  profile.Set("PICTURES", "PicRefini", settings.PicRefini);
+  profile.Set("INCREMENTAL", "ResultFrom", settings.ResultFrom);
+  head = profile.Lines();
+  head.push_back("[RESULTS]");
+  return true;
+}
+
+int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
+                       const PatternSolver& solve) {
+  const JobSettings& s = job.settings;
+  const int LpatMin = s.params.LpatMin, LpatMax = s.params.LpatMax;
+  host.SetProgress(0);
+  const Clock::time_point start = Clock::now();
+  std::vector<std::string> lines, previous;
+  if (!WriteIncrementalHeader(s, host, lines, previous)) return 0;
+
+  // Trailing blank lines of the previous result are no records.
+  while (!previous.empty() && vq::Trim(previous.back()).empty()) previous.pop_back();
+  if (previous.empty()) {
+    host.AppendLog("* The previous result " + s.ResultFromPath + " holds no pattern record");
+    return 0;
+  }
+
+  BilinearField E;
+  int16_t scanFirst = -1;
+  int bad = 0;
+  long long count = 0;
+  int Lrec = 0;
+  int lastSize = 0;
+  const int N = grid.N();
+  ProgressStep progress;
+
+  std::size_t i = 0;
+  while (i < previous.size()) {
+    ++count;
+    const std::string t = LeftTrimmedUpper(previous[i]);
+    if (!t.empty() && t[0] == '[') {
+      ++i;
+    } else {
+      PatternRecord prev;
+      if (t.empty() || !ParsePatternRecord(previous, i, prev)) {
+        host.AppendLog("* The previous result " + s.ResultFromPath + " is cut short or damaged after its " +
+                       std::to_string(count - 1) + "th record line");
+        return 0;
+      }
+      i += 4;
+      BilinearField P;
+      P.au = prev.au; P.bu = prev.bu; P.cu = prev.cu; P.du = prev.du;
+      P.av = prev.av; P.bv = prev.bv; P.cv = prev.cv; P.dv = prev.dv;
+      double d1 = prev.d1, d2 = prev.d2;
+      int16_t r = 0;
+      if (prev.flag == -1) {
+        int L = LpatMin;
+        Lrec = LpatMin;
+        BilinearField O = E;
+        for (;;) {
+          lastSize = L;
+          r = solve(job, prev.x + d1, prev.y + d2, E, L, O, scanFirst);
+          if (r != 0) break;
+          if (LpatMin >= LpatMax) break;
+          L += 2;
+          if (L > LpatMax) break;
+          scanFirst = 0;
+        }
+        if (r == -1) {
+          E = O;
+          scanFirst = 0;
+        } else {
+          ++bad;
+          E = BilinearField{};
+          scanFirst = -1;
+        }
+        host.MarkPattern(prev.x, prev.y, lastSize, r == -1);
+        d1 = O.au * 0.5 + d1 + O.bu * 0.5 + O.cu * 0.25 + O.du;
+        d2 = O.av * 0.5 + d2 + O.bv * 0.5 + O.cv * 0.25 + O.dv;
+        const double TLu = P.du + O.du;
+        const double TRu = P.du + P.au + O.du + O.au;
+        const double BRu = P.du + P.au + P.bu + P.cu + O.du + O.au + O.bu + O.cu;
+        const double BLu = P.du + P.bu + O.du + O.bu;
+        const double TLv = P.dv + O.dv;
+        const double TRv = P.dv + P.av + O.dv + O.av;
+        const double BRv = P.dv + P.av + P.bv + P.cv + O.dv + O.av + O.bv + O.cv;
+        const double BLv = P.dv + P.bv + O.dv + O.bv;
+        P.au = TRu - TLu;
+        P.bu = BLu - TLu;
+        P.cu = TLu + BRu - BLu - TRu;
+        P.du = TLu;
+        P.av = TRv - TLv;
+        P.bv = BLv - TLv;
+        P.cv = TLv + BRv - BLv - TRv;
+        P.dv = TLv;
+      } else {
+        r = 0;
+        ++bad;
+        host.MarkPattern(prev.x, prev.y, lastSize, false);
+      }
+      AppendRecord(lines, RecordOf(r == -1 ? int16_t{-1} : int16_t{0}, prev.x, prev.y, d1, d2, P,
+                                   prev.startPoint, Lrec, bad));
+      switch (progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1))) {
+        case ProgressStep::Outcome::Go:
+          break;
+        case ProgressStep::Outcome::Stopped:
+          StoppedByUser(host, resultPath);
+          return 0;
+        case ProgressStep::Outcome::TooManyBad:
+          host.AppendLog("* Too many bad patterns");
+          host.SetProgress(100);
+          WriteResult(host, resultPath, lines);
+          return 0;
+      }
+    }
+  }
+  if (!WriteResult(host, resultPath, lines)) return 0;
+  EndLines(host, start, N, bad);
+  return -1;
+}
+
+}  // namespace dz

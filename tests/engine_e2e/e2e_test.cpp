@@ -1,0 +1,143 @@
+// The engine end to end, through the batch driver and the real job steps, on
+// 512 x 512 speckle pictures with a known displacement field: a rigid
+// sub-pixel shift, a uniform strain of 2 %, a sinusoid, and an incremental
+// set of three pictures. Also: two runs give byte-identical result files, and
+// a stopped run leaves the results of an earlier run untouched.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "batch_driver.h"
+#include "engine_test_host.h"
+#include "example_set.h"
+#include "job_data.h"
+#include "text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::pair<int, int>> Centres(const fs::path& p) {
+  std::vector<std::string> l;
+  vq::ReadTextLines(p.string(), l);
+  std::vector<std::pair<int, int>> out;
+  std::size_t i = 0;
+  while (i < l.size() && l[i] != "[RESULTS]") ++i;
+  for (++i; i + 4 <= l.size(); i += 4) {
+    dz::PatternRecord r;
+    if (!dz::ParsePatternRecord(l, i, r)) break;
+    out.emplace_back(r.x, r.y);
+  }
+  return out;
+}
+
+class EngineEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_e2e";
+    fs::remove_all(dir_);
+    jobs_ = vqtest::WriteExampleSet(dir_.string());
+    e2e::Host host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir_.string(), ""});
+    firstLog_ = host.log;
+    firstMessages_ = host.messages;
+    for (const auto& j : jobs_) firstResults_[j.dataFile] = Bytes(ResultOf(j));
+  }
+  static fs::path ResultOf(const vqtest::ExampleJob& j) { return dz::ResultPathFor((dir_ / j.dataFile).string()); }
+
+  static fs::path dir_;
+  static std::vector<vqtest::ExampleJob> jobs_;
+  static std::vector<std::string> firstLog_, firstMessages_;
+  static std::map<std::string, std::string> firstResults_;
+};
+fs::path EngineEndToEnd::dir_;
+std::vector<vqtest::ExampleJob> EngineEndToEnd::jobs_;
+std::vector<std::string> EngineEndToEnd::firstLog_, EngineEndToEnd::firstMessages_;
+std::map<std::string, std::string> EngineEndToEnd::firstResults_;
+
+}  // namespace
+
+TEST_F(EngineEndToEnd, EveryJobEndsWithItsThreeLines) {
+  ASSERT_EQ(firstLog_.size(), jobs_.size() * 4);
+  for (std::size_t i = 0; i < jobs_.size(); ++i) {
+    SCOPED_TRACE(jobs_[i].dataFile);
+    EXPECT_EQ(firstLog_[4 * i], "Calcul of " + jobs_[i].dataFile + " in progress");
+    EXPECT_EQ(firstLog_[4 * i + 1].rfind("End of jobs Elapsed time : ", 0), 0u);
+    EXPECT_EQ(firstLog_[4 * i + 2], "Number of pattern :  1764");  // 42 x 42 nodes inside the outline
+    EXPECT_EQ(firstLog_[4 * i + 3], "Number of bad pattern : 0");
+  }
+  EXPECT_EQ(firstMessages_, std::vector<std::string>{"Completed ! Press OK to exit"});
+}
+
+TEST_F(EngineEndToEnd, DisplacementsMeetTheAccuracyTarget) {
+  for (const auto& j : jobs_) {
+    SCOPED_TRACE(j.title);
+    const vqtest::ResultSummary s = vqtest::SummariseResult(ResultOf(j).string(), j.truth);
+    ASSERT_TRUE(s.read);
+    std::printf("%-52s records %d  bad %d  mean error %.4f px  max error %.4f px\n", j.title.c_str(), s.records,
+                s.bad, s.meanError, s.maxError);
+    EXPECT_EQ(s.records, 1764);
+    EXPECT_EQ(s.bad, 0);
+    if (j.dataFile == "sine.don") {
+      // A bilinear field over 16 pixels follows a sinusoid of 256 px only
+      // approximately: reported as measured, held to a looser bound.
+      EXPECT_LE(s.meanError, 0.05);
+      EXPECT_LE(s.maxError, 0.1);
+    } else {
+      EXPECT_LE(s.meanError, 0.01);
+      EXPECT_LE(s.maxError, 0.05);
+    }
+  }
+}
+
+TEST_F(EngineEndToEnd, IncrementalResultsKeepTheFirstPicturesCentres) {
+  const auto first = Centres(dir_ / "inc-1.res");
+  const auto second = Centres(dir_ / "inc-2.res");
+  ASSERT_EQ(first.size(), 1764u);
+  EXPECT_EQ(first, second);
+  std::vector<std::string> head;
+  vq::ReadTextLines((dir_ / "inc-2.res").string(), head);
+  auto at = [&](const std::string& line) { return std::find(head.begin(), head.end(), line) - head.begin(); };
+  EXPECT_LT(at("PicRef=inc1.bmp"), at("[MODULE]"));
+  EXPECT_LT(at("PicRefini=ref.bmp"), at("[MODULE]"));
+  EXPECT_EQ(at("[INCREMENTAL]"), at("[MODULE]") + 2);
+  EXPECT_EQ(at("ResultFrom=inc-1.res"), at("[INCREMENTAL]") + 1);
+  EXPECT_EQ(at("[RESULTS]"), at("ResultFrom=inc-1.res") + 1);
+  EXPECT_LT(at("  LpatMin=16  "), at("[MODULE]"));  // the parameters of the chain's first data file
+}
+
+TEST_F(EngineEndToEnd, SecondRunGivesByteIdenticalResults) {
+  e2e::Host host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir_.string(), ""});
+  for (const auto& j : jobs_) EXPECT_TRUE(Bytes(ResultOf(j)) == firstResults_[j.dataFile]) << j.dataFile;
+}
+
+TEST_F(EngineEndToEnd, StoppedRunLeavesEarlierResultsUntouched) {
+  e2e::Host host;
+  host.stop = true;  // pressed before every job's first progress step
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir_.string(), ""});
+  std::vector<std::string> expected;
+  for (const auto& j : jobs_) {
+    expected.push_back("Calcul of " + j.dataFile + " in progress");
+    expected.push_back("Calculus stopped by user");
+    expected.push_back("* Partial result discarded: " + ResultOf(j).string() + " was not written");
+    expected.push_back(j.dataFile == "inc-2.don" ? "Error during Incremental calculation"
+                                                 : "Error during propagation");
+  }
+  EXPECT_EQ(host.log, expected);
+  for (const auto& j : jobs_) EXPECT_TRUE(Bytes(ResultOf(j)) == firstResults_[j.dataFile]) << j.dataFile;
+}

@@ -1,0 +1,251 @@
+// The incremental pass over a previous result, with a stand-in solver: the
+// header, the composition of the fields, bad records, sizes, and the
+// previous results it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "calculation.h"
+#include "engine_test_host.h"
+#include "job_data.h"
+#include "pattern_grid.h"
+#include "text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_incremental" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::vector<std::string> ReadLines(const fs::path& p) {
+  std::vector<std::string> l;
+  vq::ReadTextLines(p.string(), l);
+  return l;
+}
+
+dz::PatternRecord Rec(int16_t flag, int x, int y, double d1, double d2, double au, double du, int k = 1) {
+  dz::PatternRecord r;
+  r.flag = flag;
+  r.x = x;
+  r.y = y;
+  r.d1 = d1;
+  r.d2 = d2;
+  r.au = au;
+  r.du = du;
+  r.startPoint = k;
+  r.size = 16;
+  return r;
+}
+
+// A previous result: a head of its own, [MODULE], [RESULTS] and the records.
+std::vector<std::string> PreviousResult(const std::vector<dz::PatternRecord>& recs, int extraHeadLines = 0) {
+  std::vector<std::string> l = {"; Velquin RESULTS", "[PICTURES]", "  PicRef=p0.bmp", "  PicDef=p1.bmp",
+                                "[PARAMETERS]", "  LpatMin=10  "};
+  for (int i = 0; i < extraHeadLines; ++i) l.push_back("; comment " + std::to_string(i));
+  l.insert(l.end(), {"[MODULE]", dz::kModuleBanner, "[RESULTS]"});
+  for (const auto& r : recs)
+    for (auto& line : dz::PatternRecordLines(r)) l.push_back(line);
+  return l;
+}
+
+struct IncJob {
+  dz::EngineJob job;
+  dz::PatternGrid grid;
+  e2e::Host host;
+  fs::path dir;
+  IncJob(const std::string& name, int lpatMin, int lpatMax) : dir(FreshDir(name)) {
+    job.W = 100;
+    job.H = 100;
+    job.settings.params.Lgrid = 10;
+    job.settings.params.LpatMin = lpatMin;
+    job.settings.params.LpatMax = lpatMax;
+    dz::NormaliseParams(job.settings.params);
+    // Ten grid nodes: the denominator of the progress and of the bad share.
+    job.settings.outlines = {dz::Outline{{{15, 5}, {25, 5}, {25, 105}, {15, 105}, {15, 5}}}};
+    job.settings.IncrementalJob = 1;
+    job.settings.PicRef = "p1.bmp";
+    job.settings.PicDef = "p2.bmp";
+    job.settings.PicRefini = "p0.bmp";
+    job.settings.ResultFrom = "prev.res";
+    job.settings.ResultFromPath = (dir / "prev.res").string();
+    EXPECT_EQ(dz::BuildPatternGrid(job, grid, host), -1);
+    EXPECT_EQ(grid.N(), 10);
+  }
+  fs::path result() const { return dir / "next.res"; }
+};
+
+struct Call {
+  double x, y;
+  int L;
+  int16_t scan;
+  dz::BilinearField in;
+};
+
+dz::PatternSolver Stub(std::vector<Call>& calls, std::function<int16_t(const Call&, dz::BilinearField&)> answer) {
+  return [&calls, answer](dz::EngineJob&, double x, double y, const dz::BilinearField& in, int& L,
+                          dz::BilinearField& out, int16_t scan) -> int16_t {
+    calls.push_back({x, y, L, scan, in});
+    out = in;
+    return answer(calls.back(), out);
+  };
+}
+
+std::vector<dz::PatternRecord> RecordsOf(const fs::path& p) {
+  std::vector<std::string> l = ReadLines(p);
+  std::vector<dz::PatternRecord> out;
+  std::size_t i = 0;
+  while (i < l.size() && l[i] != "[RESULTS]") ++i;
+  for (++i; i + 4 <= l.size(); i += 4) {
+    dz::PatternRecord r;
+    if (!dz::ParsePatternRecord(l, i, r)) break;
+    out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(RunIncremental, ComposesFieldsAndKeepsTheFirstPicturesCentres) {
+  IncJob t("compose", 10, 12);
+  // Record 1 bad (copied), record 2 good: P = (au 1, du 2), d1 = 2.5, solved
+  // to O = (au 0.5, du 1); record 3 good, rejected at every size.
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(),
+                           PreviousResult({Rec(0, 30, 40, 9.5, 8.5, 7, 6, 2), Rec(-1, 20, 50, 2.5, 0, 1, 2),
+                                           Rec(-1, 20, 60, 1.0, 0.5, 0, 1)}));
+  std::vector<Call> calls;
+  auto solver = Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
+    if (c.y == 50) {
+      out = dz::BilinearField{};
+      out.au = 0.5;
+      out.du = 1;
+      return -1;
+    }
+    return 0;
+  });
+  ASSERT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(), solver), -1);
+
+  // The solves: from the record's displaced position; sizes 10 and 12.
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_DOUBLE_EQ(calls[0].x, 22.5);
+  EXPECT_DOUBLE_EQ(calls[0].y, 50);
+  EXPECT_EQ(calls[0].L, 10);
+  EXPECT_EQ(calls[0].scan, -1);
+  EXPECT_EQ(calls[1].L, 10);
+  EXPECT_EQ(calls[1].scan, 0);           // after a good pattern
+  EXPECT_DOUBLE_EQ(calls[1].in.au, 0.5);  // its field is the next estimate
+  EXPECT_EQ(calls[2].L, 12);
+
+  std::vector<dz::PatternRecord> r = RecordsOf(t.result());
+  ASSERT_EQ(r.size(), 3u);
+  // The bad record, copied with flag 0; no size yet in this pass.
+  EXPECT_EQ(r[0].flag, 0);
+  EXPECT_DOUBLE_EQ(r[0].d1, 9.5);
+  EXPECT_DOUBLE_EQ(r[0].au, 7);
+  EXPECT_EQ(r[0].startPoint, 2);
+  EXPECT_EQ(r[0].size, 0);
+  EXPECT_EQ(r[0].badCount, 1);
+  // The good record: au 1.5, du 3, d1 = 2.5 + 0.25 + 1.
+  EXPECT_EQ(r[1].flag, -1);
+  EXPECT_EQ(r[1].x, 20);
+  EXPECT_EQ(r[1].y, 50);
+  EXPECT_DOUBLE_EQ(r[1].au, 1.5);
+  EXPECT_DOUBLE_EQ(r[1].du, 3);
+  EXPECT_DOUBLE_EQ(r[1].d1, 3.75);
+  EXPECT_EQ(r[1].size, 10);
+  // Rejected at every size: flag 0, the previous field plus the field out
+  // (here the estimate), size field LpatMin.
+  EXPECT_EQ(r[2].flag, 0);
+  EXPECT_EQ(r[2].size, 10);
+  EXPECT_EQ(r[2].badCount, 2);
+  EXPECT_DOUBLE_EQ(r[2].au, 0.5);
+  EXPECT_DOUBLE_EQ(r[2].du, 2);
+  EXPECT_DOUBLE_EQ(r[2].d1, 1.0 + 0.25 + 1);
+  EXPECT_EQ(t.host.log.back(), "Number of bad pattern : 2");
+  EXPECT_EQ(t.host.log[t.host.log.size() - 2], "Number of pattern :  10");
+  // Marks at the first picture's centres; the last attempt's size.
+  ASSERT_EQ(t.host.marks.size(), 3u);
+  EXPECT_EQ(t.host.marks[0].size, 0);
+  EXPECT_EQ(t.host.marks[2].size, 12);
+  EXPECT_FALSE(t.host.marks[2].good);
+}
+
+TEST(RunIncremental, HeaderCarriesThePreviousHeadWithTheCurrentPictures) {
+  IncJob t("header", 16, 16);
+  std::vector<std::string> prev = PreviousResult({Rec(-1, 20, 50, 0, 0, 0, 0)}, 2500);
+  prev.insert(prev.end(), {"[SOMETHING]", "[more]"});  // lines beginning with "[" are skipped
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), prev);
+  std::vector<Call> calls;
+  ASSERT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(),
+                               Stub(calls, [](const Call&, dz::BilinearField&) -> int16_t { return -1; })),
+            -1);
+  std::vector<std::string> l = ReadLines(t.result());
+  ASSERT_EQ(l.size(), 2500u + 9 + 2 + 1 + 4);
+  EXPECT_EQ(l[1], "[PICTURES]");
+  EXPECT_EQ(l[2], "PicRef=p1.bmp");
+  EXPECT_EQ(l[3], "PicDef=p2.bmp");
+  EXPECT_EQ(l[4], "PicRefini=p0.bmp");
+  EXPECT_EQ(l[5], "[PARAMETERS]");
+  EXPECT_EQ(l[2500 + 7], "[MODULE]");
+  EXPECT_EQ(l[2500 + 8], dz::kModuleBanner);
+  EXPECT_EQ(l[2500 + 9], "[INCREMENTAL]");
+  EXPECT_EQ(l[2500 + 10], "ResultFrom=prev.res");
+  EXPECT_EQ(l[2500 + 11], "[RESULTS]");
+  EXPECT_EQ(RecordsOf(t.result()).size(), 1u);
+}
+
+TEST(RunIncremental, UnusablePreviousResultsFailWithALine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // empty and !write: no file
+    bool write;
+    const char* logPart;
+  };
+  std::vector<std::string> full = PreviousResult({Rec(-1, 20, 50, 0, 0, 0, 0), Rec(-1, 20, 60, 0, 0, 0, 0)});
+  std::vector<std::string> cut = full;
+  cut.resize(cut.size() - 2);
+  std::vector<std::string> blank = full;
+  blank.insert(blank.end() - 4, "");
+  std::vector<std::string> noRecords = PreviousResult({});
+  const Case cases[] = {
+      {"missing", {}, false, "Can't read"},
+      {"empty", {}, true, "no [RESULTS]"},
+      {"no results section", {"[PICTURES]", "PicRef=a"}, true, "no [RESULTS]"},
+      {"no record", noRecords, true, "no pattern record"},
+      {"cut inside a record", cut, true, "cut short"},
+      {"blank line where a record begins", blank, true, "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IncJob t("unusable", 16, 16);
+    if (c.write) vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), c.lines);
+    vq::WriteTextLinesAtomic(t.result().string(), {"old"});
+    std::vector<Call> calls;
+    EXPECT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(),
+                                 Stub(calls, [](const Call&, dz::BilinearField&) -> int16_t { return -1; })),
+              0);
+    ASSERT_FALSE(t.host.log.empty());
+    EXPECT_NE(t.host.log.back().find(c.logPart), std::string::npos) << t.host.log.back();
+    EXPECT_EQ(ReadLines(t.result()), std::vector<std::string>{"old"});
+  }
+}
+
+TEST(RunIncremental, StopsForTooManyBadOnlyPastTwoThirdsOfTheGrid) {
+  // Ten grid nodes; eight previous records, all bad: the share is counted
+  // against the grid (bad / 10), so 7 bad (0.7) stop the pass, 6 do not.
+  IncJob t("too_many_bad", 16, 16);
+  std::vector<dz::PatternRecord> recs;
+  for (int i = 0; i < 8; ++i) recs.push_back(Rec(0, 20, 10 + 10 * i, 0, 0, 0, 0));
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  EXPECT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(),
+                               Stub(calls, [](const Call&, dz::BilinearField&) -> int16_t { return -1; })),
+            0);
+  EXPECT_EQ(t.host.log, std::vector<std::string>{"* Too many bad patterns"});
+  EXPECT_EQ(RecordsOf(t.result()).size(), 7u);
+  EXPECT_TRUE(calls.empty());
+}
