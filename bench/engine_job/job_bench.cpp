@@ -1,0 +1,99 @@
+// One direct job on a 1024 x 1024 speckle pair (uniform strain of 1 % and a
+// sub-pixel shift), grid step 10, one start point, spline interpolation and
+// the crossed criterion, pattern sizes 16 and 32: patterns per second and
+// the job's peak memory (resident set above what the process held before).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "batch_driver.h"
+#include "engine_host.h"
+#include "example_set.h"
+#include "text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Resident set in kB from /proc/self/status ("VmRSS" or "VmHWM").
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+// Starts a new peak of the resident set (Linux: writing 5 to clear_refs).
+void ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
+
+const fs::path& Folder() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / "vq_engine_job_bench";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    const int n = 1024;
+    const auto field = vqtest::Affine(0.3, -0.2, 0.01, 0, 0, 0.01, n / 2.0, n / 2.0);
+    vqtest::WriteSpeckleBmp((d / "ref.bmp").string(), vqtest::MakeSpeckle(n, n, 99));
+    vqtest::WriteSpeckleBmp((d / "def.bmp").string(), vqtest::MakeSpeckle(n, n, 99, field));
+    for (int lpat : {16, 32}) {
+      vqtest::DataFileSpec s;
+      s.picRef = "ref.bmp";
+      s.picDef = "def.bmp";
+      s.lpatMin = s.lpatMax = lpat;
+      s.lgrid = 10;
+      s.interpolation = 1;
+      s.criterion = 1;
+      s.outlines = {vqtest::Rectangle(48, 48, n - 48, n - 48)};
+      s.startPoints = {{n / 2, n / 2, 0, 0}};
+      vqtest::WriteDataFile((d / ("job" + std::to_string(lpat) + ".don")).string(), s);
+    }
+    return d;
+  }();
+  return dir;
+}
+
+// Counts the patterns of the job from its end line.
+class CountingHost : public dz::NullEngineHost {
+ public:
+  long patterns = 0;
+  bool failed = false;
+  void AppendLog(const std::string& line) override {
+    const std::string key = "Number of pattern : ";
+    if (line.rfind(key, 0) == 0) patterns = std::stol(line.substr(key.size()));
+    if (line.rfind("Error", 0) == 0 || line.rfind("*", 0) == 0) failed = true;
+  }
+};
+
+void BM_DirectJob(benchmark::State& state) {
+  const int lpat = static_cast<int>(state.range(0));
+  const fs::path dir = Folder();
+  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"job" + std::to_string(lpat) + ".don"});
+  long patterns = 0;
+  long peakKb = 0;
+  for (auto _ : state) {
+    const long before = StatusKb("VmRSS:");
+    ResetPeak();
+    CountingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+    if (host.failed) state.SkipWithError("the job failed");
+    patterns += host.patterns;
+  }
+  state.counters["patterns_per_s"] = benchmark::Counter(static_cast<double>(patterns), benchmark::Counter::kIsRate);
+  state.counters["patterns"] = static_cast<double>(patterns) / static_cast<double>(state.iterations());
+  state.counters["peak_MiB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_DirectJob)->Arg(16)->Arg(32)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+BENCHMARK_MAIN();
