@@ -56,16 +56,22 @@ QImage MakeRosette() {
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(1, 1, 128, 128);
-  // Three grids at 0, 45 and 90 degrees about the same corner region.
-  const QRectF grid(-12, -34, 24, 52);
-  const double angles[3] = {0, -45, -90};
-  const QPointF centre(58, 72);
+  // Three grids fanning out from the lower left corner: upwards, at 45
+  // degrees and to the right, with their solder tabs at the corner.
+  const QPointF corner(22, 108);
+  const double angles[3] = {0, 45, 90};
   for (double a : angles) {
     p.save();
-    p.translate(centre);
+    p.translate(corner);
     p.rotate(a);
-    p.translate(0, -24);
-    DrawGrid(p, grid, 4, kFoil);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kCarrier);
+    p.drawRect(QRectF(-15, -100, 30, 66));
+    DrawGrid(p, QRectF(-11, -96, 22, 56), 4, kFoil, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kFoil);
+    p.drawRect(QRectF(-9, -30, 7, 10));
+    p.drawRect(QRectF(2, -30, 7, 10));
     p.restore();
   }
   return img;

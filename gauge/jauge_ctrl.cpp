@@ -43,6 +43,9 @@ double SegmentAngle(double x1, double y1, double x2, double y2) {
 
 JaugeCtrl::JaugeCtrl(QWidget* container) : QWidget(container), tampon_(std::make_unique<PictureBox>()) {
   setFixedSize(kFaceSize, kFaceSize);
+  // The face is hidden until a host shows it: it would otherwise cover a
+  // corner of the form's pictures when the form is shown.
+  setVisible(false);
   GaugeTable& t = TheGaugeTable();
   t.NbJauge = 0;
   t.IniFin = kTrue;

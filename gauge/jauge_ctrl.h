@@ -33,7 +33,8 @@ class JaugeCtrl : public QWidget {
 
  public:
   // `container`: the form that holds the host pictures (the widget's
-  // parent). Creating an instance empties the gauge table.
+  // parent). Creating an instance empties the gauge table. The control's
+  // face (a small square with its icon) stays hidden until shown.
   explicit JaugeCtrl(QWidget* container);
   ~JaugeCtrl() override;
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "picture_box.h"
 #include "profile.h"
 
 namespace vq::jauge {
@@ -133,6 +134,11 @@ int32_t JaugeControl::MouseUp(int button, int shift, double x, double y) {
   return Invoke(kMouseUp, Method,
                 {Value::MakeInt16(static_cast<int16_t>(button)), Value::MakeInt16(static_cast<int16_t>(shift)),
                  Value::MakeReal(x), Value::MakeReal(y)});
+}
+
+void JaugeControl::AttachPicture(vq::PictureBox* picture) {
+  connect(picture, &vq::PictureBox::mouseUp, this,
+          [this](int button, int shift, double x, double y) { MouseUp(button, shift, x, y); });
 }
 
 int32_t JaugeControl::Calculate() { return Invoke(kCalculate, Method, {}); }

@@ -14,6 +14,10 @@
 
 #include "jauge_abi.h"
 
+namespace vq {
+class PictureBox;
+}
+
 namespace vq::jauge {
 
 // The registry file of the running program: controls.ini in its folder.
@@ -52,8 +56,12 @@ class JaugeControl : public QObject {
                                               const std::string& registryFile = {});
   ~JaugeControl() override;
 
-  // The control's own small widget (hosts usually hide it).
+  // The control's own small widget, hidden until a host shows it.
   QWidget* widget() const { return widget_.data(); }
+
+  // Forwards the mouse-up events of `picture` to MouseUp, as the host
+  // contract asks (positions in the picture's scale units).
+  void AttachPicture(vq::PictureBox* picture);
 
   // Late-bound call by dispatch identifier.
   int32_t Invoke(int32_t dispId, int32_t callKind, std::vector<Value> args, Value* result = nullptr);

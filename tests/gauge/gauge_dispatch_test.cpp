@@ -365,12 +365,18 @@ TEST_F(Dispatch, CreatingAnotherInstanceEmptiesTheSharedTable) {
   EXPECT_EQ(second->GetInt(J::kXdep, 2), 0);  // beyond the count: empty
 }
 
-TEST_F(Dispatch, ControlWidgetKeepsItsSize) {
+TEST_F(Dispatch, ControlFaceIsASmallHiddenSquare) {
   QWidget* w = ctrl->widget();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->parentWidget(), form.get());
+  form->show();
+  EXPECT_FALSE(w->isVisible());  // does not cover the form's pictures
   w->resize(200, 10);
   EXPECT_EQ(w->size(), QSize(36, 36));
+  w->show();
+  const QImage face = w->grab().toImage();
+  EXPECT_TRUE(face.save(QStringLiteral(VQ_TEST_OUTPUT_DIR "/gauge_control_face.png")));
+  EXPECT_GT(CountNot(face, Qt::white), 50);  // the icon
 }
 
 TEST_F(Dispatch, AWrapperWhoseFormIsGoneReportsObjectNotSet) {

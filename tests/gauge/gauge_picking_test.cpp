@@ -132,6 +132,17 @@ TEST_F(Picking, VisibleItemHidesAndShowsAgain) {
   EXPECT_GT(CountNot(pic->image(), pic->backColor()), 1000);
 }
 
+TEST_F(Picking, AttachedPictureForwardsItsMouseUps) {
+  ctrl->AttachPicture(pic);
+  ASSERT_TRUE(pic->setScale(-200, -150, 400, 300));
+  Add(0, -50, 0, 50, 0);  // midpoint at the picture's centre
+  emit pic->mouseUp(vq::LeftButton, 0, 0, 0);
+  EXPECT_TRUE(dialogs.menus.empty());
+  emit pic->mouseUp(vq::RightButton, 0, 10, 10);
+  ASSERT_EQ(dialogs.menus.size(), 1u);
+  EXPECT_EQ(dialogs.menus[0][0].caption, "Rename J1");
+}
+
 TEST_F(Picking, ClickWithoutABoundPictureFails) {
   PictureBox stranger;
   int index = 0;
