@@ -72,6 +72,12 @@ TEST_F(InputDataTest, LoadShowsRootAndReferenceOnly) {
   EXPECT_EQ(w->Label1->text(), MiseEnDonne::kGeneralHint);
 }
 
+TEST(PictureNames, SortedByCharacterCodesBesideTheFolder) {
+  std::vector<std::string> list{"/z", "b.bmp", "a9.bmp", "B.bmp", "a10.bmp", "_.bmp"};
+  MiseEnDonne::SortPictureNames(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"/z", "B.bmp", "_.bmp", "a10.bmp", "a9.bmp", "b.bmp"}));
+}
+
 TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
   MiseEnDonne* w = Open();
   ASSERT_TRUE(MakePicture(D("Ref.bmp")));
@@ -107,6 +113,12 @@ TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
   EXPECT_TRUE(w->FlashInfo->isVisible());
   EXPECT_TRUE(w->Timer1->isActive());
   EXPECT_EQ(w->Label1->text(), "Drag and drop picture node to sort the sequence");
+
+  // A key released in the tree previews the selected node.
+  w->Tree1->setFocus();
+  w->Tree1->setCurrentItem(w->Tree1->topLevelItem(0));
+  QTest::keyClick(w->Tree1, Qt::Key_End);
+  EXPECT_TRUE(w->Label2->text().contains("b.bmp"));
 
   // A second click on "Dp" removes the pictures before the dialog; cancelling leaves none.
   dialogs_.fileAnswers.push_back(Cancelled());

@@ -2,9 +2,11 @@
 // trashing by drag and drop, the result icons, the job list and the launch of
 // a recording stand-in engine.
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
 
 #include "core/main_form.h"
+#include "jobs/input_data_window.h"
 #include "jobs/manage_jobs_window.h"
 #include "jobs/set_files.h"
 #include "jobs_fixture.h"
@@ -258,4 +260,25 @@ TEST_F(JobQueueTest, MissingEngineIsToldAndTheWindowCloses) {
   EXPECT_EQ(dialogs_.messages[0].text, "Can't run no/such/engine");
   EXPECT_EQ(ReadAll(D("entre.dat")), "a.don\r\n");
   EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+}
+
+// The main window's buttons open the windows of this area through the registry.
+TEST_F(JobQueueTest, MainWindowButtonsOpenTheJobWindows) {
+  vq::wb::MDIForm1 main;
+  main.resize(800, 600);
+  main.show();
+  QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+  auto* input = qobject_cast<vq::wb::MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+  ASSERT_NE(input, nullptr);
+  EXPECT_TRUE(input->isVisible());
+  QTest::mouseClick(main.Command1(1), Qt::LeftButton);
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+  auto* queue = qobject_cast<ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
+  ASSERT_NE(queue, nullptr);
+  EXPECT_TRUE(queue->isVisible());
+  // The window fits in the main window's client area.
+  QWidget* frame = vq::wb::FrameOf(queue);
+  EXPECT_LE(frame->width(), main.ClientMdi()->viewport()->width());
+  EXPECT_GE(frame->x(), 0);
+  SaveScreenshot(&main, "main_window_with_job_queue.png");
 }
