@@ -171,7 +171,7 @@ struct WorkbenchState {
   std::vector<int32_t> CellPattern;
   std::vector<int32_t> PatOutline;
   std::vector<int32_t> BadPatList;
-  int32_t NbBadPat = 0;
+  int32_t NbBadPat = 0;  // count of BadPatList (also called BadPatCount)
   std::array<std::vector<double>, 8> PatCoef{};  // indexed by PatCoefIndex
   std::vector<double> PatU, PatV, PatNorm, PatBadCount;
   std::vector<NodeRecord> NodeTab;     // 0..MaxNode
@@ -185,6 +185,9 @@ struct WorkbenchState {
   std::vector<int32_t>& PatValid = PropagationQueue;   // -1 good pattern
   std::vector<int32_t> PatternParent;     // pattern from which each one was reached
   std::vector<int32_t>& PatSize = PatternParent;       // pattern size of each result record
+  // Propagation preview of the editor: patterns placed in PropagationQueue
+  // (also called ReachedCount), and the half-width, in pattern numbers, of its
+  // neighbour search set by the grid builder (also called ColumnWindow).
   int32_t NbQueued = 0;
   int32_t GridRowSpan = 0;
 
@@ -253,7 +256,7 @@ struct WorkbenchState {
   int16_t ShowOutOfRange = 0;
   int32_t NbColorLevels = 0;
   double AmpFactor = 0.0;
-  int32_t DistortionOn = 0;
+  int32_t DistortionOn = 0;  // -1 while distortion correction is on (also called DistortionActive)
   int32_t SmoothLevel = 0;
   int32_t SubdivisionCount = 0;
   int16_t RefreshBusy = 0;
@@ -262,9 +265,9 @@ struct WorkbenchState {
   double MeanU = 0.0, MeanV = 0.0, MeanNorm = 0.0;
   double ResultXMin = 0.0, ResultXMax = 0.0, ResultYMin = 0.0, ResultYMax = 0.0;
   int32_t NbBadResult = 0;
-  std::array<int32_t, 101> IsoHistogram{};
-  int32_t IsoHistogramMax = 0;
-  double ScaleClickValue = 0.0;
+  std::array<int32_t, 101> IsoHistogram{};  // over the colour scale (also called LevelHistogram)
+  int32_t IsoHistogramMax = 0;              // its largest count (also called LevelHistogramPeak)
+  double ScaleClickValue = 0.0;  // value under the last press on the colour scale (also called LastScaleValue)
   std::array<double, 11> SurfaceCoefU{}, SurfaceCoefV{};
   int32_t NbFitPoints = 0;
   int16_t RunActive = 0;
