@@ -16,15 +16,73 @@ int NearestInt(double v) {
 }
 
 enum class RefKind { Pixel, Point };
+// Square criterion; crossed reading the reference window (and filling the
+// cache); crossed with the window from the cache.
+enum class Mode { Square, CrossedRead, CrossedCached };
 
-// The loop of one evaluation, for one reference variant and one sampling.
-template <bool kSpline, RefKind kRef>
-CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double Y, int L,
-                          bool reloadPattern) {
+// The loop of one evaluation, for one sampling, reference variant and mode:
+// the choices are made once, outside the loop.
+template <bool kSpline, RefKind kRef, Mode kMode>
+CriterionOutcome Loop(EngineJob& job, double cx, double cy, double X, double Y, int L, int x0, int y0,
+                      PatternCache& cache) {
   const ShapeTables& s = job.shape;
   const int h = L / 2;
-  const bool crossed = job.settings.params.Dazeveation != 0;
+  double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
+  for (int i = 0; i <= L; ++i) {
+    const double* wu = s.WindowU[i].data();
+    const double* wv = s.WindowV[i].data();
+    const uint8_t* refColumn = nullptr;
+    if constexpr (kRef == RefKind::Pixel && kMode != Mode::CrossedCached)
+      refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
+    double* cached = cache.values[i].data();
+    for (int j = 0; j <= L; ++j) {
+      const double Xs = X + (i - h) + wu[j];
+      const double Ys = Y + (j - h) + wv[j];
+      double g;
+      if constexpr (kSpline)
+        g = SplineSample(job.DefPixels, job.DefBicubic, Xs, Ys);
+      else
+        g = BilinearSample(job.DefPixels, Xs, Ys);
+      double f;
+      if constexpr (kMode == Mode::CrossedCached) {
+        f = cached[j];
+      } else if constexpr (kRef == RefKind::Pixel) {
+        f = refColumn[j];
+      } else {
+        f = SampleRefBicubic(job, cx + i - h, cy + j - h);
+      }
+      if constexpr (kMode == Mode::Square) {
+        const double d = g - f;
+        S += d * d;
+      } else {
+        if constexpr (kMode == Mode::CrossedRead) {
+          cached[j] = f;
+          Sff += f * f;
+        }
+        Sfg += g * f;
+        Sgg += g * g;
+      }
+    }
+  }
+  if constexpr (kMode == Mode::Square) {
+    return {S, true};
+  } else {
+    if constexpr (kMode == Mode::CrossedCached) {
+      Sff = cache.Sff;
+    } else {
+      cache.Sff = Sff;
+      cache.filled = true;
+      ++job.WindowReads;
+    }
+    const double d = std::sqrt(Sgg * Sff);
+    if (d > 0) return {std::fabs((1 - Sfg / d) * kCriterionPenalty), true};
+    return {kCriterionPenalty, false};
+  }
+}
 
+template <bool kSpline, RefKind kRef>
+CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double Y, int L, bool reloadPattern) {
+  const int h = L / 2;
   // The reference window's centre and its cache key.
   int x0 = 0, y0 = 0, keyX = 0, keyY = 0;
   if constexpr (kRef == RefKind::Pixel) {
@@ -40,60 +98,17 @@ CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double
     keyY = NearestInt(100 * cy);
   }
   PatternCache& cache = kRef == RefKind::Pixel ? job.PixelCache : job.PointCache;
-  const bool useCache = crossed && !reloadPattern && cache.filled && cache.keyX == keyX &&
-                        cache.keyY == keyY && cache.size == L;
-
-  double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
-  for (int i = 0; i <= L; ++i) {
-    const double* wu = s.WindowU[i].data();
-    const double* wv = s.WindowV[i].data();
-    const uint8_t* refColumn = nullptr;
-    if constexpr (kRef == RefKind::Pixel) refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
-    double* cached = cache.values[i].data();
-    for (int j = 0; j <= L; ++j) {
-      const double Xs = X + (i - h) + wu[j];
-      const double Ys = Y + (j - h) + wv[j];
-      double g;
-      if constexpr (kSpline)
-        g = SplineSample(job.DefPixels, job.DefBicubic, Xs, Ys);
-      else
-        g = BilinearSample(job.DefPixels, Xs, Ys);
-      double f;
-      if (useCache) {
-        f = cached[j];
-      } else {
-        if constexpr (kRef == RefKind::Pixel)
-          f = refColumn[j];
-        else
-          f = SampleRefBicubic(job, cx + i - h, cy + j - h);
-        if (crossed) {
-          cached[j] = f;
-          Sff += f * f;
-        }
-      }
-      if (crossed) {
-        Sfg += g * f;
-        Sgg += g * g;
-      } else {
-        const double d = g - f;
-        S += d * d;
-      }
-    }
-  }
-  if (!crossed) return {S, true};
-  if (useCache) {
-    Sff = cache.Sff;
-  } else {
-    cache.Sff = Sff;
-    cache.keyX = keyX;
-    cache.keyY = keyY;
-    cache.size = L;
-    cache.filled = true;
-    ++job.WindowReads;
-  }
-  const double d = std::sqrt(Sgg * Sff);
-  if (d > 0) return {std::fabs((1 - Sfg / d) * kCriterionPenalty), true};
-  return {kCriterionPenalty, false};
+  if (job.settings.params.Dazeveation == 0)
+    return Loop<kSpline, kRef, Mode::Square>(job, cx, cy, X, Y, L, x0, y0, cache);
+  if (!reloadPattern && cache.filled && cache.keyX == keyX && cache.keyY == keyY && cache.size == L)
+    return Loop<kSpline, kRef, Mode::CrossedCached>(job, cx, cy, X, Y, L, x0, y0, cache);
+  // The window is read anew: the keys change before the loop, the cache
+  // counts as filled once the loop has stored every value and the sum.
+  cache.filled = false;
+  cache.keyX = keyX;
+  cache.keyY = keyY;
+  cache.size = L;
+  return Loop<kSpline, kRef, Mode::CrossedRead>(job, cx, cy, X, Y, L, x0, y0, cache);
 }
 
 }  // namespace

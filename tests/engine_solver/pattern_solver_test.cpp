@@ -155,6 +155,21 @@ TEST_F(Solver, CornerWithoutInformationOrOutsideThePictureFails) {
   EXPECT_EQ(n.CornerFailed, -1);
 }
 
+TEST_F(Solver, EqualScanValuesLeaveTheLastPositionInScanOrder) {
+  // A picture repeating every 8 pixels both ways matches the corner's
+  // window exactly at (0, 0), (+-8, 0), (0, +-8), ... : the scan keeps the
+  // last of them (largest Y, then largest X), and the descent, already at
+  // an exact match, stays there.
+  const auto tile = vqtest::MakeSpeckle(8, 8, 61);
+  const auto periodic = PictureOf(96, 96, [&](int x, int y) { return tile.At(x % 8, y % 8); });
+  Load(periodic, periodic);
+  dz::FillShapeTables(job, dz::BilinearField{}, 10);
+  const auto r = dz::SolveCorner(job, 48, 48, 0, 0, 10, -1);
+  EXPECT_EQ(r.CornerFailed, 0);
+  EXPECT_EQ(r.u, 8.0);
+  EXPECT_EQ(r.v, 8.0);
+}
+
 TEST_F(Solver, LargeStrainWidensTheScan) {
   const auto pair = vqtest::MakeSpecklePair(120, 120, 17, vqtest::Translation(15.3, 0.4));
   JobOptions o;
@@ -252,6 +267,23 @@ TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {
         ExpectJobSettings(job, criterion, interpolation, 0.02);
       }
     }
+}
+
+TEST_F(Solver, IdenticalPicturesGiveNoDisplacement) {
+  // Every corner starts at its exact match: a flat start there is the
+  // minimum, not a lack of information.
+  const auto s = vqtest::MakeSpeckle(100, 100, 8);
+  for (int criterion : {0, 1}) {
+    JobOptions o;
+    o.criterion = criterion;
+    Load(s, s, o);
+    int L = 16;
+    dz::BilinearField out;
+    ASSERT_EQ(dz::SolvePattern(job, 50, 50, dz::BilinearField{}, L, out, 0), -1) << criterion;
+    EXPECT_NEAR(out.CentreU(), 0, 1e-6);
+    EXPECT_NEAR(out.CentreV(), 0, 1e-6);
+    EXPECT_NEAR(out.au, 0, 1e-6);
+  }
 }
 
 TEST_F(Solver, EstimateFarAwayIsFoundByScanning) {
