@@ -412,7 +412,9 @@ QColor PictureBox::point(double x, double y) const {
 
 void PictureBox::print(const QString& text, bool newline) {
   ensureImage();
-  const QStringList lines = text.split(QLatin1Char('\n'));
+  QString plain = text;
+  plain.remove(QLatin1Char('\r'));
+  const QStringList lines = plain.split(QLatin1Char('\n'));
   const QFontMetricsF fm(textFont_, &image_);
   double px = ClampPixel(toPixelX(curX_));
   double py = ClampPixel(toPixelY(curY_));
@@ -440,7 +442,9 @@ double PictureBox::textWidth(const QString& text) const {
   ensureImage();
   const QFontMetricsF fm(textFont_, &image_);
   double w = 0;
-  for (const QString& l : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(l));
+  QString plain = text;
+  plain.remove(QLatin1Char('\r'));
+  for (const QString& l : plain.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(l));
   return w * std::abs(unitsPerPixelX(mode_));
 }
 

@@ -145,7 +145,9 @@ TEST_F(Strain, AnalyticHomogeneousDeformations) {
   for (bool iniFin : {true, false}) {
     for (const Case& k : cases) {
       SCOPED_TRACE(testing::Message() << k.what << (iniFin ? "" : ", coordinates final"));
-      if (ctrl->NbJauge() != 0) ASSERT_EQ(ctrl->DeleteAll(), 0);
+      if (ctrl->NbJauge() != 0) {
+        ASSERT_EQ(ctrl->DeleteAll(), 0);
+      }
       ASSERT_EQ(ctrl->SetIniFin(iniFin), 0);
       const int r = Add(1, 120, 40, 220, 90);  // 100 x 50 rectangle
       const int j = Add(0, 100, 200, 180, 260);
@@ -179,7 +181,9 @@ TEST_F(Strain, AnalyticHomogeneousDeformations) {
       const double initial = iniFin ? 100 : std::hypot(inv.F11 * 80 + inv.F12 * 60, inv.F21 * 80 + inv.F22 * 60);
       const double final = iniFin ? std::hypot(k.f.F11 * 80 + k.f.F12 * 60, k.f.F21 * 80 + k.f.F22 * 60) : 100;
       const double stretch = final / initial;
-      if (!std::isnan(k.stretchAlong) && iniFin) EXPECT_NEAR(stretch, k.stretchAlong, 1e-12);
+      if (iniFin) {
+        EXPECT_NEAR(stretch, k.stretchAlong, 1e-12);
+      }
       EXPECT_NEAR(Get(J::kLamda, j), stretch, 1e-12);
       EXPECT_NEAR(Get(J::kEpsi11, j), 100 * (stretch - 1), 1e-9);
       EXPECT_NEAR(Get(J::kE1, j), 100 * std::log(stretch), 1e-9);

@@ -158,6 +158,7 @@ TEST(PictureBoxText, PrintsAtCurrentPositionInsideItsExtent) {
   EXPECT_GT(th, 3);
   EXPECT_NEAR(pb->textHeight("a\nb"), 2 * th, 1e-9);
   EXPECT_NEAR(pb->textWidth("ab\nGauge"), tw, 1e-9);
+  EXPECT_NEAR(pb->textWidth("Gauge\r\nab"), tw, 1e-9);  // a CR LF line end is no glyph
   pb->setCurrentPos(10, 5);
   pb->print("Gauge");
   const QImage img = pb->image();
