@@ -21,7 +21,7 @@
 #include "dialog_service.h"
 #include "face_images.h"
 #include "job_data.h"
-#include "ref_view.h"
+#include "picture_box.h"
 
 namespace dz {
 
@@ -36,9 +36,16 @@ Form1::Form1(std::vector<std::string> args, QWidget* parent)
   client->setFixedSize(426, 320);
   setCentralWidget(client);
 
-  picRef_ = new RefView(client);
+  picRef_ = new vq::PictureBox(client);
   picRef_->setObjectName("PicRef");
   picRef_->setGeometry(9, 8, 200, 200);
+  picRef_->setSurfaceSize(200, 200);
+  picRef_->setBackColor(palette().window().color());
+  picRef_->cls();
+
+  picRefTemp_ = new vq::PictureBox(client);
+  picRefTemp_->setObjectName("PicRefTemp");
+  picRefTemp_->hide();
 
   picDef_ = new QLabel(client);
   picDef_->setObjectName("PicDef");
@@ -110,7 +117,21 @@ void Form1::SetSmiley(int face) {
   smiley_->setPixmap(FaceImage(face));
 }
 
-void Form1::ShowReferencePicture(const GreyView& picture) { picRef_->setPicture(picture); }
+void Form1::ShowReferencePicture(const GreyView& picture) {
+  if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) return;
+  QImage grey(picture.pixels, picture.width, picture.height, picture.width, QImage::Format_Grayscale8);
+  picRefTemp_->setSurfaceSize(picture.width, picture.height);
+  picRefTemp_->setPicture(grey.convertToFormat(QImage::Format_RGB32));
+  ShowRefPicture();
+}
+
+void Form1::ShowRefPicture() {
+  const QImage& source = picRefTemp_->image();
+  picRef_->setScaleMode(vq::ScaleMode::Pixels);
+  picRef_->stretchBlt(QRect(0, 0, picRef_->pixelWidth(), picRef_->pixelHeight()), source, source.rect());
+  picRef_->setScale(0, 0, source.width(), source.height());
+  picRef_->update();
+}
 
 void Form1::ShowDeformedPicture(const GreyView& picture) {
   if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
@@ -122,7 +143,8 @@ void Form1::ShowDeformedPicture(const GreyView& picture) {
 }
 
 void Form1::MarkPattern(int x, int y, int size, bool good) {
-  picRef_->fillSquare(x, y, size / 3.0, good ? QColor(0, 200, 0) : QColor(255, 0, 0));
+  const double half = size / 3.0;
+  picRef_->box(x - half, y - half, x + half, y + half, good ? QColor(0, 200, 0) : QColor(255, 0, 0), true);
 }
 
 void Form1::YieldToEvents() {

@@ -18,9 +18,12 @@ class QTimer;
 class QToolButton;
 class QAction;
 
+namespace vq {
+class PictureBox;
+}
+
 namespace dz {
 
-class RefView;
 struct JobSteps;
 
 class Form1 : public QMainWindow, public EngineHost {
@@ -51,7 +54,8 @@ class Form1 : public QMainWindow, public EngineHost {
   void SetBusyPointer(bool busy) override;
 
   // Controls, for tests.
-  RefView* picRef() const { return picRef_; }
+  vq::PictureBox* picRef() const { return picRef_; }
+  vq::PictureBox* picRefTemp() const { return picRefTemp_; }
   QLabel* picDef() const { return picDef_; }
   QLabel* smiley() const { return smiley_; }
   int smileyFace() const { return face_; }
@@ -71,9 +75,15 @@ class Form1 : public QMainWindow, public EngineHost {
   void onAbout();
 
  private:
+  // Shows the picture of PicRefTemp stretched over PicRef, whose scale then
+  // is the picture's pixels.
+  void ShowRefPicture();
+
+ private:
   std::vector<std::string> args_;
   std::unique_ptr<JobSteps> steps_;
-  RefView* picRef_ = nullptr;
+  vq::PictureBox* picRef_ = nullptr;
+  vq::PictureBox* picRefTemp_ = nullptr;  // hidden, the full-size reference picture
   QLabel* picDef_ = nullptr;
   QLabel* smiley_ = nullptr;
   QProgressBar* progress_ = nullptr;

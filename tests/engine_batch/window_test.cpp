@@ -20,8 +20,9 @@
 #include "about_box.h"
 #include "batch_driver.h"
 #include "dialog_service.h"
+#include "example_set.h"
 #include "form1.h"
-#include "ref_view.h"
+#include "picture_box.h"
 
 namespace fs = std::filesystem;
 
@@ -194,15 +195,20 @@ TEST_F(EngineWindow, LogGoesInAtTheCaretAndViewsShowPicturesAndMarks) {
   std::vector<uint8_t> pix(40 * 30, 128);
   w.ShowReferencePicture({40, 30, pix.data()});
   w.ShowDeformedPicture({40, 30, pix.data()});
+  // The reference view's scale is the picture's pixels, whatever its size.
+  EXPECT_EQ(w.picRef()->scaleWidth(), 40);
+  EXPECT_EQ(w.picRef()->scaleHeight(), 30);
+  EXPECT_EQ(w.picRefTemp()->image().size(), QSize(40, 30));
   w.MarkPattern(10, 10, 12, true);   // half-side 4
   w.MarkPattern(30, 20, 6, false);   // half-side 2
   const QImage& img = w.picRef()->image();
-  ASSERT_EQ(img.size(), QSize(40, 30));
-  EXPECT_EQ(QColor(img.pixel(6, 6)), QColor(0, 200, 0));
-  EXPECT_EQ(QColor(img.pixel(14, 14)), QColor(0, 200, 0));
-  EXPECT_EQ(QColor(img.pixel(15, 10)), QColor(128, 128, 128));
-  EXPECT_EQ(QColor(img.pixel(32, 22)), QColor(255, 0, 0));
-  EXPECT_EQ(QColor(img.pixel(33, 20)), QColor(128, 128, 128));
+  ASSERT_EQ(img.size(), QSize(200, 200));
+  auto at = [&](double x, double y) { return QColor(img.pixel(w.picRef()->toPixel(x, y).toPoint())); };
+  EXPECT_EQ(at(10, 10), QColor(0, 200, 0));
+  EXPECT_EQ(at(6.5, 13.5), QColor(0, 200, 0));
+  EXPECT_EQ(at(15, 10), QColor(128, 128, 128));
+  EXPECT_EQ(at(30, 20), QColor(255, 0, 0));
+  EXPECT_EQ(at(33, 20), QColor(128, 128, 128));
   EXPECT_FALSE(w.picDef()->pixmap().isNull());
   w.SetProgress(140);
   EXPECT_EQ(w.progressBar()->value(), 100);
@@ -231,4 +237,29 @@ TEST_F(EngineWindow, AboutBoxOpensWithoutWaitingAndShowsThePhotoWhileHeld) {
   QTest::mouseClick(box->picture(), Qt::LeftButton);
   (void)QTest::qWaitFor([&] { return guard.isNull(); }, 2000);
   EXPECT_TRUE(guard.isNull());  // closed and deleted
+}
+
+TEST_F(EngineWindow, ComputesASpeckleSetAndMarksItsPatterns) {
+  fs::path dir = FreshDir("speckle");
+  vqtest::ExampleOptions o;
+  o.size = 256;
+  const auto jobs = vqtest::WriteExampleSet(dir.string(), o);
+  dz::Form1 w({dir.string(), ""});
+  bool ended = false;
+  w.exitProgram = [&] { ended = true; };
+  ASSERT_TRUE(RunToEnd(w, ended, 60000));
+  const QStringList log = LogLines(w);
+  ASSERT_EQ(log.size(), 1 + 4 * static_cast<int>(jobs.size()));
+  for (int i = 0; i < static_cast<int>(jobs.size()); ++i) {
+    EXPECT_EQ(log[1 + 4 * i], QString::fromStdString("Calcul of " + jobs[i].dataFile + " in progress"));
+    EXPECT_EQ(log[4 + 4 * i], "Number of bad pattern : 0");
+  }
+  EXPECT_EQ(w.progressBar()->value(), 100);
+  EXPECT_EQ(w.smileyFace(), 1);
+  // The last job's patterns are marked green on the reference view.
+  const QImage& img = w.picRef()->image();
+  EXPECT_EQ(QColor(img.pixel(w.picRef()->toPixel(130, 130).toPoint())), QColor(0, 200, 0));
+  EXPECT_NE(QColor(img.pixel(w.picRef()->toPixel(10, 10).toPoint())), QColor(0, 200, 0));
+  EXPECT_EQ(dialogs.messages.back().text, "Completed ! Press OK to exit");
+  w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_speckle.png").string()));
 }
