@@ -1,6 +1,8 @@
 #include "batch_driver.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "job_data.h"
 #include "text_file.h"
@@ -70,6 +72,16 @@ int16_t BatchDriver::RunJob(const std::string& path) {
   }
   NormaliseParams(job.settings.params);
   job.ResultPath = ResultPathFor(path);
+  {
+    // A data file whose name already ends in "res" would be replaced by its
+    // own result.
+    std::error_code ec;
+    if (std::filesystem::equivalent(vq::ResolveCaseInsensitive(path), job.ResultPath, ec) && !ec) {
+      host_.AppendLog("* " + path + " would be replaced by its own result file");
+      host_.AppendLog("Error during loading *.don file");
+      return 0;
+    }
+  }
   job.RefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRef);
   job.IniPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRefini);
   if (!steps_.loadRefPicture || steps_.loadRefPicture(job) == 0) {

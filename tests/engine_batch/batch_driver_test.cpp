@@ -200,3 +200,19 @@ TEST(BatchDriver, AnUnexpectedFailureEndsOnlyItsJobAndIsLogged) {
   EXPECT_EQ(host.log, expected);
   EXPECT_EQ(host.messages, std::vector<std::string>{kFinal});
 }
+
+TEST(BatchDriver, ADataFileIsNeverReplacedByItsOwnResult) {
+  fs::path dir = FreshDir("own_result");
+  WriteLines(dir / "job.res", kGoodData);
+  WriteLines(dir / "entre.dat", {"JOB.RES"});
+  RecordingHost host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir.string(), ""});
+  ASSERT_EQ(host.log.size(), 3u);
+  EXPECT_EQ(host.log[1], "* " + dir.string() + "/job.res would be replaced by its own result file");
+  EXPECT_EQ(host.log[2], "Error during loading *.don file");
+  std::ifstream in(dir / "job.res", std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "[PICTURES]\r");
+}
