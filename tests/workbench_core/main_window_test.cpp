@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "about_box.h"
 #include "core/area_form.h"
 #include "core/splash_window.h"
 #include "core/stand_ins.h"
@@ -368,15 +369,20 @@ TEST_F(ShellTest, ClosingTheMainWindowGoesBackToTheStartFolder) {
 
 TEST_F(ShellTest, LogoShowsTheAboutBox) {
   ASSERT_TRUE(Start());
-  const auto before = QApplication::topLevelWidgets().size();
+  auto aboutBoxes = [] {
+    QList<APropos*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<APropos*>(w); box && box->isVisible()) boxes << box;
+    return boxes;
+  };
+  EXPECT_TRUE(aboutBoxes().isEmpty());
   QTest::mouseClick(form_->Picture3(), Qt::LeftButton);
   QCoreApplication::processEvents();
-  int shown = 0;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != form_.get() && w->isVisible()) ++shown;
-  EXPECT_TRUE(shown > 0 || !dialogs_.messages.empty()) << before;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != form_.get() && w->isVisible()) w->close();
+  const QList<APropos*> boxes = aboutBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(form_->isVisible());  // modeless: the main window stays usable
+  EXPECT_TRUE(form_->isEnabled());
+  boxes.front()->close();
 }
 
 }  // namespace

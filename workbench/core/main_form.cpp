@@ -21,14 +21,11 @@
 #include "core/splash_window.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
+#include "about_box.h"
 #include "dialog_service.h"
 #include "profile.h"
 #include "text_file.h"
 
-#if __has_include("about_box.h")
-#include "about_box.h"
-#define VQ_HAVE_ABOUT_BOX 1
-#endif
 
 namespace vq::wb {
 
@@ -310,12 +307,6 @@ void SetCursorStatusVisible(bool visible) {
   if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->setVisible(visible);
 }
 
-void ShowAboutBox() {
-#ifdef VQ_HAVE_ABOUT_BOX
-  vq::APropos::showAbout(MDIForm1::Instance());
-#else
-  Dialogs().message(MDIForm1::Instance(), QString::fromStdString(State().TitleLine));
-#endif
-}
+void ShowAboutBox() { vq::APropos::showAbout(MDIForm1::Instance()); }
 
 }  // namespace vq::wb

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -226,6 +227,15 @@ bool Param::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Param::OnEnter(QLineEdit* field) {
+  if (entering_) return;  // an Enter typed while the last one is still being taken
+  QPointer<Param> self(this);
+  entering_ = true;
+  struct Done {
+    QPointer<Param>& window;
+    ~Done() {
+      if (window) window->entering_ = false;
+    }
+  } done{self};
   if (field == young_ || field == poisson_) {
     SetPending(young_, false);
     SetPending(poisson_, false);

@@ -67,6 +67,7 @@ class Param : public QWidget {
   std::array<QRadioButton*, 2> option1_{};
   std::array<QRadioButton*, 2> option2_{};
   QCheckBox* check1_ = nullptr;
+  bool entering_ = false;  // an Enter is being taken (the grid rebuild yields)
 };
 
 // The parameters window, loaded when needed (not shown).
