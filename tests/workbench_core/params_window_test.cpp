@@ -69,6 +69,16 @@ TEST_F(ParamsTest, OpensWithItsInitialContentsCentred) {
     const QString name = QStringLiteral(VQ_TEST_OUTPUT_DIR "/parameters_window_%1.png").arg(i);
     ASSERT_TRUE(form_->grab().save(name));
   }
+
+  // At the main window's smallest size the window still fits its client area.
+  form_->resize(640, 480);
+  CloseWorkWindow(WorkWindow::Parameters);
+  param_ = qobject_cast<Param*>(ShowWorkWindow(WorkWindow::Parameters));
+  param_->SSTab1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  QRect inside(QPoint(0, 0), client->size());
+  EXPECT_TRUE(inside.contains(FrameOf(param_)->geometry())) << FrameOf(param_)->geometry().width();
+  ASSERT_TRUE(form_->grab().save(QStringLiteral(VQ_TEST_OUTPUT_DIR "/parameters_window_small_main_window.png")));
 }
 
 struct TypedCase {
