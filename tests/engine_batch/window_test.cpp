@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QDir>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -262,4 +264,23 @@ TEST_F(EngineWindow, ComputesASpeckleSetAndMarksItsPatterns) {
   EXPECT_NE(QColor(img.pixel(w.picRef()->toPixel(10, 10).toPoint())), QColor(0, 200, 0));
   EXPECT_EQ(dialogs.messages.back().text, "Completed ! Press OK to exit");
   w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_speckle.png").string()));
+}
+
+TEST_F(EngineWindow, TheProgramRunsUnattendedAndExits) {
+  // dazeve itself, offscreen, with its messages answered by itself: the log
+  // on standard output, the final message, exit code 0.
+  fs::path dir = FreshDir("program");
+  WriteLines(dir / "entre.dat", {"missing.don"});
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("DAZEVE_AUTO_ANSWER", "1");
+  p.setProcessEnvironment(env);
+  p.start(QString(VQ_BIN_DIR) + "/dazeve", {QString::fromStdString(dir.string()), QString::fromStdString(dir.string())});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(out, (QStringList{"Calcul of missing.don in progress", "Error during loading *.don file",
+                              "[message] Completed ! Press OK to exit"}));
 }
