@@ -430,7 +430,7 @@ int32_t JaugeCtrl::MouseUp(Value* args, int32_t argCount) {
   if (int32_t e = ToFiniteReal(args[2], &x)) return e;
   if (int32_t e = ToFiniteReal(args[3], &y)) return e;
   GaugeTable& t = TheGaugeTable();
-  if (t.NbJauge == 0 || button != 2) return kNoError;
+  if (t.NbJauge == 0 || button != 2 || menuOpen_) return kNoError;
   if (!DrawParent()) return kObjectNotSet;
   const int i = HitTest(x, y);
   if (i == -1) return kNoError;
@@ -440,24 +440,33 @@ int32_t JaugeCtrl::MouseUp(Value* args, int32_t argCount) {
   items[0].caption = QStringLiteral("Rename ") + QString::fromStdString(g.JName);
   items[1].caption = QStringLiteral("Visible");
   items[1].checked = IsTrue(g.Visible);
+  // The menu and the input box run their own event loops: the host may be
+  // closed meanwhile (then nothing more is done), and a second click is not
+  // taken while the first one is being answered.
+  menuOpen_ = true;
+  QPointer<JaugeCtrl> self(this);
   const int choice = Dialogs().popupMenu(this, items, QCursor::pos());
-  if (choice == 0) {
-    RenameClicked();
-    return ClearAndPaint();
-  }
+  if (!self) return kNoError;
+  if (choice == 0 && !RenameClicked()) return kNoError;
+  menuOpen_ = false;
+  if (choice == 0) return ClearAndPaint();
   if (choice == 1) return VisibleClicked(items[1].checked);
   return kNoError;
 }
 
-void JaugeCtrl::RenameClicked() {
-  GaugeRecord& g = TheGaugeTable().Slots[TheGaugeTable().SelJauge];
-  const std::string kept = g.JName;
+bool JaugeCtrl::RenameClicked() {
+  const int sel = TheGaugeTable().SelJauge;
+  const std::string kept = TheGaugeTable().Slots[sel].JName;
   const QString current = QString::fromStdString(kept);
+  QPointer<JaugeCtrl> self(this);
   const std::optional<QString> answer =
       Dialogs().inputBox(this, QStringLiteral("Give the new name"), QStringLiteral("Change name of ") + current,
                          current);
+  if (!self) return false;
+  GaugeRecord& g = TheGaugeTable().Slots[sel];
   g.JName = answer ? answer->toStdString() : std::string();
   if (vq::Trim(g.JName).empty()) g.JName = kept;
+  return true;
 }
 
 int32_t JaugeCtrl::VisibleClicked(bool checked) {

@@ -58,7 +58,8 @@ class JaugeCtrl : public QWidget {
   int32_t PutField(int32_t dispId, const Value& index, const Value& value);
 
   int HitTest(double x, double y) const;
-  void RenameClicked();
+  // False when the control was destroyed while the input box was open.
+  bool RenameClicked();
   int32_t VisibleClicked(bool checked);
   // Clears the host picture and raises JPaint (error 91 when none is bound).
   int32_t ClearAndPaint();
@@ -72,6 +73,7 @@ class JaugeCtrl : public QWidget {
   JaugeEventSinkFn sink_ = nullptr;
   void* sinkContext_ = nullptr;
   std::unique_ptr<PictureBox> tampon_;  // hidden work surface
+  bool menuOpen_ = false;
 };
 
 }  // namespace vq::jauge

@@ -1,4 +1,7 @@
 // A right click near a gauge: the context menu, renaming and hiding.
+#include <functional>
+#include <optional>
+
 #include "gauge_fixture.h"
 
 namespace gauge_test {
@@ -141,6 +144,52 @@ TEST_F(Picking, AttachedPictureForwardsItsMouseUps) {
   emit pic->mouseUp(vq::RightButton, 0, 10, 10);
   ASSERT_EQ(dialogs.menus.size(), 1u);
   EXPECT_EQ(dialogs.menus[0][0].caption, "Rename J1");
+}
+
+// Answers like the scripted service, after running a host action while the
+// menu or the input box is open.
+class InterferingDialogs : public vq::ScriptedDialogService {
+ public:
+  std::function<void()> duringMenu, duringInput;
+  int popupMenu(QWidget* parent, const std::vector<vq::MenuItem>& items, const QPoint& pos) override {
+    const int r = ScriptedDialogService::popupMenu(parent, items, pos);
+    if (duringMenu) duringMenu();
+    return r;
+  }
+  std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                                  const QString& def) override {
+    auto r = ScriptedDialogService::inputBox(parent, prompt, title, def);
+    if (duringInput) duringInput();
+    return r;
+  }
+};
+
+TEST_F(Picking, ClicksDuringTheMenuAndClosingTheHostAreSafe) {
+  InterferingDialogs interfering;
+  vq::ScopedDialogService useIt(&interfering);
+  Add(0, 150, 150, 250, 150);
+  // A second right click while the menu is open is not taken.
+  interfering.menuAnswers.push_back(1);
+  interfering.duringMenu = [this] { EXPECT_EQ(RightClick(200, 150), 0); };
+  ASSERT_EQ(RightClick(200, 150), 0);
+  EXPECT_EQ(interfering.menus.size(), 1u);
+  EXPECT_EQ(paints, 1);
+  // The host is closed while the menu is open: nothing more happens.
+  interfering.menuAnswers.push_back(1);
+  interfering.duringMenu = [this] { form.reset(); };
+  EXPECT_EQ(RightClick(200, 150), 0);
+  EXPECT_EQ(paints, 1);
+}
+
+TEST_F(Picking, ClosingTheHostDuringTheInputBoxIsSafe) {
+  InterferingDialogs interfering;
+  vq::ScopedDialogService useIt(&interfering);
+  Add(0, 150, 150, 250, 150);
+  interfering.menuAnswers.push_back(0);
+  interfering.inputAnswers.push_back(QString("Late"));
+  interfering.duringInput = [this] { form.reset(); };
+  EXPECT_EQ(RightClick(200, 150), 0);
+  EXPECT_EQ(paints, 0);
 }
 
 TEST_F(Picking, ClickWithoutABoundPictureFails) {
