@@ -387,6 +387,31 @@ TEST_F(InputDataTest, ReopeningSequentialAndIncrementalSets) {
   }
 }
 
+// Reordering the pictures of a reopened set makes a new set: it is written
+// on continuing, in the new order, and the files it was opened from stay.
+TEST_F(InputDataTest, ReorderedReopenedSetIsWrittenAnew) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp"), D("a2.bmp"), D("a3.bmp")});
+  Continue(w);
+  vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+  const std::string original = ReadAll(D("Ref-a3-S.seq"));
+
+  w = Open();
+  dialogs_.fileAnswers.push_back(Chosen({D("Ref-a3-S.seq")}));
+  ClickNode(w->Tree1, "Root");
+  ASSERT_EQ(w->ExistingSet, -1);
+  MouseDrag(w->Tree1, "FicDef0003", "FicDef0001");
+  EXPECT_EQ(w->ExistingSet, 0);
+  EXPECT_EQ(w->Tree1->text("Root"), D("ref-a1-S.seq"));
+  Continue(w);
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+  EXPECT_EQ(State().CurrentFile, D("ref-a1-S.seq").toStdString());
+  EXPECT_EQ(ReadAll(D("ref-a1-S.seq")), "ref-a3.don\r\nref-a2.don\r\nref-a1.don\r\n");
+  EXPECT_EQ(ReadAll(D("Ref-a3-S.seq")), original);
+}
+
 TEST_F(InputDataTest, ReopeningOneDataFileAndBrokenFiles) {
   MakeWorkedExample();
   MiseEnDonne* w = Open();

@@ -1,0 +1,163 @@
+// From pictures to results through the workbench's own windows: speckle
+// pictures with a known shift are chosen in the input-data window, the set
+// is written, its data files are completed with an outline and a start point
+// (as the editor would), the set is queued in the job queue and the real
+// engine is launched; every data file must get its result file, with the
+// known displacement found.
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+#include "core/main_form.h"
+#include "jobs/input_data_window.h"
+#include "jobs/manage_jobs_window.h"
+#include "jobs_fixture.h"
+#include "speckle.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+using namespace jobs_test;
+using vq::wb::State;
+
+namespace {
+
+struct Pair {
+  const char* picture;
+  double du, dv;
+};
+
+// What the editor adds to a skeleton: parameters, one rectangular outline,
+// one start point with its whole-pixel displacement.
+std::vector<std::string> PreparedSections(int size, int du, int dv) {
+  const int lo = 24, hi = size - 24, mid = size / 2;
+  auto pad4 = [](int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, v < 0 ? "-%03d" : "%04d", std::abs(v));
+    return std::string(buf);
+  };
+  std::vector<std::string> l{"[PARAMETERS]",      "  LpatMin=16  ",   "  LpatMax=16  ",  "  Lgrid=10  ",
+                             "  Interpolation=01  ", "  Dazeveation=01  ", "  LargeStrain=00  ",
+                             "  Precision=0100  ", "[OUTLINES]",        "  Number=01  ",   "  Nbox1= 05 "};
+  const int xs[5] = {lo, hi, hi, lo, lo}, ys[5] = {lo, lo, hi, hi, lo};
+  for (int j = 0; j < 5; ++j) {
+    l.push_back("  x1-" + std::to_string(j + 1) + "=" + pad4(xs[j]));
+    l.push_back("  y1-" + std::to_string(j + 1) + "=" + pad4(ys[j]));
+  }
+  l.insert(l.end(), {"[STARTPOINTS]", "  Number=01  ", "  x1=" + pad4(mid) + "  ", "  y1=" + pad4(mid) + "  ",
+                     "  du1=" + pad4(du) + "  ", "  dv1=" + pad4(dv) + "  "});
+  return l;
+}
+
+struct Records {
+  int good = 0, total = 0;
+  double worst = 0;  // largest distance of a good record from the known shift
+};
+
+Records ReadRecords(const std::string& path, double du, double dv) {
+  Records r;
+  std::vector<std::string> lines;
+  if (!vq::ReadTextLines(path, lines)) return r;
+  std::size_t i = 0;
+  while (i < lines.size() && vq::ToUpper(lines[i].substr(0, 9)) != "[RESULTS]") ++i;
+  for (++i; i + 3 < lines.size(); i += 4) {
+    auto f = vq::SplitText(vq::Trim(lines[i]), " ");
+    if (f.size() < 5) break;
+    ++r.total;
+    if (f[0] != "-1") continue;
+    ++r.good;
+    double d1 = vq::ParseNumber(std::string_view(f[3])), d2 = vq::ParseNumber(std::string_view(f[4]));
+    r.worst = std::max(r.worst, std::hypot(d1 - du, d2 - dv));
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_F(JobsWindowTest, PicturesToResultsThroughTheWorkbench) {
+  const QString engine = QString(VQ_BIN_DIR) + "/dazeve";
+  ASSERT_TRUE(QFileInfo(engine).isExecutable()) << engine.toStdString();
+  const int size = 128;
+  const uint32_t seed = 20261214;
+  const Pair pairs[] = {{"a1.bmp", 1.5, 0.5}, {"a2.bmp", 3.25, -1.0}};
+  std::string error;
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp(D("Ref.bmp").toStdString(), vqtest::MakeSpeckle(size, size, seed), &error))
+      << error;
+  for (const auto& p : pairs) {
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(D(p.picture).toStdString(),
+                                        vqtest::MakeSpeckle(size, size, seed, vqtest::Translation(p.du, p.dv)),
+                                        &error))
+        << error;
+  }
+  ASSERT_TRUE(WriteAll(start_ + "/dazeve.ini",
+                       ("[PATH]\r\nLastDir=" + data_ + "\r\nExePath=" + engine + "\r\n").toStdString()));
+
+  // The workbench starts in its start folder.
+  const QString previousDir = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(start_));
+  struct RestoreDir {
+    QString dir;
+    ~RestoreDir() { QDir::setCurrent(dir); }
+  } restore{previousDir};
+  vq::wb::ResetState();
+  vq::wb::MDIForm1 main;
+  ASSERT_TRUE(main.Load());
+  vq::wb::RegisterJobsWindows();
+  main.show();
+
+  // Input data: the reference and both deformed pictures, sequential.
+  QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+  auto* input = qobject_cast<vq::wb::MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+  ASSERT_NE(input, nullptr);
+  dialogs_.fileAnswers.push_back(Chosen({D("Ref.bmp")}));
+  ClickNode(input->Tree1, "Rp");
+  dialogs_.fileAnswers.push_back(Chosen({D("a2.bmp"), D("a1.bmp")}));
+  ClickNode(input->Tree1, "Dp");
+  ASSERT_TRUE(input->Command1->isEnabled());
+  SaveScreenshot(&main, "main_window_input_data.png");
+  QTest::mouseClick(input->Command1, Qt::LeftButton);
+  Settle();
+  ASSERT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+  ASSERT_EQ(State().DataInputActive, -1);  // the editor has the set
+  ASSERT_EQ(ReadAll(D("Ref-a2-S.seq")), "Ref-a1.don\r\nRef-a2.don\r\n");
+
+  // The editor's part: each data file gets its outline and start point.
+  for (const auto& p : pairs) {
+    QString file = D("Ref-" + QString(p.picture).chopped(4) + ".don");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(vq::ReadTextLines(file.toStdString(), lines));
+    for (auto& l : PreparedSections(size, static_cast<int>(std::lround(p.du)), static_cast<int>(std::lround(p.dv))))
+      lines.push_back(l);
+    ASSERT_TRUE(vq::WriteTextLinesAtomic(file.toStdString(), lines));
+  }
+
+  // Manage Jobs: leaving the data input is confirmed, the set is queued and launched.
+  dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+  QTest::mouseClick(main.Command1(1), Qt::LeftButton);
+  auto* queue = qobject_cast<vq::wb::ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
+  ASSERT_NE(queue, nullptr);
+  dialogs_.fileAnswers.push_back(Chosen({D("Ref-a2-S.seq")}));
+  ClickNode(queue->Tree1, "Root");
+  ASSERT_EQ(queue->Tree1->childCount("FicSeq0001"), 2);
+  SaveScreenshot(&main, "main_window_job_queue.png");
+  qputenv("DAZEVE_AUTO_ANSWER", "1");  // the engine's final message answers itself
+  QTest::mouseClick(queue->Command1, Qt::LeftButton);
+  Settle();
+  qunsetenv("DAZEVE_AUTO_ANSWER");
+  ASSERT_FALSE(dialogs_.messages.empty());
+  EXPECT_EQ(dialogs_.messages.back().text, engine + " is running");
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+  EXPECT_EQ(ReadAll(D("entre.dat")), "Ref-a1.don\r\nRef-a2.don\r\n");
+
+  // The engine runs on its own; every data file gets its result file.
+  for (const auto& p : pairs) {
+    const std::string res = D("ref-" + QString(p.picture).chopped(4) + ".res").toStdString();
+    SCOPED_TRACE(res);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadRecords(res, p.du, p.dv).total > 0; }, 240000));
+    Records r = ReadRecords(res, p.du, p.dv);
+    EXPECT_GT(r.good, r.total / 2);
+    EXPECT_LT(r.worst, 0.25);
+  }
+}
