@@ -202,9 +202,12 @@ TEST_F(Drawing, SavedPictureOfTheThreeKindsOnASpeckle) {
   ASSERT_EQ(ctrl->AfficheTout(pic->hDC()), 0);
   const QImage img = pic->image();
   EXPECT_TRUE(img.save(QStringLiteral(VQ_TEST_OUTPUT_DIR "/gauges_on_speckle.png")));
-  // The speckle shows through the white of the linear gauge, not through
-  // the opaque rosette.
-  EXPECT_EQ(Count(img, kWhite, QRect(282, 182, 90, 90)) > 100, true);
+  // The rosette (a 140 x 140 square) is opaque: its white covers the speckle.
+  const QRect rosette(282, 182, 136, 136);
+  EXPECT_GT(Count(img, kWhite, rosette), 5000);
+  EXPECT_EQ(Count(img, QColor(200, 200, 200), rosette), 0);
+  // Elsewhere the speckle is untouched.
+  EXPECT_EQ(pic->image().copy(0, 0, 20, 360), Speckle(480, 360, 12345).copy(0, 0, 20, 360));
   // Renaming through the table and a redraw: the new name shows.
   ASSERT_EQ(ctrl->Put(J::kJName, Value::MakeInt32(1), Value::MakeText("Strain 1")), 0);
   ASSERT_EQ(ctrl->SetEnabled(1, true), 0);  // clears and repaints

@@ -136,6 +136,21 @@ TEST(PictureBoxDrawing, ClsClearsToBackColourKeepsPictureAndResetsPosition) {
   EXPECT_DOUBLE_EQ(pb->currentY(), 0);
 }
 
+TEST(PictureBoxDrawing, DrawWidthAndTwipsScale) {
+  auto pb = Surface(60, 40);
+  pb->setScaleMode(ScaleMode::Twips);
+  EXPECT_DOUBLE_EQ(pb->scaleWidth(), 900);
+  pb->setDrawWidth(5);
+  pb->line(150, 300, 750, 300, Qt::red);  // pixels x 10..50 at y 20, 5 thick
+  const QImage img = pb->image();
+  EXPECT_EQ(QColor(img.pixel(30, 18)), QColor(Qt::red));
+  EXPECT_EQ(QColor(img.pixel(30, 22)), QColor(Qt::red));
+  EXPECT_EQ(QColor(img.pixel(30, 24)), QColor(Qt::white));
+  EXPECT_EQ(QColor(img.pixel(30, 16)), QColor(Qt::white));
+  pb->setDrawWidth(0);  // at least one pixel
+  EXPECT_EQ(pb->drawWidth(), 1);
+}
+
 TEST(PictureBoxDrawing, XorModeDrawnTwiceRestoresTheSurface) {
   auto pb = Surface(40, 40);
   pb->box(5, 5, 30, 30, Qt::cyan, true);
@@ -144,6 +159,12 @@ TEST(PictureBoxDrawing, XorModeDrawnTwiceRestoresTheSurface) {
   pb->line(0, 10, 39, 10, Qt::white);
   EXPECT_NE(pb->image(), before);
   pb->line(0, 10, 39, 10, Qt::white);
+  EXPECT_EQ(pb->image(), before);
+  pb->setDrawMode(vq::DrawMode::Invert);
+  pb->box(0, 0, 39, 39, Qt::black, true);
+  EXPECT_EQ(QColor(pb->image().pixel(2, 2)), QColor(Qt::black));  // white inverted
+  EXPECT_EQ(QColor(pb->image().pixel(10, 10)), QColor(255, 0, 0));  // cyan inverted
+  pb->box(0, 0, 39, 39, Qt::black, true);
   EXPECT_EQ(pb->image(), before);
 }
 
