@@ -226,6 +226,27 @@ TEST(PictureBoxSurface, HiddenWorkSurfaceKeepsDrawingAcrossResize) {
   EXPECT_EQ(img.size(), QSize(60, 40));
   EXPECT_EQ(CountColor(img, Qt::red), 100);
   EXPECT_EQ(QColor(img.pixel(50, 30)), QColor(Qt::white));
+  // A user scale keeps its units over the new size.
+  ASSERT_TRUE(work.setScale(0, 0, 10, 10));
+  work.setSurfaceSize(100, 50);
+  EXPECT_DOUBLE_EQ(work.toPixelX(10), 100);
+  EXPECT_DOUBLE_EQ(work.toPixelY(5), 25);
+}
+
+TEST(PictureBoxPicture, LoadsABitmapFileAndRefusesOthers) {
+  QImage grey(16, 8, QImage::Format_Grayscale8);
+  grey.fill(90);
+  const QString path = QStringLiteral(VQ_TEST_OUTPUT_DIR "/picture_box_load.bmp");
+  ASSERT_TRUE(grey.save(path, "BMP"));
+  auto pb = Surface(32, 32);
+  ASSERT_TRUE(pb->loadPicture(path));
+  EXPECT_EQ(pb->picture().size(), QSize(16, 8));
+  EXPECT_EQ(CountColor(pb->image(), QColor(90, 90, 90)), 16 * 8);
+  pb->box(0, 0, 31, 31, Qt::red, true);
+  pb->cls();  // the picture comes back under the drawing
+  EXPECT_EQ(CountColor(pb->image(), QColor(90, 90, 90)), 16 * 8);
+  EXPECT_FALSE(pb->loadPicture(QStringLiteral(VQ_TEST_OUTPUT_DIR "/no-such-picture.bmp")));
+  EXPECT_EQ(pb->picture().size(), QSize(16, 8));  // the old picture stays
 }
 
 TEST(PictureBoxImages, StretchIsNearestPixel) {
