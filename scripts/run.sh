@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the batch engine and runs its main job without a display: an example
 # set of speckle pictures with a known displacement field (a sub-pixel shift,
-# a uniform strain of 2 %, a sinusoid and an incremental pair) is written into
+# a uniform strain of 2 %, a sinusoid and an incremental set) is written into
 # example/ by the project's example maker, dazeve computes every job, and a
 # summary compares the result files with the known field.
 set -euo pipefail

@@ -1,7 +1,7 @@
 // The engine end to end, through the batch driver and the real job steps, on
 // 512 x 512 speckle pictures with a known displacement field: a rigid
 // sub-pixel shift, a uniform strain of 2 %, a sinusoid, and an incremental
-// set of three pictures. Also: two runs give byte-identical result files, and
+// set of four pictures (three pairs). Also: two runs give byte-identical result files, and
 // a stopped run leaves the results of an earlier run untouched.
 #include <gtest/gtest.h>
 
@@ -104,9 +104,9 @@ TEST_F(EngineEndToEnd, DisplacementsMeetTheAccuracyTarget) {
 
 TEST_F(EngineEndToEnd, IncrementalResultsKeepTheFirstPicturesCentres) {
   const auto first = Centres(dir_ / "inc-1.res");
-  const auto second = Centres(dir_ / "inc-2.res");
   ASSERT_EQ(first.size(), 1764u);
-  EXPECT_EQ(first, second);
+  EXPECT_EQ(Centres(dir_ / "inc-2.res"), first);
+  EXPECT_EQ(Centres(dir_ / "inc-3.res"), first);
   std::vector<std::string> head;
   vq::ReadTextLines((dir_ / "inc-2.res").string(), head);
   auto at = [&](const std::string& line) { return std::find(head.begin(), head.end(), line) - head.begin(); };
@@ -135,9 +135,19 @@ TEST_F(EngineEndToEnd, StoppedRunLeavesEarlierResultsUntouched) {
     expected.push_back("Calcul of " + j.dataFile + " in progress");
     expected.push_back("Calculus stopped by user");
     expected.push_back("* Partial result discarded: " + ResultOf(j).string() + " was not written");
-    expected.push_back(j.dataFile == "inc-2.don" ? "Error during Incremental calculation"
-                                                 : "Error during propagation");
+    expected.push_back(j.dataFile == "inc-2.don" || j.dataFile == "inc-3.don" ? "Error during Incremental calculation"
+                                                                               : "Error during propagation");
   }
   EXPECT_EQ(host.log, expected);
   for (const auto& j : jobs_) EXPECT_TRUE(Bytes(ResultOf(j)) == firstResults_[j.dataFile]) << j.dataFile;
+}
+
+TEST_F(EngineEndToEnd, LaterIncrementalResultsChainTheirPredecessors) {
+  std::vector<std::string> head;
+  vq::ReadTextLines((dir_ / "inc-3.res").string(), head);
+  auto at = [&](const std::string& line) { return std::find(head.begin(), head.end(), line) - head.begin(); };
+  EXPECT_LT(at("PicRef=inc2.bmp"), at("[MODULE]"));
+  EXPECT_LT(at("PicDef=inc3.bmp"), at("[MODULE]"));
+  EXPECT_EQ(at("ResultFrom=inc-2.res"), at("[INCREMENTAL]") + 1);
+  EXPECT_EQ(std::count(head.begin(), head.end(), std::string("[INCREMENTAL]")), 1);
 }

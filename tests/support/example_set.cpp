@@ -104,7 +104,8 @@ std::vector<ExampleJob> ExampleJobs(const ExampleOptions& o) {
           {"strain.don", "uniform strain 2 % in x and y", Affine(0, 0, 0.02, 0, 0, 0.02, c, c)},
           {"sine.don", "sinusoid u, wavelength 256 px, amplitude 1 px", sine},
           {"inc-1.don", "incremental pair 1: shift (0.35, 0.25) px", Translation(0.35, 0.25)},
-          {"inc-2.don", "incremental pair 2: (0.7, 0.5) px from picture 1", Translation(0.7, 0.5)}};
+          {"inc-2.don", "incremental pair 2: (0.7, 0.5) px from picture 1", Translation(0.7, 0.5)},
+          {"inc-3.don", "incremental pair 3: (1.05, 0.75) px from picture 1", Translation(1.05, 0.75)}};
 }
 
 std::vector<ExampleJob> WriteExampleSet(const std::string& folder, const ExampleOptions& o) {
@@ -113,7 +114,7 @@ std::vector<ExampleJob> WriteExampleSet(const std::string& folder, const Example
   const int n = o.size;
   const int c = n / 2;
   const std::vector<ExampleJob> jobs = ExampleJobs(o);
-  const char* pictures[] = {"shift.bmp", "strain.bmp", "sine.bmp", "inc1.bmp", "inc2.bmp"};
+  const char* pictures[] = {"shift.bmp", "strain.bmp", "sine.bmp", "inc1.bmp", "inc2.bmp", "inc3.bmp"};
   WriteSpeckleBmp((fs::path(folder) / "ref.bmp").string(), MakeSpeckle(n, n, o.seed, ZeroField()));
   for (std::size_t i = 0; i < jobs.size(); ++i)
     WriteSpeckleBmp((fs::path(folder) / pictures[i]).string(), MakeSpeckle(n, n, o.seed, jobs[i].truth));
@@ -129,17 +130,19 @@ std::vector<ExampleJob> WriteExampleSet(const std::string& folder, const Example
     s.picDef = pictures[i];
     WriteDataFile((fs::path(folder) / jobs[i].dataFile).string(), s);
   }
-  // The second pair of the incremental set (inc1 -> inc2), a skeleton file
-  // as written for pairs 2 and later: its sections come from inc-1.res.
-  DataFileSpec second;
-  second.picRef = "inc1.bmp";
-  second.picDef = "inc2.bmp";
-  second.picRefini = "ref.bmp";
-  second.resultFrom = "inc-1.res";
-  std::vector<std::string> l = DataFileLines(second);
-  l.erase(std::find(l.begin(), l.end(), std::string("[PARAMETERS]")), l.end());
-  vq::WriteTextLinesAtomic((fs::path(folder) / jobs[4].dataFile).string(), l);
-
+  // Pairs 2 and 3 of the incremental set (inc1 -> inc2, inc2 -> inc3):
+  // skeleton files as written for the later pairs of a set, whose sections
+  // come from the previous pair's result.
+  for (std::size_t i = 4; i < 6; ++i) {
+    DataFileSpec later;
+    later.picRef = pictures[i - 1];
+    later.picDef = pictures[i];
+    later.picRefini = "ref.bmp";
+    later.resultFrom = dz::ResultPathFor(jobs[i - 1].dataFile);
+    std::vector<std::string> l = DataFileLines(later);
+    l.erase(std::find(l.begin(), l.end(), std::string("[PARAMETERS]")), l.end());
+    vq::WriteTextLinesAtomic((fs::path(folder) / jobs[i].dataFile).string(), l);
+  }
   std::vector<std::string> list;
   for (const ExampleJob& j : jobs) list.push_back(j.dataFile);
   vq::WriteTextLinesAtomic((fs::path(folder) / "entre.dat").string(), list);

@@ -53,7 +53,8 @@ struct ExampleOptions {
 std::vector<ExampleJob> ExampleJobs(const ExampleOptions& options = {});
 // Writes the README's example into `folder`: direct jobs for a sub-pixel
 // shift, a uniform strain of 2 % and a sinusoid of wavelength 256 px and
-// amplitude 1 px, and an incremental set of three pictures; and entre.dat.
+// amplitude 1 px, and an incremental set of four pictures (three pairs,
+// each shifted 0.35, 0.25 px from the one before); and entre.dat.
 std::vector<ExampleJob> WriteExampleSet(const std::string& folder, const ExampleOptions& options = {});
 
 struct ResultSummary {
