@@ -1,7 +1,7 @@
 #include "calculation.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 #include "job_data.h"
 #include "number_format.h"

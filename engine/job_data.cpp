@@ -53,7 +53,6 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
     host.AppendLog("* " + path + " holds more than " + std::to_string(kMaxDataLines) + " lines");
     return 0;
   }
-  host.SetBusyPointer(false);
   vq::Profile data(lines);
   s.DataLines = std::move(lines);
 
