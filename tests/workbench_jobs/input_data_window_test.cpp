@@ -13,6 +13,7 @@
 #include "jobs/input_data_window.h"
 #include "jobs/set_files.h"
 #include "jobs_fixture.h"
+#include "picture_box.h"
 #include "profile.h"
 #include "text_file.h"
 
@@ -90,7 +91,8 @@ TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
   EXPECT_EQ(w->Tree1->text("FicRef"), "Ref.bmp");
   EXPECT_EQ(w->Tree1->tag("FicRef"), D("Ref.bmp"));
   EXPECT_TRUE(w->Image2->isVisible());
-  EXPECT_FALSE(w->Image2->pixmap().isNull());
+  EXPECT_TRUE(w->PreviewHasPicture());
+  EXPECT_NE(w->Image2->image().pixel(90, 90), w->Image2->image().pixel(0, 0));
   EXPECT_FALSE(w->Option1[0]->isEnabled());
   EXPECT_EQ(w->Label1->text(), "Click on the Deformed Picture node to load one or more picture(s)");
   // LastDir is kept in the configuration file.
@@ -134,7 +136,10 @@ TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
 
 TEST_F(InputDataTest, DeformedPicturesOfAnotherFolderAreRefused) {
   MiseEnDonne* w = Open();
+  ASSERT_TRUE(WriteAll(D("Ref.bmp"), "not a picture"));
   PickReference(w, D("Ref.bmp"));
+  EXPECT_EQ(w->Label2->text(), "\nRef.bmp\n(this picture cannot be read)");
+  EXPECT_FALSE(w->PreviewHasPicture());
   QString other = root_ + "/Data";  // same letters, other case: another folder
   struct Case {
     QStringList files;
@@ -375,7 +380,8 @@ TEST_F(InputDataTest, ReopeningSequentialAndIncrementalSets) {
     QTest::mousePress(w->Tree1->viewport(), Qt::LeftButton, {}, w->Tree1->nodeCentre("FicRef"));
     QTest::mouseRelease(w->Tree1->viewport(), Qt::LeftButton, {}, w->Tree1->nodeCentre("FicRef"));
     EXPECT_TRUE(w->Image2->isVisible());
-    EXPECT_FALSE(w->Image2->pixmap().isNull());
+    EXPECT_TRUE(w->PreviewHasPicture());
+  EXPECT_NE(w->Image2->image().pixel(90, 90), w->Image2->image().pixel(0, 0));
 
     Continue(w);  // writes nothing
     EXPECT_TRUE(dialogs_.messages.empty());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QImageReader>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
 #include "number_format.h"
+#include "picture_box.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -43,6 +45,9 @@ struct BusyPointer {
   BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~BusyPointer() { QApplication::restoreOverrideCursor(); }
 };
+
+// Background of the preview and of its caption.
+const QColor kPreviewBack(255, 255, 192);
 
 // Geometry in pixels of a design given in twips (15 twips a pixel).
 QRect Twips(int left, int top, int width, int height) {
@@ -79,7 +84,7 @@ void MiseEnDonne::BuildLayout() {
   Label2->setGeometry(Twips(6570, 0, 4320, 3870));
   Label2->setAutoFillBackground(true);
   QPalette pal = Label2->palette();
-  pal.setColor(QPalette::Window, QColor(255, 255, 192));
+  pal.setColor(QPalette::Window, kPreviewBack);
   pal.setColor(QPalette::WindowText, Qt::black);
   Label2->setPalette(pal);
   Label2->setFrameShape(QFrame::Panel);
@@ -88,11 +93,13 @@ void MiseEnDonne::BuildLayout() {
   Label2->setWordWrap(false);
   Label2->setMargin(2);
 
-  Image2 = new QLabel(Label2);
+  Image2 = new PictureBox(Label2);
   Image2->setObjectName("Image2");
   QRect img = Twips(7425, 480, 2700, 2700);
   Image2->setGeometry(img.translated(-Label2->x(), -Label2->y()));
-  Image2->setAlignment(Qt::AlignCenter);
+  Image2->setSurfaceSize(img.width(), img.height());
+  Image2->setBackColor(kPreviewBack);
+  Image2->cls();
 
   Tree1 = new KeyedTree(this);
   Tree1->setObjectName("Tree1");
@@ -215,7 +222,8 @@ void MiseEnDonne::StoreLastDir() {
 
 void MiseEnDonne::HidePreview() {
   Image2->hide();
-  Image2->clear();
+  Image2->cls();
+  previewLoaded_ = false;
 }
 
 void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool show) {
@@ -230,15 +238,17 @@ void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool sho
     if (picture.isNull()) caption += "\n(this picture cannot be read)";
   }
   Label2->setText(caption);
-  if (picture.isNull()) {
-    Image2->clear();
-    return;
-  }
-  QSize box = Image2->size();
-  Image2->setPixmap(QPixmap::fromImage(
-      picture.scaled(box, Qt::KeepAspectRatio,
-                     picture.width() > box.width() || picture.height() > box.height() ? Qt::SmoothTransformation
-                                                                                      : Qt::FastTransformation)));
+  Image2->cls();
+  previewLoaded_ = !picture.isNull();
+  if (!previewLoaded_) return;
+  // The whole picture in the frame, its proportions kept, centred.
+  const QSize box(Image2->pixelWidth(), Image2->pixelHeight());
+  const QSize fit = picture.size().scaled(box, Qt::KeepAspectRatio);
+  const QRect target(QPoint((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2), fit);
+  Image2->paintWith([&](QPainter& p) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, fit.width() < picture.width());
+    p.drawImage(target, picture);
+  });
 }
 
 void MiseEnDonne::SetSummary(const QString& text) {

@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace vq {
 class KeyedTree;
+class PictureBox;
 }
 
 namespace vq::wb {
@@ -54,7 +55,9 @@ class MiseEnDonne : public QWidget {
   QToolButton* EditButton = nullptr;
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
-  QLabel* Image2 = nullptr;
+  PictureBox* Image2 = nullptr;
+  // Whether the preview holds a picture now.
+  bool PreviewHasPicture() const { return previewLoaded_; }
 
   // Window state.
   int16_t ExistingSet = 0;
@@ -90,6 +93,7 @@ class MiseEnDonne : public QWidget {
   static bool IsFixedNode(const QString& key);
 
   bool busy_ = false;
+  bool previewLoaded_ = false;
 };
 
 }  // namespace vq::wb
