@@ -37,10 +37,6 @@ std::vector<vq::OutlinePolygon> Polygons(const JobSettings& settings) {
 
 }  // namespace
 
-int InsideJobOutlines(const JobSettings& settings, double x, double y, int xmax, int ymax) {
-  return vq::InsideOutlines(Polygons(settings), x, y, xmax, ymax);
-}
-
 int16_t BuildPatternGrid(EngineJob& job, PatternGrid& grid, EngineHost& host) {
   const JobSettings& s = job.settings;
   const int g = 2 * (s.params.Lgrid / 2);

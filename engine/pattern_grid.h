@@ -43,9 +43,6 @@ struct PatternGrid {
   void Allocate(EngineJob& job);
 };
 
-// The job's outlines as polygons for the inside test.
-int InsideJobOutlines(const JobSettings& settings, double x, double y, int xmax, int ymax);
-
 // Builds the grid for the job's picture, grid step and outlines and attaches
 // the start points. -1 done; 0 when a start point has no node strictly
 // closer than g (after the log line "* Error during initial solution
