@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <cmath>
@@ -76,88 +77,106 @@ Records ReadRecords(const std::string& path, double du, double dv) {
 
 }  // namespace
 
-TEST_F(JobsWindowTest, PicturesToResultsThroughTheWorkbench) {
-  const QString engine = QString(VQ_BIN_DIR) + "/dazeve";
-  ASSERT_TRUE(QFileInfo(engine).isExecutable()) << engine.toStdString();
-  const int size = 128;
-  const uint32_t seed = 20261214;
-  const Pair pairs[] = {{"a1.bmp", 1.5, 0.5}, {"a2.bmp", 3.25, -1.0}};
-  std::string error;
-  ASSERT_TRUE(vqtest::WriteSpeckleBmp(D("Ref.bmp").toStdString(), vqtest::MakeSpeckle(size, size, seed), &error))
-      << error;
-  for (const auto& p : pairs) {
-    ASSERT_TRUE(vqtest::WriteSpeckleBmp(D(p.picture).toStdString(),
-                                        vqtest::MakeSpeckle(size, size, seed, vqtest::Translation(p.du, p.dv)),
-                                        &error))
+class EndToEndTest : public JobsWindowTest {
+ protected:
+  // The whole road for one set in `mode` (0 sequential, 1 incremental).
+  void Run(int mode) {
+    const QString engine = QString(VQ_BIN_DIR) + "/dazeve";
+    ASSERT_TRUE(QFileInfo(engine).isExecutable()) << engine.toStdString();
+    const int size = 128;
+    const uint32_t seed = 20261214;
+    // Shifts from the first picture.
+    const Pair pairs[] = {{"a1.bmp", 1.5, 0.5}, {"a2.bmp", 3.25, -1.0}};
+    std::string error;
+    ASSERT_TRUE(
+        vqtest::WriteSpeckleBmp(D("Ref.bmp").toStdString(), vqtest::MakeSpeckle(size, size, seed), &error))
         << error;
+    for (const auto& p : pairs) {
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(D(p.picture).toStdString(),
+                                          vqtest::MakeSpeckle(size, size, seed, vqtest::Translation(p.du, p.dv)),
+                                          &error))
+          << error;
+    }
+    ASSERT_TRUE(WriteAll(start_ + "/dazeve.ini",
+                         ("[PATH]\r\nLastDir=" + data_ + "\r\nExePath=" + engine + "\r\n").toStdString()));
+
+    // The workbench starts in its start folder.
+    const QString previousDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(start_));
+    struct RestoreDir {
+      QString dir;
+      ~RestoreDir() { QDir::setCurrent(dir); }
+    } restore{previousDir};
+    vq::wb::ResetState();
+    vq::wb::MDIForm1 main;
+    ASSERT_TRUE(main.Load());
+    vq::wb::RegisterJobsWindows();
+    main.show();
+
+    // Input data: the reference and both deformed pictures.
+    QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+    auto* input = qobject_cast<vq::wb::MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+    ASSERT_NE(input, nullptr);
+    if (mode == 1) QTest::mouseClick(input->Option1[1], Qt::LeftButton);
+    dialogs_.fileAnswers.push_back(Chosen({D("Ref.bmp")}));
+    ClickNode(input->Tree1, "Rp");
+    dialogs_.fileAnswers.push_back(Chosen({D("a2.bmp"), D("a1.bmp")}));
+    ClickNode(input->Tree1, "Dp");
+    ASSERT_TRUE(input->Command1->isEnabled());
+    if (mode == 0) SaveScreenshot(&main, "main_window_input_data.png");
+    QTest::mouseClick(input->Command1, Qt::LeftButton);
+    Settle();
+    ASSERT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+    ASSERT_EQ(State().DataInputActive, -1);  // the editor has the set
+    const QString set = mode == 0 ? "Ref-a2-S.seq" : "Ref-a2-I.seq";
+    const QStringList dataFiles = mode == 0 ? QStringList{"Ref-a1.don", "Ref-a2.don"}
+                                            : QStringList{"Ref-a1.don", "a1-a2.don"};
+    ASSERT_EQ(ReadAll(D(set)), (dataFiles.join("\r\n") + "\r\n").toStdString());
+
+    // The editor's part: each data file gets its outline and start point.
+    for (int i = 0; i < 2; ++i) {
+      const Pair& p = pairs[i];
+      const Pair& before = i == 0 || mode == 0 ? Pair{"", 0, 0} : pairs[i - 1];
+      std::vector<std::string> lines;
+      ASSERT_TRUE(vq::ReadTextLines(D(dataFiles[i]).toStdString(), lines));
+      for (auto& l : PreparedSections(size, static_cast<int>(std::lround(p.du - before.du)),
+                                      static_cast<int>(std::lround(p.dv - before.dv))))
+        lines.push_back(l);
+      ASSERT_TRUE(vq::WriteTextLinesAtomic(D(dataFiles[i]).toStdString(), lines));
+    }
+
+    // Manage Jobs: leaving the data input is confirmed, the set is queued and launched.
+    dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+    QTest::mouseClick(main.Command1(1), Qt::LeftButton);
+    auto* queue = qobject_cast<vq::wb::ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
+    ASSERT_NE(queue, nullptr);
+    dialogs_.fileAnswers.push_back(Chosen({D(set)}));
+    ClickNode(queue->Tree1, "Root");
+    ASSERT_EQ(queue->Tree1->childCount("FicSeq0001"), 2);
+    if (mode == 0) SaveScreenshot(&main, "main_window_job_queue.png");
+    qputenv("DAZEVE_AUTO_ANSWER", "1");  // the engine's final message answers itself
+    QTest::mouseClick(queue->Command1, Qt::LeftButton);
+    Settle();
+    qunsetenv("DAZEVE_AUTO_ANSWER");
+    ASSERT_FALSE(dialogs_.messages.empty());
+    EXPECT_EQ(dialogs_.messages.back().text, engine + " is running");
+    EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+    EXPECT_EQ(ReadAll(D("entre.dat")), (dataFiles.join("\r\n") + "\r\n").toStdString());
+
+    // The engine runs on its own; every data file gets its result file, and
+    // each shows the shift from the set's first picture.
+    for (int i = 0; i < 2; ++i) {
+      const Pair& p = pairs[i];
+      const std::string res = D(dataFiles[i].chopped(4).toLower() + ".res").toStdString();
+      SCOPED_TRACE(res);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ReadRecords(res, p.du, p.dv).total > 0; }, 240000));
+      Records r = ReadRecords(res, p.du, p.dv);
+      EXPECT_GT(r.good, r.total / 2);
+      EXPECT_LT(r.worst, 0.25);
+    }
   }
-  ASSERT_TRUE(WriteAll(start_ + "/dazeve.ini",
-                       ("[PATH]\r\nLastDir=" + data_ + "\r\nExePath=" + engine + "\r\n").toStdString()));
+};
 
-  // The workbench starts in its start folder.
-  const QString previousDir = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(start_));
-  struct RestoreDir {
-    QString dir;
-    ~RestoreDir() { QDir::setCurrent(dir); }
-  } restore{previousDir};
-  vq::wb::ResetState();
-  vq::wb::MDIForm1 main;
-  ASSERT_TRUE(main.Load());
-  vq::wb::RegisterJobsWindows();
-  main.show();
+TEST_F(EndToEndTest, SequentialSetFromPicturesToResults) { Run(0); }
 
-  // Input data: the reference and both deformed pictures, sequential.
-  QTest::mouseClick(main.Command1(0), Qt::LeftButton);
-  auto* input = qobject_cast<vq::wb::MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
-  ASSERT_NE(input, nullptr);
-  dialogs_.fileAnswers.push_back(Chosen({D("Ref.bmp")}));
-  ClickNode(input->Tree1, "Rp");
-  dialogs_.fileAnswers.push_back(Chosen({D("a2.bmp"), D("a1.bmp")}));
-  ClickNode(input->Tree1, "Dp");
-  ASSERT_TRUE(input->Command1->isEnabled());
-  SaveScreenshot(&main, "main_window_input_data.png");
-  QTest::mouseClick(input->Command1, Qt::LeftButton);
-  Settle();
-  ASSERT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
-  ASSERT_EQ(State().DataInputActive, -1);  // the editor has the set
-  ASSERT_EQ(ReadAll(D("Ref-a2-S.seq")), "Ref-a1.don\r\nRef-a2.don\r\n");
-
-  // The editor's part: each data file gets its outline and start point.
-  for (const auto& p : pairs) {
-    QString file = D("Ref-" + QString(p.picture).chopped(4) + ".don");
-    std::vector<std::string> lines;
-    ASSERT_TRUE(vq::ReadTextLines(file.toStdString(), lines));
-    for (auto& l : PreparedSections(size, static_cast<int>(std::lround(p.du)), static_cast<int>(std::lround(p.dv))))
-      lines.push_back(l);
-    ASSERT_TRUE(vq::WriteTextLinesAtomic(file.toStdString(), lines));
-  }
-
-  // Manage Jobs: leaving the data input is confirmed, the set is queued and launched.
-  dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
-  QTest::mouseClick(main.Command1(1), Qt::LeftButton);
-  auto* queue = qobject_cast<vq::wb::ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
-  ASSERT_NE(queue, nullptr);
-  dialogs_.fileAnswers.push_back(Chosen({D("Ref-a2-S.seq")}));
-  ClickNode(queue->Tree1, "Root");
-  ASSERT_EQ(queue->Tree1->childCount("FicSeq0001"), 2);
-  SaveScreenshot(&main, "main_window_job_queue.png");
-  qputenv("DAZEVE_AUTO_ANSWER", "1");  // the engine's final message answers itself
-  QTest::mouseClick(queue->Command1, Qt::LeftButton);
-  Settle();
-  qunsetenv("DAZEVE_AUTO_ANSWER");
-  ASSERT_FALSE(dialogs_.messages.empty());
-  EXPECT_EQ(dialogs_.messages.back().text, engine + " is running");
-  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
-  EXPECT_EQ(ReadAll(D("entre.dat")), "Ref-a1.don\r\nRef-a2.don\r\n");
-
-  // The engine runs on its own; every data file gets its result file.
-  for (const auto& p : pairs) {
-    const std::string res = D("ref-" + QString(p.picture).chopped(4) + ".res").toStdString();
-    SCOPED_TRACE(res);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadRecords(res, p.du, p.dv).total > 0; }, 240000));
-    Records r = ReadRecords(res, p.du, p.dv);
-    EXPECT_GT(r.good, r.total / 2);
-    EXPECT_LT(r.worst, 0.25);
-  }
-}
+TEST_F(EndToEndTest, IncrementalSetFromPicturesToResults) { Run(1); }
