@@ -81,6 +81,26 @@ void StoppedByUser(EngineHost& host, const std::string& resultPath) {
   host.AppendLog("* Partial result discarded: " + resultPath + " was not written");
 }
 
+// What a progress step means for the job: true to go on; false when the job
+// ends here (stopped: nothing written; too many bad patterns: the records so
+// far are written as the job's result).
+bool GoOnAfter(ProgressStep::Outcome outcome, EngineHost& host, const std::string& resultPath,
+               const std::vector<std::string>& lines) {
+  switch (outcome) {
+    case ProgressStep::Outcome::Go:
+      return true;
+    case ProgressStep::Outcome::Stopped:
+      StoppedByUser(host, resultPath);
+      return false;
+    case ProgressStep::Outcome::TooManyBad:
+      host.AppendLog("* Too many bad patterns");
+      host.SetProgress(100);
+      WriteResult(host, resultPath, lines);
+      return false;
+  }
+  return true;
+}
+
 // The field u = au X + bu Y + cu X Y + du at (X, Y), summed in this order.
 double FieldU(const BilinearField& f, double X, double Y) { return ((X * f.au + f.du) + Y * f.bu) + (X * f.cu) * Y; }
 double FieldV(const BilinearField& f, double X, double Y) { return ((X * f.av + f.dv) + Y * f.bv) + (X * f.cv) * Y; }
@@ -155,18 +175,9 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
     while (head < queue.size()) {
       ++head;
       const long long done = static_cast<long long>(head) + processed;
-      switch (progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done))) {
-        case ProgressStep::Outcome::Go:
-          break;
-        case ProgressStep::Outcome::Stopped:
-          StoppedByUser(host, resultPath);
-          return 0;
-        case ProgressStep::Outcome::TooManyBad:
-          host.AppendLog("* Too many bad patterns");
-          host.SetProgress(100);
-          WriteResult(host, resultPath, lines);
-          return 0;
-      }
+      if (!GoOnAfter(progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done)), host,
+                     resultPath, lines))
+        return 0;
       const int n = queue[head - 1];
       GridNode& node = grid.nodes[n];
       const BilinearField estimate = EstimateFrom(grid.nodes[node.parent].field, node.direction, g, LpatMin);
@@ -368,18 +379,9 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
       }
       AppendRecord(lines, RecordOf(r == -1 ? int16_t{-1} : int16_t{0}, prev.x, prev.y, d1, d2, P,
                                    prev.startPoint, Lrec, bad));
-      switch (progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1))) {
-        case ProgressStep::Outcome::Go:
-          break;
-        case ProgressStep::Outcome::Stopped:
-          StoppedByUser(host, resultPath);
-          return 0;
-        case ProgressStep::Outcome::TooManyBad:
-          host.AppendLog("* Too many bad patterns");
-          host.SetProgress(100);
-          WriteResult(host, resultPath, lines);
-          return 0;
-      }
+      if (!GoOnAfter(progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1)), host, resultPath,
+                     lines))
+        return 0;
     }
   }
   if (!WriteResult(host, resultPath, lines)) return 0;

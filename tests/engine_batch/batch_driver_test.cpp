@@ -1,4 +1,5 @@
 // The batch run over a job list: log lines, failing steps, stop flag, safety net.
+#include "test_files.h"
 #include "batch_driver.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,9 @@ using dz::test::RecordingHost;
 
 namespace {
 
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_batch" / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path FreshDir(const std::string& name) { return vq::test::FreshDir("engine_batch", name); }
 
-void WriteLines(const fs::path& p, const std::vector<std::string>& lines) {
-  std::ofstream out(p, std::ios::binary);
-  for (const auto& l : lines) out << l << "\r\n";
-}
+using vq::test::WriteLines;
 
 const std::vector<std::string> kGoodData = {"[PICTURES]", "  PicRef=ref.bmp", "  PicDef=def.bmp",
                                             "[STARTPOINTS]", "  Number=00  "};

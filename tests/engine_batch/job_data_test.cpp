@@ -1,5 +1,6 @@
 // Reading data files (and the sections of a previous result), normalising the
 // parameters, and the text of result files.
+#include "test_files.h"
 #include "job_data.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,9 @@ using dz::test::RecordingHost;
 
 namespace {
 
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_batch" / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path FreshDir(const std::string& name) { return vq::test::FreshDir("engine_batch", name); }
 
-void WriteLines(const fs::path& p, const std::vector<std::string>& lines) {
-  std::ofstream out(p, std::ios::binary);
-  for (const auto& l : lines) out << l << "\r\n";
-}
+using vq::test::WriteLines;
 
 // A data file as the editor writes it, with its pictures and padded numbers.
 std::vector<std::string> FullDataFile() {

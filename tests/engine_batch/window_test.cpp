@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_files.h"
 #include "about_box.h"
 #include "batch_driver.h"
 #include "dialog_service.h"
@@ -30,17 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window" / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path FreshDir(const std::string& name) { return vq::test::FreshDir("engine_window", name); }
 
-void WriteLines(const fs::path& p, const std::vector<std::string>& lines) {
-  std::ofstream out(p, std::ios::binary);
-  for (const auto& l : lines) out << l << "\r\n";
-}
+using vq::test::WriteLines;
 
 QStringList LogLines(dz::Form1& w) { return w.text1()->toPlainText().split('\n'); }
 

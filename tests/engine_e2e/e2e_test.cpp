@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "batch_driver.h"
-#include "engine_test_host.h"
+#include "recording_host.h"
 #include "example_set.h"
 #include "job_data.h"
 #include "text_file.h"
@@ -48,7 +48,7 @@ class EngineEndToEnd : public ::testing::Test {
     dir_ = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_e2e";
     fs::remove_all(dir_);
     jobs_ = vqtest::WriteExampleSet(dir_.string());
-    e2e::Host host;
+    dz::test::RecordingHost host;
     dz::BatchDriver driver(host);
     driver.RunJobs({dir_.string(), ""});
     firstLog_ = host.log;
@@ -119,14 +119,14 @@ TEST_F(EngineEndToEnd, IncrementalResultsKeepTheFirstPicturesCentres) {
 }
 
 TEST_F(EngineEndToEnd, SecondRunGivesByteIdenticalResults) {
-  e2e::Host host;
+  dz::test::RecordingHost host;
   dz::BatchDriver driver(host);
   driver.RunJobs({dir_.string(), ""});
   for (const auto& j : jobs_) EXPECT_TRUE(Bytes(ResultOf(j)) == firstResults_[j.dataFile]) << j.dataFile;
 }
 
 TEST_F(EngineEndToEnd, StoppedRunLeavesEarlierResultsUntouched) {
-  e2e::Host host;
+  dz::test::RecordingHost host;
   host.stop = true;  // pressed before every job's first progress step
   dz::BatchDriver driver(host);
   driver.RunJobs({dir_.string(), ""});

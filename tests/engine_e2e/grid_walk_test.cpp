@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "test_files.h"
 #include "calculation.h"
-#include "engine_test_host.h"
+#include "recording_host.h"
 #include "example_set.h"
 #include "inside_outlines.h"
 #include "job_data.h"
@@ -32,12 +33,7 @@ dz::Outline JobOutline(const std::vector<std::pair<int, int>>& pts) {
   return o;
 }
 
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_grid" / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path FreshDir(const std::string& name) { return vq::test::FreshDir("engine_grid", name); }
 
 // A job without pictures: the size, step, pattern sizes, outlines and start points.
 void SetUpJob(dz::EngineJob& job, int W, int H, int lgrid, int lpatMin, int lpatMax,
@@ -112,7 +108,7 @@ TEST(InsideOutlines, CrossingRules) {
 TEST(PatternGrid, NodesColumnByColumnAndStartPoints) {
   dz::EngineJob job;
   dz::PatternGrid grid;
-  e2e::Host host;
+  dz::test::RecordingHost host;
   // W = 100, g = 10: columns x = 10 .. 100; the column x = 100 has nodes
   // only where an outline reaches it.
   SetUpJob(job, 100, 60, 10, 16, 16, {{{5, 5}, {100, 5}, {100, 25}, {5, 25}, {5, 5}}}, {SP(24, 16), SP(55, 15)});
@@ -147,7 +143,7 @@ TEST(PatternGrid, NodeTablesAreSizedFromTheGridReallyBuilt) {
     dz::EngineJob job;
     dz::PatternGrid grid;
     job.AllocNodeTables = [&grid](dz::EngineJob& j) { grid.Allocate(j); };
-    e2e::Host host;
+    dz::test::RecordingHost host;
     SetUpJob(job, c.W, c.H, c.lgrid, 16, 16, {{{-100, -100}, {1000, -100}, {1000, 1000}, {-100, 1000}, {-100, -100}}},
              {});
     dz::AllocJobArrays(job);
@@ -174,7 +170,7 @@ TEST(PropagateGrid, WalkOrderOnASpecklePicture) {
   dz::EngineJob job;
   dz::PatternGrid grid;
   job.AllocNodeTables = [&grid](dz::EngineJob& j) { grid.Allocate(j); };
-  e2e::Host host;
+  dz::test::RecordingHost host;
   fs::path dir = FreshDir("walk_order");
   const auto pair = vqtest::MakeSpecklePair(110, 100, 7, vqtest::Translation(0.3, -0.2));
   vqtest::WriteSpeckleBmp((dir / "r.bmp").string(), pair.reference);
@@ -250,7 +246,7 @@ TEST(PropagateGrid, SizesTriedAndABadStartPattern) {
     SCOPED_TRACE(testing::Message() << c.lpatMin << ".." << c.lpatMax);
     dz::EngineJob job;
     dz::PatternGrid grid;
-    e2e::Host host;
+    dz::test::RecordingHost host;
     ColumnJob(job, c.lpatMin, c.lpatMax, {SP(20, 50, 3, -2)});
     ASSERT_EQ(dz::BuildPatternGrid(job, grid, host), -1);
     std::vector<SolveCall> calls;
@@ -277,7 +273,7 @@ TEST(PropagateGrid, SizesTriedAndABadStartPattern) {
 TEST(PropagateGrid, EstimateComesFromTheParentField) {
   dz::EngineJob job;
   dz::PatternGrid grid;
-  e2e::Host host;
+  dz::test::RecordingHost host;
   ColumnJob(job, 16, 16, {SP(20, 50)});
   ASSERT_EQ(dz::BuildPatternGrid(job, grid, host), -1);
   // Every pattern solves to u = 1.6 X + 0.8 Y + 2 (gradients 0.1 and 0.05
@@ -310,7 +306,7 @@ TEST(PropagateGrid, TooManyBadPatternsWritesTheResultSoFar) {
   // bad: at the third the bad share 2/3 exceeds 0.66.
   dz::EngineJob job;
   dz::PatternGrid grid;
-  e2e::Host host;
+  dz::test::RecordingHost host;
   ColumnJob(job, 16, 16, {SP(20, 20), SP(20, 50), SP(20, 80)});
   ASSERT_EQ(dz::BuildPatternGrid(job, grid, host), -1);
   fs::path dir = FreshDir("too_many_bad");
@@ -328,7 +324,7 @@ TEST(PropagateGrid, TooManyBadPatternsWritesTheResultSoFar) {
 TEST(PropagateGrid, StopLeavesAnExistingResultUntouched) {
   dz::EngineJob job;
   dz::PatternGrid grid;
-  e2e::Host host;
+  dz::test::RecordingHost host;
   ColumnJob(job, 16, 16, {SP(20, 50)});
   ASSERT_EQ(dz::BuildPatternGrid(job, grid, host), -1);
   fs::path dir = FreshDir("stop");

@@ -5,8 +5,9 @@
 
 #include <filesystem>
 
+#include "test_files.h"
 #include "calculation.h"
-#include "engine_test_host.h"
+#include "recording_host.h"
 #include "job_data.h"
 #include "pattern_grid.h"
 #include "text_file.h"
@@ -15,12 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_incremental" / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path FreshDir(const std::string& name) { return vq::test::FreshDir("engine_incremental", name); }
 
 std::vector<std::string> ReadLines(const fs::path& p) {
   std::vector<std::string> l;
@@ -56,7 +52,7 @@ std::vector<std::string> PreviousResult(const std::vector<dz::PatternRecord>& re
 struct IncJob {
   dz::EngineJob job;
   dz::PatternGrid grid;
-  e2e::Host host;
+  dz::test::RecordingHost host;
   fs::path dir;
   IncJob(const std::string& name, int lpatMin, int lpatMax) : dir(FreshDir(name)) {
     job.W = 100;
