@@ -280,5 +280,10 @@ TEST_F(JobQueueTest, MainWindowButtonsOpenTheJobWindows) {
   QWidget* frame = vq::wb::FrameOf(queue);
   EXPECT_LE(frame->width(), main.ClientMdi()->viewport()->width());
   EXPECT_GE(frame->x(), 0);
+  // A multiple selection tells how to order the queue on the status line.
+  ASSERT_TRUE(WriteAll(D("a.don"), "x"));
+  ASSERT_TRUE(WriteAll(D("b.don"), "x"));
+  Queue(queue, {D("a.don"), D("b.don")});
+  EXPECT_EQ(main.Label1()->text(), QString(" ") + ManageJobs::kSortHint);
   SaveScreenshot(&main, "main_window_with_job_queue.png");
 }
