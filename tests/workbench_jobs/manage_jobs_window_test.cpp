@@ -287,3 +287,21 @@ TEST_F(JobQueueTest, MainWindowButtonsOpenTheJobWindows) {
   EXPECT_EQ(main.Label1()->text(), QString(" ") + ManageJobs::kSortHint);
   SaveScreenshot(&main, "main_window_with_job_queue.png");
 }
+
+TEST_F(JobQueueTest, UnwritableJobListIsToldAndNothingStarts) {
+  QString record = InstallRecorder();
+  QString gone = root_ + "/gone";
+  QDir().mkpath(gone);
+  ASSERT_TRUE(WriteAll(gone + "/a.don", "x"));
+  ManageJobs* w = Open();
+  Queue(w, {gone + "/a.don"});
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.startsWith("Can't run bin/dazeve\nThe job list could not be written"))
+      << dialogs_.messages[0].text.toStdString();
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));  // the queue is kept
+  EXPECT_EQ(w->Tree1->childCount("Seq"), 1);
+  EXPECT_FALSE(QFile::exists(record));
+}
