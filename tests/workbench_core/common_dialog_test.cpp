@@ -15,7 +15,7 @@ TEST(CommonDialogTest, FilterPairsBecomeQtFilters) {
       {"Data files|*.don|Sequence|*.seq|All|*.*", "Data files (*.don);;Sequence (*.seq);;All (*.*)"},
       {"", ""},
   };
-  for (const auto& [vb, qt] : cases) EXPECT_EQ(CommonDialog::ToQtFilter(QString::fromLatin1(vb)), qt) << vb;
+  for (const auto& [filter, qt] : cases) EXPECT_EQ(CommonDialog::ToQtFilter(QString::fromLatin1(filter)), qt) << filter;
 }
 
 class CommonDialogAnswers : public ::testing::Test {
