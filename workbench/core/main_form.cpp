@@ -46,55 +46,39 @@ constexpr int kMinWidth = 640, kMinHeight = 480;
 // 50 twips at 15 twips per pixel.
 constexpr int kCursorStatusMargin = 50 / 15;
 
-// The small logo at the right end of the button bar.
-QPixmap LogoPixmap() {
-  QPixmap pm(44, 30);
+// The emblem: the initials over a small colour scale, on a rounded card that
+// fills `size`. `scale` is where the colour scale stands; its five cells share
+// its width.
+QPixmap EmblemPixmap(QSize size, QRectF scale) {
+  QPixmap pm(size);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(30, 60, 120), 1.5));
   p.setBrush(QColor(235, 240, 250));
-  p.drawRoundedRect(QRectF(1, 1, 42, 28), 5, 5);
+  p.drawRoundedRect(QRectF(1, 1, size.width() - 2, size.height() - 2), 5, 5);
   const QColor colours[] = {QColor(0, 0, 255), QColor(0, 200, 255), QColor(0, 220, 60), QColor(255, 220, 0),
                             QColor(255, 40, 0)};
+  const qreal cell = scale.width() / 5;
   for (int i = 0; i < 5; ++i) {
     p.setPen(Qt::NoPen);
     p.setBrush(colours[i]);
-    p.drawRect(QRectF(6 + i * 6.4, 19, 6.4, 5));
+    p.drawRect(QRectF(scale.x() + i * cell, scale.y(), cell, scale.height()));
   }
   QFont f = p.font();
   f.setBold(true);
   f.setPixelSize(12);
   p.setFont(f);
   p.setPen(QColor(30, 60, 120));
-  p.drawText(QRectF(0, 3, 44, 16), Qt::AlignCenter, QStringLiteral("VQ"));
+  p.drawText(QRectF(0, 3, size.width(), 16), Qt::AlignCenter, QStringLiteral("VQ"));
   return pm;
 }
 
-// The program's icon: a small colour scale under the initials.
-QIcon ProgramIcon() {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(30, 60, 120), 1.5));
-  p.setBrush(QColor(235, 240, 250));
-  p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
-  const QColor colours[] = {QColor(0, 0, 255), QColor(0, 200, 255), QColor(0, 220, 60), QColor(255, 220, 0),
-                            QColor(255, 40, 0)};
-  for (int i = 0; i < 5; ++i) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(colours[i]);
-    p.drawRect(QRectF(4 + i * 4.8, 21, 4.8, 6));
-  }
-  QFont f = p.font();
-  f.setBold(true);
-  f.setPixelSize(12);
-  p.setFont(f);
-  p.setPen(QColor(30, 60, 120));
-  p.drawText(QRectF(0, 3, 32, 16), Qt::AlignCenter, QStringLiteral("VQ"));
-  return QIcon(pm);
-}
+// The small logo at the right end of the button bar.
+QPixmap LogoPixmap() { return EmblemPixmap(QSize(44, 30), QRectF(6, 19, 32, 5)); }
+
+// The program's icon.
+QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24, 6))); }
 
 }  // namespace
 
