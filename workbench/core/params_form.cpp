@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -63,6 +64,31 @@ QLineEdit* Field(const char* name, const char* initial, QWidget* parent, int wid
   return field;
 }
 
+// Two rows of a control and its hint, over a note across both columns; the
+// row below takes the spare height.
+void TwoRowsOverNote(QGridLayout* g, QWidget* box, QWidget* first, const char* firstHint, QWidget* second,
+                     const char* secondHint, const char* note) {
+  g->addWidget(first, 0, 0);
+  g->addWidget(Hint(firstHint, box), 0, 1);
+  g->addWidget(second, 1, 0);
+  g->addWidget(Hint(secondHint, box), 1, 1);
+  g->addWidget(Note(note, box), 2, 0, 1, 2);
+  g->setRowStretch(3, 1);
+}
+
+// A group box offering two methods, the faster first, over a note.
+QGroupBox* MethodBox(const char* title, const char* const (&names)[2], const char* const (&captions)[2],
+                     const char* note, std::array<QRadioButton*, 2>& options, QWidget* parent) {
+  auto* box = new QGroupBox(QString::fromLatin1(title), parent);
+  auto* g = new QGridLayout(box);
+  options[0] = new QRadioButton(QString::fromLatin1(captions[0]), box);
+  options[1] = new QRadioButton(QString::fromLatin1(captions[1]), box);
+  options[0]->setObjectName(QString::fromLatin1(names[0]));
+  options[1]->setObjectName(QString::fromLatin1(names[1]));
+  TwoRowsOverNote(g, box, options[0], ">> Reduce Time", options[1], ">> Increase Time", note);
+  return box;
+}
+
 QString WholeText(long long v) { return QString::fromStdString(Str(v)); }
 QString RealText(double v) { return QString::fromStdString(StrReal(v)); }
 
@@ -83,39 +109,13 @@ Param::Param() {
   // Grey level parameters: the criterion and the interpolation.
   auto* grey = new QWidget(tabs_);
   auto* greyLayout = new QHBoxLayout(grey);
-  {
-    auto* box = new QGroupBox(QStringLiteral("Dazeveation coefficient"), grey);
-    auto* g = new QGridLayout(box);
-    option2_[0] = new QRadioButton(QStringLiteral("Square"), box);
-    option2_[1] = new QRadioButton(QStringLiteral("Crossed"), box);
-    option2_[0]->setObjectName(QStringLiteral("Option2_0"));
-    option2_[1]->setObjectName(QStringLiteral("Option2_1"));
-    g->addWidget(option2_[0], 0, 0);
-    g->addWidget(Hint(">> Reduce Time", box), 0, 1);
-    g->addWidget(option2_[1], 1, 0);
-    g->addWidget(Hint(">> Increase Time", box), 1, 1);
-    g->addWidget(Note("When the dazeveation coefficient is minimum between two patterns, the displacements are found ...",
-                      box),
-                 2, 0, 1, 2);
-    g->setRowStretch(3, 1);
-    greyLayout->addWidget(box);
-  }
-  {
-    auto* box = new QGroupBox(QStringLiteral("Interpolation method"), grey);
-    auto* g = new QGridLayout(box);
-    option1_[0] = new QRadioButton(QStringLiteral("Bi - linear"), box);
-    option1_[1] = new QRadioButton(QStringLiteral("Spline"), box);
-    option1_[0]->setObjectName(QStringLiteral("Option1_0"));
-    option1_[1]->setObjectName(QStringLiteral("Option1_1"));
-    g->addWidget(option1_[0], 0, 0);
-    g->addWidget(Hint(">> Reduce Time", box), 0, 1);
-    g->addWidget(option1_[1], 1, 0);
-    g->addWidget(Hint(">> Increase Time", box), 1, 1);
-    g->addWidget(Note("The grey level between fours pixels will be interpolated with this method ...", box), 2, 0, 1,
-                 2);
-    g->setRowStretch(3, 1);
-    greyLayout->addWidget(box);
-  }
+  greyLayout->addWidget(MethodBox(
+      "Dazeveation coefficient", {"Option2_0", "Option2_1"}, {"Square", "Crossed"},
+      "When the dazeveation coefficient is minimum between two patterns, the displacements are found ...", option2_,
+      grey));
+  greyLayout->addWidget(MethodBox("Interpolation method", {"Option1_0", "Option1_1"}, {"Bi - linear", "Spline"},
+                                  "The grey level between fours pixels will be interpolated with this method ...",
+                                  option1_, grey));
   option2_[1]->setChecked(true);
   option1_[1]->setChecked(true);
 
@@ -154,13 +154,9 @@ Param::Param() {
     auto* g = new QGridLayout(box);
     text1_ = Field("Text1", "9", box);
     text2_ = Field("Text2", "9", box);
-    g->addWidget(text1_, 0, 0);
-    g->addWidget(Hint("Minimum  :   6 >> Reduce Time", box), 0, 1);
-    g->addWidget(text2_, 1, 0);
-    g->addWidget(Hint("Maximum : 32 >> Increase Time", box), 1, 1);
-    g->addWidget(Note("Minimum values are for large strain, maximum for little displacements.", box), 2, 0, 1, 2);
+    TwoRowsOverNote(g, box, text1_, "Minimum  :   6 >> Reduce Time", text2_, "Maximum : 32 >> Increase Time",
+                    "Minimum values are for large strain, maximum for little displacements.");
     g->setColumnStretch(1, 1);
-    g->setRowStretch(3, 1);
     gridLayout->addWidget(box, 1, 0);
   }
   {
