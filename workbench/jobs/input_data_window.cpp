@@ -17,6 +17,7 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "jobs/continue_hint.h"
 #include "jobs/existing_set.h"
 #include "jobs/job_icons.h"
 #include "jobs/keyed_tree.h"
@@ -130,27 +131,17 @@ void MiseEnDonne::BuildLayout() {
   EditButton->hide();
   connect(EditButton, &QToolButton::clicked, this, &MiseEnDonne::OnEditButton);
 
-  Command1 = new QPushButton("Click to continue ...", this);
-  Command1->setObjectName("Command1");
+  jobs::MakeContinueHint(this, Command1, FlashInfo, Timer1);
   QRect button = Twips(9270, 3450, 1515, 330);
   button.setWidth(std::max(button.width(), Command1->sizeHint().width()));
   if (button.right() > width() - 8) button.moveRight(width() - 8);
   Command1->setGeometry(button);
-  Command1->setEnabled(false);
   connect(Command1, &QPushButton::clicked, this, &MiseEnDonne::ContinueToEditor);
 
   // The hint blinks just left of the button.
-  FlashInfo = new QLabel(this);
-  FlashInfo->setObjectName("FlashInfo");
-  FlashInfo->setPixmap(jobs::JobPixmap(jobs::JobIcon::Hint));
   QRect hint = Twips(8625, 3345, 480, 480);
   if (hint.right() > button.left() - 4) hint.moveRight(button.left() - 4);
   FlashInfo->setGeometry(hint);
-  FlashInfo->hide();
-
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(500);
-  connect(Timer1, &QTimer::timeout, this, &MiseEnDonne::OnTimerTick);
 
   // The help line takes two lines when the text needs them.
   Label1 = new QLabel(this);
@@ -201,18 +192,7 @@ QString MiseEnDonne::DeformedText() const {
   return State().SequenceMode == 0 ? "Deformed Picture" : "Other Pictures";
 }
 
-void MiseEnDonne::ArmContinue(bool on) {
-  Command1->setEnabled(on);
-  if (on) {
-    Timer1->start();
-    FlashInfo->show();
-  } else {
-    Timer1->stop();
-    FlashInfo->hide();
-  }
-}
-
-void MiseEnDonne::OnTimerTick() { FlashInfo->setVisible(!FlashInfo->isVisible()); }
+void MiseEnDonne::ArmContinue(bool on) { jobs::ArmContinueHint(Command1, FlashInfo, Timer1, on); }
 
 void MiseEnDonne::StoreLastDir() {
   WorkbenchState& s = State();

@@ -72,7 +72,6 @@ class MiseEnDonne : public QWidget {
  private:
   void BuildLayout();
   void OnOptionClicked(int index);
-  void OnTimerTick();
   void OnEditButton();
   void OnNodePressed(const QString& key, Qt::MouseButton button);
   void OnDropped(const QString& dragged, const QString& target);

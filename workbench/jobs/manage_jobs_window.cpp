@@ -11,6 +11,7 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "jobs/continue_hint.h"
 #include "jobs/job_icons.h"
 #include "jobs/keyed_tree.h"
 #include "jobs/process_start.h"
@@ -96,23 +97,12 @@ void ManageJobs::BuildLayout() {
   LegendIcon[0]->setObjectName("LegendNoResult");
   LegendIcon[1]->setObjectName("LegendHasResult");
 
-  Command1 = new QPushButton("Click to continue ...", this);
-  Command1->setObjectName("Command1");
+  jobs::MakeContinueHint(this, Command1, FlashInfo, Timer1);
   const int buttonWidth = std::max(101, Command1->sizeHint().width());
   const int rowMiddle = legendTop + 21;
   Command1->setGeometry(width() - 13 - buttonWidth, rowMiddle - 11, buttonWidth, 22);
-  Command1->setEnabled(false);
   connect(Command1, &QPushButton::clicked, this, &ManageJobs::RunJobQueue);
-
-  FlashInfo = new QLabel(this);
-  FlashInfo->setObjectName("FlashInfo");
-  FlashInfo->setPixmap(jobs::JobPixmap(jobs::JobIcon::Hint));
   FlashInfo->setGeometry(Command1->x() - 38, rowMiddle - 16, 32, 32);
-  FlashInfo->hide();
-
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(500);
-  connect(Timer1, &QTimer::timeout, this, &ManageJobs::OnTimerTick);
 
   connect(Tree1, &KeyedTree::nodeClicked, this, &ManageJobs::AddJobFiles);
   connect(Tree1, &KeyedTree::nodePressed, this, [this](const QString& key, Qt::MouseButton) { DragNode = key; });
@@ -121,18 +111,7 @@ void ManageJobs::BuildLayout() {
   connect(Tree1, &KeyedTree::rightReleased, this, &ManageJobs::OnRightReleased);
 }
 
-void ManageJobs::ArmContinue(bool on) {
-  Command1->setEnabled(on);
-  if (on) {
-    Timer1->start();
-    FlashInfo->show();
-  } else {
-    Timer1->stop();
-    FlashInfo->hide();
-  }
-}
-
-void ManageJobs::OnTimerTick() { FlashInfo->setVisible(!FlashInfo->isVisible()); }
+void ManageJobs::ArmContinue(bool on) { jobs::ArmContinueHint(Command1, FlashInfo, Timer1, on); }
 
 QString ManageJobs::NextKey(const QString& prefix) {
   ++NodeCounter;

@@ -53,7 +53,6 @@ class ManageJobs : public QWidget {
  private:
   void BuildLayout();
   void ArmContinue(bool on);
-  void OnTimerTick();
   void OnDropped(const QString& dragged, const QString& target);
   void OnRightReleased(const QString& key);
   // Queues one chosen file; false when it could not be queued (told).
