@@ -252,10 +252,6 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
 
 namespace {
 
-bool IsResultsLine(const std::string& line) {
-  return line.size() >= 9 && vq::ToUpper(std::string_view(line).substr(0, 9)) == "[RESULTS]";
-}
-
 std::string LeftTrimmedUpper(const std::string& line) {
   std::size_t b = line.find_first_not_of(' ');
   return b == std::string::npos ? std::string() : vq::ToUpper(std::string_view(line).substr(b));

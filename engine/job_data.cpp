@@ -26,10 +26,6 @@ int GetInt(const vq::Profile& p, const char* section, const std::string& key, in
   return ClampInt(p.GetInt(section, key, def));
 }
 
-bool IsResultsLine(const std::string& line) {
-  return line.size() >= 9 && vq::ToUpper(std::string_view(line).substr(0, 9)) == "[RESULTS]";
-}
-
 // The lines of a previous result up to, not including, its "[RESULTS]" line.
 vq::Profile PreviousResultHead(const std::string& path) {
   std::vector<std::string> lines;
@@ -227,6 +223,24 @@ bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first
   r.startPoint = static_cast<int>(vq::ParseProfileInt(w[0]));
   r.size = static_cast<int>(vq::ParseProfileInt(w[1]));
   r.badCount = static_cast<int>(vq::ParseProfileInt(w[2]));
+  return true;
+}
+
+bool IsResultsLine(const std::string& line) {
+  return line.size() >= 9 && vq::ToUpper(std::string_view(line).substr(0, 9)) == "[RESULTS]";
+}
+
+bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records) {
+  records.clear();
+  std::vector<std::string> lines;
+  if (!vq::ReadTextLines(path, lines)) return false;
+  auto results = std::find_if(lines.begin(), lines.end(), IsResultsLine);
+  if (results == lines.end()) return false;
+  for (std::size_t i = static_cast<std::size_t>(results - lines.begin()) + 1; i + 4 <= lines.size(); i += 4) {
+    PatternRecord r;
+    if (!ParsePatternRecord(lines, i, r)) break;
+    records.push_back(r);
+  }
   return true;
 }
 

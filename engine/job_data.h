@@ -52,4 +52,13 @@ std::vector<std::string> DirectResultHead(const JobSettings& settings);
 // Reads a record back from its four lines; false when they are not a record.
 bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first, PatternRecord& r);
 
+// The line that opens the records of a result file: its first nine
+// characters are "[RESULTS]" in any letter case.
+bool IsResultsLine(const std::string& line);
+
+// The records of a result file in file order, up to the first group of four
+// lines that is not a record. False when the file cannot be read or has no
+// "[RESULTS]" line.
+bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records);
+
 }  // namespace dz

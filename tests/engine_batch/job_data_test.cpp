@@ -373,3 +373,33 @@ TEST(FileExists, MatchesTheNameWithoutRegardToCase) {
   EXPECT_EQ(vq::FileExists((dir / "first.bm").string()), 0);
   EXPECT_EQ(vq::FileExists((dir / "nofolder" / "first.bmp").string()), 0);
 }
+
+TEST(ResultRecords, ReadsTheRecordsAfterTheResultsLine) {
+  const fs::path dir = FreshDir("records");
+  dz::PatternRecord a, b;
+  a.flag = -1;
+  a.x = 48;
+  a.y = 49;
+  a.d1 = 1.5;
+  b.flag = 0;
+  b.x = 56;
+  b.y = 49;
+  b.dv = -2;
+  std::vector<std::string> lines = {"[PICTURES]", "  PicRef=a.bmp", "[results]"};
+  for (const auto& r : {a, b})
+    for (const auto& l : dz::PatternRecordLines(r)) lines.push_back(l);
+  lines.push_back(" 1 ");  // a record cut short is not read
+  WriteLines(dir / "a.res", lines);
+
+  std::vector<dz::PatternRecord> records;
+  ASSERT_TRUE(dz::ReadResultRecords((dir / "a.res").string(), records));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].flag, -1);
+  EXPECT_DOUBLE_EQ(records[0].d1, 1.5);
+  EXPECT_EQ(records[1].x, 56);
+  EXPECT_DOUBLE_EQ(records[1].dv, -2.0);
+
+  WriteLines(dir / "head.res", {"[PICTURES]", "  PicRef=a.bmp"});
+  EXPECT_FALSE(dz::ReadResultRecords((dir / "head.res").string(), records));
+  EXPECT_FALSE(dz::ReadResultRecords((dir / "missing.res").string(), records));
+}

@@ -29,16 +29,10 @@ std::string Bytes(const fs::path& p) {
 }
 
 std::vector<std::pair<int, int>> Centres(const fs::path& p) {
-  std::vector<std::string> l;
-  vq::ReadTextLines(p.string(), l);
+  std::vector<dz::PatternRecord> records;
+  dz::ReadResultRecords(p.string(), records);
   std::vector<std::pair<int, int>> out;
-  std::size_t i = 0;
-  while (i < l.size() && l[i] != "[RESULTS]") ++i;
-  for (++i; i + 4 <= l.size(); i += 4) {
-    dz::PatternRecord r;
-    if (!dz::ParsePatternRecord(l, i, r)) break;
-    out.emplace_back(r.x, r.y);
-  }
+  for (const auto& r : records) out.emplace_back(r.x, r.y);
   return out;
 }
 

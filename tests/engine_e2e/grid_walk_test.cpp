@@ -60,15 +60,8 @@ std::vector<std::string> ReadLines(const fs::path& p) {
 
 // Records after [RESULTS]: (x, y, start point) of each.
 std::vector<dz::PatternRecord> Records(const fs::path& p) {
-  std::vector<std::string> l = ReadLines(p);
   std::vector<dz::PatternRecord> out;
-  std::size_t i = 0;
-  while (i < l.size() && l[i] != "[RESULTS]") ++i;
-  for (++i; i + 4 <= l.size(); i += 4) {
-    dz::PatternRecord r;
-    if (!dz::ParsePatternRecord(l, i, r)) break;
-    out.push_back(r);
-  }
+  dz::ReadResultRecords(p.string(), out);
   return out;
 }
 

@@ -92,15 +92,8 @@ dz::PatternSolver Stub(std::vector<Call>& calls, std::function<int16_t(const Cal
 }
 
 std::vector<dz::PatternRecord> RecordsOf(const fs::path& p) {
-  std::vector<std::string> l = ReadLines(p);
   std::vector<dz::PatternRecord> out;
-  std::size_t i = 0;
-  while (i < l.size() && l[i] != "[RESULTS]") ++i;
-  for (++i; i + 4 <= l.size(); i += 4) {
-    dz::PatternRecord r;
-    if (!dz::ParsePatternRecord(l, i, r)) break;
-    out.push_back(r);
-  }
+  dz::ReadResultRecords(p.string(), out);
   return out;
 }
 

@@ -151,18 +151,11 @@ std::vector<ExampleJob> WriteExampleSet(const std::string& folder, const Example
 
 ResultSummary SummariseResult(const std::string& resultPath, const DisplacementField& truth) {
   ResultSummary s;
-  std::vector<std::string> lines;
-  if (!vq::ReadTextLines(resultPath, lines)) return s;
-  std::size_t i = 0;
-  while (i < lines.size() && vq::ToUpper(lines[i].substr(0, std::min<std::size_t>(9, lines[i].size()))) != "[RESULTS]") ++i;
-  if (i == lines.size()) return s;
+  std::vector<dz::PatternRecord> records;
+  if (!dz::ReadResultRecords(resultPath, records)) return s;
   s.read = true;
-  ++i;
   double sum = 0;
-  while (i + 4 <= lines.size()) {
-    dz::PatternRecord r;
-    if (!dz::ParsePatternRecord(lines, i, r)) break;
-    i += 4;
+  for (const auto& r : records) {
     ++s.records;
     if (r.flag != -1) {
       ++s.bad;
