@@ -6,6 +6,11 @@
 #include "text_routines.h"
 
 namespace dz {
+
+using vq::BmpStatus;
+using vq::GreyPicture;
+using vq::ReadGreyBmp;
+
 namespace {
 
 GreyView ViewOf(const GreyPicture& p) {

@@ -19,7 +19,7 @@ constexpr int kL = 10;
 
 class Criterion : public ::testing::Test {
  protected:
-  void Load(const dz::GreyPicture& ref, const dz::GreyPicture& def, int criterion, int interpolation = 1,
+  void Load(const vq::GreyPicture& ref, const vq::GreyPicture& def, int criterion, int interpolation = 1,
             int16_t incremental = 0) {
     JobOptions o;
     o.criterion = criterion;
@@ -29,7 +29,7 @@ class Criterion : public ::testing::Test {
     dz::FillShapeTables(job, dz::BilinearField{}, kL);
   }
   dz::EngineJob job;
-  dz::GreyPicture speckle = vqtest::MakeSpeckle(60, 50, 13);
+  vq::GreyPicture speckle = vqtest::MakeSpeckle(60, 50, 13);
 };
 
 TEST_F(Criterion, WindowTestBoundsForBothKinds) {

@@ -111,7 +111,7 @@ TEST(CornerSolver, FirstStepIsAlwaysFinite) {
 
 class Solver : public ::testing::Test {
  protected:
-  void Load(const dz::GreyPicture& ref, const dz::GreyPicture& def, JobOptions o = {}) {
+  void Load(const vq::GreyPicture& ref, const vq::GreyPicture& def, JobOptions o = {}) {
     o.precision = 100;
     LoadPictures(job, ref, def, o);
   }

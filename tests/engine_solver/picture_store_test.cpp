@@ -13,8 +13,8 @@
 
 namespace {
 
-using dz::BmpStatus;
-using dz::GreyPicture;
+using vq::BmpStatus;
+using vq::GreyPicture;
 using solvertest::PictureOf;
 using solvertest::RecordingHost;
 
@@ -44,12 +44,12 @@ struct BadBmpCase {
 class BmpChecks : public ::testing::TestWithParam<BadBmpCase> {};
 
 TEST_P(BmpChecks, BadFileIsRefusedAndFailsTheJobWithItsLine) {
-  std::string bytes = dz::EncodeGreyBmp(Gradient(21, 9));
+  std::string bytes = vq::EncodeGreyBmp(Gradient(21, 9));
   GetParam().spoil(bytes);
   const std::string path = OutPath(std::string("bad_") + GetParam().name + ".bmp");
   WriteBytes(path, bytes);
   GreyPicture p;
-  EXPECT_EQ(dz::ReadGreyBmp(path, p), GetParam().expected);
+  EXPECT_EQ(vq::ReadGreyBmp(path, p), GetParam().expected);
   EXPECT_TRUE(p.pixels.empty());
 
   RecordingHost host;
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BmpFile, MissingFileIsNotABmp) {
   GreyPicture p;
-  EXPECT_EQ(dz::ReadGreyBmp(OutPath("no_such_file.bmp"), p), BmpStatus::NotBmp);
+  EXPECT_EQ(vq::ReadGreyBmp(OutPath("no_such_file.bmp"), p), BmpStatus::NotBmp);
   RecordingHost host;
   dz::EngineJob job;
   const std::string path = OutPath("no_such_file.bmp");
@@ -97,20 +97,20 @@ TEST(BmpFile, MissingFileIsNotABmp) {
 
 TEST(BmpFile, RowsWithFillBytesAndExtraBytesAfterTheLastRow) {
   const GreyPicture g = Gradient(641, 480);
-  std::string bytes = dz::EncodeGreyBmp(g);
+  std::string bytes = vq::EncodeGreyBmp(g);
   EXPECT_EQ(bytes.size(), 1078u + 644u * 480u);  // three fill bytes per row
   bytes += "xy";
   const std::string path = OutPath("fill641.bmp");
   WriteBytes(path, bytes);
   GreyPicture back;
-  ASSERT_EQ(dz::ReadGreyBmp(path, back), BmpStatus::Ok);
+  ASSERT_EQ(vq::ReadGreyBmp(path, back), BmpStatus::Ok);
   EXPECT_EQ(back.pixels, g.pixels);
 }
 
 TEST(BmpFile, PixelDataIsReadAtTheHeadersOwnOffset) {
   // A 16-entry palette: the rows begin at byte 118, not 1078.
   const GreyPicture g = Gradient(6, 3);
-  std::string bytes = dz::EncodeGreyBmp(g);
+  std::string bytes = vq::EncodeGreyBmp(g);
   std::string rows = bytes.substr(1078);
   bytes.resize(54 + 64);
   Put32(bytes, 10, 118);
@@ -120,7 +120,7 @@ TEST(BmpFile, PixelDataIsReadAtTheHeadersOwnOffset) {
   const std::string path = OutPath("palette16.bmp");
   WriteBytes(path, bytes);
   GreyPicture back;
-  ASSERT_EQ(dz::ReadGreyBmp(path, back), BmpStatus::Ok);
+  ASSERT_EQ(vq::ReadGreyBmp(path, back), BmpStatus::Ok);
   EXPECT_EQ(back.pixels, g.pixels);
 }
 
@@ -131,8 +131,8 @@ class PictureStore : public ::testing::Test {
     job.settings.params.Interpolation = 1;
     ref = vqtest::MakeSpeckle(50, 40, 9);
     def = vqtest::MakeSpeckle(50, 40, 9, vqtest::Translation(0.5, 0.25));
-    ASSERT_TRUE(dz::WriteGreyBmp(refPath, ref));
-    ASSERT_TRUE(dz::WriteGreyBmp(defPath, def));
+    ASSERT_TRUE(vq::WriteGreyBmp(refPath, ref));
+    ASSERT_TRUE(vq::WriteGreyBmp(defPath, def));
   }
   dz::EngineJob job;
   RecordingHost host;
@@ -181,7 +181,7 @@ TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
   job.settings.IncrementalJob = -1;
   const GreyPicture initial = Gradient(50, 40);
   const std::string initialPath = OutPath("initial.bmp");
-  ASSERT_TRUE(dz::WriteGreyBmp(initialPath, initial));
+  ASSERT_TRUE(vq::WriteGreyBmp(initialPath, initial));
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath, initialPath), -1);
   EXPECT_EQ(host.refShown, initial.pixels);
   EXPECT_EQ(job.RefPixels.At(7, 7), ref.At(7, 7));  // grey levels from the reference
@@ -195,7 +195,7 @@ TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
 
 TEST_F(PictureStore, DeformedPictureOfAnotherSizeFailsTheJob) {
   const std::string otherPath = OutPath("other_size.bmp");
-  ASSERT_TRUE(dz::WriteGreyBmp(otherPath, vqtest::MakeSpeckle(51, 40, 9)));
+  ASSERT_TRUE(vq::WriteGreyBmp(otherPath, vqtest::MakeSpeckle(51, 40, 9)));
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
   EXPECT_EQ(dz::LoadDefPicture(job, host, otherPath), 0);
   ASSERT_EQ(host.log.size(), 1u);

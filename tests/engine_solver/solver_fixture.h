@@ -20,7 +20,7 @@ struct JobOptions {
   int lpatMax = 32;
 };
 
-inline void LoadPictures(dz::EngineJob& job, const dz::GreyPicture& ref, const dz::GreyPicture& def,
+inline void LoadPictures(dz::EngineJob& job, const vq::GreyPicture& ref, const vq::GreyPicture& def,
                          const JobOptions& o = {}) {
   job.settings.params.Interpolation = o.interpolation;
   job.settings.params.Dazeveation = o.criterion;
@@ -52,8 +52,8 @@ inline void LoadPictures(dz::EngineJob& job, const dz::GreyPicture& ref, const d
 
 // A picture of one grey level, or filled by a function of (x, y).
 template <typename F>
-dz::GreyPicture PictureOf(int width, int height, F grey) {
-  dz::GreyPicture p;
+vq::GreyPicture PictureOf(int width, int height, F grey) {
+  vq::GreyPicture p;
   p.width = width;
   p.height = height;
   p.pixels.resize(static_cast<size_t>(width) * height);

@@ -11,7 +11,7 @@ namespace {
 
 using vqtest::MakeSpeckle;
 
-double StdDev(const dz::GreyPicture& p) {
+double StdDev(const vq::GreyPicture& p) {
   double s = 0, s2 = 0;
   for (uint8_t g : p.pixels) {
     s += g;
@@ -54,8 +54,8 @@ TEST(SpeckleSupport, BmpRoundTrip) {
   std::string error;
   ASSERT_TRUE(vqtest::WriteSpeckleBmp(path, ref, &error)) << error;
   EXPECT_EQ(std::filesystem::file_size(path), 1078u + 40u * 21u);
-  dz::GreyPicture back;
-  ASSERT_EQ(dz::ReadGreyBmp(path, back), dz::BmpStatus::Ok);
+  vq::GreyPicture back;
+  ASSERT_EQ(vq::ReadGreyBmp(path, back), vq::BmpStatus::Ok);
   EXPECT_EQ(back.width, 37);
   EXPECT_EQ(back.height, 21);
   EXPECT_EQ(back.pixels, ref.pixels);

@@ -12,7 +12,7 @@ namespace {
 
 using solvertest::PictureOf;
 
-dz::GreyTable TableOf(const dz::GreyPicture& p) {
+dz::GreyTable TableOf(const vq::GreyPicture& p) {
   dz::GreyTable t;
   t.Allocate(p.width, p.height);
   for (int y = 0; y < p.height; ++y)

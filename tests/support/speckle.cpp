@@ -108,7 +108,7 @@ SpecklePair MakeSpecklePair(int width, int height, uint32_t seed, const Displace
 }
 
 bool WriteSpeckleBmp(const std::string& path, const GreyPicture& picture, std::string* error) {
-  return dz::WriteGreyBmp(path, picture, error);
+  return vq::WriteGreyBmp(path, picture, error);
 }
 
 }  // namespace vqtest

@@ -20,7 +20,7 @@
 
 namespace vqtest {
 
-using dz::GreyPicture;
+using vq::GreyPicture;
 
 // A displacement field: (u, v) of the reference point (x, y).
 struct DisplacementField {

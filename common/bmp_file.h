@@ -1,13 +1,14 @@
 // 8-bit grey BMP files: a reader that checks the header before it sizes
 // anything, and a writer of the plain kind (40-byte info header, 256-entry
-// grey palette, pixel data at byte 1078, bottom row first).
+// grey palette, pixel data at byte 1078, bottom row first). One reader for
+// the engine and the workbench, so that both see the same pixels.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace dz {
+namespace vq {
 
 // Largest picture the engine accepts, per side and in pixels. The spline
 // table of a picture takes 60 bytes per pixel.
@@ -43,4 +44,4 @@ bool WriteGreyBmp(const std::string& path, const GreyPicture& picture, std::stri
 // The file's bytes, as WriteGreyBmp writes them.
 std::string EncodeGreyBmp(const GreyPicture& picture);
 
-}  // namespace dz
+}  // namespace vq

@@ -4,7 +4,7 @@
 
 #include "text_file.h"
 
-namespace dz {
+namespace vq {
 namespace {
 
 constexpr int kFileHeaderSize = 14;
@@ -135,4 +135,4 @@ bool WriteGreyBmp(const std::string& path, const GreyPicture& picture, std::stri
   return vq::WriteFileAtomic(path, EncodeGreyBmp(picture), error);
 }
 
-}  // namespace dz
+}  // namespace vq
