@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/shared_routines.h"
@@ -138,25 +139,27 @@ std::string PlainNumberText(double v) {
   if (!std::isfinite(v)) v = 0;
   std::string text = vq::StrReal(v);
   if (text.find_first_of("eE") == std::string::npos) return text;
-  // Plain decimals for values beyond 15 digits either side of the point.
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", 340, std::fabs(v));
-  std::string digits = buf;
-  for (char& ch : digits)
-    if (ch == ',') ch = '.';
-  // Keep 15 significant digits.
-  std::size_t firstSignificant = digits.find_first_of("123456789");
-  int kept = 0;
-  for (std::size_t i = firstSignificant; i < digits.size(); ++i) {
-    if (digits[i] == '.') continue;
-    if (kept >= 15) digits[i] = '0';
-    ++kept;
+  // Plain decimals for values beyond 15 digits either side of the point:
+  // the 15 significant digits of the exponent form, moved by the exponent.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+  const std::string e = buf;
+  const std::size_t mark = e.find_first_of("eE");
+  std::string mantissa;
+  for (std::size_t i = 0; i < mark; ++i)
+    if (e[i] >= '0' && e[i] <= '9') mantissa += e[i];
+  mantissa.erase(mantissa.find_last_not_of('0') + 1);
+  if (mantissa.empty()) return " 0";
+  const int exponent = std::atoi(e.c_str() + mark + 1);
+  std::string digits;
+  if (exponent < 0) {
+    digits = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+  } else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size()) {
+    digits = mantissa + std::string(static_cast<std::size_t>(exponent) + 1 - mantissa.size(), '0');
+  } else {
+    digits = mantissa.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+             mantissa.substr(static_cast<std::size_t>(exponent) + 1);
   }
-  if (digits.find('.') != std::string::npos) {
-    digits.erase(digits.find_last_not_of('0') + 1);
-    if (digits.back() == '.') digits.pop_back();
-  }
-  if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.erase(0, 1);
   return (v < 0 ? "-" : " ") + digits;
 }
 

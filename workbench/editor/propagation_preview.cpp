@@ -73,7 +73,6 @@ void PropagationPreview::PropagArea() {
   if (!TablesHoldGrid(s)) return;
   if (hooks.status) hooks.status("Propagation in progress, please wait ...");
 
-  const double yieldStep = s.NbPat / 5.0;
   const int32_t firstStart = std::clamp(s.CurStart, 0, std::min(s.NbStart, kMaxStart));
   bool complete = false;
   for (int32_t st = firstStart; st >= 1 && !complete; --st) {
@@ -98,8 +97,10 @@ void PropagationPreview::PropagArea() {
         const int32_t cur = s.PropagationQueue[static_cast<std::size_t>(tail)];
         if (hooks.drawPattern)
           hooks.drawPattern(cur, tail == startTail ? Rgb(255, 0, 0) : VisitColour(tail, s.NbPat));
-        const double turns = (tail - s.NbQueued) / yieldStep;
-        if (hooks.yield && turns == std::floor(turns)) hooks.yield();
+        // About five yields per visit of the whole grid: whenever the count
+        // of this visit passes a fifth of NbPat.
+        const long long local = tail - s.NbQueued;
+        if (hooks.yield && (local * 5) / s.NbPat != ((local - 1) * 5) / s.NbPat) hooks.yield();
         ++cycle;
         s.PatternState[static_cast<std::size_t>(cur)] = -1;
         const std::vector<int>& directions = DirectionsOfCycle(cycle);
