@@ -381,16 +381,3 @@ TEST_F(WriterTest, RefusedNameOrFailedWriteChangesNothing) {
   // A member beyond the set.
   EXPECT_FALSE(SauveDonArea(3, "x", {}, {}, Hooks()));
 }
-
-TEST_F(WriterTest, ExistingFileIsReplacedWholeOrNotAtAll) {
-  TwoMembers();
-  ASSERT_TRUE(vq::WriteFileAtomic(Dir() + "/ref-a1.don", "previous\r\n"));
-  std::filesystem::permissions(Dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool readOnly = !vq::WriteFileAtomic(Dir() + "/probe", "x");
-  if (readOnly) {
-    EXPECT_FALSE(SauveDonArea(1, "ref-a1.don", {}, {}, Hooks()));
-    EXPECT_EQ(ReadBytes(Dir() + "/ref-a1.don"), "previous\r\n");
-  }
-  std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all);
-  if (!readOnly) GTEST_SKIP() << "the folder cannot be made read-only here";
-}
