@@ -121,7 +121,7 @@ TEST_F(AreaFormTest, ViewsShowOutlinesGridPreviewAndStartPoints) {
 
   const QImage ref = f.PicRef->image();
   // Every pattern box is light cyan now; the last visited pattern is near white.
-  const PatternBoxRect b = PatternBox(s.PropagationQueue[static_cast<std::size_t>(s.NbQueued)]);
+  const PatternBoxRect b = PatternBox(s.PropagationQueue[static_cast<std::size_t>(s.ReachedCount)]);
   EXPECT_GT(CountNear(ref, f.PicRef->toPixelX(double(b.x1)), f.PicRef->toPixelY((b.y1 + b.y2) / 2.0), 1,
                       qRgb(0, 255, 255)),
             0);

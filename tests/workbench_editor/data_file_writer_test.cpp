@@ -162,7 +162,7 @@ TEST_F(WriterTest, CoreSectionsLineByLine) {
 
 TEST_F(WriterTest, EditorSectionsLineByLine) {
   FullState();
-  State().NbBadPat = 3;
+  State().BadPatCount = 3;
   State().BadPatList = {0, 7, 8, 9};
   State().PatternParent = std::vector<int32_t>(10, 0);
   State().PatternParent[7] = 2;

@@ -66,7 +66,7 @@ class EditorTest : public ::testing::Test {
     s.OutlineX[i][static_cast<std::size_t>(j)] = points.front().x;
     s.OutlineY[i][static_cast<std::size_t>(j)] = points.front().y;
     s.Nbox[i] = j;
-    s.OutlineTag[i] = tag;
+    s.TagBox[i] = tag;
     ++s.NbOutline;
   }
   static void AddRectangle(int x1, int y1, int x2, int y2, int tag = 0) {

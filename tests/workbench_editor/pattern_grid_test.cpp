@@ -41,7 +41,7 @@ TEST_F(EditorTest, GridCoversThePictureWithEvenStep) {
     EXPECT_EQ(s.WorkRectangle.ymax, c.ymax);
     EXPECT_EQ(s.NbPat, c.columns * c.rows);
     EXPECT_EQ(r.status, vq::Str(c.columns * c.rows) + " patterns created");
-    EXPECT_EQ(s.GridRowSpan, c.rows - 1 + 10);
+    EXPECT_EQ(s.ColumnWindow, c.rows - 1 + 10);
     // Numbered column by column, each from the top.
     EXPECT_EQ(s.PatX[1], c.g);
     EXPECT_EQ(s.PatY[1], c.g);
@@ -222,7 +222,7 @@ TEST_F(EditorTest, GaugeBoxesByTypeAndLength) {
     for (std::size_t i = 0; i < c.circles.size(); ++i) {
       const std::size_t slot = i + 1;
       EXPECT_EQ(s.Nbox[slot], 13);
-      EXPECT_EQ(s.OutlineTag[slot], 3);
+      EXPECT_EQ(s.TagBox[slot], 3);
       EXPECT_EQ(s.OutlineX[slot][1], c.circles[i].cx + c.circles[i].r);  // first point (cx + r, cy)
       EXPECT_EQ(s.OutlineY[slot][1], c.circles[i].cy);
       EXPECT_EQ(s.OutlineX[slot][13], s.OutlineX[slot][1]);
@@ -272,7 +272,7 @@ TEST_F(EditorTest, DeleteAoiClearsGridOutlinesAndStartPoints) {
   EXPECT_EQ(s.NbPat, 0);
   EXPECT_EQ(s.NbOutline, 1);
   EXPECT_EQ(s.Nbox[1], 0);
-  EXPECT_EQ(s.OutlineTag[1], 0);
+  EXPECT_EQ(s.TagBox[1], 0);
   EXPECT_EQ(s.NbStart, 0);
   for (int32_t c : s.CellPattern) ASSERT_EQ(c, 0);
   for (int32_t b : s.BestPatternOfOutline) ASSERT_EQ(b, 0);

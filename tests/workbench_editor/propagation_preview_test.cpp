@@ -49,7 +49,7 @@ TEST_F(PreviewTest, ConnectedGridIsVisitedWholeFromOneStartPoint) {
   AddStart(60, 50);
   preview_.PropagArea();
   EXPECT_TRUE(preview_.PropagationComplete);
-  EXPECT_EQ(s.NbQueued, s.NbPat);
+  EXPECT_EQ(s.ReachedCount, s.NbPat);
   ASSERT_EQ(static_cast<int>(drawn.size()), s.NbPat);
   std::set<int32_t> distinct;
   for (auto& d : drawn) distinct.insert(d.first);
@@ -91,7 +91,7 @@ TEST_F(PreviewTest, SecondOutlineNeedsItsOwnStartPoint) {
   AddStart(50, 50);
   preview_.PropagArea();
   EXPECT_FALSE(preview_.PropagationComplete);
-  EXPECT_EQ(s.NbQueued, CountIn(1));
+  EXPECT_EQ(s.ReachedCount, CountIn(1));
   EXPECT_EQ(messages, std::vector<std::string>{" Give a new initial solution to continue propagation"});
   EXPECT_EQ(statuses.back(), " " + std::to_string(CountIn(1)) + " found patterns /  " + std::to_string(s.NbPat) +
                                  " patterns,  0 are marked as bad");
@@ -102,10 +102,10 @@ TEST_F(PreviewTest, SecondOutlineNeedsItsOwnStartPoint) {
   drawn.clear();
   preview_.PropagArea();
   EXPECT_TRUE(preview_.PropagationComplete);
-  EXPECT_EQ(s.NbQueued, s.NbPat);
+  EXPECT_EQ(s.ReachedCount, s.NbPat);
   EXPECT_EQ(static_cast<int>(drawn.size()), CountIn(2));
   // The whole visiting order is kept for the redraw.
-  std::set<int32_t> queued(s.PropagationQueue.begin() + 1, s.PropagationQueue.begin() + 1 + s.NbQueued);
+  std::set<int32_t> queued(s.PropagationQueue.begin() + 1, s.PropagationQueue.begin() + 1 + s.ReachedCount);
   EXPECT_EQ(static_cast<int>(queued.size()), s.NbPat);
   drawn.clear();
   preview_.AffichePropag();
@@ -120,7 +120,7 @@ TEST_F(PreviewTest, StartPointsInOneAreaDoNotCountItTwice) {
   AddStart(30, 30);  // solved, in the same area
   preview_.PropagArea();
   EXPECT_FALSE(preview_.PropagationComplete);
-  EXPECT_EQ(State().NbQueued, CountIn(1));
+  EXPECT_EQ(State().ReachedCount, CountIn(1));
 }
 
 TEST_F(PreviewTest, OnlySolvedStartPointsOnPatternsSeedTheVisit) {
@@ -130,7 +130,7 @@ TEST_F(PreviewTest, OnlySolvedStartPointsOnPatternsSeedTheVisit) {
   AddStart(50, 50);
   preview_.PropagArea();
   EXPECT_FALSE(preview_.PropagationComplete);
-  EXPECT_EQ(State().NbQueued, CountIn(1));
+  EXPECT_EQ(State().ReachedCount, CountIn(1));
   EXPECT_EQ(State().PropagationQueue[1], State().CellPattern[static_cast<std::size_t>(DonIRec(50, 50))]);
 }
 
@@ -152,7 +152,7 @@ TEST_F(PreviewTest, NoPatternReturnsAtOnce) {
   EXPECT_TRUE(drawn.empty());
   EXPECT_TRUE(statuses.empty());
   EXPECT_TRUE(completions.empty());
-  EXPECT_EQ(State().NbQueued, 0);
+  EXPECT_EQ(State().ReachedCount, 0);
 }
 
 TEST_F(PreviewTest, IncompleteVisitMovesCurStartOn) {
@@ -174,7 +174,7 @@ TEST_F(PreviewTest, RebuildingTheGridDiscardsStartPointsAndPreview) {
   const WorkbenchState& s = State();
   EXPECT_FALSE(preview_.PropagationComplete);
   EXPECT_EQ(s.NbStart, 0);
-  EXPECT_EQ(s.NbQueued, 0);
+  EXPECT_EQ(s.ReachedCount, 0);
   EXPECT_EQ(s.StartSolved[1], 0);
   for (int p = 0; p <= s.NbPat; ++p) EXPECT_EQ(s.PatternState[static_cast<std::size_t>(p)], 0);
 }

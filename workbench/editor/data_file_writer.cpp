@@ -65,7 +65,7 @@ void AddOutlines(const WorkbenchState& s, std::vector<std::string>& l) {
                      "  Number=" + Pat(n, "00  ")});
   for (int32_t i = 1; i <= n; ++i) {
     const auto ui = static_cast<std::size_t>(i);
-    if (s.OutlineTag[ui] != 0) l.push_back(Key("TagBox", i) + Pat(s.OutlineTag[ui], " 00 "));
+    if (s.TagBox[ui] != 0) l.push_back(Key("TagBox", i) + Pat(s.TagBox[ui], " 00 "));
     const int32_t points = std::clamp(s.Nbox[ui], 0, kMaxOutlinePoint);
     l.push_back(Key("Nbox", i) + Pat(points, " 00 "));
     for (int32_t j = 1; j <= points; ++j) {
@@ -118,10 +118,10 @@ void AddFormingLimitAndCrack(const WorkbenchState& s, std::vector<std::string>& 
 }
 
 void AddBadPatterns(const WorkbenchState& s, std::vector<std::string>& l) {
-  if (s.NbBadPat == 0) return;
+  if (s.BadPatCount == 0) return;
   l.insert(l.end(), {"[BADPATTERN]", "; This section gives a list of pattern which are considered as wrong",
                      "; due to their grey level uniformity"});
-  const int32_t n = std::min<int32_t>(s.NbBadPat, static_cast<int32_t>(s.BadPatList.size()) - 1);
+  const int32_t n = std::min<int32_t>(s.BadPatCount, static_cast<int32_t>(s.BadPatList.size()) - 1);
   long long c = 0;
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t p = s.BadPatList[static_cast<std::size_t>(i)];

@@ -139,7 +139,7 @@ GridBuildResult BuildGrid(PropagationPreview& preview) {
     }
     widestColumn = std::max(widestColumn, column);
   }
-  s.GridRowSpan = widestColumn - 1 + 10;
+  s.ColumnWindow = widestColumn - 1 + 10;
   s.NbPat = n;
   if (!s.CellPattern.empty()) s.CellPattern[0] = 0;
   result.status = Str(n) + " patterns created";
@@ -206,7 +206,7 @@ bool CreateBoxJauge(double x1, double y1, double x2, double y2, int type, double
     s.OutlineX[slot][static_cast<std::size_t>(j)] = s.OutlineX[slot][1];
     s.OutlineY[slot][static_cast<std::size_t>(j)] = s.OutlineY[slot][1];
     s.Nbox[slot] = j;
-    s.OutlineTag[slot] = static_cast<int32_t>(CLng(tag));
+    s.TagBox[slot] = static_cast<int32_t>(CLng(tag));
     ++s.NbOutline;
   }
   return true;
@@ -230,7 +230,7 @@ void DeleteAOI(PropagationPreview& preview) {
   s.Nbox.fill(0);
   for (auto& row : s.OutlineX) row.fill(0);
   for (auto& row : s.OutlineY) row.fill(0);
-  s.OutlineTag.fill(0);
+  s.TagBox.fill(0);
 }
 
 }  // namespace vq::wb

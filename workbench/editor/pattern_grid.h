@@ -45,7 +45,7 @@ struct GridBuildResult {
 
 // The grid part of CreateRectArea: DeleteGrille, GridStep from Lgrid,
 // WorkRectangle over the whole picture, the nodes inside the outlines,
-// CellPattern, ColumnWindow (GridRowSpan) and BestPatternOfOutline. The
+// CellPattern, ColumnWindow and BestPatternOfOutline. The
 // per-pattern tables are sized again whenever they do not fit the grid step
 // in force. The caller reads the parameters back first and redraws after.
 GridBuildResult BuildGrid(PropagationPreview& preview);

@@ -33,8 +33,8 @@ void ZeroAll(std::vector<T>& v) {
 // ColumnWindow pattern numbers; 0 when there is none.
 int32_t Neighbour(const WorkbenchState& s, int32_t cur, int direction) {
   const double g = s.GridStep;
-  const int32_t first = std::max(1, cur - s.GridRowSpan);
-  const int32_t last = std::min(s.NbPat, cur + s.GridRowSpan);
+  const int32_t first = std::max(1, cur - s.ColumnWindow);
+  const int32_t last = std::min(s.NbPat, cur + s.ColumnWindow);
   const double cx = s.PatX[static_cast<std::size_t>(cur)], cy = s.PatY[static_cast<std::size_t>(cur)];
   const double dx = kPreviewDX[direction] * g, dy = kPreviewDY[direction] * g;
   for (int32_t m = first; m <= last; ++m) {
@@ -62,7 +62,7 @@ int32_t PropagationPreview::VisitColour(int32_t position, int32_t nbPat) {
 
 std::string PropagationPreview::CountText() {
   const WorkbenchState& s = State();
-  return Str(s.NbQueued) + " found patterns / " + Str(s.NbPat) + " patterns, " + Str(s.NbBadPat) +
+  return Str(s.ReachedCount) + " found patterns / " + Str(s.NbPat) + " patterns, " + Str(s.BadPatCount) +
          " are marked as bad";
 }
 
@@ -86,7 +86,7 @@ void PropagationPreview::PropagArea() {
       // Reached from an earlier start point: its visit added it already.
     } else {
       // The queue of this start point continues the whole visiting order.
-      int32_t head = s.NbQueued + 1, tail = s.NbQueued;
+      int32_t head = s.ReachedCount + 1, tail = s.ReachedCount;
       s.PropagationQueue[static_cast<std::size_t>(head)] = p0;
       s.PatternState[static_cast<std::size_t>(p0)] = -1;
       s.PatternParent[static_cast<std::size_t>(p0)] = 0;
@@ -99,7 +99,7 @@ void PropagationPreview::PropagArea() {
           hooks.drawPattern(cur, tail == startTail ? Rgb(255, 0, 0) : VisitColour(tail, s.NbPat));
         // About five yields per visit of the whole grid: whenever the count
         // of this visit passes a fifth of NbPat.
-        const long long local = tail - s.NbQueued;
+        const long long local = tail - s.ReachedCount;
         if (hooks.yield && (local * 5) / s.NbPat != ((local - 1) * 5) / s.NbPat) hooks.yield();
         ++cycle;
         s.PatternState[static_cast<std::size_t>(cur)] = -1;
@@ -114,9 +114,9 @@ void PropagationPreview::PropagArea() {
           s.PatternParent[static_cast<std::size_t>(m)] = cur;
         }
       }
-      s.NbQueued = tail;
+      s.ReachedCount = tail;
     }
-    if (s.NbQueued >= s.NbPat - s.NbBadPat) complete = true;
+    if (s.ReachedCount >= s.NbPat - s.BadPatCount) complete = true;
   }
 
   if (!complete) {
@@ -134,18 +134,18 @@ void PropagationPreview::PropagArea() {
 
 void PropagationPreview::AffichePropag() const {
   const WorkbenchState& s = State();
-  if (!hooks.drawPattern || s.NbQueued <= 0) return;
-  const int32_t last = std::min<int32_t>(s.NbQueued, static_cast<int32_t>(s.PropagationQueue.size()) - 1);
+  if (!hooks.drawPattern || s.ReachedCount <= 0) return;
+  const int32_t last = std::min<int32_t>(s.ReachedCount, static_cast<int32_t>(s.PropagationQueue.size()) - 1);
   for (int32_t i = 1; i <= last; ++i)
     hooks.drawPattern(s.PropagationQueue[static_cast<std::size_t>(i)],
-                      ValueColor(static_cast<double>(i) / s.NbQueued, 1));
+                      ValueColor(static_cast<double>(i) / s.ReachedCount, 1));
 }
 
 void DeleteSoluIni(PropagationPreview& preview) {
   WorkbenchState& s = State();
   preview.PropagationComplete = false;
-  s.NbBadPat = 0;
-  s.NbQueued = 0;
+  s.BadPatCount = 0;
+  s.ReachedCount = 0;
   ZeroAll(s.PatternParent);
   ZeroAll(s.BadPatList);
   ZeroAll(s.PatternState);
