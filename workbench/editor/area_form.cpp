@@ -215,7 +215,7 @@ bool AreaForm::LoadPictures() {
     view->setScale(-10, -10, 1, 1);
     view->setEnabled(ok);
   }
-  if (!ok) Dialogs().message(this, QString::fromStdString(message));
+  if (!ok && !message.empty()) Dialogs().message(this, QString::fromStdString(message));
   AreAPicRefRefresh();
   AreAPicDefRefresh();
   return ok;

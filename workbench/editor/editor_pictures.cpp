@@ -47,11 +47,17 @@ bool ChargePicArea(std::string* message) {
     ok = false;
   }
   if (ok) {
-    s.Lima = ref.width;
-    s.Hima = ref.height;
-    ok = AllocateGrid();  // reports its own refusal
-    if (!ok && message) *message = "The pictures of " + std::to_string(s.Lima) + " x " + std::to_string(s.Hima) +
-                                   " pixels cannot be held.";
+    GridSizes sizes;
+    std::string why;
+    if (!ComputeGridSizes(ref.width, ref.height, s.GridStep, sizes, &why)) {
+      if (message) *message = why;
+      ok = false;
+    } else {
+      s.Lima = ref.width;
+      s.Hima = ref.height;
+      ok = AllocateGrid();  // short of memory it says so itself
+      if (!ok && message) message->clear();
+    }
   }
   NotePicturesChanged();
   if (!ok) {

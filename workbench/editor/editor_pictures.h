@@ -14,7 +14,8 @@ namespace vq::wb {
 // (AllocateGrid). A picture that is not a valid 8-bit BMP, or a deformed
 // picture of another size than the reference, makes the load fail with
 // `message` set: the grey-level tables are then emptied, so no earlier
-// picture's levels stay behind as if they were these pictures'.
+// picture's levels stay behind as if they were these pictures'. An empty
+// `message` after a failure means the refusal was already shown.
 bool ChargePicArea(std::string* message);
 
 // The user scale of a view: one user unit is one picture pixel, at zoom 1
