@@ -65,6 +65,21 @@ void Place(Overlay* o, double a, double b, double c, double d) {
   }
 }
 
+// A new item in the test ink, placed, hidden.
+Overlay* InkItem(PictureBox& pb, OverlayKind kind, const char* name, double a, double b, double c, double d) {
+  Overlay* o = pb.addOverlay(kind, QString::fromLatin1(name));
+  o->setColor(kInk);
+  Place(o, a, b, c, d);
+  return o;
+}
+
+// At least `least` pixels of ink, all of them inside `box`.
+void ExpectInkWithin(const QImage& img, QRect box, int least) {
+  const Count n = CountInk(img, box);
+  EXPECT_GE(n.total, least);
+  EXPECT_EQ(n.outside, 0);
+}
+
 TEST(PictureBoxOverlay, ShowingMovingAndHidingLeaveTheImageAsItWas) {
   const KindCase cases[] = {
       {OverlayKind::Line, "Line1", 0, 0, 20, 0, QRect(19, 19, 43, 3), 0, 10, 0, 30, QRect(19, 39, 3, 43)},
@@ -78,26 +93,20 @@ TEST(PictureBoxOverlay, ShowingMovingAndHidingLeaveTheImageAsItWas) {
     const QImage before = pb->grabImage();
     ASSERT_EQ(CountInk(before, before.rect()).total, 0);
 
-    Overlay* o = pb->addOverlay(k.kind, QString::fromLatin1(k.name));
-    o->setColor(kInk);
+    Overlay* o = InkItem(*pb, k.kind, k.name, k.a, k.b, k.c, k.d);
     o->setPenWidth(2);
-    Place(o, k.a, k.b, k.c, k.d);
     EXPECT_EQ(pb->grabImage(true), before);  // still hidden
 
     pb->showOverlay(QString::fromLatin1(k.name));
     EXPECT_EQ(pb->image(), before);
     EXPECT_EQ(pb->grabImage(), before);
-    Count shown = CountInk(pb->grabImage(true), k.pixels);
-    EXPECT_GT(shown.total, 20);
-    EXPECT_EQ(shown.outside, 0);
+    ExpectInkWithin(pb->grabImage(true), k.pixels, 20);
     // The widget paints what grabImage shows.
     EXPECT_EQ(pb->grab().toImage().convertToFormat(QImage::Format_RGB32), pb->grabImage(true));
 
     Place(o, k.a2, k.b2, k.c2, k.d2);
     EXPECT_EQ(pb->image(), before);
-    Count moved = CountInk(pb->grabImage(true), k.pixels2);
-    EXPECT_GT(moved.total, 20);
-    EXPECT_EQ(moved.outside, 0);
+    ExpectInkWithin(pb->grabImage(true), k.pixels2, 20);
 
     pb->hideOverlay(o->handle());
     EXPECT_EQ(pb->image(), before);
@@ -107,28 +116,18 @@ TEST(PictureBoxOverlay, ShowingMovingAndHidingLeaveTheImageAsItWas) {
 
 TEST(PictureBoxOverlay, ARedrawOfTheImageKeepsTheOverlays) {
   auto pb = DrawnSurface();
-  Overlay* band = pb->addOverlay(OverlayKind::Rectangle, "MireZoomRef");
-  band->setColor(kInk);
-  band->setBox(0, 0, 20, 10);
-  band->show();
+  InkItem(*pb, OverlayKind::Rectangle, "MireZoomRef", 0, 0, 20, 10)->show();
   pb->cls();
   pb->box(0, 0, 20, 10, Qt::black, true);  // draws right where the frame lies
   EXPECT_EQ(CountInk(pb->image(), pb->image().rect()).total, 0);
-  const Count c = CountInk(pb->grabImage(true), QRect(19, 19, 43, 23));
-  EXPECT_GT(c.total, 20);
-  EXPECT_EQ(c.outside, 0);
+  ExpectInkWithin(pb->grabImage(true), QRect(19, 19, 43, 23), 20);
 }
 
 TEST(PictureBoxOverlay, ItemsStayOnTheirUserPointsWhenTheScaleChanges) {
   auto pb = DrawnSurface();
-  Overlay* line = pb->addOverlay(OverlayKind::Line, "Line5");
-  line->setColor(kInk);
-  line->setLine(0, 0, 20, 0);
-  line->show();
+  InkItem(*pb, OverlayKind::Line, "Line5", 0, 0, 20, 0)->show();
   ASSERT_TRUE(pb->setScale(0, 0, 120, 90));  // one unit a pixel from the corner
-  const Count c = CountInk(pb->grabImage(true), QRect(0, 0, 21, 1));
-  EXPECT_GE(c.total, 20);
-  EXPECT_EQ(c.outside, 0);
+  ExpectInkWithin(pb->grabImage(true), QRect(0, 0, 21, 1), 20);
 }
 
 TEST(PictureBoxOverlay, FoundByNameAndHandleUntilRemoved) {
