@@ -61,15 +61,19 @@ std::optional<QString> QtDialogService::inputBox(QWidget* parent, const QString&
 
 FileDialogResult QtDialogService::fileDialog(QWidget* parent, const FileDialogRequest& r) {
   QFileDialog dlg(parent, r.title, r.initialDir, r.filter);
-  dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (r.save) {
+  dlg.setAcceptMode(r.save && !r.folder ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (r.folder) {
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+  } else if (r.save) {
     dlg.setFileMode(QFileDialog::AnyFile);
   } else if (r.multiSelect) {
     dlg.setFileMode(QFileDialog::ExistingFiles);
   } else {
     dlg.setFileMode(r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
-  if (!r.defaultExt.isEmpty()) dlg.setDefaultSuffix(r.defaultExt);
+  if (r.save && !r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!r.defaultExt.isEmpty() && !r.folder) dlg.setDefaultSuffix(r.defaultExt);
   if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
   FileDialogResult result;
   if (dlg.exec() == QDialog::Accepted) {

@@ -27,6 +27,8 @@ struct FileDialogRequest {
   bool save = false;
   bool multiSelect = false;
   bool mustExist = true;
+  bool overwritePrompt = false;  // save: ask before an existing file is replaced
+  bool folder = false;           // choose a folder (files = that folder)
 };
 
 struct FileDialogResult {

@@ -495,6 +495,135 @@ void PictureBox::drawRotated(double cx, double cy, const QImage& src, const QRec
   update();
 }
 
+QImage PictureBox::grabImage(bool withOverlays) const {
+  QImage copy = image().copy();
+  if (withOverlays) {
+    QPainter p(&copy);
+    paintOverlays(p);
+  }
+  return copy;
+}
+
+// ---- overlays ----
+
+void Overlay::changed() { owner_->update(); }
+
+void Overlay::setLine(double x1, double y1, double x2, double y2) {
+  x1_ = x1;
+  y1_ = y1;
+  x2_ = x2;
+  y2_ = y2;
+  changed();
+}
+
+void Overlay::setStart(double x, double y) { setLine(x, y, x2_, y2_); }
+void Overlay::setEnd(double x, double y) { setLine(x1_, y1_, x, y); }
+
+void Overlay::setBox(double left, double top, double width, double height) {
+  setLine(left, top, left + width, top + height);
+}
+
+void Overlay::moveTo(double left, double top) { setBox(left, top, x2_ - x1_, y2_ - y1_); }
+
+void Overlay::setMarker(double x, double y, double diameterPixels) {
+  if (std::isfinite(diameterPixels)) markerSize_ = std::clamp(diameterPixels, 1.0, 4096.0);
+  setLine(x, y, x, y);
+}
+
+void Overlay::setColor(const QColor& c) {
+  color_ = c;
+  changed();
+}
+
+void Overlay::setPenWidth(int pixels) {
+  penWidth_ = std::clamp(pixels, 1, 256);
+  changed();
+}
+
+void Overlay::setPenStyle(Qt::PenStyle s) {
+  penStyle_ = s;
+  changed();
+}
+
+void Overlay::setFillColor(const QColor& c) {
+  fill_ = c;
+  changed();
+}
+
+void Overlay::setVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  changed();
+}
+
+Overlay* PictureBox::addOverlay(OverlayKind kind, const QString& name) {
+  overlays_.push_back(std::unique_ptr<Overlay>(new Overlay(this, kind, name, ++nextOverlay_)));
+  return overlays_.back().get();
+}
+
+Overlay* PictureBox::overlay(int handle) const {
+  for (const auto& o : overlays_)
+    if (o->handle() == handle) return o.get();
+  return nullptr;
+}
+
+Overlay* PictureBox::overlay(const QString& name) const {
+  for (const auto& o : overlays_)
+    if (o->name() == name) return o.get();
+  return nullptr;
+}
+
+void PictureBox::showOverlay(int handle, bool visible) {
+  if (Overlay* o = overlay(handle)) o->setVisible(visible);
+}
+
+void PictureBox::showOverlay(const QString& name, bool visible) {
+  if (Overlay* o = overlay(name)) o->setVisible(visible);
+}
+
+void PictureBox::hideAllOverlays() {
+  for (const auto& o : overlays_) o->setVisible(false);
+}
+
+void PictureBox::removeOverlay(int handle) {
+  auto it = std::find_if(overlays_.begin(), overlays_.end(), [&](const auto& o) { return o->handle() == handle; });
+  if (it == overlays_.end()) return;
+  overlays_.erase(it);
+  update();
+}
+
+void PictureBox::paintOverlays(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (const auto& o : overlays_) {
+    if (!o->isVisible()) continue;
+    const QPointF a(ClampPixel(toPixelX(o->x1())), ClampPixel(toPixelY(o->y1())));
+    const QPointF b(ClampPixel(toPixelX(o->x2())), ClampPixel(toPixelY(o->y2())));
+    QPen pen(o->color());
+    pen.setWidth(o->penWidth() > 1 ? o->penWidth() : 0);
+    pen.setStyle(o->penStyle());
+    p.setPen(pen);
+    p.setBrush(o->fillColor().isValid() ? QBrush(o->fillColor()) : QBrush(Qt::NoBrush));
+    switch (o->kind()) {
+      case OverlayKind::Line:
+        if (a.toPoint() == b.toPoint()) p.drawPoint(a);
+        else p.drawLine(a, b);
+        break;
+      case OverlayKind::Rectangle: p.drawRect(QRectF(a, b).normalized()); break;
+      case OverlayKind::Ellipse: p.drawEllipse(QRectF(a, b).normalized()); break;
+      case OverlayKind::Marker: {
+        const double r = o->markerSize() / 2.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(o->color());
+        p.drawEllipse(a, r, r);
+        break;
+      }
+    }
+  }
+  p.restore();
+}
+
 void PictureBox::paintWith(const std::function<void(QPainter&)>& fn) {
   ensureImage();
   {
@@ -509,6 +638,7 @@ void PictureBox::paintWith(const std::function<void(QPainter&)>& fn) {
 void PictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, image());
+  paintOverlays(p);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {

@@ -13,6 +13,13 @@
 //
 // A surface that is never shown is a work surface: give it a size with
 // setSurfaceSize and draw on it; its image is there to be copied from.
+//
+// Overlays are the moving line, rectangle, ellipse and marker controls of the
+// surface (rubber bands, cut lines, zoom frames, read-out lines, markers):
+// items in scale units that are painted over the persistent image when the
+// widget paints, never into it. Showing, moving and hiding them leaves every
+// pixel of image() as it was; a redraw of the image (cls and the drawing
+// calls) keeps them where they are.
 #pragma once
 
 #include <QColor>
@@ -24,6 +31,7 @@
 #include <QTransform>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -56,6 +64,85 @@ void StretchNearest(QImage& dst, const QRect& dstRect, const QImage& src, const 
 // left out, so that what lies below shows through. Nearest-pixel sampling.
 void DrawRotatedTransparent(QImage& dst, double cx, double cy, const QImage& src, const QRect& srcRect,
                             double angleDegrees, QRgb transparent = qRgb(255, 255, 255));
+
+class PictureBox;
+
+// The kinds of overlay items.
+enum class OverlayKind {
+  Line,       // from (x1, y1) to (x2, y2)
+  Rectangle,  // the outline of the box left, top, width, height
+  Ellipse,    // the ellipse inscribed in its box (a circle in a square box)
+  Marker,     // a filled disc of a size in screen pixels centred on (x1, y1)
+};
+
+// One overlay item of a surface. Positions are in the surface's scale units
+// and are mapped to pixels each time the surface paints, so an item stays on
+// its picture point when the scale changes. Widths and the marker's size are
+// screen pixels. Every change repaints the widget; none touches the image.
+// An item lives as long as its surface (or until removeOverlay).
+class Overlay {
+ public:
+  OverlayKind kind() const { return kind_; }
+  const QString& name() const { return name_; }
+  int handle() const { return handle_; }
+
+  // Line: the two ends. The other kinds keep them too (x1, y1 is the
+  // marker's centre).
+  double x1() const { return x1_; }
+  double y1() const { return y1_; }
+  double x2() const { return x2_; }
+  double y2() const { return y2_; }
+  void setLine(double x1, double y1, double x2, double y2);
+  void setStart(double x, double y);
+  void setEnd(double x, double y);
+
+  // Rectangle and ellipse: the box, its top-left corner and its extent (a
+  // negative extent is taken by its size, from the same corner).
+  double left() const { return x1_; }
+  double top() const { return y1_; }
+  double width() const { return x2_ - x1_; }
+  double height() const { return y2_ - y1_; }
+  void setBox(double left, double top, double width, double height);
+  void moveTo(double left, double top);  // keeps the extent
+
+  // Marker: centre in scale units, diameter in screen pixels.
+  double markerSize() const { return markerSize_; }
+  void setMarker(double x, double y, double diameterPixels);
+
+  QColor color() const { return color_; }
+  void setColor(const QColor& c);
+  int penWidth() const { return penWidth_; }
+  void setPenWidth(int pixels);
+  Qt::PenStyle penStyle() const { return penStyle_; }
+  void setPenStyle(Qt::PenStyle s);
+  // Inside colour of a rectangle or an ellipse; invalid: not filled. The
+  // marker is always filled with its colour.
+  QColor fillColor() const { return fill_; }
+  void setFillColor(const QColor& c);
+
+  bool isVisible() const { return visible_; }
+  void setVisible(bool visible);
+  void show() { setVisible(true); }
+  void hide() { setVisible(false); }
+
+ private:
+  friend class PictureBox;
+  Overlay(PictureBox* owner, OverlayKind kind, const QString& name, int handle)
+      : owner_(owner), kind_(kind), name_(name), handle_(handle) {}
+  void changed();
+
+  PictureBox* owner_;
+  OverlayKind kind_;
+  QString name_;
+  int handle_;
+  double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  double markerSize_ = 10;
+  QColor color_ = Qt::black;
+  int penWidth_ = 1;
+  Qt::PenStyle penStyle_ = Qt::SolidLine;
+  QColor fill_;
+  bool visible_ = false;
+};
 
 class PictureBox : public QWidget {
   Q_OBJECT
@@ -189,9 +276,29 @@ class PictureBox : public QWidget {
   // Free drawing on the backing image with a painter in pixel coordinates.
   void paintWith(const std::function<void(QPainter&)>& fn);
 
-  // The persistent image (what the surface shows).
+  // The persistent image (what the surface shows below its overlays).
   const QImage& image() const;
-  QImage grabImage() const { return image(); }
+  // A copy of the persistent image, with the visible overlays painted on it
+  // when asked (as the widget shows it), or without them.
+  QImage grabImage(bool withOverlays = false) const;
+
+  // ---- overlays ----
+  // A new item, hidden, black, one pixel wide, solid, at (0, 0). Its handle
+  // (never 0) and its name (may be empty; names are meant to be unique on a
+  // surface) find it again.
+  Overlay* addOverlay(OverlayKind kind, const QString& name = {});
+  Overlay* overlay(int handle) const;          // nullptr when unknown
+  Overlay* overlay(const QString& name) const;  // the first of that name
+  void showOverlay(int handle, bool visible = true);
+  void showOverlay(const QString& name, bool visible = true);
+  void hideOverlay(int handle) { showOverlay(handle, false); }
+  void hideOverlay(const QString& name) { showOverlay(name, false); }
+  void hideAllOverlays();
+  // Removes the item; pointers to it are no longer valid.
+  void removeOverlay(int handle);
+  int overlayCount() const { return static_cast<int>(overlays_.size()); }
+  // Paints the visible overlays with a painter in pixels of the client area.
+  void paintOverlays(QPainter& p) const;
 
  signals:
   // Mouse events with the position in scale units; button and shift as the
@@ -229,6 +336,8 @@ class PictureBox : public QWidget {
   DrawMode drawMode_ = DrawMode::CopyPen;
   double curX_ = 0, curY_ = 0;
   QFont textFont_;
+  std::vector<std::unique_ptr<Overlay>> overlays_;  // in painting order
+  int nextOverlay_ = 0;
 };
 
 }  // namespace vq

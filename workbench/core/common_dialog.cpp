@@ -26,47 +26,65 @@ QString CommonDialog::ToQtFilter(const QString& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
-void CommonDialog::SetAction(int action) {
-  if (action == 1) ShowOpen();
-  else if (action == 2) ShowSave();
+bool CommonDialog::SetAction(int action) {
+  if (action == 1) return ShowOpen();
+  if (action == 2) return ShowSave();
+  return true;
 }
 
-void CommonDialog::ShowOpen() { Show(false); }
+bool CommonDialog::ShowOpen() { return Show(Kind::Open); }
 
-void CommonDialog::ShowSave() { Show(true); }
+bool CommonDialog::ShowSave() { return Show(Kind::Save); }
 
-void CommonDialog::Show(bool save) {
+bool CommonDialog::ShowFolder() { return Show(Kind::Folder); }
+
+bool CommonDialog::Show(Kind kind) {
+  const bool save = kind == Kind::Save;
   FileDialogRequest request;
   request.title = DialogTitle;
-  request.filter = ToQtFilter(Filter);
-  request.defaultExt = DefaultExt;
-  request.initialDir = InitDir;
-  request.fileName = FileName;
+  request.filter = kind == Kind::Folder ? QString() : ToQtFilter(Filter);
+  request.defaultExt = kind == Kind::Folder ? QString() : DefaultExt;
+  request.initialDir = InitDir.isEmpty() ? LastFolder : InitDir;
+  request.fileName = kind == Kind::Folder ? QString() : FileName;
   request.save = save;
-  request.multiSelect = !save && (Flags & kAllowMultiSelect) != 0;
-  request.mustExist = !save && (Flags & kFileMustExist) != 0;
+  request.folder = kind == Kind::Folder;
+  request.multiSelect = kind == Kind::Open && (Flags & kAllowMultiSelect) != 0;
+  request.mustExist = kind == Kind::Open && (Flags & kFileMustExist) != 0;
+  request.overwritePrompt = save && (Flags & kOverwritePrompt) != 0;
 
   QWidget* parent = ClientArea() ? ClientArea()->window() : QApplication::activeWindow();
-  FileDialogResult result = Dialogs().fileDialog(parent, request);
+  const FileDialogResult result = Dialogs().fileDialog(parent, request);
 
-  FileNames.clear();
-  FileName.clear();
-  FileTitle.clear();
-  if (!result.accepted || result.files.isEmpty()) return;
-  for (QString f : result.files) {
-    if (f.isEmpty()) continue;
-    if (save && !DefaultExt.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += u'.' + DefaultExt;
-    FileNames << QDir::cleanPath(f);
+  QStringList chosen;
+  if (result.accepted) {
+    for (QString f : result.files) {
+      if (f.isEmpty()) continue;
+      if (save && !DefaultExt.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += u'.' + DefaultExt;
+      chosen << QDir::cleanPath(f);
+    }
   }
-  if (FileNames.isEmpty()) return;
-  if (FileNames.size() == 1) {
-    FileName = FileNames.front();
+  // A cancel leaves every property as it was.
+  Cancelled = chosen.isEmpty();
+  if (Cancelled) return !CancelError;
+
+  FileNames = chosen;
+  if (kind == Kind::Folder) {
+    FileName = chosen.front();
     FileTitle = QFileInfo(FileName).fileName();
-    return;
+    LastFolder = FileName;
+    return true;
   }
-  QString packed = QFileInfo(FileNames.front()).absolutePath();
-  for (const QString& f : FileNames) packed += QChar(u'\0') + QFileInfo(f).fileName();
+  LastFolder = QFileInfo(chosen.front()).absolutePath();
+  if (chosen.size() == 1) {
+    FileName = chosen.front();
+    FileTitle = QFileInfo(FileName).fileName();
+    return true;
+  }
+  QString packed = LastFolder;
+  for (const QString& f : chosen) packed += QChar(u'\0') + QFileInfo(f).fileName();
   FileName = packed;
+  FileTitle.clear();
+  return true;
 }
 
 }  // namespace vq::wb

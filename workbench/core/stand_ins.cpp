@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -79,11 +80,40 @@ bool ReadCurrentSet() {
   return true;
 }
 
-void DataCollectorUnloaded() {
+void EndCollectorPicking() {
+  if (AnalysisOperations* analysis = LoadedNewAnalyse()) {
+    analysis->ReleasePickButtons();
+    analysis->DeleteGauges();
+  }
   WorkbenchState& s = State();
   s.NboxAOS = 0;
   s.FissureDefined = 0;
   s.PickMode = kNoPick;
+}
+
+void ShowNewAnalyse() { ShowWorkWindow(WorkWindow::Analysis); }
+
+void CloseNewAnalyse() { CloseWorkWindow(WorkWindow::Analysis); }
+
+bool IsNewAnalyseLoaded() { return IsWorkWindowLoaded(WorkWindow::Analysis); }
+
+AnalysisOperations* LoadedNewAnalyse() {
+  return dynamic_cast<AnalysisOperations*>(WorkWindowInstance(WorkWindow::Analysis));
+}
+
+CollectorOperations* ShowInfo() { return dynamic_cast<CollectorOperations*>(ShowWorkWindow(WorkWindow::DataCollector)); }
+
+void CloseInfo() { CloseWorkWindow(WorkWindow::DataCollector); }
+
+bool IsInfoLoaded() { return IsWorkWindowLoaded(WorkWindow::DataCollector); }
+
+void ResetCollector() {
+  if (CollectorOperations* collector = ShowInfo()) collector->ResetCollector();
+}
+
+void AppendToCollector(const std::string& text) {
+  if (auto* collector = dynamic_cast<CollectorOperations*>(WorkWindowInstance(WorkWindow::DataCollector)))
+    collector->AppendToCollector(text);
 }
 
 void ShowAreaForm() { ShowWorkWindow(WorkWindow::Editor); }
@@ -146,6 +176,13 @@ NewAnalyseStandIn::NewAnalyseStandIn() {
   SetCursorStatusVisible(true);
 }
 
+bool NewAnalyseStandIn::LecRes(int32_t fileIndex, int16_t) {
+  WorkbenchState& s = State();
+  if (fileIndex < 1 || fileIndex > s.SeqCount || fileIndex > kMaxSeq) return false;
+  s.DataFilePath = s.SeqFilePath[static_cast<std::size_t>(fileIndex)];
+  return true;
+}
+
 void NewAnalyseStandIn::resizeEvent(QResizeEvent* event) {
   State().ResizeBusy = -1;
   QWidget::resizeEvent(event);
@@ -166,7 +203,21 @@ InfoStandIn::InfoStandIn() {
   resize(420, 300);
 }
 
-InfoStandIn::~InfoStandIn() { DataCollectorUnloaded(); }
+InfoStandIn::~InfoStandIn() { EndCollectorPicking(); }
+
+void InfoStandIn::ResetCollector() {
+  const WorkbenchState& s = State();
+  text_->setPlainText(QString::fromStdString(s.CollectorHead + s.CollectorBody));
+  text_->moveCursor(QTextCursor::End);
+}
+
+void InfoStandIn::AppendToCollector(const std::string& text) {
+  QTextCursor cursor = text_->textCursor();
+  // Behind the selection, which stays as it is.
+  cursor.setPosition(cursor.selectionEnd());
+  cursor.insertText(QString::fromStdString(text));
+  text_->setTextCursor(cursor);
+}
 
 // ---------------------------------------------------------------- placeholders
 

@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+#include "core/analysis_window.h"
 #include "core/area_form.h"
+#include "core/data_collector.h"
 #include "core/work_windows.h"
 
 class QListWidget;
@@ -16,10 +18,6 @@ namespace vq::wb {
 
 QWidget* MakeStandIn(WorkWindow id);
 Placement StandInPlacement(WorkWindow id);
-
-// What closing the data collector does to the state, whatever builds it:
-// no area of selection, no crack, no picking tool.
-void DataCollectorUnloaded();
 
 // Stand-in of the editor AreaForm: takes the set named by CurrentFile and lists it.
 class AreaFormStandIn : public QWidget, public EditorOperations {
@@ -34,26 +32,44 @@ class AreaFormStandIn : public QWidget, public EditorOperations {
   QListWidget* list_ = nullptr;
 };
 
-// Stand-in of the analysis window NewAnalyse: takes the chosen result or sequence file.
-class NewAnalyseStandIn : public QWidget {
+// Stand-in of the analysis window NewAnalyse: takes the chosen result or
+// sequence file and lists it; a load names the file it would read.
+class NewAnalyseStandIn : public QWidget, public AnalysisOperations {
   Q_OBJECT
  public:
   NewAnalyseStandIn();
   QListWidget* SetList() const { return list_; }
+
+  // DataFilePath := the file's path; false outside the set.
+  bool LecRes(int32_t fileIndex, int16_t keepView) override;
+  void PicAnaRefresh() override { ++refreshCount_; }
+  void PickEnabled() override { pickEnabled_ = true; }
+  void PickDisabled() override { pickEnabled_ = false; }
+  void ReleasePickButtons() override {}
+  void DeleteGauges() override {}
+
+  int RefreshCount() const { return refreshCount_; }
+  bool PickingEnabled() const { return pickEnabled_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   QListWidget* list_ = nullptr;
+  int refreshCount_ = 0;
+  bool pickEnabled_ = true;
 };
 
-// Stand-in of the data collector Info: shows the last table it received.
-class InfoStandIn : public QWidget {
+// Stand-in of the data collector Info: a text box that takes the tables.
+class InfoStandIn : public QWidget, public CollectorOperations {
   Q_OBJECT
  public:
   InfoStandIn();
   ~InfoStandIn() override;
+
+  void ResetCollector() override;
+  void AppendToCollector(const std::string& text) override;
+  QPlainTextEdit* DataText() const { return text_; }
 
  private:
   QPlainTextEdit* text_ = nullptr;

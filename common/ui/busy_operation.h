@@ -1,0 +1,71 @@
+// Long operations of a window on the one GUI thread. Such an operation lets
+// the event loop run at fixed points, so that the windows stay alive; the
+// events handled there may start the same operation again (a second click)
+// or close the window that runs it. BusyOperation is the one guard for both:
+//
+//   void Window::LoadResult() {
+//     BusyOperation busy(this, "load");
+//     if (!busy.entered()) return;          // already loading: this click does nothing
+//     ... first half ...
+//     if (!busy.yield()) return;            // the window was closed: touch nothing of it
+//     ... second half ...
+//   }                                       // the guard and the busy pointer end here
+//
+// While an operation runs (from a guard that entered to its end) the mouse
+// pointer is the busy pointer, whatever way the operation ends.
+//
+// Timers of a window belong to it: SingleShot runs a function once after a
+// delay unless the window is gone by then; a repeating timer is a QTimer
+// made with the window as its parent, so it dies with the window.
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace vq {
+
+class BusyOperation {
+ public:
+  // Starts the operation `operation` of `window` unless that same operation
+  // of that same window is running already (then entered() is false and
+  // nothing else happens). Different operations, or one operation of
+  // different windows, do not exclude each other.
+  BusyOperation(QObject* window, const char* operation);
+  ~BusyOperation();
+  BusyOperation(const BusyOperation&) = delete;
+  BusyOperation& operator=(const BusyOperation&) = delete;
+
+  // False when the operation was running already: the caller returns at once.
+  bool entered() const { return entered_; }
+
+  // Lets the pending events run once. True when the window still exists and
+  // is still open afterwards; false when it was deleted or closed (a window
+  // that was shown and is no longer visible) during the yield: the caller
+  // then ends without touching the window.
+  bool yield();
+  bool windowAlive() const;
+
+  // True while `operation` of `window` runs.
+  static bool IsRunning(const QObject* window, const char* operation);
+
+ private:
+  QPointer<QObject> window_;
+  QByteArray operation_;
+  bool entered_ = false;
+  bool shownAtStart_ = false;
+};
+
+// Lets the pending events run once; true when `window` still exists (and,
+// if it was shown, is still open) afterwards. For a single yield outside a
+// guarded operation.
+bool YieldToEvents(QObject* window);
+
+// Calls `fn` once, `ms` milliseconds from now, unless `window` has been
+// deleted in the meantime (then nothing runs).
+void SingleShot(QObject* window, int ms, std::function<void()> fn);
+
+}  // namespace vq
