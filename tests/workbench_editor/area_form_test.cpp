@@ -179,9 +179,6 @@ TEST_F(AreaFormTest, NoPictureDrawsNothing) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_FALSE(f.PicRef->isEnabled());
   EXPECT_EQ(f.RefPictureWidth, 0);
-  // A view of zero size draws nothing either.
-  AreaForm hidden(nullptr, VQ_BIN_DIR "/controls.ini");
-  hidden.AreAPicRefRefresh();
 }
 
 TEST_F(AreaFormTest, CalibrationAndExtraValueBoxes) {

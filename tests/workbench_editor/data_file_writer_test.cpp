@@ -58,10 +58,10 @@ void FullState() {
   s.xstrict = 250;
   s.ystrict = -3;
   s.FissureDefined = -1;
-  s.XFissureDep = 100.25;
+  s.XFissureDep = 100.5;  // halves away from zero
   s.YFissureDep = 200;
   s.XFissureArr = 300.75;
-  s.YFissureArr = -4.25;
+  s.YFissureArr = -4.5;
   s.RayonFissure = 50;
 }
 
@@ -182,8 +182,8 @@ TEST_F(WriterTest, EditorSectionsLineByLine) {
   EXPECT_EQ(Section(l, "[CLF]"), (std::vector<std::string>{"; This section is reserved for CLF application",
                                                             "  xstrict=0250  ", "  ystrict=-0003  "}));
   EXPECT_EQ(Section(l, "[FISSURE]"),
-            (std::vector<std::string>{"; This section is reserved for KI determination", "  XFissureDep=0100  ",
-                                      "  YFissureDep=0200  ", "  XFissureArr=0301  ", "  YFissureArr=-0004  ",
+            (std::vector<std::string>{"; This section is reserved for KI determination", "  XFissureDep=0101  ",
+                                      "  YFissureDep=0200  ", "  XFissureArr=0301  ", "  YFissureArr=-0005  ",
                                       "  RayonFissure=0050  "}));
   auto bad = Section(l, "[BADPATTERN]");  // the comment block follows it
   bad.resize(std::min<std::size_t>(bad.size(), 5));
@@ -213,15 +213,6 @@ TEST_F(WriterTest, SectionsLeftOutOrEmpty) {
   EXPECT_EQ(Section(l, "[UNIT]"), (std::vector<std::string>{"  UnitNameX=Pixel", "  UnitPX= 1", "  UnitNameY=Pixel",
                                                              "  UnitPY= 1"}));
   EXPECT_EQ(l.size(), 13u + 9 + 19 + 3 + 3 + 1 + 5 + 3 + 14);
-}
-
-TEST_F(WriterTest, PlainNumberTexts) {
-  const std::pair<double, const char*> cases[] = {
-      {1, " 1"},          {0.3, " .3"},       {210000, " 210000"}, {-0.0125, "-.0125"},
-      {0, " 0"},          {0.05, " .05"},     {-3, "-3"},           {1e-20, " .00000000000000000001"},
-      {1.5e20, " 150000000000000000000"},   {1.0 / 3, " .333333333333333"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PlainNumberText(c.first), c.second) << c.first;
 }
 
 TEST_F(WriterTest, GoldenFileByteForByteApartFromTheDate) {

@@ -17,7 +17,10 @@ class PreviewTest : public EditorTest {
     preview_.hooks.drawPattern = [this](int32_t n, int32_t rgb) { drawn.emplace_back(n, rgb); };
     preview_.hooks.status = [this](const std::string& t) { statuses.push_back(t); };
     preview_.hooks.message = [this](const std::string& t) { messages.push_back(t); };
-    preview_.hooks.yield = [this] { ++yields; };
+    preview_.hooks.yield = [this] {
+      ++yields;
+      return true;
+    };
     preview_.hooks.completed = [this](bool c) { completions.push_back(c); };
   }
   // Two areas side by side on a 200 x 100 picture, grid step 10.

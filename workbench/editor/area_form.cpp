@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include "core/main_form.h"
 #include "core/params_form.h"
 #include "core/shared_routines.h"
+#include "busy_operation.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "editor/editor_pictures.h"
@@ -92,10 +94,7 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   Preview.hooks.drawPattern = [this](int32_t n, int32_t rgb) { AffichePatternArea(n, rgb); };
   Preview.hooks.yield = [this] {
     PicRef->update();
-    if (previewYieldBusy_) return;
-    previewYieldBusy_ = true;
-    QCoreApplication::processEvents();
-    previewYieldBusy_ = false;
+    return previewBusy_ ? previewBusy_->yield() : true;
   };
   Preview.hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   Preview.hooks.message = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
@@ -316,24 +315,38 @@ void AreaForm::OnPicDefResized() {
 // ---- grid and preview
 
 void AreaForm::CreateRectArea() {
+  vq::BusyOperation busy(this, "grid");
+  if (!busy.entered()) return;
   PicRef->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   ParamsFromForm();
   const GridBuildResult r = BuildGrid(Preview);
   if (!r.built) {
-    QApplication::restoreOverrideCursor();
     PicRef->setEnabled(true);
     Dialogs().message(this, QString::fromStdString(r.error));
     return;
   }
   ShowStatus(QString::fromStdString(r.status));
-  QCoreApplication::processEvents();
+  if (!busy.yield()) return;
   PicRef->setEnabled(true);
   AreAPicRefRefresh();
   AreAPicDefRefresh();
   if (State().NbPat != 0)
     ShowStatus("After now, you can give intial solution for the dazeveation, follow the blink hand !");
-  QApplication::restoreOverrideCursor();
+}
+
+void AreaForm::PropagArea() {
+  vq::BusyOperation busy(this, "propagation");
+  if (!busy.entered()) return;
+  QPointer<AreaForm> self(this);
+  previewBusy_ = &busy;
+  const int width = PicRef->drawWidth();
+  PicRef->setDrawWidth(1);
+  Preview.PropagArea();
+  if (!self) return;  // deleted during a yield: nothing of it is left to touch
+  previewBusy_ = nullptr;
+  if (!busy.windowAlive()) return;
+  PicRef->setDrawWidth(width);
+  PicRef->update();
 }
 
 void AreaForm::AffichePatternArea(int32_t n, int32_t rgb) {
@@ -462,8 +475,8 @@ void AreaForm::OnUnitNameChanged(bool xAxis) {
 
 void AreaForm::ShowCalibration() {
   const WorkbenchState& s = State();
-  SetTextQuietly(UnitPixX, QString::fromStdString(PlainNumberText(s.UnitPX)));
-  SetTextQuietly(UnitPixY, QString::fromStdString(PlainNumberText(s.UnitPY)));
+  SetTextQuietly(UnitPixX, QString::fromStdString(vq::PlainNumberText(s.UnitPX)));
+  SetTextQuietly(UnitPixY, QString::fromStdString(vq::PlainNumberText(s.UnitPY)));
   SetTextQuietly(UnitX, QString::fromStdString(s.UnitNameX));
   SetTextQuietly(UnitY, QString::fromStdString(s.UnitNameY));
 }
@@ -512,7 +525,6 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
   hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
   hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   hooks.readParams = [] { ParamsFromForm(); };
-  hooks.checkName = [](const std::string& name) { return CheckTypedFileName(name); };
   return vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks);
 }
 

@@ -28,6 +28,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace vq {
+class BusyOperation;
+}
 namespace vq::jauge {
 class JaugeControl;
 }
@@ -55,7 +58,8 @@ class AreaForm : public QWidget {
   void OnCommand2Click();  // zoom of the deformed view
 
   // ---- grid and preview
-  // Reads the parameters back, builds the grid and redraws both views.
+  // Reads the parameters back, builds the grid and redraws both views (once
+  // at a time; the event loop runs once in between).
   void CreateRectArea();
   void AffichePatternArea(int32_t n, int32_t rgb);
   void AfficheRectArea();
@@ -64,7 +68,8 @@ class AreaForm : public QWidget {
   // The start-point marker: a gapped cross, two circles and the label, of
   // the same size on the screen at every zoom.
   void MireArea(PictureBox* picture, double x, double y, const QString& label, int width = 1);
-  void PropagArea() { Preview.PropagArea(); }
+  // The propagation preview, drawn on PicRef as it goes (once at a time).
+  void PropagArea();
 
   // ---- extra values and calibration boxes
   void OnCombo2Enter();
@@ -120,7 +125,7 @@ class AreaForm : public QWidget {
   void PlaceFrames();
   void OnPicDefResized();
 
-  bool previewYieldBusy_ = false;
+  vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard
 };
 
 }  // namespace vq::wb

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "core/shared_routines.h"
 #include "number_format.h"
 #include "text_file.h"
 #include "text_routines.h"
+#include "user_names.h"
 
 namespace vq::wb {
 
@@ -93,7 +92,7 @@ void AddStartPoints(const WorkbenchState& s, std::vector<std::string>& l) {
 void AddExtra(const ExtraValueList& extras, std::vector<std::string>& l) {
   l.push_back("[EXTRA]");
   if (extras.Count() == 0) return;
-  l.push_back("  Number=" + PlainNumberText(extras.Count()));
+  l.push_back("  Number=" + vq::PlainNumberText(extras.Count()));
   for (int i = 0; i < extras.Count(); ++i) {
     l.push_back(Key("name", i) + extras.names[static_cast<std::size_t>(i)]);
     l.push_back(Key("value", i) + extras.ValueAt(i));
@@ -101,9 +100,9 @@ void AddExtra(const ExtraValueList& extras, std::vector<std::string>& l) {
 }
 
 void AddUnitAndMaterial(const WorkbenchState& s, std::vector<std::string>& l) {
-  l.insert(l.end(), {"[UNIT]", "  UnitNameX=" + s.UnitNameX, "  UnitPX=" + PlainNumberText(s.UnitPX),
-                     "  UnitNameY=" + s.UnitNameY, "  UnitPY=" + PlainNumberText(s.UnitPY), "[MATERIAL]",
-                     "  YOUNG=" + PlainNumberText(s.YoungModulus), "  POISSON=" + PlainNumberText(s.PoissonRatio)});
+  l.insert(l.end(), {"[UNIT]", "  UnitNameX=" + s.UnitNameX, "  UnitPX=" + vq::PlainNumberText(s.UnitPX),
+                     "  UnitNameY=" + s.UnitNameY, "  UnitPY=" + vq::PlainNumberText(s.UnitPY), "[MATERIAL]",
+                     "  YOUNG=" + vq::PlainNumberText(s.YoungModulus), "  POISSON=" + vq::PlainNumberText(s.PoissonRatio)});
 }
 
 void AddFormingLimitAndCrack(const WorkbenchState& s, std::vector<std::string>& l) {
@@ -134,34 +133,6 @@ void AddBadPatterns(const WorkbenchState& s, std::vector<std::string>& l) {
 }
 
 }  // namespace
-
-std::string PlainNumberText(double v) {
-  if (!std::isfinite(v)) v = 0;
-  std::string text = vq::StrReal(v);
-  if (text.find_first_of("eE") == std::string::npos) return text;
-  // Plain decimals for values beyond 15 digits either side of the point:
-  // the 15 significant digits of the exponent form, moved by the exponent.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-  const std::string e = buf;
-  const std::size_t mark = e.find_first_of("eE");
-  std::string mantissa;
-  for (std::size_t i = 0; i < mark; ++i)
-    if (e[i] >= '0' && e[i] <= '9') mantissa += e[i];
-  mantissa.erase(mantissa.find_last_not_of('0') + 1);
-  if (mantissa.empty()) return " 0";
-  const int exponent = std::atoi(e.c_str() + mark + 1);
-  std::string digits;
-  if (exponent < 0) {
-    digits = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-  } else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size()) {
-    digits = mantissa + std::string(static_cast<std::size_t>(exponent) + 1 - mantissa.size(), '0');
-  } else {
-    digits = mantissa.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-             mantissa.substr(static_cast<std::size_t>(exponent) + 1);
-  }
-  return (v < 0 ? "-" : " ") + digits;
-}
 
 std::vector<std::string> ResultsCommentBlock() {
   return {";[RESULTS] This section gives the displacement field between PicRef and PicDef",
@@ -198,18 +169,6 @@ std::vector<std::string> DataFileLines(const WorkbenchState& s, const std::vecto
   return l;
 }
 
-std::string CheckTypedFileName(const std::string& name) {
-  if (name.empty()) return "A file name is needed.";
-  bool control = std::any_of(name.begin(), name.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 32 || u == 127;
-  });
-  if (control || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name.find("..") != std::string::npos)
-    return "The name " + name + " can't be used for a file: it holds \"/\", \"\\\", \"..\" or a control character.";
-  return {};
-}
-
 bool SauveDonArea(int index, const std::string& typedName, const std::vector<GaugeSlot>& gauges,
                   const ExtraValueList& extras, const DataFileSaveHooks& hooks) {
   WorkbenchState& s = State();
@@ -229,9 +188,9 @@ bool SauveDonArea(int index, const std::string& typedName, const std::vector<Gau
   const std::string typed = vq::Trim(typedName);
   bool renamed = false;
   if (typed != s.SeqFileName[ui] && ask("Do you really want to change the name of the data file ?")) {
-    const std::string refusal = hooks.checkName ? hooks.checkName(typed) : CheckTypedFileName(typed);
-    if (!refusal.empty()) {
-      tell(refusal);
+    const vq::NameCheck check = vq::CheckUserName(typed);
+    if (!check.accepted) {
+      tell(check.message);
       return false;
     }
     name = typed;

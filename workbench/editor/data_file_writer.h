@@ -23,11 +23,6 @@ struct GaugeSlot {
   double xdep = 0, ydep = 0, xarr = 0, yarr = 0;
 };
 
-// Decimal text with at most 15 significant digits and no trailing zeros, a
-// leading blank when not negative, no zero before the point (" 1", " .3",
-// "-.0125"); never an exponent.
-std::string PlainNumberText(double v);
-
 // Every line of the data file for the state as it stands, `gauges` holding
 // slots 1 .. NbJauge of the gauge control in order and `date` the "yyyymmdd"
 // of [RELEASE]. A start point that is not solved is written without du and
@@ -45,23 +40,17 @@ struct DataFileSaveHooks {
   std::function<void(const std::string& text)> tell;     // OK box
   std::function<void(const std::string& text)> status;   // ShowStatus
   std::function<void()> readParams;                      // ParamsFromForm
-  // Refusal text for a name typed by the user, empty when it may be used.
-  std::function<std::string(const std::string& name)> checkName;
   std::string date;  // empty: today
 };
 
 // Writes the data file of set member `index` (1 .. SeqCount). `typedName` is
 // the text of the name box: when it differs from the member's name the user
 // is asked whether to rename; a renamed member becomes LastDir/name(.don),
-// after the name check and, when it would replace another member of the set
+// after the check of typed names (user_names.h) and, when it would replace another member of the set
 // or an existing file, a second question. True when the file is written; on
 // any refusal or failure the user is told, nothing is renamed, DataFilePath
 // is left as it was and the result is false.
 bool SauveDonArea(int index, const std::string& typedName, const std::vector<GaugeSlot>& gauges,
                   const ExtraValueList& extras, const DataFileSaveHooks& hooks);
-
-// A minimal check of a typed file name: refuses an empty name and names with
-// "/", "\", ".." or a control character. Empty when the name may be used.
-std::string CheckTypedFileName(const std::string& name);
 
 }  // namespace vq::wb

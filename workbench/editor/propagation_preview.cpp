@@ -100,7 +100,7 @@ void PropagationPreview::PropagArea() {
         // About five yields per visit of the whole grid: whenever the count
         // of this visit passes a fifth of NbPat.
         const long long local = tail - s.ReachedCount;
-        if (hooks.yield && (local * 5) / s.NbPat != ((local - 1) * 5) / s.NbPat) hooks.yield();
+        if (hooks.yield && (local * 5) / s.NbPat != ((local - 1) * 5) / s.NbPat && !hooks.yield()) return;
         ++cycle;
         s.PatternState[static_cast<std::size_t>(cur)] = -1;
         const std::vector<int>& directions = DirectionsOfCycle(cycle);

@@ -28,7 +28,9 @@ class PropagationPreview {
   // What the preview asks of its window; every hook may stay empty.
   struct Hooks {
     std::function<void(int32_t pattern, int32_t rgb)> drawPattern;  // AffichePatternArea
-    std::function<void()> yield;                                     // refresh PicRef, then yield
+    // Refreshes PicRef and lets the event loop run; false when the window
+    // went away meanwhile: the visit then ends at once, touching nothing more.
+    std::function<bool()> yield;
     std::function<void(const std::string&)> status;                  // ShowStatus
     std::function<void(const std::string&)> message;                 // OK message box
     std::function<void(bool complete)> completed;  // hints, timers and save buttons
