@@ -63,14 +63,10 @@ bool OwnEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisable
 
 AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(parent) {
   setObjectName("AreaForm");
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(2, 2, 2, 2);
   PicRef = new PictureBox(this);
   PicDef = new PictureBox(this);
   PicRef->setObjectName("PicRef");
   PicDef->setObjectName("PicDef");
-  layout->addWidget(PicRef, 1);
-  layout->addWidget(PicDef, 1);
   PicRefTemp = new PictureBox(this);
   PicDefTemp = new PictureBox(this);
   PicRefTemp->hide();
@@ -87,6 +83,26 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
     b->setFixedSize(36, 22);
     b->setEnabled(true);
   }
+  Label1 = new QLabel(PicRef);
+  Label2 = new QLabel(PicDef);
+  for (QLabel* l : {Label1, Label2}) {
+    l->setAutoFillBackground(true);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName("Combo1");
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->setEditText("Give a name to  the AOI");
+  Combo1->setToolTip("An AOI is an Area Of Interest");
+  Combo1->lineEdit()->installEventFilter(this);
+  Combo1->hide();  // shown on the first toolbar
+  connect(Combo1->lineEdit(), &QLineEdit::returnPressed, this, [this] { StoreAOISet(); });
+  connect(Combo1, &QComboBox::activated, this, [this](int i) { OnCombo1Click(i); });
+  connect(Combo1, &QComboBox::editTextChanged, this, [this] { OnCombo1Change(); });
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName("Text1");
+  Text1->hide();  // shown on the first toolbar
   connect(Command1, &QPushButton::clicked, this, [this] { OnCommand1Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { OnCommand2Click(); });
   BuildFrames();
@@ -98,6 +114,7 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   };
   Preview.hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   Preview.hooks.message = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
+  Preview.hooks.completed = [this](bool complete) { OnPreviewCompleted(complete); };
 
   std::string error;
   JaugeCtrl1 = vq::jauge::JaugeControl::Create(this, &error, registryFile);
@@ -153,6 +170,11 @@ void AreaForm::BuildFrames() {
 }
 
 bool AreaForm::eventFilter(QObject* watched, QEvent* event) {
+  if (Combo1 && watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    OnCombo1Delete();
+    return true;
+  }
   if (event->type() == QEvent::Resize && (watched == PicRef || watched == PicDef)) {
     // After the surface has taken its new size.
     const bool reference = watched == PicRef;
@@ -160,6 +182,7 @@ bool AreaForm::eventFilter(QObject* watched, QEvent* event) {
       if (reference) {
         if (!State().PicRefPath.empty()) AreAPicRefRefresh();
         Command1->move(4, PicRef->height() - Command1->height() - 4);
+        PlaceLabel(Label1, PicRef);
       } else {
         OnPicDefResized();
       }
@@ -301,10 +324,18 @@ void AreaForm::OnCommand2Click() {
   PicDef->update();
 }
 
+// A picture's name and size along the bottom edge of its view, right of the
+// zoom button.
+void AreaForm::PlaceLabel(QLabel* label, PictureBox* view) {
+  const int h = label->sizeHint().height();
+  label->setGeometry(44, view->height() - h - 4, std::max(0, view->width() - 48), h);
+}
+
 void AreaForm::PlaceFrames() {
   Frame2->move(0, 0);
   Frame1->move(std::max(0, PicDef->width() - Frame1->width()), 0);
   Command2->move(4, PicDef->height() - Command2->height() - 4);
+  PlaceLabel(Label2, PicDef);
 }
 
 void AreaForm::OnPicDefResized() {
@@ -330,8 +361,10 @@ void AreaForm::CreateRectArea() {
   PicRef->setEnabled(true);
   AreAPicRefRefresh();
   AreAPicDefRefresh();
-  if (State().NbPat != 0)
+  if (State().NbPat != 0) {
     ShowStatus("After now, you can give intial solution for the dazeveation, follow the blink hand !");
+    OnGridBuilt();
+  }
 }
 
 void AreaForm::PropagArea() {

@@ -16,20 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "editor/data_file_reader.h"
 #include "editor/data_file_writer.h"
 #include "editor/extra_values.h"
+#include "named_set_list.h"
 #include "editor/propagation_preview.h"
 #include "editor/start_point_search.h"
+#include "core/area_form.h"
 #include "picture_box.h"
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QTimer;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace vq {
 class BusyOperation;
+class KeyedToolBar;
 }
 namespace vq::jauge {
 class JaugeControl;
@@ -37,7 +45,24 @@ class JaugeControl;
 
 namespace vq::wb {
 
-class AreaForm : public QWidget {
+// The drawing tools of the left toolbar (ToolMode). Slot 7 holds two tools,
+// the forming-limit area and the crack, both ToolMode 7; CrackTool tells
+// which one the slot stands for.
+enum EditorTool : int {
+  ToolNone = 0,
+  ToolMeasure = 1,
+  ToolLinearGauge = 2,
+  ToolRosette = 3,
+  ToolLinearArea = 4,
+  ToolRectArea = 5,
+  ToolFreeArea = 6,
+  ToolFlcArea = 7,
+  ToolCrack = 7,
+};
+// Gauge types passed to the gauge control.
+enum GaugeType : int { LinearGauge = 0, RosetteGauge = 1, SliderGauge = 2 };
+
+class AreaForm : public QWidget, public EditorOperations {
   Q_OBJECT
 
  public:
@@ -60,7 +85,7 @@ class AreaForm : public QWidget {
   // ---- grid and preview
   // Reads the parameters back, builds the grid and redraws both views (once
   // at a time; the event loop runs once in between).
-  void CreateRectArea();
+  void CreateRectArea() override;
   void AffichePatternArea(int32_t n, int32_t rgb);
   void AfficheRectArea();
   // The best start point of every outline (the menu "Show the best start point").
@@ -88,6 +113,68 @@ class AreaForm : public QWidget {
   // Writes set member `index` under `typedName` (the name box's text).
   bool SauveDonArea(int index, const std::string& typedName);
 
+  // ---- data-file set
+  // The set of data files chosen in the input-data window (once per opening).
+  void LecSeq();
+  // Reads set member `index` into the editor: pictures, parameters (member 1
+  // only), calibration and extra values, and unless `headerOnly` the
+  // material, forming-limit area, crack, outlines, gauges, grid and start
+  // points. A file that cannot be read (not formatted, counts beyond the
+  // tables, pictures that cannot be read) is told and changes nothing of
+  // what the editor holds: DataFilePath and DataFileIndex stay where they
+  // were. True when the member was read.
+  bool LecDonArea(int index, bool headerOnly);
+
+  // ---- window life and toolbars
+  // What the window does when the input-data window opens it: toolbars,
+  // saved names, the set, and the first data file one second later (on a
+  // timer that dies with the window).
+  void OnFormLoad();
+  void InitToolbar();
+  void OnToolbar1Click(const QString& key);
+  void OnToolbar2Click(const QString& key);
+  void OnAutoSearchMNUClick();
+  void OnTimer1Timer();
+  void OnTimer2Timer();
+  void OnTimer3Timer();
+  // Start-point mode off: the tools usable again (DeleteSoluIni's window part).
+  void LeaveStartPointMode();
+  // A search, a preview, a grid or a load is running: commands that erase
+  // or add areas wait for it.
+  bool WorkRunning() const;
+  QTimer* Timer1 = nullptr;  // blinks FlashInfo
+  QTimer* Timer2 = nullptr;  // blinks FlashInfo2
+  QLabel* FlashInfo = nullptr;
+  QLabel* FlashInfo2 = nullptr;
+  PictureBox* DazeveJauge = nullptr;
+  QMenu* Menu = nullptr;
+  QMenu* ClfMenu = nullptr;  // the drop-down of slot 7: forming-limit area or crack
+  QAction* ShowBestMNU = nullptr;
+  QAction* AutoSearchMNU = nullptr;
+  int GaugeKind = LinearGauge;
+  int16_t FlcBandPending = 0;
+  bool CrackTool = false;  // slot 7 stands for the crack tool (else the forming-limit area)
+  bool NavigationActive = false;
+  int FirstLoadCount = 0;  // data file 1 read by the first-load timer
+
+  // ---- area-of-interest sets (the name box Combo1)
+  // The saved names from the configuration file into Combo1.
+  void InitAOI();
+  // Replaces the areas, gauges, start points and the other set data by those
+  // of the set `name`; a missing set file empties them. A file beyond the
+  // tables is told and loads nothing.
+  void LecAOI(const std::string& name);
+  // Enter in Combo1 and the "SaveAOI" button.
+  void StoreAOISet();
+  void OnCombo1Delete();  // the Delete key
+  void OnCombo1Click(int index);
+  void OnCombo1Change();
+  QComboBox* Combo1 = nullptr;
+  vq::KeyedToolBar* Toolbar1 = nullptr;  // along the top edge
+  vq::KeyedToolBar* Toolbar2 = nullptr;  // along the left edge
+  vq::NamedSetList AoiNames{std::string(), "AOI"};
+  bool AutoSearch = false;  // AutoSearchMNU ticked
+
   PictureBox* PicRef = nullptr;
   PictureBox* PicDef = nullptr;
   PictureBox* PicRefTemp = nullptr;
@@ -109,6 +196,14 @@ class AreaForm : public QWidget {
   double RefPictureWidth = 0, RefPictureHeight = 0;
   double DefPictureWidth = 0, DefPictureHeight = 0;
   int16_t GridShown = -1;
+  QLabel* Label1 = nullptr;  // the reference picture's name and size
+  QLabel* Label2 = nullptr;  // the deformed picture's name and size
+  QLineEdit* Text1 = nullptr;  // the data file's name
+  int DataFileIndex = 1;                // the member on screen
+  std::vector<int16_t> FileWritten;     // per member, from 1: written since the editor opened
+  int ToolMode = -1;                    // -1: no tool
+  bool StartPointMode = false;          // start points are being given
+  bool EndDataShown = false;            // "enddata" offered for this set
 
   PropagationPreview Preview;
   StartPointSearch Search;
@@ -116,6 +211,8 @@ class AreaForm : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildFrames();
@@ -123,6 +220,29 @@ class AreaForm : public QWidget {
   bool SetViewScale(PictureBox* view, double zoom, double pictureWidth, double pictureHeight);
   void CopyZoomed(PictureBox* view, PictureBox* hidden, double pictureWidth, double pictureHeight);
   void PlaceFrames();
+  // Outlines in file order with tag 0, then each gauge with its boxes.
+  void RestoreAreas(const DataFileBody& body);
+  void RestoreCalibrationAndExtras(const DataFileHead& head);
+  void RestoreMaterialFlcCrack(const DataFileBody& body);
+  // The start points of a file; the current one is the last placed one, or
+  // (`currentIsFirstUnsolved`) the first without a displacement. True when
+  // some point is solved.
+  bool RestoreStartPoints(const DataFileBody& body, bool currentIsFirstUnsolved);
+  // Start-point mode as the readers switch it on.
+  void EnterStartPointMode();
+  void RefillCombo1();
+  void LayoutViews();
+  void OnGridBuilt();
+  // The window's side of erasing the areas (the grid and the start points
+  // go with them): drawing mode, the tools usable, no start-point button.
+  void OnAreasErased();
+  void OnPreviewCompleted(bool complete);
+  void AllSelect();
+  void TrashAll();
+  void TrashLast();
+  void InitialSolutionClicked();
+  void SetToolsEnabled(bool on);
+  static void PlaceLabel(QLabel* label, PictureBox* view);
   void OnPicDefResized();
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard

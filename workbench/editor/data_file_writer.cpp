@@ -169,6 +169,18 @@ std::vector<std::string> DataFileLines(const WorkbenchState& s, const std::vecto
   return l;
 }
 
+std::vector<std::string> AoiFileLines(const WorkbenchState& s, const std::vector<GaugeSlot>& gauges,
+                                      const ExtraValueList& extras) {
+  std::vector<std::string> l;
+  AddGauges(gauges, l);
+  if (s.NbOutline > 1) AddOutlines(s, l);
+  if (s.NbStart != 0) AddStartPoints(s, l);
+  AddExtra(extras, l);
+  AddUnitAndMaterial(s, l);
+  AddFormingLimitAndCrack(s, l);
+  return l;
+}
+
 bool SauveDonArea(int index, const std::string& typedName, const std::vector<GaugeSlot>& gauges,
                   const ExtraValueList& extras, const DataFileSaveHooks& hooks) {
   WorkbenchState& s = State();

@@ -30,6 +30,13 @@ struct GaugeSlot {
 std::vector<std::string> DataFileLines(const WorkbenchState& s, const std::vector<GaugeSlot>& gauges,
                                        const ExtraValueList& extras, const std::string& date);
 
+// Every line of an area-of-interest set file: the data file's [GAGES],
+// [OUTLINES] and [STARTPOINTS] (each only when it holds something), [EXTRA],
+// [UNIT], [MATERIAL], [CLF] and [FISSURE], line for line as in the data
+// file; no banner, pictures, parameters or bad patterns.
+std::vector<std::string> AoiFileLines(const WorkbenchState& s, const std::vector<GaugeSlot>& gauges,
+                                      const ExtraValueList& extras);
+
 // The closing comment block (14 lines).
 std::vector<std::string> ResultsCommentBlock();
 

@@ -1,0 +1,394 @@
+// Reading data files back: the reader's cases as a table, files edited by
+// hand beyond the tables' capacities, the set of a sequence file, and a data
+// file read by the editor and written again.
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+#include "core/params_form.h"
+#include "core/work_windows.h"
+#include "editor/area_form.h"
+#include "editor/pattern_grid.h"
+#include "jauge_host.h"
+#include "editor/data_file_reader.h"
+#include "editor_fixture.h"
+#include "speckle.h"
+#include "text_file.h"
+
+using namespace editor_test;
+using namespace vq::wb;
+
+namespace {
+
+const char* const kHead =
+    "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n[PARAMETERS]\r\n  LpatMin=16  \r\n  LpatMax=16  \r\n"
+    "  Lgrid=10  \r\n";
+
+std::string Write(const std::string& dir, const std::string& name, const std::string& text) {
+  const std::string path = dir + "/" + name;
+  EXPECT_TRUE(vq::WriteFileAtomic(path, text));
+  return path;
+}
+
+class DataFileReaderTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+    d_ = dir_.path().toStdString();
+  }
+  DataFileRead Read(const std::string& text, DataFileContent& c, std::string* message = nullptr) {
+    return ReadDataFile(Write(d_, "a.don", text), c, message);
+  }
+  QTemporaryDir dir_;
+  std::string d_;
+};
+
+}  // namespace
+
+// Each case: the lines after the pictures and parameters, and what the
+// reader must give.
+TEST_F(DataFileReaderTest, ReadsWhatTheFileHoldsAndNoMarkerForWhatItLacks) {
+  struct Case {
+    const char* name;
+    const char* body;
+    std::function<void(const DataFileContent&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"du without dv is unsolved, all four solved",
+       "[STARTPOINTS]\r\n  Number=02\r\n  x1=50\r\n  y1=60\r\n  du1=3\r\n  x2=70\r\n  y2=80\r\n  du2=-2\r\n  dv2=4\r\n",
+       [](const DataFileContent& c) {
+         ASSERT_EQ(c.body.startPoints.size(), 2u);
+         EXPECT_FALSE(c.body.startPoints[0].solved);
+         EXPECT_EQ(c.body.startPoints[0].dv, 0);  // no -10000 marker
+         EXPECT_TRUE(c.body.startPoints[1].solved);
+         EXPECT_EQ(c.body.startPoints[1].du, -2);
+         EXPECT_EQ(c.body.startPoints[1].dv, 4);
+       }},
+      {"start points Number 0", "[STARTPOINTS]\r\n  Number=00\r\n  x1=5\r\n",
+       [](const DataFileContent& c) { EXPECT_TRUE(c.body.startPoints.empty()); }},
+      {"a start point without x stays at 0, unsolved", "[STARTPOINTS]\r\n  Number=1\r\n  y1=9\r\n  du1=1\r\n  dv1=1\r\n",
+       [](const DataFileContent& c) {
+         ASSERT_EQ(c.body.startPoints.size(), 1u);
+         const ReadStartPoint& p = c.body.startPoints[0];
+         EXPECT_FALSE(p.solved);
+         EXPECT_FALSE(p.placed);
+         EXPECT_EQ(p.x, 0);
+         EXPECT_EQ(p.y, 0);
+       }},
+      {"gauge boxes are left to the gauges, ordinary outlines keep their order",
+       "[OUTLINES]\r\n  Number=3\r\n  Nbox1=2\r\n  x1-1=1\r\n  y1-1=2\r\n  x1-2=3\r\n  y1-2=4\r\n"
+       "  TagBox2= 01 \r\n  Nbox2=1\r\n  x2-1=9\r\n  y2-1=9\r\n  Nbox3=1\r\n  x3-1=7\r\n  y3-1=8\r\n",
+       [](const DataFileContent& c) {
+         ASSERT_EQ(c.body.outlines.size(), 2u);
+         EXPECT_EQ(c.body.outlines[0].x, (std::vector<int32_t>{1, 3}));
+         EXPECT_EQ(c.body.outlines[1].y, (std::vector<int32_t>{8}));
+       }},
+      {"an outline point without x is 0, 0", "[OUTLINES]\r\n  Number=1\r\n  Nbox1=1\r\n  y1-1=5\r\n",
+       [](const DataFileContent& c) {
+         ASSERT_EQ(c.body.outlines.size(), 1u);
+         EXPECT_EQ(c.body.outlines[0].x[0], 0);
+         EXPECT_EQ(c.body.outlines[0].y[0], 0);
+       }},
+      {"gauges 1 and 3 come back as the first and second",
+       "[GAGES]\r\n  Number=03\r\n  name1=G1\r\n  type1=0000\r\n  xdep1=10\r\n  ydep1=20\r\n  xarr1=30\r\n"
+       "  yarr1=40\r\n  name3=G3\r\n  type3=1\r\n  xdep3=50\r\n  ydep3=60\r\n  xarr3=70\r\n  yarr3=80\r\n",
+       [](const DataFileContent& c) {
+         ASSERT_EQ(c.body.gauges.size(), 2u);
+         EXPECT_EQ(c.body.gauges[0].name, "G1");
+         EXPECT_EQ(c.body.gauges[1].name, "G3");
+         EXPECT_EQ(c.body.gauges[1].type, 1);
+         EXPECT_EQ(c.body.gauges[1].yarr, 80);
+       }},
+      {"forming-limit area with xstrict only is not defined", "[CLF]\r\n  xstrict=0012  \r\n",
+       [](const DataFileContent& c) { EXPECT_FALSE(c.body.flcDefined); }},
+      {"crack with every value", "[FISSURE]\r\n  XFissureDep=1\r\n  YFissureDep=2\r\n  XFissureArr=3\r\n"
+       "  YFissureArr=4\r\n  RayonFissure=5\r\n",
+       [](const DataFileContent& c) {
+         EXPECT_TRUE(c.body.fissureDefined);
+         EXPECT_EQ(c.body.rayonFissure, 5);
+       }},
+      {"extra values: a missing name skips its pair", "[EXTRA]\r\n  Number=2\r\n  name0=Time\r\n  value0=12.5\r\n",
+       [](const DataFileContent& c) {
+         ASSERT_TRUE(c.head.extras);
+         EXPECT_EQ(c.head.extras->names, (std::vector<std::string>{"Time"}));
+         EXPECT_EQ(c.head.extras->values, (std::vector<std::string>{"12.5"}));
+       }},
+      {"no extra count keeps the editor's list; defaults for unit and material", "[EXTRA]\r\n",
+       [](const DataFileContent& c) {
+         EXPECT_FALSE(c.head.extras);
+         EXPECT_EQ(c.head.unitNameX, "Pixel");
+         EXPECT_EQ(c.head.unitPY, 1.0);
+         EXPECT_EQ(c.body.youngModulus, 210000.0);
+         EXPECT_EQ(c.body.poissonRatio, 0.3);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    DataFileContent c;
+    ASSERT_EQ(Read(std::string(kHead) + k.body, c), DataFileRead::Ok);
+    k.check(c);
+  }
+}
+
+TEST_F(DataFileReaderTest, LineFeedLinesReadAsCrLf) {
+  DataFileContent c;
+  ASSERT_EQ(Read("[PICTURES]\n  PicRef=ref.bmp\n  PicDef=def.bmp\n[STARTPOINTS]\n  Number=1\n  x1=4\n  y1=5\n"
+                 "  du1=1\n  dv1=2\n",
+                 c),
+            DataFileRead::Ok);
+  EXPECT_EQ(c.head.picDef, "def.bmp");
+  ASSERT_EQ(c.body.startPoints.size(), 1u);
+  EXPECT_TRUE(c.body.startPoints[0].solved);
+  EXPECT_EQ(c.body.startPoints[0].dv, 2);
+}
+
+TEST_F(DataFileReaderTest, FilesWithoutPicturesOrBeyondTheTablesAreRefusedWhole) {
+  struct Case {
+    const char* name;
+    std::string text;
+    DataFileRead expected;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"no PicDef", "[PICTURES]\r\n  PicRef=ref.bmp\r\n", DataFileRead::NotFormatted, "is not right formatted"},
+      {"21 outlines", std::string(kHead) + "[OUTLINES]\r\n  Number=21\r\n", DataFileRead::BeyondCapacity, "21"},
+      {"51 points", std::string(kHead) + "[OUTLINES]\r\n  Number=1\r\n  Nbox1=51\r\n", DataFileRead::BeyondCapacity,
+       "51"},
+      {"21 start points", std::string(kHead) + "[STARTPOINTS]\r\n  Number=21\r\n", DataFileRead::BeyondCapacity, "21"},
+      {"a count of two thousand million start points",
+       std::string(kHead) + "[STARTPOINTS]\r\n  Number=2000000000\r\n", DataFileRead::BeyondCapacity, "2000000000"},
+      {"too many extra values", std::string(kHead) + "[EXTRA]\r\n  Number=99999999\r\n",
+       DataFileRead::BeyondCapacity, "extra values"},
+      {"too many gauges", std::string(kHead) + "[GAGES]\r\n  Number=257\r\n", DataFileRead::BeyondCapacity,
+       "gauges"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    DataFileContent c;
+    std::string message;
+    EXPECT_EQ(Read(k.text, c, &message), k.expected);
+    EXPECT_NE(message.find(k.says), std::string::npos) << message;
+  }
+  DataFileContent c;
+  std::string message;
+  EXPECT_EQ(ReadDataFile(d_ + "/none.don", c, &message), DataFileRead::NotFormatted);
+  EXPECT_EQ(message, "This file :" + d_ + "/none.don is not right formatted, no data could be retrieved from this file");
+}
+
+TEST_F(DataFileReaderTest, SequenceSetsSequentialIncrementalAndCapitals) {
+  WorkbenchState& s = State();
+  s.LastDir = d_;
+  for (const char* n : {"a1.don", "a2.don", "a3.don"})
+    Write(d_, n, "[PICTURES]\r\n  PicRef=img000.bmp\r\n  PicDef=x.bmp\r\n");
+  Write(d_, "set.seq", "a1.don\r\n a2.don \r\na3.don\r\n");
+  s.CurrentFile = d_ + "/set.seq";
+  std::vector<int16_t> written;
+  DataFileSet set = LecSeq(written);
+  EXPECT_EQ(s.SeqCount, 3);
+  EXPECT_EQ(s.SequenceMode, 0);
+  EXPECT_TRUE(set.endDataShown);
+  EXPECT_EQ(s.SeqFileName[2], "a2.don");
+  EXPECT_EQ(s.SeqFilePath[2], d_ + "/a2.don");
+  EXPECT_EQ(written.size(), 4u);
+
+  Write(d_, "a3.don", "[PICTURES]\r\n  PicRef=img001.bmp\r\n  PicDef=x.bmp\r\n");
+  set = LecSeq(written);
+  EXPECT_EQ(s.SequenceMode, 1);
+  EXPECT_EQ(s.SeqCount, 1);
+  EXPECT_FALSE(set.endDataShown);
+
+  s.SequenceMode = 0;
+  Write(d_, "set.SEQ", "a1.don\r\n");
+  s.CurrentFile = d_ + "/set.SEQ";
+  s.CurrentFileTitle = "set.SEQ";
+  set = LecSeq(written);
+  EXPECT_EQ(s.SeqCount, 1);
+  EXPECT_EQ(s.SeqFilePath[1], d_ + "/set.SEQ");
+  EXPECT_FALSE(set.endDataShown);
+}
+
+namespace {
+
+// The editor window on a member of a set in a folder with speckle pictures.
+class EditorLoadTest : public DataFileReaderTest {
+ protected:
+  void SetUp() override {
+    DataFileReaderTest::SetUp();
+    vqtest::SpecklePair pair = vqtest::MakeSpecklePair(240, 180, 77, vqtest::Translation(4, 3));
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/ref.bmp", pair.reference));
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/def.bmp", pair.deformed));
+    WorkbenchState& s = State();
+    s.LastDir = d_;
+    form_ = std::make_unique<AreaForm>(nullptr, VQ_BIN_DIR "/controls.ini");
+    form_->resize(1000, 420);
+    form_->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    form_.reset();
+    CloseWorkWindow(WorkWindow::Parameters);  // no field values left for the next test
+    DataFileReaderTest::TearDown();
+  }
+  // A set of the given data files (already written in the folder).
+  void Members(const std::vector<std::string>& names) {
+    WorkbenchState& s = State();
+    s.SeqCount = static_cast<int32_t>(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      s.SeqFileName[i + 1] = names[i];
+      s.SeqFilePath[i + 1] = d_ + "/" + names[i];
+    }
+  }
+  std::unique_ptr<AreaForm> form_;
+};
+
+std::vector<std::string> WithoutDate(std::vector<std::string> lines) {
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.rfind("  date=", 0) == 0; }),
+              lines.end());
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(EditorLoadTest, AFileReadAndWrittenBackIsTheSameApartFromTheDate) {
+  AreaForm& f = *form_;
+  ASSERT_NE(f.JaugeCtrl1, nullptr);
+  WorkbenchState& s = State();
+  // The editor's own file: areas, a gauge box, start points solved and not,
+  // extra values, calibration, material, forming-limit area and crack.
+  s.PicRefPath = d_ + "/ref.bmp";
+  s.PicDefPath = d_ + "/def.bmp";
+  s.PicRefName = "ref.bmp";
+  s.PicDefName = "def.bmp";
+  s.Lgrid = s.GridStep = 10;
+  s.LpatMin = s.LpatMax = 16;
+  s.Precision = 100;
+  s.Interpolation = 1;
+  s.Dazeveation = 0;
+  ParamsToForm();  // the grid is built with what the parameters window shows
+  ASSERT_TRUE(f.LoadPictures());
+  // Gauge boxes after the ordinary outlines, where a reader puts them back.
+  AddRectangle(20, 20, 110, 160);
+  AddOutline({{130, 20}, {235, 25}, {230, 165}});
+  int slot = 0;
+  ASSERT_EQ(f.JaugeCtrl1->Add(f.PicRef->hDC(), 0, 160, 90, 200, 90, nullptr, &slot), 0);
+  ASSERT_TRUE(CreateBoxJauge(160, 90, 200, 90, 0, slot, nullptr));
+  f.CreateRectArea();
+  AddStart(60, 80, 4, 3, true);
+  AddStart(180, 120, 0, 0, false);
+  f.Extras.names = {"Time", "Force"};
+  f.Extras.values = {"12.5", "*"};
+  s.UnitNameX = "mm";
+  s.UnitPX = 0.025;
+  s.UnitNameY = "Pixel";
+  s.UnitPY = 1;
+  s.YoungModulus = 70000;
+  s.PoissonRatio = 0.33;
+  s.FlcDefined = -1;
+  s.xstrict = 12;
+  s.ystrict = -8;
+  s.FissureDefined = -1;
+  s.XFissureDep = 30;
+  s.YFissureDep = 40;
+  s.XFissureArr = 90;
+  s.YFissureArr = 41;
+  s.RayonFissure = 6;
+  Members({"one.don"});
+  ASSERT_TRUE(f.SauveDonArea(1, "one.don"));
+  std::vector<std::string> written;
+  ASSERT_TRUE(vq::ReadTextLines(d_ + "/one.don", written));
+
+  // A fresh start reads it, and writes it again.
+  form_.reset();
+  vq::wb::ResetState();
+  vq::wb::SetStartupDefaults(State());
+  State().LastDir = d_;
+  State().NbOutline = 1;
+  form_ = std::make_unique<AreaForm>(nullptr, VQ_BIN_DIR "/controls.ini");
+  form_->resize(1000, 420);
+  form_->show();
+  Members({"one.don"});
+  ASSERT_TRUE(form_->LecDonArea(1, false));
+  EXPECT_EQ(State().NbStart, 2);
+  EXPECT_EQ(State().StartSolved[1], -1);
+  EXPECT_EQ(State().StartSolved[2], 0);
+  EXPECT_EQ(form_->Label1->text(), " ref.bmp (240x180)");
+  EXPECT_TRUE(form_->StartPointMode);
+  ASSERT_TRUE(form_->SauveDonArea(1, "one.don"));
+  std::vector<std::string> again;
+  ASSERT_TRUE(vq::ReadTextLines(d_ + "/one.don", again));
+  const std::vector<std::string> a = WithoutDate(again), w = WithoutDate(written);
+  ASSERT_EQ(a.size(), w.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], w[i]) << "line " << i;
+  EXPECT_EQ(again.size(), written.size());
+}
+
+TEST_F(EditorLoadTest, GridStepsAndPatternSizesAreHeldInsideTheWindowsLimits) {
+  struct Case {
+    int lgrid, lpat;
+    int expectedGrid, expectedLpat;
+  };
+  for (const Case k : {Case{0, 4, 2, 6}, Case{1, 9, 2, 9}, Case{40, 90, 20, 32}}) {
+    SCOPED_TRACE(k.lgrid);
+    vq::wb::ResetState();
+    State().LastDir = d_;
+    Write(d_, "g.don",
+          "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n[PARAMETERS]\r\n  LpatMin=" + std::to_string(k.lpat) +
+              "\r\n  LpatMax=" + std::to_string(k.lpat) + "\r\n  Lgrid=" + std::to_string(k.lgrid) +
+              "\r\n[OUTLINES]\r\n  Number=1\r\n  Nbox1=4\r\n  x1-1=10\r\n  y1-1=10\r\n  x1-2=200\r\n  y1-2=10\r\n"
+              "  x1-3=200\r\n  y1-3=150\r\n  x1-4=10\r\n  y1-4=10\r\n");
+    Members({"g.don"});
+    ASSERT_TRUE(form_->LecDonArea(1, false));
+    EXPECT_EQ(State().Lgrid, k.expectedGrid);
+    EXPECT_EQ(State().GridStep, 2 * (k.expectedGrid / 2));
+    EXPECT_EQ(State().LpatMin, k.expectedLpat);
+    EXPECT_GT(State().NbPat, 0);
+  }
+}
+
+TEST_F(EditorLoadTest, AMemberThatCannotBeReadLeavesTheEditorOnItsMember) {
+  WorkbenchState& s = State();
+  Write(d_, "a.don", std::string(kHead) + "[OUTLINES]\r\n  Number=1\r\n  Nbox1=4\r\n  x1-1=10\r\n  y1-1=10\r\n"
+                                          "  x1-2=200\r\n  y1-2=10\r\n  x1-3=200\r\n  y1-3=150\r\n  x1-4=10\r\n  y1-4=10\r\n");
+  Write(d_, "b.don", "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=gone.bmp\r\n");
+  Write(d_, "c.don", std::string(kHead) + "[STARTPOINTS]\r\n  Number=40\r\n");
+  Members({"a.don", "b.don", "c.don", "none.don"});
+  ASSERT_TRUE(form_->LecDonArea(1, false));
+  const int32_t patterns = s.NbPat;
+  ASSERT_GT(patterns, 0);
+  for (int member : {2, 3, 4}) {
+    SCOPED_TRACE(member);
+    EXPECT_FALSE(form_->LecDonArea(member, false));
+    EXPECT_EQ(s.DataFilePath, d_ + "/a.don");
+    EXPECT_EQ(form_->DataFileIndex, 1);
+    EXPECT_EQ(s.NbOutline, 2);
+    EXPECT_EQ(s.NbPat, patterns);
+    EXPECT_EQ(s.PicDefName, "def.bmp");
+  }
+  EXPECT_EQ(dialogs_.messages.size(), 2u);  // the missing picture and the start points beyond the table
+}
+
+TEST_F(EditorLoadTest, HeaderOnlyTakesPicturesCalibrationAndExtrasAndKeepsTheRest) {
+  WorkbenchState& s = State();
+  Write(d_, "a.don", std::string(kHead) +
+                         "[OUTLINES]\r\n  Number=1\r\n  Nbox1=4\r\n  x1-1=10\r\n  y1-1=10\r\n  x1-2=200\r\n  y1-2=10\r\n"
+                         "  x1-3=200\r\n  y1-3=150\r\n  x1-4=10\r\n  y1-4=10\r\n[MATERIAL]\r\n  YOUNG=70000\r\n");
+  Write(d_, "b.don", std::string(kHead) + "[UNIT]\r\n  UnitNameX=mm\r\n  UnitPX=0.5\r\n"
+                                          "[EXTRA]\r\n  Number=1\r\n  name0=Time\r\n  value0=3\r\n[MATERIAL]\r\n"
+                                          "  YOUNG=1\r\n");
+  Members({"a.don", "b.don"});
+  ASSERT_TRUE(form_->LecDonArea(1, false));
+  ASSERT_TRUE(form_->LecDonArea(2, true));
+  EXPECT_EQ(s.DataFilePath, d_ + "/b.don");
+  EXPECT_EQ(form_->DataFileIndex, 2);
+  EXPECT_EQ(s.NbOutline, 1);
+  EXPECT_EQ(s.NbPat, 0);
+  EXPECT_EQ(s.UnitNameX, "mm");
+  EXPECT_EQ(s.UnitPX, 0.5);
+  EXPECT_EQ(s.YoungModulus, 70000);
+  EXPECT_EQ(form_->Extras.names, (std::vector<std::string>{"Time"}));
+  EXPECT_FALSE(form_->StartPointMode);
+}

@@ -1,0 +1,60 @@
+#include "editor/aoi_sets.h"
+
+#include "core/workbench_state.h"
+#include "text_file.h"
+#include "text_routines.h"
+#include "user_names.h"
+
+namespace vq::wb {
+
+std::string AoiFilePath(const std::string& name) { return State().StartDir + "/" + name + "-aoi.ini"; }
+
+bool SauveAOI(const std::string& name, const std::vector<GaugeSlot>& gauges, const ExtraValueList& extras,
+              std::string* message) {
+  const vq::NameCheck check = vq::CheckUserName(name);
+  if (!check.accepted) {
+    if (message) *message = check.message;
+    return false;
+  }
+  std::string error;
+  if (!vq::WriteTextLinesAtomic(AoiFilePath(name), AoiFileLines(State(), gauges, extras), &error)) {
+    if (message) *message = "The area of interest " + name + " could not be saved: " + error;
+    return false;
+  }
+  return true;
+}
+
+AoiStored StoreAOISet(vq::NamedSetList& list, const std::string& typed, const std::vector<GaugeSlot>& gauges,
+                      const ExtraValueList& extras) {
+  AoiStored out;
+  // The name the list gives the text: a listed one as typed (the last equal
+  // one), otherwise the trimmed text.
+  const std::vector<std::string>& names = list.Names();
+  bool listed = false;
+  for (const std::string& n : names)
+    if (n == typed) listed = true;
+  std::string name = typed;
+  if (!listed) {
+    name = vq::Trim(typed);
+    if (name.empty()) name = vq::NamedSetList::kDefaultName;
+  }
+  if (name == kTemporaryAoi) {
+    out.message = std::string("The name ") + kTemporaryAoi +
+                  " is kept for the areas carried from one data file to the next: give another name.";
+    return out;
+  }
+  // The set file first, so that no listed name is without its file.
+  if (!SauveAOI(name, gauges, extras, &out.message)) return out;
+  out.name = name;
+  if (listed) {
+    out.ok = true;
+    return out;
+  }
+  const vq::NamedSetList::Stored stored = list.Store(typed);
+  out.ok = stored.ok;
+  out.added = stored.added;
+  if (!stored.ok) out.message = stored.message;
+  return out;
+}
+
+}  // namespace vq::wb

@@ -1,0 +1,248 @@
+// The editor's set loading: the set of data files and the reading of one
+// member into the window. The file is read and checked whole first
+// (data_file_reader.h), then its pictures; only when both are sound does the
+// editor let go of what it showed.
+#include <algorithm>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "bmp_file.h"
+#include "busy_operation.h"
+#include "core/main_form.h"
+#include "core/params_form.h"
+#include "core/shared_routines.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "editor/area_form.h"
+#include "editor/data_file_reader.h"
+#include "editor/pattern_grid.h"
+#include "jauge_host.h"
+#include "text_file.h"
+
+namespace vq::wb {
+
+namespace {
+
+// Both pictures of a member can be read, have one size, and give a grid the
+// tables can hold with `gridStep`; otherwise `message` says why.
+bool PicturesUsable(const std::string& refPath, const std::string& defPath, int32_t gridStep, std::string* message) {
+  vq::GreyPicture ref, def;
+  std::string why;
+  if (vq::ReadGreyBmp(refPath, ref, &why) != vq::BmpStatus::Ok) {
+    *message = "The reference picture " + refPath + " can't be read: " + why;
+    return false;
+  }
+  if (vq::ReadGreyBmp(defPath, def, &why) != vq::BmpStatus::Ok) {
+    *message = "The deformed picture " + defPath + " can't be read: " + why;
+    return false;
+  }
+  if (def.width != ref.width || def.height != ref.height) {
+    *message = "The pictures " + refPath + " and " + defPath + " do not have the same size.";
+    return false;
+  }
+  GridSizes sizes;
+  if (!ComputeGridSizes(ref.width, ref.height, gridStep, sizes, &why)) {
+    *message = why;
+    return false;
+  }
+  return true;
+}
+
+QString SizeCaption(const std::string& name, double width, double height) {
+  return " " + QString::fromStdString(name) + " (" + QString::number(static_cast<long long>(width)) + "x" +
+         QString::number(static_cast<long long>(height)) + ")";
+}
+
+}  // namespace
+
+void AreaForm::LecSeq() {
+  Combo2->clear();
+  List2->clear();
+  Extras.Clear();
+  const DataFileSet set = vq::wb::LecSeq(FileWritten);
+  EndDataShown = set.endDataShown;
+  if (!set.message.empty()) Dialogs().message(this, QString::fromStdString(set.message));
+}
+
+bool AreaForm::LecDonArea(int index, bool headerOnly) {
+  vq::BusyOperation busy(this, "load");
+  if (!busy.entered()) return false;
+  WorkbenchState& s = State();
+  ToolMode = -1;
+  GridShown = 0;
+
+  // 1. The whole file, checked before anything changes.
+  if (index < 1 || index > std::min(s.SeqCount, kMaxSeq)) return false;
+  const std::string path = s.SeqFilePath[static_cast<std::size_t>(index)];
+  DataFileContent file;
+  std::string message;
+  const DataFileRead read = ReadDataFile(path, file, &message);
+  if (read == DataFileRead::NotFormatted) {
+    if (!path.empty()) ShowStatus(QString::fromStdString(message));
+    return false;
+  }
+  if (read != DataFileRead::Ok) {
+    Dialogs().message(this, QString::fromStdString(message));
+    return false;
+  }
+
+  // 2. The parameters that member 1 gives, inside the parameters window's
+  // limits, so that the grid they size is known before anything is sized.
+  int32_t lpatMin = s.LpatMin, lpatMax = s.LpatMax, lgrid = s.Lgrid, precision = s.Precision;
+  if (index == 1) {
+    if (lpatMin == 0) lpatMin = file.head.lpatMin;
+    if (lpatMax == 0) lpatMax = file.head.lpatMax;
+    if (lgrid == 0) lgrid = file.head.lgrid;
+    if (precision == 0) precision = file.head.precision;
+  }
+  LimitPatternSizes(lpatMin, lpatMax);
+  lgrid = LimitGrid(lgrid);
+  precision = LimitPrecision(precision);
+  const int32_t gridStep = 2 * (lgrid / 2);
+
+  // 3. The pictures, named without folder in the file's folder.
+  const std::string refPath = vq::ResolveCaseInsensitive(s.LastDir + "/" + file.head.picRef);
+  const std::string defPath = vq::ResolveCaseInsensitive(s.LastDir + "/" + file.head.picDef);
+  if (!PicturesUsable(refPath, defPath, gridStep, &message)) {
+    Dialogs().message(this, QString::fromStdString(message));
+    ShowStatus(QString::fromStdString("This file :" + path +
+                                      " is not right formatted, no data could be retrieved from this file"));
+    return false;
+  }
+
+  // From here on the member is the one on screen.
+  s.DataFilePath = path;
+  DataFileIndex = index;
+  s.ReleaseDate = file.head.releaseDate != -1 ? file.head.releaseDate : std::stoi(TodayYyyymmdd());
+  s.PicRefName = file.head.picRef;
+  s.PicDefName = file.head.picDef;
+  s.PicRefPath = refPath;
+  s.PicDefPath = defPath;
+  s.LpatMin = lpatMin;
+  s.LpatMax = lpatMax;
+  s.Lgrid = lgrid;
+  s.Precision = precision;
+  if (index == 1) {
+    s.Interpolation = file.head.interpolation;
+    s.Dazeveation = file.head.dazeveation;
+    s.LargeStrain = file.head.largeStrain;
+  }
+  s.LpatCur = s.LpatMin;
+  s.GridStep = gridStep;
+  DeleteAOI(Preview);
+  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
+  OnAreasErased();
+  if (!LoadPictures()) return false;  // short of memory: told by the grid allocation
+  Label1->setText(SizeCaption(s.PicRefName, RefPictureWidth, RefPictureHeight));
+  Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
+  Text1->setText(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));
+
+  // 4. Calibration and extra values.
+  RestoreCalibrationAndExtras(file.head);
+  if (headerOnly) return true;
+
+  // 5. Material, forming-limit area, crack.
+  const DataFileBody& b = file.body;
+  RestoreMaterialFlcCrack(b);
+  ParamsToForm();
+
+  // 6. Ordinary outlines in file order, then the gauges with their boxes.
+  RestoreAreas(b);
+
+  // 7. The grid over the outlines (it yields: the window may close meanwhile).
+  QPointer<AreaForm> self(this);
+  CreateRectArea();
+  if (!self || !busy.windowAlive()) return false;
+
+  // 8. Start points: solved exactly when the file gives both displacements.
+  if (b.startPoints.empty()) return true;
+  const bool anySolved = RestoreStartPoints(b, false);
+  AreAPicRefRefresh();
+  AreAPicDefRefresh();
+  EnterStartPointMode();
+  if (anySolved) PropagArea();
+  return true;
+}
+
+void AreaForm::RestoreCalibrationAndExtras(const DataFileHead& h) {
+  WorkbenchState& s = State();
+  s.UnitNameX = h.unitNameX;
+  s.UnitNameY = h.unitNameY;
+  s.UnitPX = h.unitPX;
+  s.UnitPY = h.unitPY;
+  ShowCalibration();
+  if (h.extras) {
+    Extras = *h.extras;
+    ShowExtraValues();
+  }
+}
+
+void AreaForm::RestoreMaterialFlcCrack(const DataFileBody& b) {
+  WorkbenchState& s = State();
+  s.YoungModulus = b.youngModulus;
+  s.PoissonRatio = b.poissonRatio;
+  s.FlcDefined = b.flcDefined ? -1 : 0;
+  s.xstrict = b.xstrict;
+  s.ystrict = b.ystrict;
+  s.FissureDefined = b.fissureDefined ? -1 : 0;
+  s.XFissureDep = b.xFissureDep;
+  s.YFissureDep = b.yFissureDep;
+  s.XFissureArr = b.xFissureArr;
+  s.YFissureArr = b.yFissureArr;
+  s.RayonFissure = b.rayonFissure;
+}
+
+bool AreaForm::RestoreStartPoints(const DataFileBody& b, bool currentIsFirstUnsolved) {
+  WorkbenchState& s = State();
+  s.NbStart = static_cast<int32_t>(b.startPoints.size());
+  bool anySolved = false;
+  for (int32_t k = 1; k <= s.NbStart; ++k) {
+    const ReadStartPoint& p = b.startPoints[static_cast<std::size_t>(k - 1)];
+    const auto uk = static_cast<std::size_t>(k);
+    s.StartX[uk] = p.x;
+    s.StartY[uk] = p.y;
+    s.StartDu[uk] = p.du;
+    s.StartDv[uk] = p.dv;
+    s.StartSolved[uk] = p.solved ? -1 : 0;
+    if (currentIsFirstUnsolved) {
+      if (!p.solved && (s.CurStart == 0 || s.CurStart > k)) s.CurStart = k;
+    } else if (p.placed) {
+      s.CurStart = k;
+    }
+    anySolved = anySolved || p.solved;
+  }
+  return anySolved;
+}
+
+void AreaForm::RestoreAreas(const DataFileBody& b) {
+  WorkbenchState& s = State();
+  int32_t slot = 0;
+  for (const ReadOutline& o : b.outlines) {
+    const auto us = static_cast<std::size_t>(++slot);
+    s.Nbox[us] = o.nbox;
+    s.TagBox[us] = 0;
+    for (int32_t j = 1; j <= o.nbox; ++j) {
+      s.OutlineX[us][static_cast<std::size_t>(j)] = o.x[static_cast<std::size_t>(j - 1)];
+      s.OutlineY[us][static_cast<std::size_t>(j)] = o.y[static_cast<std::size_t>(j - 1)];
+    }
+  }
+  s.NbOutline = slot + 1;
+  for (const GaugeSlot& g : b.gauges) {
+    if (!JaugeCtrl1) break;
+    int number = 0;
+    const QString name = QString::fromStdString(g.name);
+    if (JaugeCtrl1->Add(PicRef->hDC(), g.type, g.xdep, g.ydep, g.xarr, g.yarr, &name, &number) != 0) continue;
+    std::string error;
+    if (!CreateBoxJauge(g.xdep, g.ydep, g.xarr, g.yarr, g.type, number, &error)) {
+      Dialogs().message(this, QString::fromStdString(error));
+      break;
+    }
+  }
+}
+
+
+}  // namespace vq::wb

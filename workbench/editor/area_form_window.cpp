@@ -1,0 +1,462 @@
+// The editor window's life and its two toolbars: what it does when it opens
+// (toolbars, saved names, the set, the first data file a second later), the
+// layout of its two equal views, the blinking hints, what the toolbar
+// buttons do, and what closing it ends.
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <cmath>
+
+#include "busy_operation.h"
+#include "core/main_form.h"
+#include "core/params_form.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "editor/area_form.h"
+#include "editor/pattern_grid.h"
+#include "jauge_host.h"
+#include "keyed_toolbar.h"
+
+namespace vq::wb {
+
+namespace {
+
+constexpr int kIconSize = 22;
+constexpr int kFirstLoadDelayMs = 1000;
+constexpr int kBlinkMs = 500;
+constexpr int kAllSelectMargin = 15;
+
+// Small drawn images: a letter or a shape per key, enough to tell the
+// buttons apart.
+QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
+  return vq::DrawnIcon(kIconSize, [text, colour](QPainter& p, const QRectF& r) {
+    p.setPen(QPen(colour, 1.5));
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(static_cast<int>(r.height() * 0.5));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, text);
+  });
+}
+
+QLabel* MakeHint(QWidget* parent, const QString& name) {
+  auto* hint = new QLabel(parent);
+  hint->setObjectName(name);
+  hint->setPixmap(vq::DrawnIcon(24, [](QPainter& p, const QRectF& r) {
+                    p.setBrush(QColor(255, 200, 0));
+                    p.setPen(QPen(Qt::black, 1));
+                    p.drawEllipse(r.adjusted(2, 2, -2, -2));
+                    p.drawText(r, Qt::AlignCenter, "!");
+                  }).pixmap(24, 24));
+  hint->setToolTip("Follow the blinking hint");
+  return hint;
+}
+
+}  // namespace
+
+bool AreaForm::WorkRunning() const {
+  for (const char* op : {"grid", "propagation", "load", "aoi"})
+    if (vq::BusyOperation::IsRunning(this, op)) return true;
+  return NavigationActive || Preview.NavigationActive;
+}
+
+void AreaForm::OnFormLoad() {
+  WorkbenchState& s = State();
+  setWindowTitle("Area of interest definition");
+  Search.RunningGuess = {};
+  NavigationActive = false;
+  PicRef->setEnabled(false);
+  PicDef->setEnabled(false);
+  SetCursorStatusVisible(true);
+  s.NbColorLevels = 100;
+  s.PicRefPath.clear();
+  s.PicDefPath.clear();
+  PicRef->setDrawWidth(3);
+  PicDef->setDrawWidth(3);
+  s.DataInputActive = -1;
+  InitToolbar();
+  InitAOI();
+  LecSeq();
+  DataFileIndex = 1;
+  Text1->setText(QString::fromStdString(s.SeqFileName[1]));
+  // The first data file once the window is shown and laid out; the timer
+  // belongs to the window and never fires after it closed.
+  vq::SingleShot(this, kFirstLoadDelayMs, [this] { OnTimer3Timer(); });
+}
+
+void AreaForm::OnTimer3Timer() {
+  ++FirstLoadCount;
+  LecDonArea(DataFileIndex, false);
+}
+
+// The hint's own shown state flips (its toolbar may hide it while folded).
+void AreaForm::OnTimer1Timer() { FlashInfo->setVisible(FlashInfo->isHidden()); }
+void AreaForm::OnTimer2Timer() { FlashInfo2->setVisible(FlashInfo2->isHidden()); }
+
+void AreaForm::InitToolbar() {
+  if (Toolbar1) return;
+  Toolbar1 = new vq::KeyedToolBar(Qt::Horizontal, this);
+  Toolbar1->setObjectName("Toolbar1");
+  Toolbar1->setImageList({Glyph("P"), Glyph("S"), Glyph("?"), Glyph("<"), Glyph("?"), Glyph(">"), Glyph(">>")});
+  Toolbar1->addPlaceholder({}, 3);
+  Toolbar1->addButton("Parametre", ToolStyle::Button, 1, "Show Parameters Windows");
+  Toolbar1->addPlaceholder({}, 3);
+  const int comboSlot = Toolbar1->addPlaceholder("combo1", 200);
+  Toolbar1->addButton("SaveAOI", ToolStyle::Button, 2, "Save Area of Interest");
+  Toolbar1->addPlaceholder({}, 70);
+  Toolbar1->addButton("previousdata", ToolStyle::Button, 4, "Previous data file");
+  const int textSlot = Toolbar1->addPlaceholder("text1", 200);
+  Toolbar1->addButton("nextdata", ToolStyle::Button, 6, "Save current data file and load next data file");
+  Toolbar1->addPlaceholder({}, 25);
+  Toolbar1->addButton("enddata", ToolStyle::Button, 7, "Save current data file and save ALL next data files");
+  const int flash2Slot = Toolbar1->addPlaceholder("FlashInfo2", 25);
+  Combo1->show();
+  Toolbar1->setPlaceholderWidget(comboSlot, Combo1);
+  Text1->show();
+  Toolbar1->setPlaceholderWidget(textSlot, Text1);
+  FlashInfo2 = MakeHint(nullptr, "FlashInfo2");
+  Toolbar1->setPlaceholderWidget(flash2Slot, FlashInfo2);
+  FlashInfo2->hide();
+  for (const char* key : {"SaveAOI", "previousdata", "nextdata", "enddata"}) Toolbar1->button(key).setEnabled(false);
+  Toolbar1->button("enddata").setVisible(false);
+  connect(Toolbar1, &vq::KeyedToolBar::buttonClicked, this, [this](int, const QString& key) { OnToolbar1Click(key); });
+
+  Toolbar2 = new vq::KeyedToolBar(Qt::Vertical, this);
+  Toolbar2->setObjectName("Toolbar2");
+  Toolbar2->setImageList({Glyph("A"), Glyph("M"), Glyph("J"), Glyph("R"), Glyph("/"), Glyph("[]"), Glyph("~"),
+                          Glyph("F"), Glyph("#"), Glyph("X", Qt::red), Glyph("x", Qt::red), Glyph("+")});
+  Toolbar2->addPlaceholder({}, 20);
+  Toolbar2->addButton("allselect", ToolStyle::Button, 1, "Select all of the picture");
+  Toolbar2->addPlaceholder({}, 5);
+  Toolbar2->addButton("slider", ToolStyle::ButtonGroup, 2, "Take a measure between two points");
+  Toolbar2->addButton("jauge", ToolStyle::ButtonGroup, 3, "Put a linear strain gage on the picture");
+  Toolbar2->addButton("rosette", ToolStyle::ButtonGroup, 4, "Put a rosette strain gage on the picture");
+  const int clf = Toolbar2->addButton("clf", ToolStyle::ButtonGroup, 8, "Put an area of interest for FLC");
+  Toolbar2->addButton("trait", ToolStyle::ButtonGroup, 5, "Put a linear area of interest");
+  Toolbar2->addButton("rectangle", ToolStyle::ButtonGroup, 6, "Put a rectangular area of interest");
+  Toolbar2->addButton("libre", ToolStyle::ButtonGroup, 7, "Put a free hand area of interest");
+  const int hidden = Toolbar2->addPlaceholder({}, 10);
+  Toolbar2->addPlaceholder({}, 10);
+  Toolbar2->addButton("grille", ToolStyle::Check, 9, "Show pattern grid");
+  Toolbar2->addButton("trashlast", ToolStyle::Button, 11, "Erase ONLY the last area of interest");
+  Toolbar2->addSeparator();
+  Toolbar2->addButton("trash", ToolStyle::Button, 10, "Erase all area of interest");
+  const int flashSlot = Toolbar2->addPlaceholder("FlashInfo", 40);
+  Toolbar2->addPlaceholder({}, 70);
+  Toolbar2->addButton("InitialSolution", ToolStyle::Check, 12, "Press to give initial solution");
+  const int advisor = Toolbar2->addPlaceholder("DazeveJauge", 50);
+  Toolbar2->button(hidden).setVisible(false);
+  FlashInfo = MakeHint(nullptr, "FlashInfo");
+  Toolbar2->setPlaceholderWidget(flashSlot, FlashInfo);
+  DazeveJauge = new PictureBox(nullptr);
+  DazeveJauge->setObjectName("DazeveJauge");
+  DazeveJauge->setToolTip(
+      "Pattern dazeveation advisor, red is very good for dazeveation, blue is very bad");
+  Toolbar2->setPlaceholderWidget(advisor, DazeveJauge);
+  DazeveJauge->setScale(0, 100, 10, -100);
+  Toolbar2->button("InitialSolution").setPressed(false);
+  Toolbar2->button("InitialSolution").setEnabled(false);
+
+  // Slot 7: one button, two tools, chosen from its drop-down.
+  auto* clfMenu = ClfMenu = new QMenu(this);
+  auto* clfGroup = new QActionGroup(clfMenu);
+  QAction* flc = clfMenu->addAction("Put an area of interest for FLC");
+  QAction* crack = clfMenu->addAction("Special tool for the determination of KI");
+  for (QAction* a : {flc, crack}) {
+    a->setCheckable(true);
+    clfGroup->addAction(a);
+  }
+  flc->setChecked(true);
+  connect(flc, &QAction::triggered, this, [this, clf] {
+    CrackTool = false;
+    Toolbar2->button(clf).setToolTip("Put an area of interest for FLC");
+    Toolbar2->button(clf).setPressed(true);
+    OnToolbar2Click("clf");
+  });
+  connect(crack, &QAction::triggered, this, [this, clf] {
+    CrackTool = true;
+    Toolbar2->button(clf).setToolTip("Special tool for the determination of KI");
+    Toolbar2->button(clf).setPressed(true);
+    OnToolbar2Click("clf");
+  });
+  Toolbar2->setButtonMenu(clf, clfMenu);
+  connect(Toolbar2, &vq::KeyedToolBar::buttonClicked, this, [this](int, const QString& key) { OnToolbar2Click(key); });
+
+  // The popup menu of the reference picture.
+  Menu = new QMenu(this);
+  ShowBestMNU = Menu->addAction("Show the best start point");
+  connect(ShowBestMNU, &QAction::triggered, this, [this] { ShowBestStartPoints(); });
+  AutoSearchMNU = Menu->addAction("Enabled Auto Search");
+  AutoSearchMNU->setCheckable(true);
+  AutoSearchMNU->setChecked(false);
+  AutoSearch = false;
+  connect(AutoSearchMNU, &QAction::triggered, this, [this] { OnAutoSearchMNUClick(); });
+
+  // The hints blink; the timers belong to the window.
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(kBlinkMs);
+  connect(Timer1, &QTimer::timeout, this, [this] { OnTimer1Timer(); });
+  Timer1->start();
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(kBlinkMs);
+  connect(Timer2, &QTimer::timeout, this, [this] { OnTimer2Timer(); });
+
+  PicRef->setCursor(Qt::CrossCursor);  // the drawing pointer
+  PicDef->setCursor(Qt::CrossCursor);
+  LayoutViews();
+}
+
+void AreaForm::OnAutoSearchMNUClick() {
+  AutoSearch = !AutoSearch;
+  if (AutoSearchMNU) AutoSearchMNU->setChecked(AutoSearch);
+}
+
+void AreaForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutViews();
+}
+
+// The two views share the area right of the left toolbar and below the top
+// one in equal halves; a window too small for the toolbars keeps its layout.
+void AreaForm::LayoutViews() {
+  const int w = width(), h = height();
+  const int top = Toolbar1 ? Toolbar1->sizeHint().height() : 0;
+  const int left = Toolbar2 ? Toolbar2->sizeHint().width() : 0;
+  if (left >= w || top >= h) return;
+  if (Toolbar1) Toolbar1->setGeometry(0, 0, w, top);
+  if (Toolbar2) Toolbar2->setGeometry(0, top, left, h - top);
+  const int half = (w - left) / 2;
+  PicRef->setGeometry(left, top, half, h - top);
+  PicDef->setGeometry(left + half, top, half, h - top);
+}
+
+void AreaForm::closeEvent(QCloseEvent* event) {
+  // Closing the editor, by any way, ends the data input.
+  State().DataInputActive = 0;
+  SetCursorStatusVisible(false);
+  if (Timer1) Timer1->stop();
+  if (Timer2) Timer2->stop();
+  QWidget::closeEvent(event);
+}
+
+void AreaForm::OnGridBuilt() {
+  if (Timer1) {
+    Timer1->start();
+    FlashInfo->show();
+  }
+  if (Toolbar2) Toolbar2->button("InitialSolution").setEnabled(true);
+}
+
+void AreaForm::OnAreasErased() {
+  StartPointMode = false;
+  if (!Toolbar1) return;
+  LeaveStartPointMode();
+  Toolbar2->button("InitialSolution").setEnabled(false);
+  Timer1->stop();
+  FlashInfo->hide();
+}
+
+void AreaForm::OnPreviewCompleted(bool complete) {
+  if (!complete || !Toolbar1) return;
+  Timer1->stop();
+  FlashInfo->hide();
+  Timer2->start();
+  FlashInfo2->show();
+  Toolbar1->button("nextdata").setEnabled(true);
+  if (EndDataShown) Toolbar1->button("enddata").setEnabled(true);
+}
+
+void AreaForm::SetToolsEnabled(bool on) {
+  for (int i = 1; i <= 12; ++i) Toolbar2->button(i).setEnabled(on);
+}
+
+void AreaForm::EnterStartPointMode() {
+  StartPointMode = true;
+  if (!Toolbar1) return;
+  Toolbar2->button("InitialSolution").setPressed(true);
+  Timer1->stop();
+  FlashInfo->hide();
+  Timer2->stop();
+  FlashInfo2->hide();
+  Toolbar1->button("nextdata").setEnabled(false);
+  Toolbar1->button("enddata").setEnabled(false);
+  SetToolsEnabled(false);
+  PicRef->setCursor(Qt::PointingHandCursor);  // the start-point pointer
+  PicDef->setCursor(Qt::PointingHandCursor);
+}
+
+void AreaForm::LeaveStartPointMode() {
+  StartPointMode = false;
+  if (!Toolbar1) return;
+  Toolbar1->button("nextdata").setEnabled(false);
+  Toolbar1->button("enddata").setEnabled(false);
+  SetToolsEnabled(true);
+  Toolbar2->button("InitialSolution").setPressed(false);
+  Toolbar2->button("InitialSolution").setEnabled(true);
+  Timer2->stop();
+  FlashInfo2->hide();
+  PicRef->setCursor(Qt::CrossCursor);
+  PicDef->setCursor(Qt::CrossCursor);
+}
+
+void AreaForm::OnToolbar1Click(const QString& key) {
+  NavigationActive = false;
+  if (key == "Parametre") {
+    SetParamsEnabled(-1);
+    ParamWindow()->SSTab1()->setCurrentIndex(1);  // "Grid parameters"
+    ShowWorkWindow(WorkWindow::Parameters);
+  } else if (key == "SaveAOI") {
+    StoreAOISet();
+  }
+}
+
+void AreaForm::OnToolbar2Click(const QString& key) {
+  FlcBandPending = 0;
+  WorkbenchState& s = State();
+  struct ToolChoice {
+    const char* key;
+    int mode;
+    int gauge;  // -1: the gauge type stays
+  };
+  static const ToolChoice kTools[] = {{"slider", ToolMeasure, SliderGauge}, {"jauge", ToolLinearGauge, LinearGauge},
+                                      {"rosette", ToolRosette, RosetteGauge}, {"trait", ToolLinearArea, -1},
+                                      {"rectangle", ToolRectArea, -1},         {"libre", ToolFreeArea, -1},
+                                      {"clf", ToolFlcArea, -1}};
+  for (const ToolChoice& t : kTools) {
+    if (key != t.key) continue;
+    ToolMode = t.mode;
+    if (t.gauge >= 0) GaugeKind = t.gauge;
+    s.FlcDefined = 0;
+    s.FissureDefined = 0;
+    return;
+  }
+  if (key == "grille") {
+    GridShown = Toolbar2->button("grille").pressed() ? -1 : 0;
+    if (GridShown != 0) {
+      if (Preview.PropagationComplete) Preview.AffichePropag();
+      AfficheRectArea();
+    } else {
+      AreAPicRefRefresh();
+    }
+    return;
+  }
+  const bool destructive = key == "allselect" || key == "trash" || key == "trashlast" || key == "InitialSolution";
+  if (destructive && WorkRunning()) {
+    // Nothing is added or erased under a running search, preview or move.
+    if (key == "InitialSolution") Toolbar2->button(key).setPressed(StartPointMode);
+    return;
+  }
+  if (key == "allselect") AllSelect();
+  else if (key == "trash") TrashAll();
+  else if (key == "trashlast") TrashLast();
+  else if (key == "InitialSolution") InitialSolutionClicked();
+}
+
+void AreaForm::AllSelect() {
+  WorkbenchState& s = State();
+  const int32_t n = s.NbOutline;
+  if (n < 1 || n > kMaxOutline) {
+    Dialogs().message(this, QString("All %1 areas of interest are in use: erase one before adding another.")
+                                .arg(kMaxOutline));
+    return;
+  }
+  s.FlcDefined = 0;
+  s.FissureDefined = 0;
+  const double w = PicRefTemp->scaleWidth(), h = PicRefTemp->scaleHeight();
+  const auto right = static_cast<int32_t>(std::nearbyint(w - kAllSelectMargin));
+  const auto bottom = static_cast<int32_t>(std::nearbyint(h - kAllSelectMargin));
+  const int32_t xs[] = {kAllSelectMargin, right, right, kAllSelectMargin, kAllSelectMargin};
+  const int32_t ys[] = {kAllSelectMargin, kAllSelectMargin, bottom, bottom, kAllSelectMargin};
+  const auto un = static_cast<std::size_t>(n);
+  s.Nbox[un] = 5;
+  for (std::size_t j = 1; j <= 5; ++j) {
+    s.OutlineX[un][j] = xs[j - 1];
+    s.OutlineY[un][j] = ys[j - 1];
+  }
+  for (std::size_t j = 1; j < 5; ++j)
+    PicRef->line(xs[j - 1], ys[j - 1], xs[j], ys[j], QColor(255, 0, 0));
+  s.TagBox[un] = 0;
+  s.NbOutline = n + 1;
+  QPointer<AreaForm> self(this);
+  CreateRectArea();
+  if (self && GridShown != 0 && Toolbar2->button("grille").pressed()) AfficheRectArea();
+}
+
+void AreaForm::TrashAll() {
+  WorkbenchState& s = State();
+  s.FlcDefined = 0;
+  if (s.NbStart > 0 &&
+      Dialogs().message(this,
+                        "If you delete all Area of Interest you delete all initial solution too.\r"
+                        "Do you really want to do that ?",
+                        {}, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+    return;
+  DeleteAOI(Preview);
+  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
+  OnAreasErased();
+  AreAPicRefRefresh();
+  AreAPicDefRefresh();
+}
+
+void AreaForm::TrashLast() {
+  WorkbenchState& s = State();
+  s.FlcDefined = 0;
+  s.FissureDefined = 0;
+  if (s.NbStart > 0 &&
+      Dialogs().message(this,
+                        "If you delete the last Area of Interest you delete all initial solution too.\r"
+                        "Do you really want to do that ?",
+                        {}, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+    return;
+  if (s.NbOutline <= 1) {
+    s.NbOutline = 1;
+  } else {
+    const int32_t g = s.TagBox[static_cast<std::size_t>(s.NbOutline - 1)];
+    --s.NbOutline;
+    s.Nbox[static_cast<std::size_t>(s.NbOutline)] = 0;
+    if (g != 0 && g != -1) {
+      // Every box of that gauge goes with it.
+      if (JaugeCtrl1) JaugeCtrl1->DeleteJauge(g);
+      while (s.NbOutline >= 2 && s.TagBox[static_cast<std::size_t>(s.NbOutline - 1)] == g) {
+        --s.NbOutline;
+        s.Nbox[static_cast<std::size_t>(s.NbOutline)] = 0;
+      }
+    }
+  }
+  if (s.NbOutline > 1) {
+    CreateRectArea();
+    return;
+  }
+  s.NbOutline = 1;
+  DeleteAOI(Preview);
+  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
+  OnAreasErased();
+  AreAPicRefRefresh();
+  AreAPicDefRefresh();
+}
+
+void AreaForm::InitialSolutionClicked() {
+  if (Toolbar2->button("InitialSolution").pressed()) {
+    EnterStartPointMode();
+    return;
+  }
+  if (State().NbStart > 0 &&
+      Dialogs().message(this, "Do you accept to delete all initial solution ?", {}, MsgButtons::YesNo,
+                        MsgIcon::Question) != MsgResult::Yes)
+    return;  // the button stays up; the start points stay
+  DeleteSoluIni(Preview);
+  LeaveStartPointMode();
+  AreAPicRefRefresh();
+  AreAPicDefRefresh();
+}
+
+}  // namespace vq::wb

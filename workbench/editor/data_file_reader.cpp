@@ -1,0 +1,275 @@
+#include "editor/data_file_reader.h"
+
+#include <algorithm>
+
+#include "core/workbench_state.h"
+#include "profile.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace vq::wb {
+
+namespace {
+
+constexpr const char* kNotFound = "not found";
+
+std::string Num(long long i) { return std::to_string(i); }
+
+// A whole number: the profile's reading, or nothing when the key is missing.
+std::optional<int32_t> Whole(const vq::Profile& p, const char* section, const std::string& key) {
+  const std::optional<std::string> v = p.Find(section, key);
+  if (!v) return std::nullopt;
+  const long n = vq::ParseProfileInt(vq::Trim(*v));
+  if (n > INT32_MAX) return INT32_MAX;
+  if (n < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(n);
+}
+
+int32_t WholeOr(const vq::Profile& p, const char* section, const std::string& key, int32_t def) {
+  return Whole(p, section, key).value_or(def);
+}
+
+std::optional<std::string> Text(const vq::Profile& p, const char* section, const std::string& key) {
+  std::string v = p.GetString(section, key, kNotFound);
+  if (v == kNotFound) return std::nullopt;
+  return v;
+}
+
+std::optional<double> Real(const vq::Profile& p, const char* section, const std::string& key) {
+  const std::optional<std::string> v = Text(p, section, key);
+  if (!v) return std::nullopt;
+  return vq::ParseNumber(std::string_view(*v));
+}
+
+bool Fits(const WorkbenchState& s, StateTable table, long long count, const std::string& path,
+          std::string* message) {
+  std::string why;
+  if (CheckTableCount(s, table, count, &why)) return true;
+  if (message) *message = "The file " + path + " " + why + ".";
+  return false;
+}
+
+bool FitsLimit(long long count, long long limit, const char* what, const std::string& path, std::string* message) {
+  if (count <= limit) return true;
+  if (message)
+    *message = "The file " + path + " holds " + Num(count) + " " + what + ", more than the " + Num(limit) +
+               " that can be kept.";
+  return false;
+}
+
+void ReadHead(const vq::Profile& p, DataFileHead& h) {
+  h.releaseDate = WholeOr(p, "RELEASE", "date", -1);
+  h.lpatMin = WholeOr(p, "PARAMETERS", "LpatMin", 9);
+  h.lpatMax = WholeOr(p, "PARAMETERS", "LpatMax", 9);
+  h.lgrid = WholeOr(p, "PARAMETERS", "Lgrid", 9);
+  h.interpolation = WholeOr(p, "PARAMETERS", "Interpolation", 1);
+  h.dazeveation = WholeOr(p, "PARAMETERS", "Dazeveation", 1);
+  h.largeStrain = WholeOr(p, "PARAMETERS", "LargeStrain", 0);
+  h.precision = WholeOr(p, "PARAMETERS", "Precision", 100);
+  h.unitNameX = Text(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName);
+  h.unitNameY = Text(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName);
+  h.unitPX = Real(p, "UNIT", "UnitPX").value_or(kDefaultUnitPerPixel);
+  h.unitPY = Real(p, "UNIT", "UnitPY").value_or(kDefaultUnitPerPixel);
+}
+
+bool ReadExtras(const vq::Profile& p, DataFileHead& h, const std::string& path, std::string* message) {
+  const int32_t n = WholeOr(p, "EXTRA", "number", 0);
+  if (n <= 0) return true;
+  if (!FitsLimit(n, kMaxExtraValues, "extra values", path, message)) return false;
+  ExtraValueList list;
+  for (int32_t i = 0; i < n; ++i) {
+    const std::optional<std::string> name = Text(p, "EXTRA", "name" + Num(i));
+    if (!name) continue;
+    list.names.push_back(*name);
+    list.values.push_back(Text(p, "EXTRA", "value" + Num(i)).value_or(""));
+  }
+  h.extras = std::move(list);
+  return true;
+}
+
+void ReadMaterialFlcCrack(const vq::Profile& p, DataFileBody& b) {
+  b.youngModulus = Real(p, "MATERIAL", "YOUNG").value_or(kDefaultYoungModulus);
+  b.poissonRatio = Real(p, "MATERIAL", "POISSON").value_or(kDefaultPoissonRatio);
+  const std::optional<int32_t> xs = Whole(p, "CLF", "xstrict"), ys = Whole(p, "CLF", "ystrict");
+  b.flcDefined = xs && ys;
+  b.xstrict = xs.value_or(0);
+  b.ystrict = ys.value_or(0);
+  const char* keys[] = {"XfissureDep", "YfissureDep", "XfissureArr", "YfissureArr", "RayonFissure"};
+  double* values[] = {&b.xFissureDep, &b.yFissureDep, &b.xFissureArr, &b.yFissureArr, &b.rayonFissure};
+  b.fissureDefined = true;
+  for (int k = 0; k < 5; ++k) {
+    const std::optional<int32_t> v = Whole(p, "FISSURE", keys[k]);
+    *values[k] = v.value_or(0);
+    if (!v) b.fissureDefined = false;
+  }
+}
+
+bool ReadOutlines(const vq::Profile& p, DataFileBody& b, const WorkbenchState& s, const std::string& path,
+                  std::string* message) {
+  const int32_t n = WholeOr(p, "OUTLINES", "Number", 0);
+  if (!Fits(s, StateTable::Outlines, n, path, message)) return false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const int32_t tag = WholeOr(p, "OUTLINES", "TagBox" + Num(i), -1);
+    if (tag != 0 && tag != -1) continue;  // a gauge box: the gauges rebuild it
+    ReadOutline o;
+    o.nbox = WholeOr(p, "OUTLINES", "Nbox" + Num(i), 0);
+    if (o.nbox < 0) o.nbox = 0;
+    if (!Fits(s, StateTable::OutlinePoints, o.nbox, path, message)) return false;
+    for (int32_t j = 1; j <= o.nbox; ++j) {
+      const std::string ij = Num(i) + "-" + Num(j);
+      const std::optional<int32_t> x = Whole(p, "OUTLINES", "x" + ij);
+      const std::optional<int32_t> y = x ? Whole(p, "OUTLINES", "y" + ij) : std::nullopt;
+      o.x.push_back(x.value_or(0));
+      o.y.push_back(y.value_or(0));
+    }
+    b.outlines.push_back(std::move(o));
+  }
+  return true;
+}
+
+bool ReadGauges(const vq::Profile& p, DataFileBody& b, const std::string& path, std::string* message) {
+  const int32_t n = WholeOr(p, "GAGES", "Number", 0);
+  if (!FitsLimit(n, kMaxGaugeSlots, "gauges", path, message)) return false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const std::optional<std::string> name = Text(p, "GAGES", "name" + Num(i));
+    const int32_t type = WholeOr(p, "GAGES", "type" + Num(i), -1);
+    const std::optional<int32_t> xd = Whole(p, "GAGES", "xdep" + Num(i)), yd = Whole(p, "GAGES", "ydep" + Num(i)),
+                                 xa = Whole(p, "GAGES", "xarr" + Num(i)), ya = Whole(p, "GAGES", "yarr" + Num(i));
+    if (!name || type == -1 || !xd || !yd || !xa || !ya) continue;
+    GaugeSlot g;
+    g.enabled = true;
+    g.name = *name;
+    g.type = type;
+    g.xdep = *xd;
+    g.ydep = *yd;
+    g.xarr = *xa;
+    g.yarr = *ya;
+    b.gauges.push_back(std::move(g));
+  }
+  return true;
+}
+
+bool ReadStartPoints(const vq::Profile& p, DataFileBody& b, const WorkbenchState& s, const std::string& path,
+                     std::string* message) {
+  const int32_t n = WholeOr(p, "STARTPOINTS", "Number", 0);
+  if (n <= 0) return true;
+  if (!Fits(s, StateTable::StartPoints, n, path, message)) return false;
+  for (int32_t k = 1; k <= n; ++k) {
+    ReadStartPoint sp;
+    const std::optional<int32_t> x = Whole(p, "STARTPOINTS", "x" + Num(k));
+    const std::optional<int32_t> y = x ? Whole(p, "STARTPOINTS", "y" + Num(k)) : std::nullopt;
+    if (x && y) {
+      sp.placed = true;
+      sp.x = *x;
+      sp.y = *y;
+      const std::optional<int32_t> du = Whole(p, "STARTPOINTS", "du" + Num(k));
+      const std::optional<int32_t> dv = Whole(p, "STARTPOINTS", "dv" + Num(k));
+      sp.du = du.value_or(0);
+      sp.dv = dv.value_or(0);
+      sp.solved = du && dv;
+    } else {
+      sp.x = x.value_or(0);
+    }
+    b.startPoints.push_back(sp);
+  }
+  return true;
+}
+
+DataFileRead ReadSections(const vq::Profile& p, const std::string& path, DataFileContent& content,
+                          std::string* message) {
+  ReadHead(p, content.head);
+  const WorkbenchState& s = State();
+  if (!ReadExtras(p, content.head, path, message)) return DataFileRead::BeyondCapacity;
+  ReadMaterialFlcCrack(p, content.body);
+  if (!ReadOutlines(p, content.body, s, path, message) || !ReadGauges(p, content.body, path, message) ||
+      !ReadStartPoints(p, content.body, s, path, message))
+    return DataFileRead::BeyondCapacity;
+  return DataFileRead::Ok;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadPicRefName(const std::string& path) {
+  vq::Profile p;
+  if (!p.Load(path)) return std::nullopt;
+  return Text(p, "PICTURES", "PicRef");
+}
+
+DataFileRead ReadDataFile(const std::string& path, DataFileContent& content, std::string* message) {
+  content = DataFileContent{};
+  vq::Profile p;
+  std::optional<std::string> ref, def;
+  if (p.Load(path)) {
+    ref = Text(p, "PICTURES", "PicRef");
+    def = Text(p, "PICTURES", "PicDef");
+  }
+  if (!ref || !def) {
+    if (message)
+      *message = "This file :" + path + " is not right formatted, no data could be retrieved from this file";
+    return DataFileRead::NotFormatted;
+  }
+  content.head.picRef = *ref;
+  content.head.picDef = *def;
+  return ReadSections(p, path, content, message);
+}
+
+DataFileRead ReadAreaSetFile(const std::string& path, DataFileContent& content, std::string* message) {
+  content = DataFileContent{};
+  vq::Profile p;
+  if (!p.Load(path)) p = vq::Profile{};
+  return ReadSections(p, path, content, message);
+}
+
+DataFileSet LecSeq(std::vector<int16_t>& fileWritten) {
+  WorkbenchState& s = State();
+  DataFileSet result;
+  const std::string& file = s.CurrentFile;
+  if (file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0) {
+    // Lines of CR LF or LF; blank lines name no file.
+    std::vector<std::string> lines;
+    if (!vq::ReadTextLines(file, lines)) lines.clear();
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return vq::Trim(l).empty(); }),
+                lines.end());
+    long long count = static_cast<long long>(lines.size());
+    std::string why;
+    if (!CheckTableCount(s, StateTable::SequenceList, count, &why)) {
+      result.message = "The sequence file " + file + " " + why + ": only the first " + Num(kMaxSeq) + " are edited.";
+      count = kMaxSeq;
+    }
+    if (count == 0) result.message = "The sequence file " + file + " lists no data file.";
+    s.SeqCount = static_cast<int32_t>(count);
+    fileWritten.assign(static_cast<std::size_t>(count) + 1, 0);
+    for (long long n = 1; n <= count; ++n) {
+      const auto un = static_cast<std::size_t>(n);
+      s.SeqFileName[un] = vq::Trim(lines[un - 1]);
+      // An entry beginning with "/" is absolute; others lie in LastDir.
+      const std::string entry = vq::NormaliseSeparators(s.SeqFileName[un]);
+      s.SeqFilePath[un] = vq::ResolveCaseInsensitive(entry.front() == '/' ? entry : s.LastDir + "/" + entry);
+    }
+  } else {
+    s.SeqCount = 1;
+    s.SeqFilePath[1] = file;
+    s.SeqFileName[1] = s.CurrentFileTitle;
+    fileWritten.assign(2, 0);
+  }
+  if (s.SeqCount > 1) {
+    result.endDataShown = true;
+    // The reference picture of each member; a member without one keeps the
+    // name of the member before it.
+    std::string previous;
+    bool same = true;
+    for (int32_t n = 1; n <= s.SeqCount; ++n) {
+      std::string name = ReadPicRefName(s.SeqFilePath[static_cast<std::size_t>(n)]).value_or(previous);
+      if (n > 1 && name != previous) same = false;
+      previous = std::move(name);
+    }
+    s.SequenceMode = same ? 0 : 1;
+  }
+  if (s.SequenceMode == 1) {
+    result.endDataShown = false;
+    if (s.SeqCount > 1) s.SeqCount = 1;
+  }
+  return result;
+}
+
+}  // namespace vq::wb
