@@ -207,7 +207,7 @@ InfoStandIn::~InfoStandIn() { EndCollectorPicking(); }
 
 void InfoStandIn::ResetCollector() {
   const WorkbenchState& s = State();
-  text_->setPlainText(QString::fromStdString(s.CollectorHead + s.CollectorBody));
+  text_->setPlainText(QString::fromStdString(s.CollectorTitle + s.CollectorHeads));
   text_->moveCursor(QTextCursor::End);
 }
 
