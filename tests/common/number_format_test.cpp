@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 TEST(Rounding, HalvesGoToEven) {
   EXPECT_EQ(vq::RoundHalfEven(8.5), 8);
@@ -52,4 +54,18 @@ TEST(FormatResultNumber, UsesAPointUnderAnyLocale) {
   EXPECT_EQ(vq::FormatResultNumber(-0.0), "0.000000000000");
   EXPECT_EQ(vq::FormatResultNumber(1234.5), "1234.500000000000");
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(CLng, ValuesBeyondTheRangeStopAtItsBounds) {
+  EXPECT_EQ(vq::CLng(1e300), std::numeric_limits<long long>::max());
+  EXPECT_EQ(vq::CLng(-1e300), std::numeric_limits<long long>::min());
+  EXPECT_EQ(vq::CLng(std::numeric_limits<double>::infinity()), std::numeric_limits<long long>::max());
+  EXPECT_EQ(vq::CLng(std::nan("")), 0);
+  EXPECT_EQ(vq::CLng(3000000000.5), 3000000000LL);
+}
+
+TEST(FormatResultNumber, NeverWritesAValueThatIsNotFinite) {
+  for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::nan("")})
+    EXPECT_EQ(vq::FormatResultNumber(v), "0.000000000000") << v;
 }
