@@ -87,7 +87,7 @@ TEST(Profile, WhatIsNotARegularFileIsAReadFailureNeverAnException) {
   fs::remove_all(dir);
   fs::create_directories(dir / "folder.ini");
   ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0644), 0);
-  for (const std::string path : {(dir / "folder.ini").string(), (dir / "fifo.ini").string(),
+  for (const std::string& path : {(dir / "folder.ini").string(), (dir / "fifo.ini").string(),
                                  std::string("/dev/zero"), (dir / "missing.ini").string()}) {
     SCOPED_TRACE(path);
     Profile p;
