@@ -1,6 +1,7 @@
 #include "calculation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "job_data.h"
@@ -14,7 +15,16 @@ namespace dz {
 
 PatternSolver DefaultPatternSolver() {
   return [](EngineJob& job, double x, double y, const BilinearField& in, int& L, BilinearField& out,
-            int16_t scanFirst) { return SolvePattern(job, x, y, in, L, out, scanFirst); };
+            int16_t scanFirst) -> int16_t {
+    const int16_t r = SolvePattern(job, x, y, in, L, out, scanFirst);
+    // A field that is not finite is no solution: the pattern is bad, its
+    // estimate stands, and no such value reaches a result file.
+    if (!std::isfinite(out.au + out.bu + out.cu + out.du + out.av + out.bv + out.cv + out.dv)) {
+      out = in;
+      return 0;
+    }
+    return r;
+  };
 }
 
 ProgressStep::Outcome ProgressStep::Step(EngineHost& host, long long done, long long total, double ratio) {
@@ -310,6 +320,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   ProgressStep progress;
 
   std::size_t i = 0;
+  long long records = 0;
   while (i < previous.size()) {
     ++count;
     const std::string t = LeftTrimmedUpper(previous[i]);
@@ -318,10 +329,11 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
     } else {
       PatternRecord prev;
       if (t.empty() || !ParsePatternRecord(previous, i, prev)) {
-        host.AppendLog("* The previous result " + s.ResultFromPath + " is cut short or damaged after its " +
-                       std::to_string(count - 1) + "th record line");
+        host.AppendLog("* The previous result " + s.ResultFromPath + " is cut short or damaged: line " +
+                       std::to_string(i + 1) + " after its [RESULTS] line does not begin a record");
         return 0;
       }
+      ++records;
       i += 4;
       BilinearField P;
       P.au = prev.au; P.bu = prev.bu; P.cu = prev.cu; P.du = prev.du;
@@ -379,6 +391,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
                      lines))
         return 0;
     }
+  }
+  if (records == 0) {
+    host.AppendLog("* The previous result " + s.ResultFromPath + " holds no pattern record");
+    return 0;
   }
   if (!WriteResult(host, resultPath, lines)) return 0;
   EndLines(host, start, N, bad);

@@ -76,6 +76,7 @@ TEST_F(EngineWindow, RunsTheListAndEndsWithTheFinalMessage) {
   const QStringList expected = {"",
                                 "Calcul of a.don in progress",
                                 QString::fromStdString("Erreur " + dir.string() + "/r.bmp is not a BMP file"),
+                                "* the file cannot be opened",
                                 "Error during loading reference picture",
                                 "Calcul of nopics.don in progress",
                                 "Error during loading *.don file",
@@ -104,7 +105,8 @@ TEST_F(EngineWindow, MissingJobList) {
 
 TEST_F(EngineWindow, StopButtonEndsTheCurrentAndLaterJobs) {
   fs::path dir = FreshDir("stop");
-  for (const char* n : {"j1.don", "j2.don", "j3.don"}) WriteLines(dir / n, {"[PICTURES]", "PicRef=r", "PicDef=d"});
+  for (const char* n : {"j1.don", "j2.don", "j3.don"})
+    WriteLines(dir / n, {"[PICTURES]", "PicRef=r", "PicDef=d", "[OUTLINES]", "Number=1", "[STARTPOINTS]", "Number=1"});
   WriteLines(dir / "entre.dat", {"j1.don", "j2.don", "j3.don"});
   dz::Form1 w({dir.string(), ""});
   bool ended = false;

@@ -30,7 +30,9 @@ std::string Bytes(const fs::path& p) {
 
 std::vector<std::pair<int, int>> Centres(const fs::path& p) {
   std::vector<dz::PatternRecord> records;
-  dz::ReadResultRecords(p.string(), records);
+  std::string why;
+  // A result that is there reads whole: a record without its fields is an error.
+  if (!dz::ReadResultRecords(p.string(), records, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   std::vector<std::pair<int, int>> out;
   for (const auto& r : records) out.emplace_back(r.x, r.y);
   return out;

@@ -61,7 +61,9 @@ std::vector<std::string> ReadLines(const fs::path& p) {
 // Records after [RESULTS]: (x, y, start point) of each.
 std::vector<dz::PatternRecord> Records(const fs::path& p) {
   std::vector<dz::PatternRecord> out;
-  dz::ReadResultRecords(p.string(), out);
+  std::string why;
+  // A result that is there reads whole: a record without its fields is an error.
+  if (!dz::ReadResultRecords(p.string(), out, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   return out;
 }
 

@@ -56,8 +56,11 @@ TEST_P(BmpChecks, BadFileIsRefusedAndFailsTheJobWithItsLine) {
   dz::EngineJob job;
   job.settings.params.GridStep = 8;
   EXPECT_EQ(dz::LoadRefPicture(job, host, path), 0);
-  ASSERT_EQ(host.log.size(), 1u);
+  ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], "Erreur " + path + " is not a BMP file");
+  std::string why;
+  vq::ReadGreyBmp(path, p, &why);
+  EXPECT_EQ(host.log[1], "* " + why);  // the reader's reason
   EXPECT_TRUE(job.RefPixels.Empty());
   EXPECT_EQ(job.W, 0);
   EXPECT_TRUE(host.events.empty());  // nothing shown
@@ -91,8 +94,9 @@ TEST(BmpFile, MissingFileIsNotABmp) {
   dz::EngineJob job;
   const std::string path = OutPath("no_such_file.bmp");
   EXPECT_EQ(dz::LoadDefPicture(job, host, path), 0);
-  ASSERT_EQ(host.log.size(), 1u);
+  ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], "Error " + path + " is not a BMP file");
+  EXPECT_EQ(host.log[1], "* the file cannot be opened");
 }
 
 TEST(BmpFile, RowsWithFillBytesAndExtraBytesAfterTheLastRow) {
@@ -198,8 +202,10 @@ TEST_F(PictureStore, DeformedPictureOfAnotherSizeFailsTheJob) {
   ASSERT_TRUE(vq::WriteGreyBmp(otherPath, vqtest::MakeSpeckle(51, 40, 9)));
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
   EXPECT_EQ(dz::LoadDefPicture(job, host, otherPath), 0);
-  ASSERT_EQ(host.log.size(), 1u);
+  ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], "Error " + otherPath + " is not a BMP file");
+  EXPECT_EQ(host.log[1], "* it is 51 x 40 pixels, the reference picture " + std::to_string(job.W) + " x " +
+                             std::to_string(job.H));
 }
 
 TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {

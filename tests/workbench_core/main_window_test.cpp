@@ -280,16 +280,15 @@ TEST_F(ShellTest, AnalyseOfASequenceReadsItsSet) {
   EXPECT_EQ(analysis->SetList()->count(), 2);
 }
 
-TEST_F(ShellTest, SequenceBeyondItsCapacityIsCutWithAMessage) {
+TEST_F(ShellTest, SequenceBeyondItsCapacityIsRefusedWithAMessage) {
   ASSERT_TRUE(Start());
   std::string lines;
   for (int i = 1; i <= kMaxSeq + 3; ++i) lines += "d" + std::to_string(i) + ".don\r\n";
   WriteFile(Dir() + "/big-S.seq", lines);
   State().CurrentFile = Dir() + "/big-S.seq";
   State().LastDir = Dir();
-  EXPECT_TRUE(ReadCurrentSet());
-  EXPECT_EQ(State().SeqCount, kMaxSeq);
-  EXPECT_EQ(State().SeqFileName[kMaxSeq], "d2048.don");
+  EXPECT_FALSE(ReadCurrentSet());
+  EXPECT_EQ(State().SeqCount, 0);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("2048")));
 

@@ -499,9 +499,36 @@ TEST_F(InputDataTest, ReopeningOneDataFileAndBrokenFiles) {
   EXPECT_FALSE(w->Command1->isEnabled());
   EXPECT_FALSE(w->FlashInfo->isVisible());
 
+  // A sequence naming a folder: a file that cannot be read, told as such.
+  ASSERT_TRUE(QDir().mkpath(D("folder.don")));
+  ASSERT_TRUE(WriteAll(D("folder.seq"), "Ref-a1.don\r\nfolder.don\r\n"));
+  dialogs_.fileAnswers.push_back(Chosen({D("folder.seq")}));
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(w->Label2->text(), "This file :" + D("folder.don") +
+                                   " is not right formatted, no data could be retrieved from this file");
+
   // A cancelled opening names no file.
   dialogs_.fileAnswers.push_back(Cancelled());
   ClickNode(w->Tree1, "Root");
   EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
   EXPECT_TRUE(State().CurrentFile.empty());
+}
+
+// A blank line of a sequence file names no file: reopening such a set reads
+// the data files it names (it once named the folder and ended the program).
+TEST_F(InputDataTest, ReopeningASequenceWithBlankLines) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp"), D("a2.bmp")});
+  Continue(w);
+  vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+  ASSERT_TRUE(WriteAll(D("Ref-a2-S.seq"), "\r\nRef-a1.don\r\n\r\nRef-a2.don\r\n\r\n"));
+
+  w = Open();
+  dialogs_.fileAnswers.push_back(Chosen({D("Ref-a2-S.seq")}));
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(State().SeqCount, 2);
+  EXPECT_EQ(DeformedTexts(w), (QStringList{"a1.bmp", "a2.bmp"}));
+  EXPECT_TRUE(w->Command1->isEnabled());
 }

@@ -127,7 +127,8 @@ TEST_F(JobQueueTest, MultipleSelectionOrderAndResultIcons) {
 }
 
 TEST_F(JobQueueTest, SequenceFilesAreExpandedIntoTheirDataFiles) {
-  ASSERT_TRUE(WriteAll(D("Ref-a3-S.seq"), "Ref-a1.don\r\n  Ref-a2.don \r\nRef-a3.don\r\n"));
+  // Blank lines name no file.
+  ASSERT_TRUE(WriteAll(D("Ref-a3-S.seq"), "Ref-a1.don\r\n\r\n  Ref-a2.don \r\n  \r\nRef-a3.don\r\n\r\n"));
   ASSERT_TRUE(WriteAll(D("ref-a2.res"), "r"));
   ASSERT_TRUE(WriteAll(D("UP.SEQ"), "u1.don\r\n"));
   ASSERT_TRUE(WriteAll(D("x.don"), "x"));

@@ -166,7 +166,32 @@ TEST(SequenceReader, TrimsLinesJoinsFolderAndChecksCapacity) {
   many.push_back("one-too-many.don");
   ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/over.seq", many));
   EXPECT_TRUE(ReadSequenceFile(f + "/over.seq", f).overCapacity);
+  EXPECT_TRUE(ReadSequenceFile(f + "/over.seq", f).names.empty());
   EXPECT_FALSE(ReadSequenceFile(f + "/missing.seq", f).opened);
+}
+
+TEST(SequenceReader, BlankLinesNameNoFile) {
+  QTemporaryDir tmp;
+  std::string f = tmp.path().toStdString();
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/B.don", "x"));
+  // A blank line would otherwise name the folder itself.
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/s.seq", "\r\na.don\r\n   \r\n\tb.don\r\n\r\n"));
+  SequenceRead r = ReadSequenceFile(f + "/s.seq", f);
+  ASSERT_TRUE(r.opened);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"a.don", "b.don"}));
+  EXPECT_EQ(r.paths, (std::vector<std::string>{f + "/a.don", f + "/B.don"}));  // found in any case
+
+  // The capacity counts names, not blank lines.
+  std::vector<std::string> many(kMaxSetFiles, "x.don");
+  many.insert(many.begin() + 5, 3, "");
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/full.seq", many));
+  r = ReadSequenceFile(f + "/full.seq", f);
+  EXPECT_FALSE(r.overCapacity);
+  EXPECT_EQ(r.names.size(), static_cast<std::size_t>(kMaxSetFiles));
+
+  // A folder named as the sequence file is not opened.
+  ASSERT_TRUE(QDir(tmp.path()).mkdir("folder.seq"));
+  EXPECT_FALSE(ReadSequenceFile(f + "/folder.seq", f).opened);
 }
 
 TEST(JobList, EntriesAreBareInTheJobsFolderAndAbsoluteElsewhere) {

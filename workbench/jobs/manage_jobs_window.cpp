@@ -194,13 +194,12 @@ bool ManageJobs::AddOneFile(const QString& fullPath, const QString& tag) {
 }
 
 bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
-  std::vector<std::string> lines;
-  bool tooMany = false;
-  if (!ReadTextLines(S(seqPath), lines, jobs::kMaxSetFiles, tooMany)) {
+  const jobs::SequenceRead seq = jobs::ReadSequenceFile(S(seqPath), jobs::FolderOf(S(seqPath)));
+  if (!seq.opened) {
     Dialogs().message(this, "Can't read the sequence file " + seqPath, {}, MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
-  if (tooMany) {
+  if (seq.overCapacity) {
     Dialogs().message(this,
                       QString("The sequence file %1 holds more than %2 data files: it is not queued.")
                           .arg(seqPath)
@@ -208,14 +207,12 @@ bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
                       {}, MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
-  const std::string folder = jobs::FolderOf(S(seqPath));
-  for (const auto& line : lines) {
-    std::string name = Trim(line);
-    std::string path = jobs::JoinFolder(folder, NormaliseSeparators(name));
+  for (std::size_t i = 0; i < seq.names.size(); ++i) {
+    const QString path = Q(seq.paths[i]);
     QString key = NextKey(seqKey + "-");
-    Tree1->addNode(seqKey, key, Q(path), ResultIcon(Q(path)));
+    Tree1->addNode(seqKey, key, path, ResultIcon(path));
     Tree1->ensureVisible(key);
-    Tree1->setTag(key, Q(name));
+    Tree1->setTag(key, Q(seq.names[i]));
   }
   return true;
 }
