@@ -23,9 +23,9 @@ enum class Mode { Square, CrossedRead, CrossedCached };
 // The loop of one evaluation, for one sampling, reference variant and mode:
 // the choices are made once, outside the loop.
 template <bool kSpline, RefKind kRef, Mode kMode>
-CriterionOutcome Loop(EngineJob& job, double cx, double cy, double X, double Y, int L, int x0, int y0,
-                      PatternCache& cache) {
-  const ShapeTables& s = job.shape;
+CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                      int x0, int y0, PatternCache& cache) {
+  const ShapeTables& s = w.shape;
   const int h = L / 2;
   double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
   for (int i = 0; i <= L; ++i) {
@@ -72,7 +72,7 @@ CriterionOutcome Loop(EngineJob& job, double cx, double cy, double X, double Y, 
     } else {
       cache.Sff = Sff;
       cache.filled = true;
-      ++job.WindowReads;
+      ++w.WindowReads;
     }
     const double d = std::sqrt(Sgg * Sff);
     if (d > 0) return {std::fabs((1 - Sfg / d) * kCriterionPenalty), true};
@@ -81,7 +81,8 @@ CriterionOutcome Loop(EngineJob& job, double cx, double cy, double X, double Y, 
 }
 
 template <bool kSpline, RefKind kRef>
-CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double Y, int L, bool reloadPattern) {
+CriterionOutcome Evaluate(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                          bool reloadPattern) {
   const int h = L / 2;
   // The reference window's centre and its cache key.
   int x0 = 0, y0 = 0, keyX = 0, keyY = 0;
@@ -97,25 +98,25 @@ CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double
     keyX = NearestInt(100 * cx);
     keyY = NearestInt(100 * cy);
   }
-  PatternCache& cache = kRef == RefKind::Pixel ? job.PixelCache : job.PointCache;
-  if (job.settings.params.Dazeveation == 0)
-    return Loop<kSpline, kRef, Mode::Square>(job, cx, cy, X, Y, L, x0, y0, cache);
+  PatternCache& cache = kRef == RefKind::Pixel ? w.PixelCache : w.PointCache;
+  if (w.Dazeveation == 0)
+    return Loop<kSpline, kRef, Mode::Square>(job, w, cx, cy, X, Y, L, x0, y0, cache);
   if (!reloadPattern && cache.filled && cache.keyX == keyX && cache.keyY == keyY && cache.size == L)
-    return Loop<kSpline, kRef, Mode::CrossedCached>(job, cx, cy, X, Y, L, x0, y0, cache);
+    return Loop<kSpline, kRef, Mode::CrossedCached>(job, w, cx, cy, X, Y, L, x0, y0, cache);
   // The window is read anew: the keys change before the loop, the cache
   // counts as filled once the loop has stored every value and the sum.
   cache.filled = false;
   cache.keyX = keyX;
   cache.keyY = keyY;
   cache.size = L;
-  return Loop<kSpline, kRef, Mode::CrossedRead>(job, cx, cy, X, Y, L, x0, y0, cache);
+  return Loop<kSpline, kRef, Mode::CrossedRead>(job, w, cx, cy, X, Y, L, x0, y0, cache);
 }
 
 }  // namespace
 
-CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
-                                   bool reloadPattern) {
-  const ShapeTables& s = job.shape;
+CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
+                                   double Y, int L, bool reloadPattern) {
+  const ShapeTables& s = w.shape;
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
   const int h = L / 2;
   // Window test, written so that only an inside window passes (a NaN
@@ -125,14 +126,21 @@ CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double 
   const bool inside = X + h + s.WindowMaxU <= W - h && Y + h + s.WindowMaxV <= H - h &&
                       X - h + s.WindowMinU >= h && Y - h + s.WindowMinV >= h;
   if (!inside) return {};
-  const bool spline = job.settings.params.Interpolation != 0;
+  const bool spline = w.Interpolation != 0;
   if (spline && job.DefBicubic.Empty()) return {};
   if (job.settings.IncrementalJob != 0) {
-    if (spline) return Evaluate<true, RefKind::Point>(job, cx, cy, X, Y, L, reloadPattern);
-    return Evaluate<false, RefKind::Point>(job, cx, cy, X, Y, L, reloadPattern);
+    if (spline) return Evaluate<true, RefKind::Point>(job, w, cx, cy, X, Y, L, reloadPattern);
+    return Evaluate<false, RefKind::Point>(job, w, cx, cy, X, Y, L, reloadPattern);
   }
-  if (spline) return Evaluate<true, RefKind::Pixel>(job, cx, cy, X, Y, L, reloadPattern);
-  return Evaluate<false, RefKind::Pixel>(job, cx, cy, X, Y, L, reloadPattern);
+  if (spline) return Evaluate<true, RefKind::Pixel>(job, w, cx, cy, X, Y, L, reloadPattern);
+  return Evaluate<false, RefKind::Pixel>(job, w, cx, cy, X, Y, L, reloadPattern);
+}
+
+CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
+                                   bool reloadPattern) {
+  job.scratch.Dazeveation = job.settings.params.Dazeveation;
+  job.scratch.Interpolation = job.settings.params.Interpolation;
+  return EvaluateCriterion(job, job.scratch, cx, cy, X, Y, L, reloadPattern);
 }
 
 }  // namespace dz

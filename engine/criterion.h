@@ -29,7 +29,14 @@ struct CriterionOutcome {
 // jobs centre the window on the nearest whole pixel and read the reference
 // grey levels; incremental jobs centre it on (cx, cy) and sample the
 // reference picture by spline. reloadPattern makes the crossed criterion
-// read the reference window anew even when its cache holds it.
+// read the reference window anew even when its cache holds it. The shape
+// tables, the criterion kind and interpolation in force and the caches are
+// those of the scratch `w`.
+CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
+                                   double Y, int L, bool reloadPattern = false);
+
+// The same on the job's own scratch, with the job's criterion kind and
+// interpolation in force.
 CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false);
 

@@ -99,10 +99,40 @@ struct ShapeTables {
   double WindowMinU = 0, WindowMaxU = 0, WindowMinV = 0, WindowMaxV = 0;
 };
 
+// What one thread changes while it solves patterns: the settings in force
+// (the job's, except during the coarse pass of a pattern), the shape tables
+// of the pattern being solved and the criterion's window caches. The
+// pictures and spline tables of the job are shared read-only; every thread
+// that solves patterns owns one scratch, so that threads never write to
+// common memory and nothing in the solve allocates or locks.
+struct SolverScratch {
+  int Dazeveation = 1;    // criterion kind in force
+  int Interpolation = 1;  // sampling of the deformed picture in force
+  double PrecisionStep = 0.01;
+  double ConvergenceLimit = 1e-4;
+
+  ShapeTables shape;
+  PatternCache PixelCache;  // windows centred on whole pixels (direct jobs)
+  PatternCache PointCache;  // windows centred on real positions (incremental jobs)
+  long long WindowReads = 0;  // reference windows read by the crossed criterion
+
+  // Puts the job's criterion kind, interpolation and precision in force.
+  void TakeSettings(const JobSettings& s) {
+    Dazeveation = s.params.Dazeveation;
+    Interpolation = s.params.Interpolation;
+    PrecisionStep = s.PrecisionStep;
+    ConvergenceLimit = s.ConvergenceLimit;
+  }
+  // Empties both window caches (before the first evaluation of a job).
+  void ResetCaches() {
+    PixelCache.filled = false;
+    PointCache.filled = false;
+  }
+};
+
 struct EngineJob {
-  // The job's settings. params.Dazeveation, params.Interpolation,
-  // PrecisionStep and ConvergenceLimit are the ones in force: the pattern
-  // solver changes them during a solve and puts the job's values back.
+  // The job's settings, as read and normalised; the solvers never change
+  // them (their settings in force live in a SolverScratch).
   JobSettings settings;
 
   int W = 0, H = 0;  // picture size
@@ -115,16 +145,13 @@ struct EngineJob {
   long long NodeCapacity = 0;
   std::function<void(EngineJob&)> AllocNodeTables;
 
-  ShapeTables shape;
-  PatternCache PixelCache;  // windows centred on whole pixels (direct jobs)
-  PatternCache PointCache;  // windows centred on real positions (incremental jobs)
-  long long WindowReads = 0;  // reference windows read by the crossed criterion
+  // The scratch of the calling thread: what the solvers use when they are
+  // called with the job alone.
+  SolverScratch scratch;
 
-  // Empties both window caches (before the first evaluation of a job).
-  void ResetCriterionCaches() {
-    PixelCache.filled = false;
-    PointCache.filled = false;
-  }
+  // Empties the calling thread's window caches (before the first evaluation
+  // of a job).
+  void ResetCriterionCaches() { scratch.ResetCaches(); }
 };
 
 }  // namespace dz

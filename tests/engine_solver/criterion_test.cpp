@@ -45,7 +45,7 @@ TEST_F(Criterion, WindowTestBoundsForBothKinds) {
   for (int kind : {0, 1}) {
     Load(speckle, speckle, kind);
     dz::EvaluateCriterion(job, 30, 25, 50.001, 25, kL);
-    EXPECT_FALSE(job.PixelCache.filled);  // the penalty leaves the cache alone
+    EXPECT_FALSE(job.scratch.PixelCache.filled);  // the penalty leaves the cache alone
     for (const auto& c : cases) {
       const auto o = dz::EvaluateCriterion(job, 30, 25, c.X, c.Y, kL);
       EXPECT_EQ(o.measured, c.inside) << kind << " " << c.X << "," << c.Y;
@@ -96,33 +96,33 @@ TEST_F(Criterion, CrossedCriterionReadsAWindowOncePerCorner) {
   Load(speckle, speckle, 1);
   const double first = dz::DazeveationCriterion(job, 30, 25, 30.3, 25.1, kL);
   dz::DazeveationCriterion(job, 30, 25, 29.7, 24.6, kL);
-  EXPECT_EQ(job.WindowReads, 1);
+  EXPECT_EQ(job.scratch.WindowReads, 1);
   EXPECT_EQ(dz::DazeveationCriterion(job, 30, 25, 30.3, 25.1, kL, true), first);  // read anew, same value
-  EXPECT_EQ(job.WindowReads, 2);
+  EXPECT_EQ(job.scratch.WindowReads, 2);
   dz::DazeveationCriterion(job, 31, 25, 30.3, 25.1, kL);  // another corner
-  EXPECT_EQ(job.WindowReads, 3);
+  EXPECT_EQ(job.scratch.WindowReads, 3);
   dz::FillShapeTables(job, dz::BilinearField{}, 8);
   dz::DazeveationCriterion(job, 31, 25, 30.3, 25.1, 8);  // another size
-  EXPECT_EQ(job.WindowReads, 4);
+  EXPECT_EQ(job.scratch.WindowReads, 4);
 
   // The square criterion never fills the cache: a crossed evaluation after
   // it at a new corner reads the window.
   Load(speckle, speckle, 0);
   dz::DazeveationCriterion(job, 20, 20, 20, 20, kL);
-  EXPECT_FALSE(job.PixelCache.filled);
+  EXPECT_FALSE(job.scratch.PixelCache.filled);
   job.settings.params.Dazeveation = 1;
-  const long long before = job.WindowReads;
+  const long long before = job.scratch.WindowReads;
   dz::DazeveationCriterion(job, 20, 20, 20, 20, kL);
-  EXPECT_EQ(job.WindowReads, before + 1);
+  EXPECT_EQ(job.scratch.WindowReads, before + 1);
 }
 
 TEST_F(Criterion, RealCentredWindowsShareACacheWithinAHundredthOfAPixel) {
   Load(speckle, speckle, 1, 1, -1);
   dz::DazeveationCriterion(job, 30.001, 25, 30, 25, kL);
   dz::DazeveationCriterion(job, 30.004, 25, 30, 25, kL);
-  EXPECT_EQ(job.WindowReads, 1);
+  EXPECT_EQ(job.scratch.WindowReads, 1);
   dz::DazeveationCriterion(job, 30.014, 25, 30, 25, kL);
-  EXPECT_EQ(job.WindowReads, 2);
+  EXPECT_EQ(job.scratch.WindowReads, 2);
   // The real-centred variant samples the reference picture by spline: at a
   // whole centre it compares identical windows.
   EXPECT_NEAR(dz::DazeveationCriterion(job, 30, 25, 30, 25, kL), 0.0, 1e-6);
@@ -146,7 +146,7 @@ TEST(ShapeTables, WindowOffsetsAreCentredOnTheWindow) {
   f.bv = 0.4;
   f.dv = -2;
   dz::FillShapeTables(job, f, 16);
-  const auto& s = job.shape;
+  const auto& s = job.scratch.shape;
   EXPECT_DOUBLE_EQ(s.ShapeU[16][16], 0.8 + 0.3 + 0.16);  // the constant terms are left out
   EXPECT_DOUBLE_EQ(s.ShapeU[8][8], 0.4 + 0.15 + 0.04);
   EXPECT_EQ(s.WindowU[8][8], 0.0);

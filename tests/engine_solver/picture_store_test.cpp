@@ -204,8 +204,8 @@ TEST_F(PictureStore, DeformedPictureOfAnotherSizeFailsTheJob) {
 
 TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
-  job.PixelCache.filled = true;
-  job.PointCache.filled = true;
+  job.scratch.PixelCache.filled = true;
+  job.scratch.PointCache.filled = true;
   int calls = 0;
   job.AllocNodeTables = [&calls](dz::EngineJob& j) {
     ++calls;
@@ -213,8 +213,8 @@ TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {
   };
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(job.PixelCache.filled);
-  EXPECT_FALSE(job.PointCache.filled);
+  EXPECT_FALSE(job.scratch.PixelCache.filled);
+  EXPECT_FALSE(job.scratch.PointCache.filled);
   // A failing reference picture leaves no picture of the earlier job behind.
   EXPECT_EQ(dz::LoadRefPicture(job, host, OutPath("missing.bmp")), 0);
   EXPECT_TRUE(job.RefPixels.Empty());
