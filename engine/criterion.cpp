@@ -120,11 +120,12 @@ CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, doubl
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
   const int h = L / 2;
   // Window test, written so that only an inside window passes (a NaN
-  // position or offset never does): every sample then lies in h..W - h
-  // along x and h..H - h along y.
-  const double W = job.W, H = job.H;
-  const bool inside = X + h + s.WindowMaxU <= W - h && Y + h + s.WindowMaxV <= H - h &&
-                      X - h + s.WindowMinU >= h && Y - h + s.WindowMinV >= h;
+  // position or offset never does): every sample then lies in
+  // m..W - m along x and m..H - m along y, m = kSampleMargin, the same
+  // margin at all four borders whatever the pattern size.
+  const double W = job.W, H = job.H, m = kSampleMargin;
+  const bool inside = X + h + s.WindowMaxU <= W - m && Y + h + s.WindowMaxV <= H - m &&
+                      X - h + s.WindowMinU >= m && Y - h + s.WindowMinV >= m;
   if (!inside) return {};
   const bool spline = w.Interpolation != 0;
   if (spline && job.DefBicubic.Empty()) return {};

@@ -17,6 +17,15 @@ namespace dz {
 
 inline constexpr double kCriterionPenalty = 100000.0;
 
+// How far inside the picture every deformed sample of a window must lie (in
+// pixels, at each of the four borders): the whole parts of the samples and
+// their right and lower neighbours are then pixels of the picture, inside
+// the area where the spline tables are built (2..W - 2, 2..H - 2). A wider
+// margin that grew with the pattern size used to refuse corner windows
+// lying well inside the picture, and with them every pattern of the first
+// row and column of a large-pattern grid.
+inline constexpr double kSampleMargin = 3.0;
+
 // What one evaluation found besides its value.
 struct CriterionOutcome {
   double value = kCriterionPenalty;
