@@ -208,14 +208,15 @@ void Form1::LayoutClient(int w, int h) {
   const int dw = std::max(0, w - kDesignWidth), dh = std::max(0, h - kDesignHeight);
   const int viewW = 200 + dw / 2, viewH = 200 + (2 * dh) / 3;
   const int below = 8 + viewH;  // the views' lower edge
+  const QSize viewBefore = picRef_->size();
   picRef_->setGeometry(9, 8, viewW, viewH);
   picDef_->setGeometry(216 + dw / 2, 8, viewW + (dw % 2), viewH);
   smiley_->setGeometry(9 + viewW - 8, 8 + viewH / 2 - 11, 24, 22);
   progress_->setGeometry(8, below + 8, 409 + dw, 25);
   const int logTop = below + 40, logH = 65 + (dh - (2 * dh) / 3);
   text1_->setGeometry(8, logTop, 361 + dw, logH);
-  arret_->setGeometry(383 + dw, logTop + (logH - 32) / 2 + 1, 33, 32);
-  if (picRef_->pixelWidth() != viewW || picRef_->pixelHeight() != viewH) {
+  arret_->setGeometry(383 + dw, logTop + 18 + (logH - 65) / 2, 33, 32);
+  if (viewBefore != QSize(viewW, viewH)) {
     picRef_->setSurfaceSize(viewW, viewH);
     picRef_->cls();
     if (!picRefTemp_->image().isNull() && picRefTemp_->pixelWidth() > 0) {
