@@ -27,17 +27,22 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
                       int x0, int y0, PatternCache& cache) {
   const ShapeTables& s = w.shape;
   const int h = L / 2;
+  // The rows of the window before the shape offsets, Y + (j - h), the same
+  // for every column: formed once per evaluation, the sums unchanged.
+  double rowY[kShapeSize];
+  for (int j = 0; j <= L; ++j) rowY[j] = Y + (j - h);
   double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
   for (int i = 0; i <= L; ++i) {
     const double* wu = s.WindowU[i].data();
     const double* wv = s.WindowV[i].data();
+    const double columnX = X + (i - h);
     const uint8_t* refColumn = nullptr;
     if constexpr (kRef == RefKind::Pixel && kMode != Mode::CrossedCached)
       refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
     double* cached = cache.values[i].data();
     for (int j = 0; j <= L; ++j) {
-      const double Xs = X + (i - h) + wu[j];
-      const double Ys = Y + (j - h) + wv[j];
+      const double Xs = columnX + wu[j];
+      const double Ys = rowY[j] + wv[j];
       double g;
       if constexpr (kSpline)
         g = SplineSample(job.DefPixels, job.DefBicubic, Xs, Ys);
