@@ -30,8 +30,8 @@ namespace dz {
 
 namespace {
 constexpr int kDesignWidth = 426, kDesignHeight = 320;  // the client area as designed
-// Marks wait at most this long before they are drawn (the walk also asks
-// for them after each queue level and at every progress step).
+// At most this many marks wait before they are drawn (the walk also asks
+// for them after each queue level, and every progress step draws them).
 constexpr std::size_t kMarksPerBatch = 256;
 }  // namespace
 
