@@ -51,21 +51,32 @@ class GreyTable {
 };
 
 // Spline coefficients of a picture: 15 32-bit reals per pixel (x = 0..W,
-// y = 0..H), the 15 of a pixel side by side, pixels column by column.
+// y = 0..H), pixels column by column. The 15 of a pixel lie in one block of
+// 16 (64 bytes), in the order the spline sample pairs them (kSlot gives the
+// place of entry k), so that a sample reads its block in four loads and
+// converts the coefficients two at a time.
 class BicubicTable {
  public:
   static constexpr int kCoefficients = 15;
+  static constexpr int kStride = 16;
+  // Place of entry k in its pixel's block: the block holds the entries
+  // 11, 14, 7, 13, 3, 12, 2, 8, 1, 4, 6, 9, 0, 5, 10 and one unused place.
+  static constexpr int kSlot[kCoefficients] = {12, 8, 6, 4, 9, 13, 10, 2, 7, 11, 14, 0, 5, 3, 1};
   void Allocate(int width, int height);  // all 0
   void Clear();
   bool Empty() const { return data_.empty(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const float* At(int x, int y) const { return data_.data() + Index(x, y); }
-  float* At(int x, int y) { return data_.data() + Index(x, y); }
+  // The block of pixel (x, y), in the order of kSlot.
+  const float* Block(int x, int y) const { return data_.data() + Index(x, y); }
+  float* Block(int x, int y) { return data_.data() + Index(x, y); }
+  // Entry k (0..14) of pixel (x, y).
+  float Coefficient(int x, int y, int k) const { return Block(x, y)[kSlot[k]]; }
+  float& Coefficient(int x, int y, int k) { return Block(x, y)[kSlot[k]]; }
 
  private:
   size_t Index(int x, int y) const {
-    return (static_cast<size_t>(x) * (height_ + 1) + y) * kCoefficients;
+    return (static_cast<size_t>(x) * (height_ + 1) + y) * kStride;
   }
   int width_ = 0, height_ = 0;
   std::vector<float> data_;

@@ -160,7 +160,7 @@ TEST_F(PictureStore, DirectJobReadsBothPicturesWithTheirMargin) {
   // Direct job: no reference spline table; the deformed one built.
   EXPECT_TRUE(job.RefBicubic.Empty());
   EXPECT_FALSE(job.DefBicubic.Empty());
-  EXPECT_NE(job.DefBicubic.At(10, 10)[3], 0.0f);
+  EXPECT_NE(job.DefBicubic.Coefficient(10, 10, 3), 0.0f);
   EXPECT_EQ(host.events, (std::vector<std::string>{"yield", "ref", "yield", "def", "yield", "busy", "idle"}));
   EXPECT_EQ(host.refShown, ref.pixels);
   // Node capacity nearest((40 / 8) * (50 / 8)) = nearest(31.25).
@@ -174,7 +174,7 @@ TEST_F(PictureStore, BilinearJobKeepsAZeroDeformedSplineTable) {
   ASSERT_FALSE(job.DefBicubic.Empty());
   for (int x = 0; x <= 50; ++x)
     for (int y = 0; y <= 40; ++y)
-      for (int k = 0; k < 15; ++k) ASSERT_EQ(job.DefBicubic.At(x, y)[k], 0.0f);
+      for (int k = 0; k < 15; ++k) ASSERT_EQ(job.DefBicubic.Coefficient(x, y, k), 0.0f);
 }
 
 TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
@@ -186,7 +186,7 @@ TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
   EXPECT_EQ(host.refShown, initial.pixels);
   EXPECT_EQ(job.RefPixels.At(7, 7), ref.At(7, 7));  // grey levels from the reference
   EXPECT_FALSE(job.RefBicubic.Empty());
-  EXPECT_NE(job.RefBicubic.At(10, 10)[3], 0.0f);
+  EXPECT_NE(job.RefBicubic.Coefficient(10, 10, 3), 0.0f);
 
   RecordingHost other;
   ASSERT_EQ(dz::LoadRefPicture(job, other, refPath, OutPath("missing_initial.bmp")), -1);
