@@ -83,7 +83,7 @@ struct Call {
 };
 
 dz::PatternSolver Stub(std::vector<Call>& calls, std::function<int16_t(const Call&, dz::BilinearField&)> answer) {
-  return [&calls, answer](dz::EngineJob&, double x, double y, const dz::BilinearField& in, int& L,
+  return [&calls, answer](const dz::EngineJob&, dz::SolverScratch&, double x, double y, const dz::BilinearField& in, int& L,
                           dz::BilinearField& out, int16_t scan) -> int16_t {
     calls.push_back({x, y, L, scan, in});
     out = in;

@@ -164,7 +164,7 @@ TEST_F(PictureStore, DirectJobReadsBothPicturesWithTheirMargin) {
   // Direct job: no reference spline table; the deformed one built.
   EXPECT_TRUE(job.RefBicubic.Empty());
   EXPECT_FALSE(job.DefBicubic.Empty());
-  EXPECT_NE(job.DefBicubic.At(10, 10)[3], 0.0f);
+  EXPECT_NE(job.DefBicubic.Coefficient(10, 10, 3), 0.0f);
   EXPECT_EQ(host.events, (std::vector<std::string>{"yield", "ref", "yield", "def", "yield", "busy", "idle"}));
   EXPECT_EQ(host.refShown, ref.pixels);
   // Node capacity nearest((40 / 8) * (50 / 8)) = nearest(31.25).
@@ -178,7 +178,7 @@ TEST_F(PictureStore, BilinearJobKeepsAZeroDeformedSplineTable) {
   ASSERT_FALSE(job.DefBicubic.Empty());
   for (int x = 0; x <= 50; ++x)
     for (int y = 0; y <= 40; ++y)
-      for (int k = 0; k < 15; ++k) ASSERT_EQ(job.DefBicubic.At(x, y)[k], 0.0f);
+      for (int k = 0; k < 15; ++k) ASSERT_EQ(job.DefBicubic.Coefficient(x, y, k), 0.0f);
 }
 
 TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
@@ -190,7 +190,7 @@ TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
   EXPECT_EQ(host.refShown, initial.pixels);
   EXPECT_EQ(job.RefPixels.At(7, 7), ref.At(7, 7));  // grey levels from the reference
   EXPECT_FALSE(job.RefBicubic.Empty());
-  EXPECT_NE(job.RefBicubic.At(10, 10)[3], 0.0f);
+  EXPECT_NE(job.RefBicubic.Coefficient(10, 10, 3), 0.0f);
 
   RecordingHost other;
   ASSERT_EQ(dz::LoadRefPicture(job, other, refPath, OutPath("missing_initial.bmp")), -1);
@@ -210,8 +210,8 @@ TEST_F(PictureStore, DeformedPictureOfAnotherSizeFailsTheJob) {
 
 TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
-  job.PixelCache.filled = true;
-  job.PointCache.filled = true;
+  job.scratch.PixelCache.filled = true;
+  job.scratch.PointCache.filled = true;
   int calls = 0;
   job.AllocNodeTables = [&calls](dz::EngineJob& j) {
     ++calls;
@@ -219,8 +219,8 @@ TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {
   };
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(job.PixelCache.filled);
-  EXPECT_FALSE(job.PointCache.filled);
+  EXPECT_FALSE(job.scratch.PixelCache.filled);
+  EXPECT_FALSE(job.scratch.PointCache.filled);
   // A failing reference picture leaves no picture of the earlier job behind.
   EXPECT_EQ(dz::LoadRefPicture(job, host, OutPath("missing.bmp")), 0);
   EXPECT_TRUE(job.RefPixels.Empty());
