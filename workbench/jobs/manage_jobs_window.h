@@ -47,11 +47,20 @@ class ManageJobs : public QWidget {
   QString DragNode, DropNode;
   int16_t InDrag = 0;
 
+  // The window's own size; it is made smaller when the main window's client
+  // area is.
+  QSize sizeHint() const override;
+
   static constexpr const char* kSortHint =
       "Drag and drop picture node to sort the sequence, drop the node into the trash to delete it";
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void BuildLayout();
+  void LayoutControls();
+  int ButtonWidth() const;
   void ArmContinue(bool on);
   void OnDropped(const QString& dragged, const QString& target);
   void OnRightReleased(const QString& key);
@@ -60,6 +69,8 @@ class ManageJobs : public QWidget {
   bool ExpandSequence(const QString& seqKey, const QString& seqPath);
   int ResultIcon(const QString& dataFilePath) const;
   QString NextKey(const QString& prefix);
+  // Tells that the engine could not be started, and why; the queue stays.
+  void CannotRun(const QString& program, const QString& why);
   void CloseSoon();
 
   bool busy_ = false;
