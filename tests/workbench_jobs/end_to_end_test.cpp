@@ -78,6 +78,22 @@ Records ReadRecords(const std::string& path, double du, double dv) {
   return r;
 }
 
+// The workbench as the program starts it in `folder` (its start folder): the
+// state's defaults, the configuration file read there, the main window shown.
+// The current folder comes back when it goes.
+struct StartedWorkbench {
+  explicit StartedWorkbench(const QString& folder) : previousDir(QDir::currentPath()) {
+    vq::wb::ResetState();
+    started = QDir::setCurrent(folder) && main.Load();
+    vq::wb::RegisterJobsWindows();
+    main.show();
+  }
+  ~StartedWorkbench() { QDir::setCurrent(previousDir); }
+  QString previousDir;
+  vq::wb::MDIForm1 main;
+  bool started = false;
+};
+
 }  // namespace
 
 class EndToEndTest : public JobsWindowTest {
@@ -104,17 +120,9 @@ class EndToEndTest : public JobsWindowTest {
                          ("[PATH]\r\nLastDir=" + data_ + "\r\nExePath=" + engine + "\r\n").toStdString()));
 
     // The workbench starts in its start folder.
-    const QString previousDir = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(start_));
-    struct RestoreDir {
-      QString dir;
-      ~RestoreDir() { QDir::setCurrent(dir); }
-    } restore{previousDir};
-    vq::wb::ResetState();
-    vq::wb::MDIForm1 main;
-    ASSERT_TRUE(main.Load());
-    vq::wb::RegisterJobsWindows();
-    main.show();
+    StartedWorkbench workbench(start_);
+    ASSERT_TRUE(workbench.started);
+    vq::wb::MDIForm1& main = workbench.main;
 
     // Input data: the reference and both deformed pictures.
     QTest::mouseClick(main.Command1(0), Qt::LeftButton);
@@ -213,17 +221,9 @@ TEST_F(EndToEndTest, WorkbenchInTheReadyStartFolderLaunchesTheEngine) {
   for (auto& l : PreparedSections(size, 2, -1)) lines.push_back(l);
   ASSERT_TRUE(vq::WriteTextLinesAtomic(D("ref-a1.don").toStdString(), lines));
 
-  const QString previousDir = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(startFolder));
-  struct RestoreDir {
-    QString dir;
-    ~RestoreDir() { QDir::setCurrent(dir); }
-  } restore{previousDir};
-  vq::wb::ResetState();
-  vq::wb::MDIForm1 main;
-  ASSERT_TRUE(main.Load());
-  vq::wb::RegisterJobsWindows();
-  main.show();
+  StartedWorkbench workbench(startFolder);
+  ASSERT_TRUE(workbench.started);
+  vq::wb::MDIForm1& main = workbench.main;
   EXPECT_EQ(QDir(QString::fromStdString(State().StartDir)).canonicalPath(), QDir(startFolder).canonicalPath());
   EXPECT_TRUE(dialogs_.messages.empty());
 

@@ -80,6 +80,18 @@ QRect Twips(int left, int top, int width, int height) {
   return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
+// The design, in pixels, at the window's own width: 10965 x 4485 twips
+// outside. A narrower window (the main window at its smallest) takes the
+// difference from the tree; the preview and the button keep their size at
+// the right edge.
+constexpr int kDesignWidth = 727;
+constexpr int kNarrowestTree = 260;
+const QRect kTreePlace = Twips(120, 180, 6390, 3195);
+const QRect kPreviewPlace = Twips(6570, 0, 4320, 3870);
+const QRect kOptionPlaces[2] = {Twips(1290, 3525, 1200, 285).adjusted(0, 0, 30, 0),
+                                Twips(3720, 3525, 1200, 285).adjusted(0, 0, 30, 0)};
+constexpr int kHelpTop = 257;
+
 }  // namespace
 
 MiseEnDonne::MiseEnDonne(QWidget* parent) : QWidget(parent) {
@@ -99,18 +111,6 @@ MiseEnDonne::MiseEnDonne(QWidget* parent) : QWidget(parent) {
 }
 
 MiseEnDonne::~MiseEnDonne() = default;
-
-// The design, in pixels, at the window's own width: 10965 x 4485 twips
-// outside. A narrower window (the main window at its smallest) takes the
-// difference from the tree; the preview and the button keep their size at
-// the right edge.
-constexpr int kDesignWidth = 727;
-constexpr int kNarrowestTree = 260;
-const QRect kTreePlace = Twips(120, 180, 6390, 3195);
-const QRect kPreviewPlace = Twips(6570, 0, 4320, 3870);
-const QRect kOptionPlaces[2] = {Twips(1290, 3525, 1200, 285).adjusted(0, 0, 30, 0),
-                                Twips(3720, 3525, 1200, 285).adjusted(0, 0, 30, 0)};
-constexpr int kHelpTop = 257;
 
 void MiseEnDonne::BuildLayout() {
   setAutoFillBackground(true);

@@ -2,7 +2,8 @@
 // ordered by dropping one job onto another, thrown away by dropping them
 // onto the trash, opened in the text editor with the right mouse button, and
 // handed to the engine: "Click to continue ..." writes the job list entre.dat
-// into the jobs folder and starts the engine on it.
+// into the jobs folder and starts the engine on it. The window closes once the
+// engine runs; when it cannot be started the queue stays for another try.
 #pragma once
 
 #include <QString>
@@ -30,7 +31,8 @@ class ManageJobs : public QWidget {
   void AddJobFiles(const QString& key);
   // Exchanges text, tag and icon of two nodes; keys, places and children stay.
   void SwapNode(const QString& first, const QString& second);
-  // "Click to continue ...": writes the job list and starts the engine.
+  // "Click to continue ...": writes the job list and starts the engine named
+  // by the configuration file's ExePath as it is now.
   void RunJobQueue();
 
   // The job-list entries the queue would write now, in order.
