@@ -173,7 +173,7 @@ TEST_F(InputDataTest, MoreThanASetHoldsIsRefused) {
 TEST_F(InputDataTest, PicturesTheEngineCannotReadAreRefused) {
   ASSERT_TRUE(WriteAll(D("text.bmp"), "hello\r\n"));
   ASSERT_TRUE(WriteAll(D("empty.bmp"), ""));
-  ASSERT_TRUE(WriteAll(D("noise.bmp"), std::string("BM\x13\x07\xff\x00\x01\x02\x03\x04\x05", 13)));
+  ASSERT_TRUE(WriteAll(D("noise.bmp"), std::string("BM\x13\x07\xff\x00\x01\x02\x03\x04\x05", 11)));
   QImage colour(8, 8, QImage::Format_RGB32);
   colour.fill(Qt::red);
   ASSERT_TRUE(colour.save(D("colour.bmp"), "BMP"));
