@@ -243,9 +243,13 @@ void BuildMesh() {
     lo = std::min(lo, n.Accuracy);
     hi = std::max(hi, n.Accuracy);
   }
-  MinMaxPair& acc = s.MinMaxTable[MinMaxPairOf(CodeAccuracy)];
-  acc.Max = acc.SavedMax = hi;
-  acc.Min = acc.SavedMin = lo;
+  // Kept, like every other range, while the ranges are kept between the
+  // files of a sequence.
+  if (s.KeepRanges == 0) {
+    MinMaxPair& acc = s.MinMaxTable[MinMaxPairOf(CodeAccuracy)];
+    acc.Max = acc.SavedMax = hi;
+    acc.Min = acc.SavedMin = lo;
+  }
 
   // Shape check of every valid pattern and of the nodes it rests on.
   for (int32_t i = 1; i <= nbPat; ++i) {
