@@ -106,7 +106,9 @@ void ExpectHomogeneous(const Textbook& t) {
     EXPECT_NEAR(r.E1, t.EI, kTol);
     EXPECT_NEAR(r.E2, t.EII, kTol);
     EXPECT_NEAR(r.E3, t.EIII, kTol);
-    if (t.tetaDefined) EXPECT_NEAR(AxisGap(r.Teta, t.Teta), 0.0, kTol);
+    if (t.tetaDefined) {
+      EXPECT_NEAR(AxisGap(r.Teta, t.Teta), 0.0, kTol);
+    }
     EXPECT_NEAR(r.Rotation, t.Rotation, kTol);
     EXPECT_NEAR(r.Shear, t.Shear, kTol);
   }

@@ -333,22 +333,12 @@ struct WorkbenchState {
   int16_t GraphViewShown = 0;  // -1 while the graph panel is shown
   int32_t PickGaugeType = 0;   // GaugeType of the next gauge placed
   std::array<double, 4> StrainPathPoint{};  // E1, E2 of the last strain-path point, then of the one before
+  int32_t SubtractMean = 0;    // 1 while "Substract mean" is checked (SubMeanCheck)
 
   // --- Files read line by line up to a section
   std::vector<std::string> LineBuf;  // used from 1, at most kMaxLineBuf lines
   int32_t NbLineBuf = 0;
   int32_t ReleaseDate = 0;  // [RELEASE] date of the last file read, yyyymmdd
-
-  // --- Analysis window: view, range policy and user axes
-  double ZoomFactor = 0.0;                    // also called ViewZoom
-  double FieldWidth = 0.0, FieldHeight = 0.0;  // view span, pixels (ViewSpanX, ViewSpanY)
-  int32_t ColourStyle = 0;       // palette of ValueColor (also called ColorPalette)
-  int16_t GraphView = 0;         // -1 while the graph view replaces the picture (GraphViewShown)
-  int32_t CurrentFileIndex = 0;  // displayed file's position in the sequence list (StepIndex)
-  int16_t KeepRanges = 0;        // "Keep Min-Max between sequence" (KeepMinMax)
-  int16_t AutoAdjustRanges = 0;  // "Auto adjust Min-Max" (AutoMinMax)
-  double AxisCos2 = 0.0, AxisSin2 = 0.0;  // cosine and sine of 2 AxisAngle
-  int32_t SubtractMean = 0;      // 1 while "Substract mean" is checked (SubMeanCheck)
 
   // --- Mouse drags on the editor and analysis pictures
   double DragX0 = 0.0, DragY0 = 0.0;  // DragY0 -1: no drag

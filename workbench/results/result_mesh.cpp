@@ -10,9 +10,6 @@ namespace vq::wb {
 
 namespace {
 
-constexpr double kNoLow = 999999.0;  // start values of a range search
-constexpr double kNoHigh = -999999.0;
-
 // Direction (dx, dy) of Neighbour(1..8), y downwards.
 constexpr int kRingDx[9] = {0, 0, -1, -1, -1, 0, 1, 1, 1};
 constexpr int kRingDy[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
@@ -234,7 +231,7 @@ void BuildMesh() {
   }
 
   // Accuracy and its range.
-  double lo = kNoLow, hi = kNoHigh;
+  double lo = kRangeSearchMin, hi = kRangeSearchMax;
   for (int32_t k = 1; k <= s.NbNode; ++k) {
     NodeRecord& n = s.NodeTab[k];
     if (n.Valid != -1 || n.NbCorner < 2) continue;
