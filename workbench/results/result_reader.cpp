@@ -141,7 +141,12 @@ bool PrepareTables(WorkbenchState& s, bool firstFile, int32_t lima, int32_t hima
   if (!ComputeGridSizes(lima, hima, s.GridStep, sizes, &error)) return false;
   s.Lima = lima;
   s.Hima = hima;
-  if (firstFile || s.PatX.empty() || sizes.MaxPat > s.MaxPat || sizes.MaxNode > s.MaxNode) {
+  // Tables of the very sizes this file needs are emptied in place rather
+  // than made anew: the same state, without the cost of new tables.
+  const bool sameSizes = sizes.MaxPat == s.MaxPat && sizes.MaxNode == s.MaxNode && sizes.MaxBadPat == s.MaxBadPat &&
+                         s.PatX.size() == static_cast<std::size_t>(s.MaxPat) + 1;
+  const bool tooSmall = s.PatX.empty() || sizes.MaxPat > s.MaxPat || sizes.MaxNode > s.MaxNode;
+  if ((firstFile && !sameSizes) || tooSmall) {
     if (!AllocateGridNoPictures()) {
       error = "Not enough memory for the pattern grid of this result.";
       return false;
@@ -150,7 +155,8 @@ bool PrepareTables(WorkbenchState& s, bool firstFile, int32_t lima, int32_t hima
   }
   std::fill(s.NodeTab.begin(), s.NodeTab.end(), NodeRecord{});
   std::fill(s.ElemTab.begin(), s.ElemTab.end(), ElementRecord{});
-  for (auto* a : {&s.PatX, &s.PatY, &s.PatValid, &s.PatStartPoint, &s.PatSize}) std::fill(a->begin(), a->end(), 0);
+  for (auto* a : {&s.PatX, &s.PatY, &s.PatValid, &s.PatStartPoint, &s.PatSize, &s.CellPattern, &s.PatOutline, &s.BadPatList})
+    std::fill(a->begin(), a->end(), 0);
   for (auto* a : {&s.PatU, &s.PatV, &s.PatNorm, &s.PatBadCount}) std::fill(a->begin(), a->end(), 0.0);
   for (auto& coef : s.PatCoef) std::fill(coef.begin(), coef.end(), 0.0);
   s.NbNode = 0;
