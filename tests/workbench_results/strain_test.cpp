@@ -353,3 +353,24 @@ TEST(RejectedElement, DoesNotDiluteTheStrainOfItsNeighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UndeformedElement, HasNoStrainAPrincipalAngleOfZeroAndARightShearAngle) {
+  SyntheticResult r;
+  r.field = AffineField(0, 0, 0, 0, 0.6, 0.2);
+  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("undeformed"), "u.res", r)));
+  WorkbenchState& s = State();
+  for (int16_t config : {int16_t{-1}, int16_t{0}}) {
+    SCOPED_TRACE(config);
+    s.InitialConfig = config;
+    MinMaxDeplacement();
+    MinMaxDeformation();
+    for (int32_t code : {CodeE11, CodeE22, CodeE12, CodeE1, CodeE2, CodeE3, CodeRotation})
+      EXPECT_NEAR(DonneIso(100, 80, code), 0.0, 1e-9);
+    EXPECT_NEAR(DonneIso(100, 80, CodeAngle), 0.0, 1e-9);
+    EXPECT_NEAR(DonneIso(100, 80, CodeShear), 90.0, 1e-9);
+  }
+}
+
+}  // namespace

@@ -28,6 +28,15 @@ int32_t ElementOf(const WorkbenchState& s, int32_t i) {
   return (e > 0 && static_cast<std::size_t>(e) < s.ElemTab.size()) ? e : 0;
 }
 
+// The element of a valid pattern; 0 for a pattern that is not valid, and
+// for one outside the grid, which is no longer valid.
+int32_t ElementOfValidPattern(WorkbenchState& s, int32_t i) {
+  if (s.PatValid[i] != -1) return 0;
+  const int32_t e = ElementOf(s, i);
+  if (e == 0) s.PatValid[i] = 0;
+  return e;
+}
+
 // Means and summed spreads of a node's gathered corners.
 struct CornerSpread {
   double mU = 0.0, mV = 0.0, sU = 0.0, sV = 0.0;
@@ -250,12 +259,8 @@ void BuildMesh() {
 
   // Shape check of every valid pattern and of the nodes it rests on.
   for (int32_t i = 1; i <= nbPat; ++i) {
-    if (s.PatValid[i] != -1) continue;
-    const int32_t e = ElementOf(s, i);
-    if (e == 0) {
-      s.PatValid[i] = 0;
-      continue;
-    }
+    const int32_t e = ElementOfValidPattern(s, i);
+    if (e == 0) continue;
     if (!PatternShapeAccepted(s, e, false)) {
       s.PatValid[i] = 0;
       continue;
@@ -311,12 +316,8 @@ void ValidateElements() {
   }
 
   for (int32_t i = 1; i <= nbPat; ++i) {
-    if (s.PatValid[i] != -1) continue;
-    const int32_t e = ElementOf(s, i);
-    if (e == 0) {
-      s.PatValid[i] = 0;
-      continue;
-    }
+    const int32_t e = ElementOfValidPattern(s, i);
+    if (e == 0) continue;
     s.ElemTab[e].Pattern = i;
     if (!PatternShapeAccepted(s, e, true)) s.PatValid[i] = 0;
   }
