@@ -218,6 +218,18 @@ TEST(ResultLoadFailure, MissingPicturesStopTheLoadAndKeepThePreviousMesh) {
   EXPECT_FALSE(LecRes(1, 0));
 }
 
+TEST(ResultLoadFailure, ALaterFileLoadsWhenTheFirstCouldNotBeRead) {
+  const fs::path dir = vqtest::TestDir("first_missing");
+  vqtest::WriteSyntheticResult(dir, "b.res", SyntheticResult{});
+  vq::WriteTextLinesAtomic((dir / "set.seq").string(), {"a.don", "b.don"});
+  vqtest::FreshAnalysisState(dir / "set.seq");
+  ASSERT_TRUE(LecSeq());
+  EXPECT_FALSE(LecRes(1, 0));
+  ASSERT_TRUE(LecRes(2, 0));
+  EXPECT_EQ(State().GridStep, 10);
+  EXPECT_EQ(State().NbPat, 117);
+}
+
 // Hostile files: each loads or fails cleanly (the sanitizer build checks
 // that no table is written past its end) and says what it refused.
 struct HostileCase {

@@ -383,8 +383,10 @@ bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSec
 
   int32_t lima = 0, hima = 0;
   SettlePictureSize(s, head, lima, hima);
+  // Later files reuse the first file's parameters, unless no file of the
+  // list has given any yet (the first one could not be read).
   const bool firstFile = index == 1;
-  if (firstFile) ReadParameters(s, head);
+  if (firstFile || s.GridStep < 2) ReadParameters(s, head);
   std::string error;
   if (!PrepareTables(s, firstFile, lima, hima, error)) return fail(error);
 
