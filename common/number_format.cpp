@@ -44,18 +44,26 @@ struct Decimal {
   int point = 0;
 };
 
-// The exact expansion of the binary value (glibc prints every digit exactly
-// when asked for enough of them; 1100 covers the smallest subnormal).
-Decimal ExactDecimal(double a) {
+// The first `significant` digits of the value, rounded by the C library
+// (exact when they reach the last digit of the binary value).
+constexpr int kExactDigits = 1100;  // more than any double has
+Decimal Digits(double a, int significant) {
   Decimal d;
   if (a == 0.0) return d;
-  std::string buf(1200, '\0');
-  int n = std::snprintf(buf.data(), buf.size(), "%.1100e", a);
-  buf.resize(static_cast<std::size_t>(std::max(n, 0)));
-  const std::size_t e = buf.find_first_of("eE");
-  for (std::size_t i = 0; i < e; ++i)
-    if (buf[i] >= '0' && buf[i] <= '9') d.digits += buf[i];
-  d.point = std::atoi(buf.c_str() + e + 1) + 1;
+  char small[96];
+  std::string large;
+  char* buf = small;
+  std::size_t size = sizeof small;
+  if (static_cast<std::size_t>(significant) + 40 > size) {
+    large.assign(static_cast<std::size_t>(significant) + 40, '\0');
+    buf = large.data();
+    size = large.size();
+  }
+  const int n = std::snprintf(buf, size, "%.*e", significant - 1, a);
+  const char* e = std::find_if(buf, buf + std::max(n, 0), [](char c) { return c == 'e' || c == 'E'; });
+  for (const char* c = buf; c != e; ++c)
+    if (*c >= '0' && *c <= '9') d.digits += *c;
+  d.point = std::atoi(e + 1) + 1;
   d.digits.erase(d.digits.find_last_not_of('0') + 1);
   return d;
 }
@@ -85,6 +93,33 @@ Decimal RoundAway(Decimal d, long long keep) {
   return d;
 }
 
+// |a| rounded halves away from zero to keepOf(point) significant digits,
+// where point is the place of its decimal point. Three digits beyond the
+// last one kept (at least the 17 that tell every double apart) decide the
+// rounding; only a value that reads as an exact half there is looked at
+// with all its digits.
+template <typename KeepOf>
+Decimal RoundedAway(double a, KeepOf keepOf) {
+  if (a == 0.0) return {};
+  const long long pointAtMost = static_cast<long long>(std::floor(std::log10(a))) + 2;  // log10 may be one off
+  const long long most = keepOf(pointAtMost);
+  if (most < 0) return {};  // below half a unit of the last place kept
+  const int precision = static_cast<int>(std::clamp<long long>(most + 3, 17, kExactDigits));
+  Decimal d = Digits(a, precision);
+  long long keep = keepOf(d.point);
+  const bool half = static_cast<long long>(d.digits.size()) == keep + 1 && d.digits.back() == '5';
+  if (precision < kExactDigits && (half || keep + 2 > precision)) {
+    // Every digit of a = m 2^(e - 53): its whole digits and one decimal for
+    // each binary place after the point.
+    int e = 0;
+    std::frexp(a, &e);
+    const long long all = pointAtMost + std::max(0, 53 - e) + 1;
+    d = Digits(a, static_cast<int>(std::clamp<long long>(all, 17, kExactDigits)));
+    keep = keepOf(d.point);
+  }
+  return RoundAway(std::move(d), keep);
+}
+
 // Digit `i` of the decimal counted from its point (0 the units, 1 the tens,
 // -1 the tenths ...).
 char DigitAt(const Decimal& d, long long i) {
@@ -97,8 +132,7 @@ char DigitAt(const Decimal& d, long long i) {
 // rounded halves away from zero; "" for the whole part when intDigits is 0
 // and the whole part is 0.
 std::string FixedText(double a, int intDigits, int decimals) {
-  const Decimal exact = ExactDecimal(a);
-  const Decimal d = RoundAway(exact, static_cast<long long>(exact.point) + decimals);
+  const Decimal d = RoundedAway(a, [decimals](long long point) { return point + decimals; });
   std::string text;
   for (long long i = std::max<long long>(d.point, intDigits) - 1; i >= 0; --i) text += DigitAt(d, i);
   if (decimals > 0) {
@@ -111,11 +145,10 @@ std::string FixedText(double a, int intDigits, int decimals) {
 // |v| as mantissa with `intDigits` whole digits (at least 1) and `decimals`
 // decimals, and its exponent of ten; halves away from zero.
 void ScientificParts(double a, int intDigits, int decimals, std::string& mantissa, long long& exponent) {
-  Decimal d = ExactDecimal(a);
+  Decimal d = RoundedAway(a, [&](long long) { return static_cast<long long>(intDigits) + decimals; });
   if (d.digits.empty()) {
     exponent = 0;
   } else {
-    d = RoundAway(d, intDigits + decimals);
     exponent = d.point - intDigits;
     d.point = intDigits;
   }

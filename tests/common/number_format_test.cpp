@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "comma_locale.h"
 
@@ -128,6 +130,47 @@ TEST(FormatPattern, WritesTheScientificPatternsOfTheAnalysis) {
       {-0.5, "00.000E+00;-00.00E+00;0.00000000", "-50.00E-02"},
   };
   ExpectPatterns(std::begin(cases), std::end(cases));
+}
+
+// Ground truth for the rounding: every digit of the binary value, rounded
+// by hand, halves away from zero.
+std::string HalfAwayReference(double v, int decimals) {
+  std::vector<char> buf(2000);
+  std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
+  std::string exact(buf.data());
+  const std::size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(decimals));
+  const bool up = exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+      if (i == 0) digits.insert(0, "1");
+    } else {
+      ++digits[i];
+      break;
+    }
+  }
+  const std::size_t wholeSize = digits.size() - static_cast<std::size_t>(decimals);
+  std::string whole = digits.substr(0, wholeSize);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));  // one 0 stays
+  const std::string text = decimals > 0 ? whole + "." + digits.substr(wholeSize) : whole;
+  const bool zero = text.find_first_not_of("0.") == std::string::npos;
+  return (v < 0 && !zero ? "-" : "") + text;
+}
+
+TEST(FormatPattern, RoundsLikeTheExactValue) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<long long> mantissa(-4000000, 4000000);
+  std::uniform_int_distribution<int> shift(0, 40), places(0, 9);
+  std::uniform_real_distribution<double> wide(-30.0, 30.0);
+  for (int i = 0; i < 4000; ++i) {
+    const int decimals = places(gen);
+    // Dyadic values (many exact halves) and values spread over many decades.
+    const double v = i % 2 ? std::ldexp(static_cast<double>(mantissa(gen)), -shift(gen))
+                           : std::copysign(std::pow(10.0, wide(gen) / 3.0), wide(gen));
+    const std::string pattern = decimals ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0";
+    EXPECT_EQ(vq::FormatPattern(v, pattern), HalfAwayReference(v, decimals)) << v << " " << pattern;
+  }
 }
 
 TEST(FormatPattern, ResultPatternIsTenCharactersWide) {

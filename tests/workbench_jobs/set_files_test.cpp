@@ -232,6 +232,27 @@ TEST(ExistingSetReader, DerivesModeAndSummaryFromTheDataFiles) {
   EXPECT_EQ(ReadExistingSet(f + "/empty.seq", "empty.seq", f, 0).outcome, ExistingSet::Outcome::EmptySequence);
 }
 
+// The data files name their pictures in lower case; reopening finds the
+// user's own files whatever their case (a name with no such file stays as
+// written).
+TEST(ExistingSetReader, ResolvesPictureNamesToTheUsersFiles) {
+  QTemporaryDir tmp;
+  std::string f = tmp.path().toStdString();
+  for (const char* name : {"Ref.bmp", "A1.bmp", "a2.BMP"}) ASSERT_TRUE(vq::WriteFileAtomic(f + "/" + name, "BM"));
+  SetPicture ref{"Ref.bmp", f + "/Ref.bmp"};
+  std::vector<SetPicture> defs{{"A1.bmp", f + "/A1.bmp"}, {"a2.BMP", f + "/a2.BMP"}, {"A3.bmp", f + "/A3.bmp"}};
+  ASSERT_TRUE(WriteSet(PlanSet(f + "/Ref-A3-S.seq", ref, defs, 0, GoldenHead()), {}, nullptr));
+  ExistingSet s = ReadExistingSet(f + "/Ref-A3-S.seq", "Ref-A3-S.seq", f, 0);
+  ASSERT_EQ(s.outcome, ExistingSet::Outcome::Read);
+  EXPECT_EQ(s.picRefName, "Ref.bmp");
+  EXPECT_EQ(s.picRefPath, f + "/Ref.bmp");
+  EXPECT_EQ(s.picDefName, "A1.bmp");
+  EXPECT_EQ(s.defNames, (std::vector<std::string>{"A1.bmp", "a2.BMP", "a3.bmp"}));  // A3.bmp does not exist
+  EXPECT_EQ(s.defPaths, (std::vector<std::string>{f + "/A1.bmp", f + "/a2.BMP", f + "/a3.bmp"}));
+  EXPECT_EQ(s.summary, " \n    -> a1.bmp\n    -> a2.bmp\n    -> a3.bmp\n");  // as the files give them
+  EXPECT_EQ(s.mode, 0);
+}
+
 // The engine is started with an argument list: folder names that a shell
 // would interpret reach the program unchanged and run nothing.
 TEST(EngineStart, ArgumentsReachTheProgramUnchanged) {
