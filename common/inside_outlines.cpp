@@ -6,8 +6,16 @@ namespace vq {
 
 int InsideOutlines(const std::vector<OutlinePolygon>& outlines, double x, double y, double xmax,
                    double ymax) {
+  return InsideOutlineNumber(outlines, x, y, xmax, ymax) != 0 ? 1 : 0;
+}
+
+int InsideOutlineNumber(const std::vector<OutlinePolygon>& outlines, double x, double y, double xmax,
+                        double ymax) {
   int count = 0;
-  for (const OutlinePolygon& outline : outlines) {
+  int candidate = 0;
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    const OutlinePolygon& outline = outlines[i];
+    const int before = count;
     for (std::size_t j = 0; j + 1 < outline.size(); ++j) {
       const long long x1 = outline[j].x, y1 = outline[j].y;
       const long long x2 = outline[j + 1].x, y2 = outline[j + 1].y;
@@ -44,8 +52,9 @@ int InsideOutlines(const std::vector<OutlinePolygon>& outlines, double x, double
         ++count;
       }
     }
+    if ((count - before) % 2 == 1) candidate = static_cast<int>(i) + 1;
   }
-  return (count % 2 == 1) ? 1 : 0;
+  return (count % 2 == 1) ? candidate : 0;
 }
 
 }  // namespace vq

@@ -23,4 +23,10 @@ using OutlinePolygon = std::vector<OutlineVertex>;
 int InsideOutlines(const std::vector<OutlinePolygon>& outlines, double x, double y, double xmax,
                    double ymax);
 
+// The same count, telling which outline holds the point: 0 when the point is
+// outside (the total count is even), otherwise the number (from 1, in the
+// order of `outlines`) of the last outline whose own count is odd.
+int InsideOutlineNumber(const std::vector<OutlinePolygon>& outlines, double x, double y, double xmax,
+                        double ymax);
+
 }  // namespace vq

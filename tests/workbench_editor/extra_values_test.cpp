@@ -1,0 +1,46 @@
+// Extra values typed in the editor and the pixel calibration texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/extra_values.h"
+
+using vq::wb::ExtraValueList;
+using vq::wb::UnitsPerPixelFromText;
+
+TEST(ExtraValues, NamesAndValuesStayPaired) {
+  ExtraValueList list;
+  EXPECT_EQ(list.AddName("Time"), 0);
+  EXPECT_EQ(list.ValueAt(0), "*");
+  EXPECT_EQ(list.StoreValue("Time", "1.0"), 0);
+  EXPECT_EQ(list.AddName("Time"), 1);  // an existing name is added again
+  EXPECT_EQ(list.AddName(""), 2);      // so is an empty one
+  EXPECT_EQ(list.StoreValue("Force", "12 kN"), 3);  // a new name with its value
+  EXPECT_EQ(list.StoreValue("Time", "2.5"), 0);     // the first equal name gets it
+  EXPECT_EQ(list.StoreValue("time", "3"), 4);       // names compare with their case
+  EXPECT_EQ(list.names, (std::vector<std::string>{"Time", "Time", "", "Force", "time"}));
+  EXPECT_EQ(list.values, (std::vector<std::string>{"2.5", "*", "*", "12 kN", "3"}));
+  EXPECT_EQ(list.Remove(1), 3);  // the last remaining name is shown next
+  EXPECT_EQ(list.names, (std::vector<std::string>{"Time", "", "Force", "time"}));
+  EXPECT_EQ(list.values, (std::vector<std::string>{"2.5", "*", "12 kN", "3"}));
+  EXPECT_EQ(list.Remove(7), -1);
+  EXPECT_EQ(list.Count(), 4);
+  for (int i = 0; i < 4; ++i) list.Remove(0);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Remove(0), -1);
+  EXPECT_EQ(list.ValueAt(0), "");
+}
+
+TEST(ExtraValues, CalibrationTexts) {
+  struct Case {
+    const char* text;
+    double current;
+    double result;
+  };
+  const Case cases[] = {
+      {"0", 2.0, 1.0},   {"abc", 2.0, 1.0}, {"-", 2.0, 1.0},   {"1,5", 2.0, 1.5},
+      {"1.5", 2.0, 1.5}, {"2.5 mm", 1, 2.5}, {"", 2.0, 2.0},   {"", 0.0, 1.0},
+      {" .05", 1, 0.05}, {"-0.5", 1, -0.5},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(UnitsPerPixelFromText(c.text, c.current), c.result) << c.text;
+}

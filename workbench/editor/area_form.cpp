@@ -1,0 +1,531 @@
+#include "editor/area_form.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/main_form.h"
+#include "core/params_form.h"
+#include "core/shared_routines.h"
+#include "busy_operation.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "editor/editor_pictures.h"
+#include "editor/pattern_grid.h"
+#include "jauge_host.h"
+#include "number_format.h"
+
+namespace vq::wb {
+
+namespace {
+
+const char* const kFramesTip = "Give extra values you want relativ to deformed picture (time, force,etc ...)";
+
+QColor Classic(int index) {
+  switch (index) {
+    case 0: return QColor(0, 0, 0);
+    case 11: return QColor(0, 255, 255);
+    case 12: return QColor(255, 0, 0);
+    default: return QColor(255, 255, 255);
+  }
+}
+
+// The background of the value box: green while it waits for a value.
+void SetBackground(QLineEdit* box, const QColor& colour) {
+  QPalette p = box->palette();
+  p.setColor(QPalette::Base, colour);
+  box->setPalette(p);
+}
+
+// Sets a box's text while it is disabled, so its change handler ignores it.
+void SetTextQuietly(QLineEdit* box, const QString& text) {
+  const bool was = !box->testAttribute(Qt::WA_ForceDisabled);
+  box->setEnabled(false);
+  box->setText(text);
+  box->setEnabled(was);
+}
+
+// A box's own enabled state: the guard of the change handlers. A box inside a
+// view that waits for its pictures is not disabled by it.
+bool OwnEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+}  // namespace
+
+AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(parent) {
+  setObjectName("AreaForm");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  PicRef = new PictureBox(this);
+  PicDef = new PictureBox(this);
+  PicRef->setObjectName("PicRef");
+  PicDef->setObjectName("PicDef");
+  layout->addWidget(PicRef, 1);
+  layout->addWidget(PicDef, 1);
+  PicRefTemp = new PictureBox(this);
+  PicDefTemp = new PictureBox(this);
+  PicRefTemp->hide();
+  PicDefTemp->hide();
+  for (PictureBox* view : {PicRef, PicDef}) {
+    view->setBackColor(QColor(128, 128, 128));
+    view->setEnabled(false);  // until pictures are read
+    view->installEventFilter(this);
+  }
+
+  Command1 = new QPushButton("1:1", PicRef);
+  Command2 = new QPushButton("1:1", PicDef);
+  for (QPushButton* b : {Command1, Command2}) {
+    b->setFixedSize(36, 22);
+    b->setEnabled(true);
+  }
+  connect(Command1, &QPushButton::clicked, this, [this] { OnCommand1Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { OnCommand2Click(); });
+  BuildFrames();
+
+  Preview.hooks.drawPattern = [this](int32_t n, int32_t rgb) { AffichePatternArea(n, rgb); };
+  Preview.hooks.yield = [this] {
+    PicRef->update();
+    return previewBusy_ ? previewBusy_->yield() : true;
+  };
+  Preview.hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
+  Preview.hooks.message = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
+
+  std::string error;
+  JaugeCtrl1 = vq::jauge::JaugeControl::Create(this, &error, registryFile);
+  if (JaugeCtrl1) {
+    JaugeCtrl1->AttachPicture(PicRef);
+    connect(JaugeCtrl1.get(), &vq::jauge::JaugeControl::JPaint, this, [this] { AreAPicRefRefresh(); });
+  }
+}
+
+AreaForm::~AreaForm() = default;
+
+void AreaForm::BuildFrames() {
+  Frame1 = new QGroupBox("Extra values", PicDef);
+  Frame2 = new QGroupBox("Calibration", PicDef);
+  Frame1->setToolTip(kFramesTip);
+  Frame2->setToolTip(kFramesTip);
+
+  auto* extra = new QGridLayout(Frame1);
+  Combo2 = new QComboBox(Frame1);
+  Combo2->setEditable(true);
+  Combo2->setInsertPolicy(QComboBox::NoInsert);
+  Combo2->setEditText("Time");
+  Text2 = new QLineEdit("1.0", Frame1);
+  List2 = new QListWidget(Frame1);
+  List2->hide();  // the values, at the positions of the names
+  extra->addWidget(Combo2, 0, 0);
+  extra->addWidget(Text2, 0, 1);
+
+  auto* calibration = new QGridLayout(Frame2);
+  UnitPixX = new QLineEdit("1.0", Frame2);
+  UnitPixY = new QLineEdit("1.0", Frame2);
+  UnitX = new QLineEdit("Pixel", Frame2);
+  UnitY = new QLineEdit("Pixel", Frame2);
+  calibration->addWidget(new QLabel("1 Pixel X =>", Frame2), 0, 0);
+  calibration->addWidget(UnitPixX, 0, 1);
+  calibration->addWidget(UnitX, 0, 2);
+  calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 1, 0);
+  calibration->addWidget(UnitPixY, 1, 1);
+  calibration->addWidget(UnitY, 1, 2);
+  for (QLineEdit* e : {UnitPixX, UnitPixY, UnitX, UnitY, Text2}) e->setFixedWidth(52);
+  Combo2->setFixedWidth(80);
+  Frame1->adjustSize();
+  Frame2->adjustSize();
+
+  connect(Combo2, &QComboBox::currentIndexChanged, this, [this](int i) { OnCombo2Click(i); });
+  Combo2->installEventFilter(this);
+  Combo2->lineEdit()->installEventFilter(this);
+  connect(Text2, &QLineEdit::returnPressed, this, [this] { OnText2Enter(); });
+  connect(UnitPixX, &QLineEdit::textChanged, this, [this] { OnUnitPixChanged(true); });
+  connect(UnitPixY, &QLineEdit::textChanged, this, [this] { OnUnitPixChanged(false); });
+  connect(UnitX, &QLineEdit::textChanged, this, [this] { OnUnitNameChanged(true); });
+  connect(UnitY, &QLineEdit::textChanged, this, [this] { OnUnitNameChanged(false); });
+}
+
+bool AreaForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && (watched == PicRef || watched == PicDef)) {
+    // After the surface has taken its new size.
+    const bool reference = watched == PicRef;
+    QTimer::singleShot(0, this, [this, reference] {
+      if (reference) {
+        if (!State().PicRefPath.empty()) AreAPicRefRefresh();
+        Command1->move(4, PicRef->height() - Command1->height() - 4);
+      } else {
+        OnPicDefResized();
+      }
+    });
+  } else if (event->type() == QEvent::KeyPress && (watched == Combo2 || watched == Combo2->lineEdit())) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete) {
+      OnCombo2Delete();
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnCombo2Enter();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- pictures
+
+void AreaForm::FillHiddenSurface(PictureBox* surface, bool reference) {
+  const WorkbenchState& s = State();
+  const Array2D<int32_t>& grey = reference ? s.RefGrey : s.DefGrey;
+  if (grey.Empty() || s.Lima <= 0 || s.Hima <= 0) {
+    surface->setPicture(QImage());
+    return;
+  }
+  QImage image(s.Lima, s.Hima, QImage::Format_RGB32);
+  for (int y = 0; y < s.Hima; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < s.Lima; ++x) {
+      const int g = grey(x, y);
+      row[x] = qRgb(g, g, g);
+    }
+  }
+  surface->setSurfaceSize(s.Lima, s.Hima);
+  surface->setScaleMode(ScaleMode::Pixels);
+  surface->setPicture(image);
+}
+
+bool AreaForm::LoadPictures() {
+  std::string message;
+  const bool ok = ChargePicArea(&message);
+  FillHiddenSurface(PicRefTemp, true);
+  FillHiddenSurface(PicDefTemp, false);
+  const WorkbenchState& s = State();
+  const double w = ok ? s.Lima : 0, h = ok ? s.Hima : 0;
+  RefPictureWidth = DefPictureWidth = w;
+  RefPictureHeight = DefPictureHeight = h;
+  RefZoom = DefZoom = 0.65;
+  for (PictureBox* view : {PicRef, PicDef}) {
+    view->setScale(-10, -10, 1, 1);
+    view->setEnabled(ok);
+  }
+  if (!ok && !message.empty()) Dialogs().message(this, QString::fromStdString(message));
+  AreAPicRefRefresh();
+  AreAPicDefRefresh();
+  return ok;
+}
+
+bool AreaForm::SetViewScale(PictureBox* view, double zoom, double pictureWidth, double pictureHeight) {
+  ViewExtent e;
+  if (!ViewScale(view->pixelWidth(), view->pixelHeight(), pictureWidth, pictureHeight, zoom, e)) return false;
+  return view->setScale(view->scaleLeft(), view->scaleTop(), e.width, e.height);
+}
+
+void AreaForm::CopyZoomed(PictureBox* view, PictureBox* hidden, double pictureWidth, double pictureHeight) {
+  if (hidden->picture().isNull()) return;
+  CopyRects r;
+  if (!ZoomedCopyRects(view->pixelWidth(), view->pixelHeight(), view->scaleLeft(), view->scaleTop(),
+                       view->scaleWidth(), view->scaleHeight(), pictureWidth, pictureHeight, r))
+    return;
+  view->stretchBlt(QRect(int(r.dstX), int(r.dstY), int(r.dstW), int(r.dstH)), hidden->image(),
+                   QRect(int(r.srcX), int(r.srcY), int(r.srcW), int(r.srcH)));
+}
+
+void AreaForm::AfficheAreaPicRef() { CopyZoomed(PicRef, PicRefTemp, RefPictureWidth, RefPictureHeight); }
+
+void AreaForm::AfficheAreaPicDef() { CopyZoomed(PicDef, PicDefTemp, DefPictureWidth, DefPictureHeight); }
+
+void AreaForm::AreAPicRefRefresh() {
+  const WorkbenchState& s = State();
+  const bool scaled = SetViewScale(PicRef, RefZoom, RefPictureWidth, RefPictureHeight);
+  PicRef->cls();
+  if (scaled) {
+    AfficheAreaPicRef();
+    for (int32_t i = 1; i <= std::min(s.NbOutline - 1, kMaxOutline); ++i) {
+      const auto ui = static_cast<std::size_t>(i);
+      for (int32_t j = 1; j < std::min(s.Nbox[ui], kMaxOutlinePoint); ++j) {
+        const auto uj = static_cast<std::size_t>(j);
+        PicRef->line(s.OutlineX[ui][uj], s.OutlineY[ui][uj], s.OutlineX[ui][uj + 1], s.OutlineY[ui][uj + 1],
+                     Classic(12));
+      }
+    }
+    if (GridShown) {
+      if (Preview.PropagationComplete) Preview.AffichePropag();
+      AfficheRectArea();
+    }
+    if (JaugeCtrl1 && JaugeCtrl1->NbJauge() != 0) JaugeCtrl1->AfficheTout(PicRef->hDC());
+    for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k)
+      MireArea(PicRef, s.StartX[static_cast<std::size_t>(k)], s.StartY[static_cast<std::size_t>(k)],
+               QString::fromStdString(Str(k)), 1);
+  }
+  PicRef->update();
+  PicDef->update();
+}
+
+void AreaForm::AreAPicDefRefresh() {
+  const WorkbenchState& s = State();
+  const bool scaled = SetViewScale(PicDef, DefZoom, DefPictureWidth, DefPictureHeight);
+  PicDef->cls();
+  if (!scaled) return;
+  AfficheAreaPicDef();
+  for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k) {
+    const auto uk = static_cast<std::size_t>(k);
+    if (s.StartSolved[uk] != -1) continue;
+    MireArea(PicDef, s.StartX[uk] + s.StartDu[uk], s.StartY[uk] + s.StartDv[uk], QString::fromStdString(Str(k)), 1);
+  }
+}
+
+void AreaForm::OnCommand1Click() {
+  ZoomState v{Command1->text().toStdString(), RefZoom, PicRef->scaleLeft(), PicRef->scaleTop()};
+  ToggleZoom(v);
+  Command1->setText(QString::fromStdString(v.caption));
+  RefZoom = v.zoom;
+  PicRef->setScaleLeft(v.left);
+  PicRef->setScaleTop(v.top);
+  AreAPicRefRefresh();
+}
+
+void AreaForm::OnCommand2Click() {
+  ZoomState v{Command2->text().toStdString(), DefZoom, PicDef->scaleLeft(), PicDef->scaleTop()};
+  ToggleZoom(v);
+  Command2->setText(QString::fromStdString(v.caption));
+  DefZoom = v.zoom;
+  PicDef->setScaleLeft(v.left);
+  PicDef->setScaleTop(v.top);
+  AreAPicDefRefresh();
+  PicDef->update();
+}
+
+void AreaForm::PlaceFrames() {
+  Frame2->move(0, 0);
+  Frame1->move(std::max(0, PicDef->width() - Frame1->width()), 0);
+  Command2->move(4, PicDef->height() - Command2->height() - 4);
+}
+
+void AreaForm::OnPicDefResized() {
+  if (!State().PicDefPath.empty()) AreAPicDefRefresh();
+  PlaceFrames();
+}
+
+// ---- grid and preview
+
+void AreaForm::CreateRectArea() {
+  vq::BusyOperation busy(this, "grid");
+  if (!busy.entered()) return;
+  PicRef->setEnabled(false);
+  ParamsFromForm();
+  const GridBuildResult r = BuildGrid(Preview);
+  if (!r.built) {
+    PicRef->setEnabled(true);
+    Dialogs().message(this, QString::fromStdString(r.error));
+    return;
+  }
+  ShowStatus(QString::fromStdString(r.status));
+  if (!busy.yield()) return;
+  PicRef->setEnabled(true);
+  AreAPicRefRefresh();
+  AreAPicDefRefresh();
+  if (State().NbPat != 0)
+    ShowStatus("After now, you can give intial solution for the dazeveation, follow the blink hand !");
+}
+
+void AreaForm::PropagArea() {
+  vq::BusyOperation busy(this, "propagation");
+  if (!busy.entered()) return;
+  QPointer<AreaForm> self(this);
+  previewBusy_ = &busy;
+  const int width = PicRef->drawWidth();
+  PicRef->setDrawWidth(1);
+  Preview.PropagArea();
+  if (!self) return;  // deleted during a yield: nothing of it is left to touch
+  previewBusy_ = nullptr;
+  if (!busy.windowAlive()) return;
+  PicRef->setDrawWidth(width);
+  PicRef->update();
+}
+
+void AreaForm::AffichePatternArea(int32_t n, int32_t rgb) {
+  const PatternBoxRect b = PatternBox(n);
+  PicRef->box(double(b.x1), double(b.y1), double(b.x2), double(b.y2), ColorFromRgbValue(rgb), true);
+}
+
+void AreaForm::AfficheRectArea() {
+  const WorkbenchState& s = State();
+  const int width = PicRef->drawWidth();
+  PicRef->setDrawWidth(1);
+  PicRef->setDrawStyle(Qt::SolidLine);
+  const int32_t last = std::min<int32_t>(s.NbPat, static_cast<int32_t>(s.PatternState.size()) - 1);
+  for (int32_t n = 1; n <= last; ++n) {
+    const PatternBoxRect b = PatternBox(n);
+    const bool reached = s.PatternState[static_cast<std::size_t>(n)] == -1;
+    PicRef->box(double(b.x1), double(b.y1), double(b.x2), double(b.y2), Classic(reached ? 11 : 12), false);
+  }
+  PicRef->setDrawWidth(width);
+}
+
+void AreaForm::ShowBestStartPoints() {
+  const WorkbenchState& s = State();
+  for (int32_t k = 1; k <= std::min(s.NbOutline, kMaxOutline); ++k) {
+    const int32_t p = s.BestPatternOfOutline[static_cast<std::size_t>(k)];
+    if (p <= 0 || static_cast<std::size_t>(p) >= s.PatX.size()) continue;
+    MireArea(PicRef, s.PatX[static_cast<std::size_t>(p)], s.PatY[static_cast<std::size_t>(p)], "Best start point", 2);
+  }
+  PicRef->update();
+}
+
+void AreaForm::MireArea(PictureBox* picture, double x, double y, const QString& label, int width) {
+  const int saved = picture->drawWidth();
+  picture->setDrawWidth(width);
+  auto units = [picture](double pixels) { return picture->scaleX(pixels, ScaleMode::Pixels, ScaleMode::User); };
+  const double a1 = double(CLng(units(1))), a2 = double(CLng(units(2))), a10 = double(CLng(units(10)));
+  const QColor black = Classic(0), white = Classic(15);
+  picture->line(x - a10, y, x - a2, y, black);
+  picture->line(x - a10, y + a1, x - a2, y + a1, white);
+  picture->line(x + a2, y, x + a10, y, black);
+  picture->line(x + a2, y + a1, x + a10, y + a1, white);
+  picture->line(x, y - a10, x, y - a2, black);
+  picture->line(x + a1, y - a10, x + a1, y - a2, white);
+  picture->line(x, y + a2, x, y + a10, black);
+  picture->line(x + a1, y + a2, x + a1, y + a10, white);
+  picture->circle(x, y, units(6), black);
+  picture->circle(x, y, units(7), white);
+  picture->box(x + a10, y - a2, x + a10 + a2 + picture->textWidth(label), y - a2 + picture->textHeight(label), white,
+               true);
+  picture->setCurrentPos(x + a10, y - a2);
+  picture->print(label, false);
+  picture->setDrawWidth(saved);
+}
+
+// ---- extra values and calibration
+
+void AreaForm::OnCombo2Click(int index) {
+  if (!OwnEnabled(Combo2) || index < 0) return;
+  List2->setCurrentRow(index);
+  Text2->setText(QString::fromStdString(Extras.ValueAt(index)));
+}
+
+void AreaForm::OnCombo2Enter() {
+  const QString typed = Combo2->currentText();
+  const int position = Extras.AddName(typed.toStdString());
+  Combo2->addItem(typed);
+  List2->addItem("*");
+  Combo2->setCurrentIndex(position);
+  OnCombo2Click(position);
+  Text2->clear();
+  SetBackground(Text2, QColor(0, 255, 0));
+  List2->setCurrentRow(position);
+  Text2->setFocus();
+}
+
+void AreaForm::OnText2Enter() {
+  SetBackground(Text2, Classic(15));
+  const QString name = Combo2->currentText();
+  const QString value = Text2->text();
+  const int before = Extras.Count();
+  const int position = Extras.StoreValue(name.toStdString(), value.toStdString());
+  if (Extras.Count() > before) {
+    List2->addItem(value);
+    Combo2->setEnabled(false);
+    Combo2->addItem(name);
+    Combo2->setCurrentIndex(position);
+    Combo2->setEnabled(true);
+  }
+  List2->setCurrentRow(position);
+  if (QListWidgetItem* item = List2->item(position)) item->setText(value);
+  Combo2->setFocus();
+}
+
+void AreaForm::OnCombo2Delete() {
+  const int selected = Combo2->currentIndex();
+  if (selected < 0 || Combo2->currentText() != Combo2->itemText(selected)) return;  // a name being typed
+  const int last = Extras.Remove(selected);
+  delete List2->takeItem(selected);
+  Combo2->setEnabled(false);
+  Combo2->removeItem(selected);
+  Combo2->setEnabled(true);
+  if (last < 0) {
+    Combo2->setCurrentIndex(-1);
+    Combo2->setEditText(QString());
+    Text2->clear();
+    return;
+  }
+  Combo2->setCurrentIndex(last);
+  OnCombo2Click(last);
+  Combo2->setEditText(Combo2->itemText(last));
+  List2->setCurrentRow(last);
+}
+
+void AreaForm::OnUnitPixChanged(bool xAxis) {
+  QLineEdit* box = xAxis ? UnitPixX : UnitPixY;
+  if (!OwnEnabled(box)) return;
+  double& value = xAxis ? State().UnitPX : State().UnitPY;
+  value = UnitsPerPixelFromText(box->text().toStdString(), value);
+}
+
+void AreaForm::OnUnitNameChanged(bool xAxis) {
+  QLineEdit* box = xAxis ? UnitX : UnitY;
+  if (!OwnEnabled(box)) return;
+  (xAxis ? State().UnitNameX : State().UnitNameY) = box->text().toStdString();
+}
+
+void AreaForm::ShowCalibration() {
+  const WorkbenchState& s = State();
+  SetTextQuietly(UnitPixX, QString::fromStdString(vq::PlainNumberText(s.UnitPX)));
+  SetTextQuietly(UnitPixY, QString::fromStdString(vq::PlainNumberText(s.UnitPY)));
+  SetTextQuietly(UnitX, QString::fromStdString(s.UnitNameX));
+  SetTextQuietly(UnitY, QString::fromStdString(s.UnitNameY));
+}
+
+void AreaForm::ShowExtraValues() {
+  Combo2->setEnabled(false);
+  Combo2->clear();
+  List2->clear();
+  for (int i = 0; i < Extras.Count(); ++i) {
+    Combo2->addItem(QString::fromStdString(Extras.names[static_cast<std::size_t>(i)]));
+    List2->addItem(QString::fromStdString(Extras.ValueAt(i)));
+  }
+  Combo2->setEnabled(true);
+  if (Extras.Count() > 0) {
+    Combo2->setCurrentIndex(0);
+    OnCombo2Click(0);
+  }
+}
+
+// ---- data file
+
+std::vector<GaugeSlot> AreaForm::GaugeSlots() const {
+  std::vector<GaugeSlot> table;
+  if (!JaugeCtrl1) return table;
+  const int n = JaugeCtrl1->NbJauge();
+  for (int i = 1; i <= n; ++i) {
+    GaugeSlot g;
+    g.enabled = JaugeCtrl1->Enabled(i);
+    g.name = JaugeCtrl1->JName(i).toStdString();
+    g.type = JaugeCtrl1->GetInt(vq::jauge::kTypeJauge, i);
+    g.xdep = JaugeCtrl1->GetInt(vq::jauge::kXdep, i);
+    g.ydep = JaugeCtrl1->GetInt(vq::jauge::kYdep, i);
+    g.xarr = JaugeCtrl1->GetInt(vq::jauge::kXarr, i);
+    g.yarr = JaugeCtrl1->GetInt(vq::jauge::kYarr, i);
+    table.push_back(std::move(g));
+  }
+  return table;
+}
+
+bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
+  DataFileSaveHooks hooks;
+  hooks.ask = [this](const std::string& q) {
+    return Dialogs().message(this, QString::fromStdString(q), {}, MsgButtons::YesNo, MsgIcon::Question) ==
+           MsgResult::Yes;
+  };
+  hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
+  hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
+  hooks.readParams = [] { ParamsFromForm(); };
+  return vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks);
+}
+
+}  // namespace vq::wb

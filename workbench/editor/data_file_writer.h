@@ -1,0 +1,56 @@
+// The data file as the editor writes it: the banner and [RELEASE], the core
+// sections the engine reads ([PICTURES], [PARAMETERS], [OUTLINES],
+// [STARTPOINTS]), the editor's own sections ([GAGES], [EXTRA], [UNIT],
+// [MATERIAL], [CLF], [FISSURE], [BADPATTERN]) and the closing comment block
+// on the result records. Every line is fixed here; the file is written whole
+// or not at all.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/workbench_state.h"
+#include "editor/extra_values.h"
+
+namespace vq::wb {
+
+// One slot of the gauge control's table, as the writer reads it.
+struct GaugeSlot {
+  bool enabled = false;  // false: a deleted gauge, written nowhere
+  std::string name;
+  int type = 0;  // 0 linear, 1 rosette, 2 slider
+  double xdep = 0, ydep = 0, xarr = 0, yarr = 0;
+};
+
+// Every line of the data file for the state as it stands, `gauges` holding
+// slots 1 .. NbJauge of the gauge control in order and `date` the "yyyymmdd"
+// of [RELEASE]. A start point that is not solved is written without du and
+// dv, so that no reader takes a missing displacement for one.
+std::vector<std::string> DataFileLines(const WorkbenchState& s, const std::vector<GaugeSlot>& gauges,
+                                       const ExtraValueList& extras, const std::string& date);
+
+// The closing comment block (14 lines).
+std::vector<std::string> ResultsCommentBlock();
+
+// What SauveDonArea asks of its window; every hook may stay empty (then a
+// question is answered No and nothing is shown).
+struct DataFileSaveHooks {
+  std::function<bool(const std::string& question)> ask;  // Yes/No box: true for Yes
+  std::function<void(const std::string& text)> tell;     // OK box
+  std::function<void(const std::string& text)> status;   // ShowStatus
+  std::function<void()> readParams;                      // ParamsFromForm
+  std::string date;  // empty: today
+};
+
+// Writes the data file of set member `index` (1 .. SeqCount). `typedName` is
+// the text of the name box: when it differs from the member's name the user
+// is asked whether to rename; a renamed member becomes LastDir/name(.don),
+// after the check of typed names (user_names.h) and, when it would replace another member of the set
+// or an existing file, a second question. True when the file is written; on
+// any refusal or failure the user is told, nothing is renamed, DataFilePath
+// is left as it was and the result is false.
+bool SauveDonArea(int index, const std::string& typedName, const std::vector<GaugeSlot>& gauges,
+                  const ExtraValueList& extras, const DataFileSaveHooks& hooks);
+
+}  // namespace vq::wb

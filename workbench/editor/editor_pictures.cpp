@@ -1,0 +1,125 @@
+#include "editor/editor_pictures.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "bmp_file.h"
+#include "core/workbench_state.h"
+#include "editor/start_point_search.h"
+#include "number_format.h"
+
+namespace vq::wb {
+
+namespace {
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+bool ReadOne(const std::string& path, const char* which, vq::GreyPicture& picture, std::string* message) {
+  std::string why;
+  if (path.empty()) {
+    if (message) *message = std::string("No ") + which + " picture is given.";
+    return false;
+  }
+  if (vq::ReadGreyBmp(path, picture, &why) != vq::BmpStatus::Ok) {
+    if (message) *message = std::string("The ") + which + " picture " + path + " can't be read: " + why;
+    return false;
+  }
+  return true;
+}
+
+void CopyInto(const vq::GreyPicture& picture, Array2D<int32_t>& grey) {
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) grey(x, y) = picture.At(x, y);
+}
+
+}  // namespace
+
+bool ChargePicArea(std::string* message) {
+  WorkbenchState& s = State();
+  vq::GreyPicture ref, def;
+  bool ok = ReadOne(s.PicRefPath, "reference", ref, message) && ReadOne(s.PicDefPath, "deformed", def, message);
+  if (ok && (def.width != ref.width || def.height != ref.height)) {
+    if (message)
+      *message = "The deformed picture " + FileName(s.PicDefPath) + " is " + std::to_string(def.width) + " x " +
+                 std::to_string(def.height) + " pixels, the reference picture " + FileName(s.PicRefPath) + " " +
+                 std::to_string(ref.width) + " x " + std::to_string(ref.height) +
+                 " pixels: both pictures must have the same size.";
+    ok = false;
+  }
+  if (ok) {
+    GridSizes sizes;
+    std::string why;
+    if (!ComputeGridSizes(ref.width, ref.height, s.GridStep, sizes, &why)) {
+      if (message) *message = why;
+      ok = false;
+    } else {
+      s.Lima = ref.width;
+      s.Hima = ref.height;
+      ok = AllocateGrid();  // short of memory it says so itself
+      if (!ok && message) message->clear();
+    }
+  }
+  NotePicturesChanged();
+  if (!ok) {
+    s.RefGrey.Clear();
+    s.DefGrey.Clear();
+    return false;
+  }
+  CopyInto(ref, s.RefGrey);
+  CopyInto(def, s.DefGrey);
+  return true;
+}
+
+bool ViewScale(int boxWidth, int boxHeight, double pictureWidth, double pictureHeight, double zoom,
+               ViewExtent& extent) {
+  if (boxWidth <= 0 || boxHeight <= 0 || !(pictureWidth > 0) || !(pictureHeight > 0) || !(zoom > 0)) return false;
+  const double ratio = static_cast<double>(boxWidth) / boxHeight;
+  const double d = pictureWidth > pictureHeight ? pictureWidth : pictureHeight;
+  extent.height = d / zoom;
+  extent.width = ratio * d / zoom;
+  return std::isfinite(extent.width) && std::isfinite(extent.height);
+}
+
+bool ZoomedCopyRects(int boxWidth, int boxHeight, double left, double top, double scaleWidth, double scaleHeight,
+                     double pictureWidth, double pictureHeight, CopyRects& r) {
+  if (boxWidth <= 0 || boxHeight <= 0) return false;
+  const long long wS = CLng(scaleWidth), hS = CLng(scaleHeight);
+  if (wS <= 0 || hS <= 0) return false;
+  const double rx = static_cast<double>(wS) / boxWidth, ry = static_cast<double>(hS) / boxHeight;
+  const long long L = CLng(left), T = CLng(top);
+  if (L <= 0) {
+    r.srcX = 0;
+    r.srcW = CLng(pictureWidth);
+    r.dstX = -CLng(L / rx);
+  } else {
+    r.srcX = L;
+    r.srcW = CLng(pictureWidth - L);
+    r.dstX = 0;
+  }
+  if (T <= 0) {
+    r.srcY = 0;
+    r.srcH = CLng(pictureHeight);
+    r.dstY = -CLng(T / ry);
+  } else {
+    r.srcY = T;
+    r.srcH = CLng(pictureHeight - T);
+    r.dstY = 0;
+  }
+  r.dstW = CLng(r.srcW / rx);
+  r.dstH = CLng(r.srcH / ry);
+  return r.srcW > 0 && r.srcH > 0 && r.dstW > 0 && r.dstH > 0;
+}
+
+void ToggleZoom(ZoomState& view) {
+  if (view.caption != "1:1") {
+    view.caption = "1:1";
+    view.zoom = 0.76;
+  } else {
+    view.caption = "1:x";
+    view.zoom = 1.0;
+  }
+  view.left = -10;
+  view.top = -10;
+}
+
+}  // namespace vq::wb

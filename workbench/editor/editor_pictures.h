@@ -1,0 +1,49 @@
+// The editor's pictures as numbers: the grey levels of the reference and
+// deformed pictures read with the system's one BMP reader (so the editor
+// sees the pixels the engine computes), and the geometry of the zoomed views
+// (their user scale, the zoom buttons and the part of the picture copied).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vq::wb {
+
+// Reads PicRefPath into RefGrey and PicDefPath into DefGrey; Lima and Hima
+// become the reference picture's size and the grid tables are sized
+// (AllocateGrid). A picture that is not a valid 8-bit BMP, or a deformed
+// picture of another size than the reference, makes the load fail with
+// `message` set: the grey-level tables are then emptied, so no earlier
+// picture's levels stay behind as if they were these pictures'. An empty
+// `message` after a failure means the refusal was already shown.
+bool ChargePicArea(std::string* message);
+
+// The user scale of a view: one user unit is one picture pixel, at zoom 1
+// the larger picture side spans the box's height. False (nothing to draw)
+// for a box or picture of zero size or a zoom that is not positive.
+struct ViewExtent {
+  double width = 0, height = 0;
+};
+bool ViewScale(int boxWidth, int boxHeight, double pictureWidth, double pictureHeight, double zoom,
+               ViewExtent& extent);
+
+// The zoomed copy: the part of the full-size picture shown and where it goes
+// in the box (device pixels), for a view with the origin (left, top) and the
+// extent (scaleWidth, scaleHeight). False when there is nothing to copy.
+struct CopyRects {
+  long long srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+  long long dstX = 0, dstY = 0, dstW = 0, dstH = 0;
+};
+bool ZoomedCopyRects(int boxWidth, int boxHeight, double left, double top, double scaleWidth, double scaleHeight,
+                     double pictureWidth, double pictureHeight, CopyRects& rects);
+
+// A zoom button: "1:1" gives zoom 1.0 and the caption "1:x", "1:x" gives
+// 0.76 and "1:1"; either way the origin goes to (-10, -10).
+struct ZoomState {
+  std::string caption = "1:1";
+  double zoom = 0.65;
+  double left = 0, top = 0;
+};
+void ToggleZoom(ZoomState& view);
+
+}  // namespace vq::wb
