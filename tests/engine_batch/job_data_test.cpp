@@ -11,6 +11,7 @@
 #include <fstream>
 #include <locale>
 
+#include "comma_locale.h"
 #include "recording_host.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -270,50 +271,8 @@ TEST(NormaliseParams, BringsSizesAndStepIntoRange) {
   }
 }
 
-namespace {
-
-// A decimal comma for C and C++ number formatting, for the time of a test.
-class CommaLocale {
- public:
-  CommaLocale() {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
-      if (std::setlocale(LC_ALL, name)) {
-        active_ = true;
-        break;
-      }
-    }
-    if (!active_) {
-      // Build one for this test when the machine has the locale sources.
-      fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / "locale";
-      fs::create_directories(dir);
-      std::string cmd = "localedef -i fr_FR -f UTF-8 " + (dir / "fr_FR.UTF-8").string() + " >/dev/null 2>&1";
-      if (fs::exists(dir / "fr_FR.UTF-8") || std::system(cmd.c_str()) == 0) {
-        setenv("LOCPATH", dir.string().c_str(), 1);
-        active_ = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
-      }
-    }
-    struct Comma : std::numpunct<char> {
-      char do_decimal_point() const override { return ','; }
-    };
-    savedCpp_ = std::locale::global(std::locale(std::locale::classic(), new Comma));
-  }
-  ~CommaLocale() {
-    std::setlocale(LC_ALL, saved_.c_str());
-    std::locale::global(savedCpp_);
-  }
-  bool cLocaleHasComma() const { return active_ && *std::localeconv()->decimal_point == ','; }
-
- private:
-  std::string saved_;
-  std::locale savedCpp_;
-  bool active_ = false;
-};
-
-}  // namespace
-
 TEST(ResultText, RecordAndHeadAreExactUnderACommaLocale) {
-  CommaLocale comma;
+  vq::test::CommaLocale comma;
   std::printf("C locale with a decimal comma: %s\n", comma.cLocaleHasComma() ? "yes" : "no");
   dz::PatternRecord r;
   r.flag = -1;

@@ -13,6 +13,7 @@ bool ExportCleanFile(const std::string& path, std::string* error) {
   if (!CollectExportedElements(s, false, elements, error)) return false;
 
   ExportLines out;
+  // The node's label, and the node named in a message about its values.
   auto label = [&](int32_t i) {
     out.About("node " + std::to_string(i));
     return out.Field(i, "I10");
@@ -20,7 +21,9 @@ bool ExportCleanFile(const std::string& path, std::string* error) {
   out.Add("*NODE Num X Y");
   for (int32_t i = 1; i <= s.NbNode; ++i) {
     const wb::NodeRecord& n = s.NodeTab[i];
-    if (n.Valid != 0) out.Add(label(i) + "  " + out.Number(n.X) + "  " + out.Number(n.Y));
+    if (n.Valid == 0) continue;
+    std::string line = label(i);
+    out.Add(line + "  " + out.Number(n.X) + "  " + out.Number(n.Y));
   }
   out.Add("*ELEMENT Num N1 N2 N3 N4");
   for (const ExportedElement& e : elements) {
@@ -31,7 +34,9 @@ bool ExportCleanFile(const std::string& path, std::string* error) {
   out.Add("*DISPLACEMENT U1 U2");
   for (int32_t i = 1; i <= s.NbNode; ++i) {
     const wb::NodeRecord& n = s.NodeTab[i];
-    if (n.Valid != 0) out.Add(label(i) + "  " + out.Number(n.U) + "  " + out.Number(n.V));
+    if (n.Valid == 0) continue;
+    std::string line = label(i);
+    out.Add(line + "  " + out.Number(n.U) + "  " + out.Number(n.V));
   }
   // The head names eight columns; the lines hold nine values, the sixth
   // (EIII) without a name, as users' readers of this file expect.
