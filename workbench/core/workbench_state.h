@@ -269,10 +269,25 @@ struct WorkbenchState {
   int32_t IsoHistogramMax = 0;              // its largest count (also called LevelHistogramPeak)
   double ScaleClickValue = 0.0;  // value under the last press on the colour scale (also called LastScaleValue)
   std::array<double, 11> SurfaceCoefU{}, SurfaceCoefV{};
+  // The fitted distortion surfaces work in centred, scaled coordinates
+  // ((x - SurfaceOriginX) / SurfaceScale, alike for y): their coefficients
+  // belong to that frame.
+  double SurfaceOriginX = 0.0, SurfaceOriginY = 0.0, SurfaceScale = 1.0;
   int32_t NbFitPoints = 0;
   int16_t RunActive = 0;
   int16_t ResizeBusy = 0;
   std::string CollectorHead, CollectorBody;
+
+  // --- Analysis window: view, range policy and user axes
+  double ZoomFactor = 0.0;                    // also called ViewZoom
+  double FieldWidth = 0.0, FieldHeight = 0.0;  // view span, pixels (ViewSpanX, ViewSpanY)
+  int32_t ColourStyle = 0;       // palette of ValueColor (also called ColorPalette)
+  int16_t GraphView = 0;         // -1 while the graph view replaces the picture (GraphViewShown)
+  int32_t CurrentFileIndex = 0;  // displayed file's position in the sequence list (StepIndex)
+  int16_t KeepRanges = 0;        // "Keep Min-Max between sequence" (KeepMinMax)
+  int16_t AutoAdjustRanges = 0;  // "Auto adjust Min-Max" (AutoMinMax)
+  double AxisCos2 = 0.0, AxisSin2 = 0.0;  // cosine and sine of 2 AxisAngle
+  int32_t SubtractMean = 0;      // 1 while "Substract mean" is checked (SubMeanCheck)
 
   // --- Mouse drags on the editor and analysis pictures
   double DragX0 = 0.0, DragY0 = 0.0;  // DragY0 -1: no drag
