@@ -25,6 +25,7 @@
 #include "job_data.h"
 #include "recording_host.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 #include "tools/abaqus_input_deck.h"
 #include "tools/clean_result_file.h"
@@ -57,13 +58,6 @@ int RunProgram(const std::vector<std::string>& args, const fs::path& folder, con
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 std::vector<std::string> Lines(const fs::path& p) {
@@ -157,7 +151,7 @@ TEST_F(ExportReaders, MeshioReadsEveryNodeAndElementOfTheDeck) {
                            "        for c in block.data: out.write(' '.join(str(int(k)) for k in c) + '\\n')\n";
   const int rc = RunProgram({"/usr/bin/python3", script.string(), "strain.inp", "deck.txt"}, dir_, dir_ / "meshio.log");
   ASSERT_EQ(rc, 0) << "python3 with meshio (python3-meshio, installed by scripts/deps.sh): "
-                   << ReadAll(dir_ / "meshio.log");
+                   << vq::test::ReadBytes(dir_ / "meshio.log");
   std::ifstream in(dir_ / "deck.txt");
   std::string word, type;
   std::size_t count = 0;
@@ -190,19 +184,19 @@ TEST_F(ExportReaders, CalculixRunsTheDeckToItsEnd) {
   fs::create_directories(run);
   fs::copy_file(dir_ / "strain.inp", run / "strain.inp", fs::copy_options::overwrite_existing);
   const int rc = RunProgram({"ccx", "-i", "strain"}, run, run / "ccx.log");
-  const std::string log = ReadAll(run / "ccx.log");
+  const std::string log = vq::test::ReadBytes(run / "ccx.log");
   ASSERT_EQ(rc, 0) << "ccx (calculix-ccx, installed by scripts/deps.sh): " << log;
   EXPECT_NE(log.find("Job finished"), std::string::npos) << log;
   EXPECT_EQ(log.find("*ERROR"), std::string::npos) << log;
   // The title is read as the heading's data line.
-  const std::string frd = ReadAll(run / "strain.frd");
+  const std::string frd = vq::test::ReadBytes(run / "strain.frd");
   EXPECT_NE(frd.find("1UVelquin - Orvalis"), std::string::npos);
 }
 
 TEST_F(ExportReaders, GmshReadsEveryNodeAndElementOfTheUniversalFile) {
   const int rc = RunProgram({"gmsh", "strain.unv", "-save", "-format", "msh22", "-o", "strain.msh"}, dir_,
                             dir_ / "gmsh.log");
-  ASSERT_EQ(rc, 0) << "gmsh (installed by scripts/deps.sh): " << ReadAll(dir_ / "gmsh.log");
+  ASSERT_EQ(rc, 0) << "gmsh (installed by scripts/deps.sh): " << vq::test::ReadBytes(dir_ / "gmsh.log");
   std::ifstream in(dir_ / "strain.msh");
   std::string line;
   while (std::getline(in, line) && line != "$Nodes") {

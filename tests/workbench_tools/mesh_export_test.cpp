@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "mesh_fixture.h"
 #include "test_files.h"
@@ -19,13 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace wb = vq::wb;
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using vq::test::ReadBytes;
 
 // Every line of `bytes` ends with CR LF; the lines without it.
 std::vector<std::string> CrLfLines(const std::string& bytes) {
