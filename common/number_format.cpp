@@ -1,8 +1,12 @@
 #include "number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace vq {
 
@@ -33,43 +37,124 @@ std::string StrReal(double v) {
 
 namespace {
 
-// Digits of |v| rounded half-even to `decimals` places, without sign.
-std::string FixedDigits(double a, int decimals) {
-  // Scale and round half-even in integer arithmetic where it fits; the values
-  // the system formats (pixel displacements, coefficients) always do.
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, a);
-  std::string s = buf;
-  for (char& c : s)
-    if (c == ',') c = '.';
-  return s;
+// The decimal digits of a finite, non-negative value: value = 0.d1d2d3... x
+// 10^(point), without leading or trailing zeros ("" for 0).
+struct Decimal {
+  std::string digits;
+  int point = 0;
+};
+
+// The exact expansion of the binary value (glibc prints every digit exactly
+// when asked for enough of them; 1100 covers the smallest subnormal).
+Decimal ExactDecimal(double a) {
+  Decimal d;
+  if (a == 0.0) return d;
+  std::string buf(1200, '\0');
+  int n = std::snprintf(buf.data(), buf.size(), "%.1100e", a);
+  buf.resize(static_cast<std::size_t>(std::max(n, 0)));
+  const std::size_t e = buf.find_first_of("eE");
+  for (std::size_t i = 0; i < e; ++i)
+    if (buf[i] >= '0' && buf[i] <= '9') d.digits += buf[i];
+  d.point = std::atoi(buf.c_str() + e + 1) + 1;
+  d.digits.erase(d.digits.find_last_not_of('0') + 1);
+  return d;
 }
 
-}  // namespace
-
-std::string FormatPattern(double v, const std::string& pattern) {
-  std::string_view section = pattern;
-  bool negative = v < 0;
-  bool ownNegativeSection = false;
-  std::size_t semi = pattern.find(';');
-  if (semi != std::string::npos) {
-    if (negative) {
-      section = std::string_view(pattern).substr(semi + 1);
-      ownNegativeSection = true;
+// Rounds to `keep` significant digits, halves away from zero; may carry into
+// a new leading digit (the point then moves one place). Keeps nothing ("")
+// when the value rounds to 0.
+Decimal RoundAway(Decimal d, long long keep) {
+  if (keep < 0 || static_cast<long long>(d.digits.size()) <= keep) {
+    if (keep < 0) d.digits.clear();
+    return d;
+  }
+  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+  d.digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    long long i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++d.digits[static_cast<std::size_t>(i)];
     } else {
-      section = std::string_view(pattern).substr(0, semi);
+      d.digits.insert(0, "1");
+      ++d.point;
     }
   }
-  // Locate the digit run: zeros, with at most one point among them.
-  std::size_t first = section.find_first_of("0#");
-  if (first == std::string_view::npos) return std::string(section);
+  d.digits.erase(d.digits.find_last_not_of('0') + 1);
+  if (d.digits.empty()) d.point = 0;
+  return d;
+}
+
+// Digit `i` of the decimal counted from its point (0 the units, 1 the tens,
+// -1 the tenths ...).
+char DigitAt(const Decimal& d, long long i) {
+  const long long index = d.point - 1 - i;
+  return index >= 0 && index < static_cast<long long>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)]
+                                                                          : '0';
+}
+
+// |v| with at least `intDigits` whole digits and exactly `decimals` decimals,
+// rounded halves away from zero; "" for the whole part when intDigits is 0
+// and the whole part is 0.
+std::string FixedText(double a, int intDigits, int decimals) {
+  const Decimal exact = ExactDecimal(a);
+  const Decimal d = RoundAway(exact, static_cast<long long>(exact.point) + decimals);
+  std::string text;
+  for (long long i = std::max<long long>(d.point, intDigits) - 1; i >= 0; --i) text += DigitAt(d, i);
+  if (decimals > 0) {
+    text += '.';
+    for (int i = 1; i <= decimals; ++i) text += DigitAt(d, -i);
+  }
+  return text;
+}
+
+// |v| as mantissa with `intDigits` whole digits (at least 1) and `decimals`
+// decimals, and its exponent of ten; halves away from zero.
+void ScientificParts(double a, int intDigits, int decimals, std::string& mantissa, long long& exponent) {
+  Decimal d = ExactDecimal(a);
+  if (d.digits.empty()) {
+    exponent = 0;
+  } else {
+    d = RoundAway(d, intDigits + decimals);
+    exponent = d.point - intDigits;
+    d.point = intDigits;
+  }
+  mantissa.clear();
+  for (long long i = intDigits - 1; i >= 0; --i) mantissa += DigitAt(d, i);
+  if (decimals > 0) {
+    mantissa += '.';
+    for (int i = 1; i <= decimals; ++i) mantissa += DigitAt(d, -i);
+  }
+}
+
+// The sections of a pattern: positive;negative;zero.
+std::vector<std::string_view> Sections(std::string_view pattern) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t semi = pattern.find(';', from);
+    parts.push_back(pattern.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from));
+    if (semi == std::string_view::npos || parts.size() == 3) break;
+    from = semi + 1;
+  }
+  return parts;
+}
+
+// One section with the magnitude `a`: its digit run replaced by the digits;
+// `hasDigits` false (the section as it stands) when it holds no digit run.
+std::string FormatSection(double a, std::string_view section, bool& hasDigits) {
+  const std::size_t first = section.find_first_of("0#");
+  hasDigits = first != std::string_view::npos;
+  if (!hasDigits) return std::string(section);
   std::size_t last = first;
-  int intDigits = 0, decimals = 0;
+  int intDigits = 0, intPlaces = 0, decimals = 0;
   bool inDecimals = false;
   for (std::size_t i = first; i < section.size(); ++i) {
-    char c = section[i];
+    const char c = section[i];
     if (c == '0' || c == '#') {
-      (inDecimals ? decimals : intDigits) += (c == '0');
+      if (inDecimals)
+        decimals += (c == '0');
+      else
+        intDigits += (c == '0'), ++intPlaces;
       last = i;
     } else if (c == '.' && !inDecimals) {
       inDecimals = true;
@@ -78,18 +163,75 @@ std::string FormatPattern(double v, const std::string& pattern) {
       break;
     }
   }
-  std::string prefix(section.substr(0, first));
-  std::string suffix(section.substr(last + 1));
-  std::string digits = FixedDigits(std::fabs(v), decimals);
-  std::size_t point = digits.find('.');
-  std::string whole = point == std::string::npos ? digits : digits.substr(0, point);
-  std::string frac = point == std::string::npos ? "" : digits.substr(point);
-  while (static_cast<int>(whole.size()) < intDigits) whole.insert(0, "0");
-  if (intDigits == 0 && whole == "0") whole.clear();
-  std::string body = whole + frac;
-  bool allZero = body.find_first_not_of("0.") == std::string::npos;
-  std::string sign = (negative && !ownNegativeSection && !allZero) ? "-" : "";
-  return prefix + sign + body + suffix;
+  const std::string prefix(section.substr(0, first));
+  // A scientific pattern: the run is followed by E+ or E- and exponent zeros.
+  const std::size_t e = last + 1;
+  if (e + 1 < section.size() && (section[e] == 'E' || section[e] == 'e') &&
+      (section[e + 1] == '+' || section[e + 1] == '-')) {
+    std::size_t z = e + 2;
+    int expDigits = 0;
+    while (z < section.size() && section[z] == '0') ++expDigits, ++z;
+    if (expDigits > 0) {
+      std::string mantissa;
+      long long exponent = 0;
+      ScientificParts(a, std::max(intPlaces, 1), decimals, mantissa, exponent);
+      std::string expText = std::to_string(exponent < 0 ? -exponent : exponent);
+      while (static_cast<int>(expText.size()) < expDigits) expText.insert(0, "0");
+      const char* expSign = exponent < 0 ? "-" : (section[e + 1] == '+' ? "+" : "");
+      return prefix + mantissa + section[e] + expSign + expText + std::string(section.substr(z));
+    }
+  }
+  std::string body = FixedText(a, intDigits, decimals);
+  return prefix + body + std::string(section.substr(last + 1));
+}
+
+}  // namespace
+
+std::string PlainNumberText(double v) {
+  if (!std::isfinite(v) || v == 0.0) return " 0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));  // 15 significant digits
+  std::string digits;
+  const char* e = std::strpbrk(buf, "eE");
+  for (const char* c = buf; c != e; ++c)
+    if (*c >= '0' && *c <= '9') digits += *c;
+  digits.erase(digits.find_last_not_of('0') + 1);
+  const int point = std::atoi(e + 1) + 1;  // digits before the decimal point
+  std::string text;
+  if (point <= 0) {
+    text = "." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (point >= static_cast<int>(digits.size())) {
+    text = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    text = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  }
+  return (v < 0 ? "-" : " ") + text;
+}
+
+std::string FormatPattern(double v, const std::string& pattern) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
+  const std::vector<std::string_view> sections = Sections(pattern);
+  const bool negative = v < 0;
+  std::string_view section = sections[0];
+  bool ownSection = false;
+  if (v == 0.0 && sections.size() == 3) {
+    section = sections[2];
+    ownSection = true;
+  } else if (negative && sections.size() >= 2) {
+    section = sections[1];
+    ownSection = true;
+  }
+  bool hasDigits = false;
+  std::string text = FormatSection(std::fabs(v), section, hasDigits);
+  if (!negative || ownSection || !hasDigits) return text;
+  // One section for both signs: a "-" before the digits, unless every digit
+  // shown is 0.
+  const std::size_t first = text.find_first_of("0123456789");
+  const std::size_t exponent = text.find_first_of("eE", first);
+  const std::string_view shown = std::string_view(text).substr(0, exponent);
+  if (shown.find_first_of("123456789") == std::string_view::npos) return text;
+  return text.insert(first, "-");
 }
 
 std::string FormatResultNumber(double v) {

@@ -76,15 +76,12 @@ int16_t FileExists(const std::string& path) {
   std::error_code ec;
   fs::path p(path);
   std::string last = p.filename().string();
-  if (last.empty() || last[0] == '.') {
-    // "dir/" or a hidden name: test the entry itself, hidden ones are not found.
-    if (!last.empty()) return 0;
-    return fs::exists(p, ec) && !ec ? -1 : 0;
-  }
+  // "dir/" names a folder, and folders are not found; hidden entries neither.
+  if (last.empty() || last[0] == '.') return 0;
   if (last.find_first_of("*?") == std::string::npos) {
     fs::file_status st = fs::status(p, ec);
-    if (!ec && fs::exists(st)) return (fs::is_regular_file(st) || fs::is_directory(st)) ? -1 : 0;
-    // Not there as written: the entry of that folder whose name matches
+    if (!ec && fs::is_regular_file(st)) return -1;
+    // Not a file as written: the file of that folder whose name matches
     // without regard to letter case, as the readers of named files find it.
   }
   fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
@@ -92,7 +89,8 @@ int16_t FileExists(const std::string& path) {
   if (ec) return 0;
   for (const auto& entry : it) {
     std::string name = entry.path().filename().string();
-    if (!name.empty() && name[0] != '.' && WildMatch(last, name)) return -1;
+    if (name.empty() || name[0] == '.' || !WildMatch(last, name)) continue;
+    if (entry.is_regular_file(ec) && !ec) return -1;
   }
   return 0;
 }

@@ -14,8 +14,8 @@ namespace vq {
 std::vector<std::string> SplitText(std::string_view text, std::string_view delimiter,
                                    int limit = -1, int compare = 0);
 
-// -1 when an ordinary file or folder is found at `path`, 0 otherwise. The
-// last name also matches without regard to letter case. Hidden
+// -1 when an ordinary file is found at `path`, 0 otherwise: a folder is not
+// found. The last name also matches without regard to letter case. Hidden
 // entries (a name beginning with ".") are not found; "*" and "?" in the last
 // name match as in a directory search.
 int16_t FileExists(const std::string& path);

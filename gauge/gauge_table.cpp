@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "jauge_abi.h"
@@ -115,9 +114,11 @@ std::string ToText(const Value& v) {
     case ValueKind::Int16:
     case ValueKind::Int32: return std::to_string(v.integer);
     case ValueKind::Real: {
+      // 15 significant digits with a point whatever the user's locale
+      // (to_chars never reads it).
       char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", v.real);
-      return buf;
+      const auto done = std::to_chars(buf, buf + sizeof buf, v.real, std::chars_format::general, 15);
+      return std::string(buf, done.ptr);
     }
     case ValueKind::Text: return v.text;
   }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "comma_locale.h"
 
 TEST(Rounding, HalvesGoToEven) {
   EXPECT_EQ(vq::RoundHalfEven(8.5), 8);
@@ -13,6 +17,13 @@ TEST(Rounding, HalvesGoToEven) {
   EXPECT_EQ(vq::Fix(-2.5), -2);
   EXPECT_EQ(vq::Int(2.7), 2);
   EXPECT_EQ(vq::Fix(2.7), 2);
+  // Whole-number conversions keep halves to even, whatever the patterns do.
+  const double halves[] = {0.5, 1.5, 2.5, -0.5, -1.5, -4.5};
+  const long long even[] = {0, 2, 2, 0, -2, -4};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(vq::CLng(halves[i]), even[i]) << halves[i];
+    EXPECT_EQ(vq::CInt(halves[i]), even[i]) << halves[i];
+  }
 }
 
 TEST(Str, LeadsWithBlankWhenNotNegative) {
@@ -42,14 +53,122 @@ TEST(FormatPattern, ReproducesTheFilePatterns) {
   for (const auto& c : cases) EXPECT_EQ(vq::FormatPattern(c.v, c.pattern), c.expected) << c.pattern << " " << c.v;
 }
 
-TEST(FormatResultNumber, UsesAPointUnderAnyLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be missing; the check holds either way
+struct PatternCase {
+  double v;
+  const char* pattern;
+  const char* expected;
+};
+
+void ExpectPatterns(const PatternCase* begin, const PatternCase* end) {
+  for (const PatternCase* c = begin; c != end; ++c)
+    EXPECT_EQ(vq::FormatPattern(c->v, c->pattern), c->expected) << "\"" << c->pattern << "\" " << c->v;
+}
+
+TEST(FormatPattern, WritesTheEditorsRenderings) {
+  const PatternCase cases[] = {
+      {768, "00000", "00768"},  {9, "00  ", "09  "},          {100, "00  ", "100  "},
+      {312, "0000", "0312"},    {-5, "0000", "-0005"},        {100, "0000  ", "0100  "},
+      {5, " 00 ", " 05 "},      {12, "0000  ;-000  ", "0012  "}, {-7, "0000  ;-000  ", "-007  "},
+      {3, "000000  ", "000003  "},
+  };
+  ExpectPatterns(std::begin(cases), std::end(cases));
+}
+
+TEST(FormatPattern, RoundsHalvesAwayFromZero) {
+  const PatternCase cases[] = {
+      {0.5, "0000", "0001"},
+      {1.5, "0000", "0002"},
+      {2.5, "0000", "0003"},
+      {-2.5, "0000", "-0003"},
+      {-0.5, "00  ", "-01  "},
+      {2.4999, "00", "02"},
+      {99.5, "00", "100"},
+      {7.5, "0000  ;-000  ", "0008  "},
+      {-7.5, "0000  ;-000  ", "-008  "},
+      {1.125, "0.00", "1.13"},
+      {-1.125, "0.00", "-1.13"},
+      {0.0001220703125, "0.000000000000", "0.000122070313"},  // 1/8192: a tie in the 13th decimal
+      {0.5, "##0.0000", "0.5000"},
+      {-0.00004, "##0.0000", "0.0000"},  // every digit shown is 0: no sign
+      {-0.4, "0000", "0000"},
+      {-0.0, "0000", "0000"},
+      {-0.0, "0.00", "0.00"},
+  };
+  ExpectPatterns(std::begin(cases), std::end(cases));
+}
+
+TEST(FormatPattern, WritesTheScientificPatternsOfTheAnalysis) {
+  const PatternCase cases[] = {
+      // Colour-scale labels and read-outs.
+      {0, "0.00E+0", "0.00E+0"},
+      {2, "0.00E+0", "2.00E+0"},
+      {-10, "0.00E+00", "-1.00E+01"},
+      {40, "0.00E+00", "4.00E+01"},
+      {12345, "0.0E+0", "1.2E+4"},
+      {0.000123, "0.0E+0", "1.2E-4"},
+      {-0.25, "0.0E+0", "-2.5E-1"},
+      {0.125, "0.0E+0", "1.3E-1"},    // a tie, away from zero
+      {-0.125, "0.0E+0", "-1.3E-1"},
+      {9.96, "0.0E+0", "1.0E+1"},     // the mantissa carries into the exponent
+      {-0.0, "0.0E+0", "0.0E+0"},
+      {1e100, "0.00E+00", "1.00E+100"},  // three-digit exponents
+      {-2.5e-120, "0.00E+00", "-2.50E-120"},
+      {12345, "0.0E-0", "1.2E4"},     // "E-": minus only
+      {0.00012, "0.0E-0", "1.2E-4"},
+      // The result pattern: two whole digits, its own negative and zero sections.
+      {123.456, "00.000E+00;-00.00E+00;0.00000000", "12.346E+01"},
+      {-123.456, "00.000E+00;-00.00E+00;0.00000000", "-12.35E+01"},
+      {0, "00.000E+00;-00.00E+00;0.00000000", "0.00000000"},
+      {-0.0, "00.000E+00;-00.00E+00;0.00000000", "0.00000000"},
+      {1, "00.000E+00;-00.00E+00;0.00000000", "10.000E-01"},
+      {0.001234, "00.000E+00;-00.00E+00;0.00000000", "12.340E-04"},
+      {99.9996, "00.000E+00;-00.00E+00;0.00000000", "10.000E+01"},
+      {12.3125, "00.000E+00;-00.00E+00;0.00000000", "12.313E+00"},
+      {-11.125, "00.000E+00;-00.00E+00;0.00000000", "-11.13E+00"},
+      {-0.5, "00.000E+00;-00.00E+00;0.00000000", "-50.00E-02"},
+  };
+  ExpectPatterns(std::begin(cases), std::end(cases));
+}
+
+TEST(FormatPattern, ResultPatternIsTenCharactersWide) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> exponent(-90.0, 90.0);  // two-digit exponents
+  for (int i = 0; i < 2000; ++i) {
+    const double v = (i % 2 ? -1.0 : 1.0) * std::pow(10.0, exponent(gen));
+    const std::string text = vq::FormatPattern(v, "00.000E+00;-00.00E+00;0.00000000");
+    EXPECT_EQ(text.size(), 10u) << v << " " << text;
+  }
+}
+
+TEST(FormatPattern, ValuesThatAreNotFinite) {
+  EXPECT_EQ(vq::FormatPattern(std::numeric_limits<double>::quiet_NaN(), "0000"), "NaN");
+  EXPECT_EQ(vq::FormatPattern(std::numeric_limits<double>::infinity(), "0.0E+0"), "Inf");
+  EXPECT_EQ(vq::FormatPattern(-std::numeric_limits<double>::infinity(), "0.00"), "-Inf");
+}
+
+TEST(PlainNumberText, WritesWhatTheReaderReadsBack) {
+  struct Case {
+    double v;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, " 1"},           {0.3, " .3"},           {210000, " 210000"},   {-0.0125, "-.0125"},
+      {1e-5, " .00001"},   {-1e-5, "-.00001"},     {0, " 0"},             {-0.0, " 0"},
+      {0.1 + 0.2, " .3"},  {1.5e-10, " .00000000015"}, {123456789012345678.0, " 123456789012346000"},
+      {-2.5, "-2.5"},      {1234.5678, " 1234.5678"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vq::PlainNumberText(c.v), c.expected) << c.v;
+}
+
+TEST(NumberTexts, AreTheSameUnderACommaLocale) {
+  vq::test::CommaLocale comma;
+  std::printf("C locale with a decimal comma: %s\n", comma.cLocaleHasComma() ? "yes" : "no");
   EXPECT_EQ(vq::FormatResultNumber(3.035839), "3.035839000000");
   EXPECT_EQ(vq::FormatResultNumber(-0.427107), "-0.427107000000");
-  EXPECT_EQ(vq::FormatResultNumber(0.0), "0.000000000000");
   EXPECT_EQ(vq::FormatResultNumber(-0.0), "0.000000000000");
-  EXPECT_EQ(vq::FormatResultNumber(1234.5), "1234.500000000000");
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(vq::FormatPattern(1.125, "0.00"), "1.13");
+  EXPECT_EQ(vq::FormatPattern(-123.456, "00.000E+00;-00.00E+00;0.00000000"), "-12.35E+01");
+  EXPECT_EQ(vq::FormatPattern(0.25, "0.0E+0"), "2.5E-1");
+  EXPECT_EQ(vq::PlainNumberText(-0.0125), "-.0125");
+  EXPECT_EQ(vq::StrReal(0.5), " .5");
 }

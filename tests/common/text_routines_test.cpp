@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "comma_locale.h"
 
 using vq::ParseNumber;
 using vq::SplitText;
@@ -48,13 +50,12 @@ TEST(ParseNumber, ReadsWhateverTheDecimalSign) {
   EXPECT_FALSE(ParseNumber(std::optional<std::string>{}).has_value());
 }
 
-TEST(ParseNumber, IgnoresTheCLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    EXPECT_DOUBLE_EQ(ParseNumber(std::string_view("1.25")), 1.25);
-  }
-  std::setlocale(LC_NUMERIC, saved.c_str());
+TEST(ParseNumber, IgnoresTheLocale) {
+  vq::test::CommaLocale comma;
+  std::printf("C locale with a decimal comma: %s\n", comma.cLocaleHasComma() ? "yes" : "no");
+  EXPECT_DOUBLE_EQ(ParseNumber(std::string_view("1.25")), 1.25);
+  EXPECT_DOUBLE_EQ(ParseNumber(std::string_view("1,25")), 1.25);
+  EXPECT_DOUBLE_EQ(ParseNumber(std::string_view("-0.003")), -0.003);
 }
 
 TEST(FileExists, FindsOrdinaryEntriesOnly) {
@@ -71,5 +72,16 @@ TEST(FileExists, FindsOrdinaryEntriesOnly) {
   EXPECT_EQ(vq::FileExists((dir / "*.don").string()), 0);
   EXPECT_EQ(vq::FileExists("/no/such/drive/a.res"), 0);
   EXPECT_EQ(vq::FileExists(""), 0);
+  // Folders are not files: as written, in another case, or by a wildcard.
+  fs::create_directories(dir / "Pictures");
+  fs::create_directories(dir / "only.dir");
+  EXPECT_EQ(vq::FileExists((dir / "Pictures").string()), 0);
+  EXPECT_EQ(vq::FileExists((dir / "pictures").string()), 0);
+  EXPECT_EQ(vq::FileExists((dir / "Pictures").string() + "/"), 0);
+  EXPECT_EQ(vq::FileExists(dir.string()), 0);
+  EXPECT_EQ(vq::FileExists((dir / "*.dir").string()), 0);
+  std::ofstream(dir / "Pictures" / "Ref.bmp") << "x";
+  EXPECT_EQ(vq::FileExists((dir / "pictures" / "ref.bmp").string()), 0);  // folders keep their case
+  EXPECT_EQ(vq::FileExists((dir / "Pictures" / "REF.BMP").string()), -1);
   fs::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 #include "gauge_table.h"
 #include "jauge_ctrl.h"
 #include "jauge_host.h"
+#include "comma_locale.h"
 #include "profile.h"
 
 extern "C" int32_t JaugeRegisterServer(const char* registryFile);
@@ -63,6 +64,16 @@ TEST(Conversions, NumbersTextsAndTruthValues) {
   EXPECT_EQ(J::ToText(V::MakeBool(true)), "True");
   EXPECT_EQ(J::ToText(V::MakeInt16(-4)), "-4");
   EXPECT_EQ(J::ToText(V::MakeReal(0.1)), "0.1");
+}
+
+TEST(Conversions, RealNamesIgnoreTheLocale) {
+  vq::test::CommaLocale comma;
+  std::printf("C locale with a decimal comma: %s\n", comma.cLocaleHasComma() ? "yes" : "no");
+  using V = J::Value;
+  EXPECT_EQ(J::ToText(V::MakeReal(1.5)), "1.5");
+  EXPECT_EQ(J::ToText(V::MakeReal(-0.25)), "-0.25");
+  EXPECT_EQ(J::ToText(V::MakeReal(2.0)), "2");
+  EXPECT_EQ(J::ToText(V::MakeReal(0.1 + 0.2)), "0.3");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// A decimal comma for C and C++ number formatting while a test runs, so that
-// tests can show that the system's texts do not follow the locale. The C
-// locale is switched when the machine has (or can build) a comma locale; the
-// C++ global locale always.
+// A process locale whose decimal sign is a comma, for the tests that prove a
+// conversion does not depend on the locale. The C locale comes from the
+// machine (de_DE or fr_FR) or, when the machine has none, from one built for
+// the test with localedef under the test output folder; the C++ global
+// locale always gets a comma. Both are restored at the end of the scope.
 #pragma once
 
 #include <clocale>
@@ -15,7 +16,8 @@ namespace vq::test {
 class CommaLocale {
  public:
   CommaLocale() {
-    saved_ = std::setlocale(LC_ALL, nullptr);
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    saved_ = current ? current : "C";
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
       if (std::setlocale(LC_ALL, name)) {
         active_ = true;
@@ -23,11 +25,11 @@ class CommaLocale {
       }
     }
     if (!active_) {
-      // Build one for this test when the machine has the locale sources.
-      std::filesystem::path dir = std::filesystem::path(VQ_TEST_OUTPUT_DIR) / "locale";
-      std::filesystem::create_directories(dir);
-      std::string cmd = "localedef -i fr_FR -f UTF-8 " + (dir / "fr_FR.UTF-8").string() + " >/dev/null 2>&1";
-      if (std::filesystem::exists(dir / "fr_FR.UTF-8") || std::system(cmd.c_str()) == 0) {
+      namespace fs = std::filesystem;
+      const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / "locale";
+      fs::create_directories(dir);
+      const std::string cmd = "localedef -i fr_FR -f UTF-8 " + (dir / "fr_FR.UTF-8").string() + " >/dev/null 2>&1";
+      if (fs::exists(dir / "fr_FR.UTF-8") || std::system(cmd.c_str()) == 0) {
         setenv("LOCPATH", dir.string().c_str(), 1);
         active_ = std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
       }
@@ -41,6 +43,10 @@ class CommaLocale {
     std::setlocale(LC_ALL, saved_.c_str());
     std::locale::global(savedCpp_);
   }
+  CommaLocale(const CommaLocale&) = delete;
+  CommaLocale& operator=(const CommaLocale&) = delete;
+
+  // True when the C library's own conversions (printf, strtod) now use a comma.
   bool cLocaleHasComma() const { return active_ && *std::localeconv()->decimal_point == ','; }
 
  private:

@@ -186,13 +186,13 @@ TEST_F(ParamsTest, ParamsToFormShowsTheStateWithinItsLimits) {
   s.LpatMin = 40;
   s.LpatMax = 4;
   s.Lgrid = 25;
-  s.Precision = 50;  // as read from a file: replaced by the field
+  s.Precision = 50;  // as read from a file: replaced by the precision the user typed
   s.Interpolation = 0;
   s.Dazeveation = 7;
   s.LargeStrain = 1;
   s.YoungModulus = 210000;
   s.PoissonRatio = 0.3;
-  param_->Text4()->setText(QStringLiteral("250"));
+  Type(param_->Text4(), QStringLiteral("250"), false);
   ParamsToForm();
   EXPECT_EQ(s.LpatMin, 6);
   EXPECT_EQ(s.LpatMax, 32);
@@ -217,6 +217,44 @@ TEST_F(ParamsTest, ParamsToFormShowsTheStateWithinItsLimits) {
   ParamsToForm();
   EXPECT_EQ(s.LpatEven, 6);
   EXPECT_EQ(param_->TextPoisson()->text(), "-.25");
+}
+
+TEST_F(ParamsTest, FilePrecisionIsKeptUntilTheUserTypesOne) {
+  WorkbenchState& s = State();
+  s.LpatMin = 9;
+  s.LpatMax = 9;
+  s.Lgrid = 9;
+  for (int32_t fromFile : {50, 1001, 7}) {
+    s.Precision = fromFile;
+    ParamsToForm();
+    EXPECT_EQ(s.Precision, fromFile);
+    EXPECT_EQ(param_->Text4()->text().toStdString(), " " + std::to_string(fromFile));
+  }
+  s.Precision = 0;  // outside the limits: the default
+  ParamsToForm();
+  EXPECT_EQ(s.Precision, 100);
+  // Typed (and taken with Enter): it holds for the next files shown.
+  Type(param_->Text4(), QStringLiteral("40"));
+  EXPECT_EQ(s.Precision, 40);
+  s.Precision = 300;
+  ParamsToForm();
+  EXPECT_EQ(s.Precision, 40);
+  EXPECT_EQ(param_->Text4()->text(), " 40");
+}
+
+TEST_F(ParamsTest, RealsAreShownInAFormThatReadsBackExactly) {
+  WorkbenchState& s = State();
+  const double values[] = {1e-5, -2.5e-7, 0.3, 210000, 123456.789, 1e20, 0.1 + 0.2};
+  const char* texts[] = {" .00001", "-.00000025", " .3", " 210000", " 123456.789", " 100000000000000000000", " .3"};
+  for (int i = 0; i < 7; ++i) {
+    s.YoungModulus = values[i];
+    s.PoissonRatio = -values[i];
+    ParamsToForm();
+    EXPECT_EQ(param_->TextYoung()->text().toStdString(), texts[i]);
+    ParamsFromForm();
+    EXPECT_DOUBLE_EQ(s.YoungModulus, values[i]) << texts[i];
+    EXPECT_DOUBLE_EQ(s.PoissonRatio, -values[i]) << texts[i];
+  }
 }
 
 TEST_F(ParamsTest, ReadOnlyKeepsTheTabsUsable) {

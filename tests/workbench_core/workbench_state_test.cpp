@@ -48,6 +48,113 @@ TEST_F(StateTest, TwoMeaningArraysShareOneStorage) {
   EXPECT_EQ(&s.PatSize, &s.PatternParent);
 }
 
+TEST_F(StateTest, EverySecondNameReachesTheOneStorage) {
+  WorkbenchState& s = State();
+  struct Pair {
+    const char* names;
+    const void* alias;
+    const void* storage;
+  };
+#define VQ_PAIR(alias, storage) Pair{#alias " / " #storage, &s.alias, &s.storage}
+  const Pair pairs[] = {
+      VQ_PAIR(PatStartPoint, PatternState), VQ_PAIR(PatValid, PropagationQueue),
+      VQ_PAIR(PatSize, PatternParent), VQ_PAIR(ReachedCount, NbQueued),
+      VQ_PAIR(ColumnWindow, GridRowSpan), VQ_PAIR(BadPatCount, NbBadPat),
+      VQ_PAIR(TagBox, OutlineTag), VQ_PAIR(NbBadResult, NbBadPat),
+      VQ_PAIR(PatXMin, ResultXMin), VQ_PAIR(PatXMax, ResultXMax),
+      VQ_PAIR(PatYMin, ResultYMin), VQ_PAIR(PatYMax, ResultYMax),
+      VQ_PAIR(ShowInitialPicture, OnInitialPicture), VQ_PAIR(RedrawBusy, RefreshBusy),
+      VQ_PAIR(DistortionActive, DistortionOn), VQ_PAIR(SubdivisionCount, SmoothLevel),
+      VQ_PAIR(LevelHistogram, IsoHistogram), VQ_PAIR(LevelHistogramPeak, IsoHistogramMax),
+      VQ_PAIR(LastScaleValue, ScaleClickValue), VQ_PAIR(SequenceRunning, RunActive),
+      VQ_PAIR(CollectorTitle, CollectorHead), VQ_PAIR(CurrentFileIndex, StepIndex),
+      VQ_PAIR(KeepRanges, KeepMinMax), VQ_PAIR(AutoAdjustRanges, AutoMinMax),
+      VQ_PAIR(ZoomFactor, ViewZoom), VQ_PAIR(FieldWidth, ViewSpanX),
+      VQ_PAIR(FieldHeight, ViewSpanY), VQ_PAIR(ColourStyle, ColorPalette),
+      VQ_PAIR(GraphView, GraphViewShown), VQ_PAIR(FlcSampleCount, FlcProfileCount),
+      VQ_PAIR(FlcAbscissa, FlcProfile.Abscissa), VQ_PAIR(FlcEpsI, FlcProfile.Major),
+      VQ_PAIR(FlcEpsII, FlcProfile.Minor), VQ_PAIR(FlcUsed, FlcProfile.Used),
+      VQ_PAIR(FlcBounds, FlcGraphBounds), VQ_PAIR(FlcSectionLength, FlcCutLength),
+      VQ_PAIR(FlcGapWidth, FlcBandLength), VQ_PAIR(FlcMirrorPoint, FlcBandCentre),
+      VQ_PAIR(FlcSectionStart, FlcMarkLine.Start), VQ_PAIR(FlcSectionEnd, FlcMarkLine.End),
+  };
+#undef VQ_PAIR
+  for (const Pair& p : pairs) EXPECT_EQ(p.alias, p.storage) << p.names;
+  // A write through one name is read through the other, also after a reset.
+  s.KeepRanges = -1;
+  s.ZoomFactor = 0.8;
+  EXPECT_EQ(s.KeepMinMax, -1);
+  EXPECT_EQ(s.ViewZoom, 0.8);
+  ResetState();
+  State().ReachedCount = 12;
+  EXPECT_EQ(State().NbQueued, 12);
+}
+
+TEST_F(StateTest, StartupSetsTheValuesTheWindowsAssume) {
+  WorkbenchState& s = State();
+  SetStartupDefaults(s);
+  EXPECT_EQ(s.YoungModulus, 210000.0);
+  EXPECT_EQ(s.PoissonRatio, 0.3);
+  EXPECT_EQ(s.UnitPX, 1.0);
+  EXPECT_EQ(s.UnitPY, 1.0);
+  EXPECT_EQ(s.UnitNameX, "Pixel");
+  EXPECT_EQ(s.UnitNameY, "Pixel");
+  EXPECT_EQ(s.FlcPtBounds.xmin, -10);
+  EXPECT_EQ(s.FlcPtBounds.xmax, 10);
+  EXPECT_EQ(s.FlcPtBounds.ymin, -15);
+  EXPECT_EQ(s.FlcPtBounds.ymax, 25);
+}
+
+TEST_F(StateTest, CountsFromFilesAreCheckedAgainstTheirTables) {
+  WorkbenchState& s = State();
+  s.Lima = 100;
+  s.Hima = 100;
+  s.GridStep = 10;
+  ASSERT_TRUE(AllocateGrid());  // MaxPat 100, MaxBadPat 50, MaxNode 144
+  struct Case {
+    StateTable table;
+    long long fits, tooMany;
+  };
+  const Case cases[] = {
+      {StateTable::SequenceList, 2048, 2049}, {StateTable::Outlines, 20, 21},
+      {StateTable::OutlinePoints, 50, 51},    {StateTable::StartPoints, 20, 21},
+      {StateTable::FlcPoints, 20, 21},        {StateTable::SelectionPoints, 50, 51},
+      {StateTable::FlcSamples, 100, 101},     {StateTable::LineBuffer, 5000, 5001},
+      {StateTable::Patterns, 100, 101},       {StateTable::BadPatterns, 50, 51},
+      {StateTable::Nodes, 144, 145},          {StateTable::Elements, 100, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.table));
+    std::string message;
+    EXPECT_TRUE(CheckTableCount(s, c.table, 0, &message));
+    EXPECT_TRUE(CheckTableCount(s, c.table, c.fits, &message));
+    EXPECT_TRUE(message.empty());
+    EXPECT_FALSE(CheckTableCount(s, c.table, c.tooMany, &message));
+    EXPECT_NE(message.find("more than the " + std::to_string(c.fits) + " that can be kept"), std::string::npos)
+        << message;
+    EXPECT_FALSE(CheckTableCount(s, c.table, -1, &message));
+    EXPECT_FALSE(CheckTableCount(s, c.table, 1LL << 40, nullptr));
+  }
+  std::string message;
+  EXPECT_FALSE(CheckTableCount(s, StateTable::Outlines, 25, &message));
+  EXPECT_EQ(message, "holds 25 outlines, more than the 20 that can be kept");
+  // Grid tables not yet dimensioned hold nothing.
+  ResetState();
+  EXPECT_TRUE(CheckTableCount(State(), StateTable::Patterns, 0, nullptr));
+  EXPECT_FALSE(CheckTableCount(State(), StateTable::Patterns, 1, nullptr));
+  EXPECT_FALSE(CheckTableCount(State(), StateTable::Nodes, 1, nullptr));
+}
+
+TEST_F(StateTest, CheckedAtRefusesIndicesOutsideTheTable) {
+  WorkbenchState& s = State();
+  ASSERT_NE(CheckedAt(s.StartX, 20), nullptr);
+  EXPECT_EQ(CheckedAt(s.StartX, 21), nullptr);
+  EXPECT_EQ(CheckedAt(s.StartX, -1), nullptr);
+  EXPECT_EQ(CheckedAt(s.PatX, 0), nullptr);  // not dimensioned
+  *CheckedAt(s.OutlineX[3], 50) = 7;
+  EXPECT_EQ(s.OutlineX[3][50], 7);
+}
+
 struct SizeCase {
   int lima, hima, step;
   int maxPat, maxBadPat, maxNode;

@@ -360,7 +360,9 @@ TEST_F(InputDataTest, ReopeningSequentialAndIncrementalSets) {
     EXPECT_TRUE(w->Option1[0]->isEnabled());
     EXPECT_EQ(w->Tree1->text("Rp"), c.rp);
     EXPECT_EQ(w->Tree1->text("Dp"), c.dp);
-    EXPECT_EQ(w->Tree1->text("FicRef"), "ref.bmp");
+    // The data files name the pictures in lower case; the tree shows the user's files.
+    EXPECT_EQ(w->Tree1->text("FicRef"), "Ref.bmp");
+    EXPECT_EQ(w->Tree1->tag("FicRef"), D("Ref.bmp"));
     EXPECT_EQ(DeformedTexts(w), (QStringList{"a1.bmp", "a2.bmp", "a3.bmp"}));
     EXPECT_EQ(w->Label2->text(), " \n    -> a1.bmp\n    -> a2.bmp\n    -> a3.bmp\n");
     EXPECT_EQ(w->Label2->alignment() & Qt::AlignLeft, Qt::AlignLeft);
@@ -410,12 +412,57 @@ TEST_F(InputDataTest, ReorderedReopenedSetIsWrittenAnew) {
   ASSERT_EQ(w->ExistingSet, -1);
   MouseDrag(w->Tree1, "FicDef0003", "FicDef0001");
   EXPECT_EQ(w->ExistingSet, 0);
-  EXPECT_EQ(w->Tree1->text("Root"), D("ref-a1-S.seq"));
+  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-a1-S.seq"));
   Continue(w);
   EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
-  EXPECT_EQ(State().CurrentFile, D("ref-a1-S.seq").toStdString());
-  EXPECT_EQ(ReadAll(D("ref-a1-S.seq")), "ref-a3.don\r\nref-a2.don\r\nref-a1.don\r\n");
+  EXPECT_EQ(State().CurrentFile, D("Ref-a1-S.seq").toStdString());
+  EXPECT_EQ(ReadAll(D("Ref-a1-S.seq")), "Ref-a3.don\r\nRef-a2.don\r\nRef-a1.don\r\n");
   EXPECT_EQ(ReadAll(D("Ref-a3-S.seq")), original);
+}
+
+// Pictures with capitals: the data files name them in lower case, yet a
+// reopened set that is written again (after a reorder and a mode change)
+// rewrites the user's own files and puts no new file beside them.
+TEST_F(InputDataTest, ReopenedSetWithCapitalisedPicturesRewritesTheUsersFiles) {
+  ASSERT_TRUE(MakePicture(D("Ref.bmp"), 64, 48, 0));
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(MakePicture(D(QString("Pic-A%1.bmp").arg(i)), 64, 48, i));
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("Pic-A1.bmp"), D("Pic-A2.bmp"), D("Pic-A3.bmp")});
+  Continue(w);
+  vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+  const QStringList dataFiles{"Ref-Pic-A1.don", "Ref-Pic-A2.don", "Ref-Pic-A3.don"};
+  for (const QString& f : dataFiles) {
+    ASSERT_TRUE(QFile::exists(D(f))) << f.toStdString();
+    EXPECT_TRUE(QString::fromStdString(ReadAll(D(f))).contains("PicRef=ref.bmp")) << f.toStdString();
+    // A mark tells whether the file is written again.
+    ASSERT_TRUE(WriteAll(D(f), ReadAll(D(f)) + ";mark\r\n"));
+  }
+  const QStringList filesBefore = QDir(data_).entryList(QDir::Files, QDir::Name);
+
+  w = Open();
+  dialogs_.fileAnswers.push_back(Chosen({D("Ref-Pic-A3-S.seq")}));
+  ClickNode(w->Tree1, "Root");
+  ASSERT_EQ(w->ExistingSet, -1);
+  EXPECT_EQ(w->Tree1->text("FicRef"), "Ref.bmp");
+  EXPECT_EQ(w->Tree1->tag("FicRef"), D("Ref.bmp"));
+  EXPECT_EQ(DeformedTexts(w), (QStringList{"Pic-A1.bmp", "Pic-A2.bmp", "Pic-A3.bmp"}));
+  EXPECT_EQ(w->Tree1->tag("FicDef0002"), D("Pic-A2.bmp"));
+  // Reorder and back, incremental and back: a set to be written again.
+  MouseDrag(w->Tree1, "FicDef0003", "FicDef0001");
+  MouseDrag(w->Tree1, "FicDef0001", "FicDef0003");
+  QTest::mouseClick(w->Option1[1], Qt::LeftButton);
+  QTest::mouseClick(w->Option1[0], Qt::LeftButton);
+  EXPECT_EQ(w->ExistingSet, 0);
+  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-Pic-A3-S.seq"));
+  Continue(w);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+
+  EXPECT_EQ(QDir(data_).entryList(QDir::Files, QDir::Name), filesBefore);
+  for (const QString& f : dataFiles) EXPECT_FALSE(QString::fromStdString(ReadAll(D(f))).contains(";mark")) << f.toStdString();
+  EXPECT_EQ(ReadAll(D("Ref-Pic-A3-S.seq")), "Ref-Pic-A1.don\r\nRef-Pic-A2.don\r\nRef-Pic-A3.don\r\n");
+  EXPECT_EQ(State().SeqFilePath[1], D("Ref-Pic-A1.don").toStdString());
 }
 
 TEST_F(InputDataTest, ReopeningOneDataFileAndBrokenFiles) {

@@ -106,7 +106,9 @@ void ExpectHomogeneous(const Textbook& t) {
     EXPECT_NEAR(r.E1, t.EI, kTol);
     EXPECT_NEAR(r.E2, t.EII, kTol);
     EXPECT_NEAR(r.E3, t.EIII, kTol);
-    if (t.tetaDefined) EXPECT_NEAR(AxisGap(r.Teta, t.Teta), 0.0, kTol);
+    if (t.tetaDefined) {
+      EXPECT_NEAR(AxisGap(r.Teta, t.Teta), 0.0, kTol);
+    }
     EXPECT_NEAR(r.Rotation, t.Rotation, kTol);
     EXPECT_NEAR(r.Shear, t.Shear, kTol);
   }
@@ -348,6 +350,27 @@ TEST(RejectedElement, DoesNotDiluteTheStrainOfItsNeighbours) {
   ASSERT_EQ(s.NodeTab[shared].Valid, -1);
   ExpectHomogeneous(Expect(0.03, 0.01, -0.02, 0.015));
   EXPECT_EQ(DonneIso(r.x1 + 10, r.y1 + 10, CodeE11), 99999.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UndeformedElement, HasNoStrainAPrincipalAngleOfZeroAndARightShearAngle) {
+  SyntheticResult r;
+  r.field = AffineField(0, 0, 0, 0, 0.6, 0.2);
+  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("undeformed"), "u.res", r)));
+  WorkbenchState& s = State();
+  for (int16_t config : {int16_t{-1}, int16_t{0}}) {
+    SCOPED_TRACE(config);
+    s.InitialConfig = config;
+    MinMaxDeplacement();
+    MinMaxDeformation();
+    for (int32_t code : {CodeE11, CodeE22, CodeE12, CodeE1, CodeE2, CodeE3, CodeRotation})
+      EXPECT_NEAR(DonneIso(100, 80, code), 0.0, 1e-9);
+    EXPECT_NEAR(DonneIso(100, 80, CodeAngle), 0.0, 1e-9);
+    EXPECT_NEAR(DonneIso(100, 80, CodeShear), 90.0, 1e-9);
+  }
 }
 
 }  // namespace

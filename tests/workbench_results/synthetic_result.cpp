@@ -80,7 +80,8 @@ std::vector<std::string> SyntheticResultLines(const SyntheticResult& r) {
   const int L = r.recordSize > 0 ? r.recordSize : params.LpatMin;
   for (const auto& [x, y] : centres) {
     const int16_t flag = r.badCentres.count({x, y}) ? int16_t{0} : int16_t{-1};
-    dz::PatternRecord rec = RecordFromField(r.field, x, y, L, flag);
+    const auto own = r.fieldAt.find({x, y});
+    dz::PatternRecord rec = RecordFromField(own != r.fieldAt.end() ? own->second : r.field, x, y, L, flag);
     rec.size = r.recordSize;
     for (std::string& l : dz::PatternRecordLines(rec)) lines.push_back(std::move(l));
   }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +32,7 @@ struct SyntheticResult {
   std::set<std::pair<int, int>> badCentres;   // written with flag 0
   std::vector<std::pair<int, int>> centres;  // when not empty: these centres instead of the block
   std::vector<std::string> extraHead;        // lines added before [MODULE]
+  std::map<std::pair<int, int>, Field> fieldAt;  // another field for some patterns
 };
 
 // The engine's record of a pattern of size L centred at (x, y), fitted to the

@@ -90,7 +90,8 @@ QGroupBox* MethodBox(const char* title, const char* const (&names)[2], const cha
 }
 
 QString WholeText(long long v) { return QString::fromStdString(Str(v)); }
-QString RealText(double v) { return QString::fromStdString(StrReal(v)); }
+// The plain form, which ParseNumber reads back (never "1e-05").
+QString RealText(double v) { return QString::fromStdString(PlainNumberText(v)); }
 
 int32_t ReadWhole(const QLineEdit* field) { return WholeNumber(ParseNumber(std::string_view(field->text().toStdString()))); }
 double ReadReal(const QLineEdit* field) { return ParseNumber(std::string_view(field->text().toStdString())); }
@@ -193,6 +194,7 @@ Param::Param() {
   tabs_->addTab(material, QStringLiteral("Material parameters"));
 
   for (QLineEdit* field : TextFields()) field->installEventFilter(this);
+  connect(text4_, &QLineEdit::textEdited, this, [this] { precisionEdited_ = true; });
 }
 
 void Param::SetPending(QLineEdit* field, bool pending) {
@@ -252,7 +254,9 @@ void ParamsToForm() {
   Param* w = ParamWindow();
   if (!w) return;
   WorkbenchState& s = State();
-  s.Precision = ReadWhole(w->Text4());
+  // A precision the user typed holds for every file shown after it; until
+  // then each file keeps its own.
+  if (w->PrecisionEdited()) s.Precision = ReadWhole(w->Text4());
   LimitPatternSizes(s.LpatMin, s.LpatMax);
   w->Text1()->setText(WholeText(s.LpatMin));
   w->Text2()->setText(WholeText(s.LpatMax));

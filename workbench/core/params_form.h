@@ -51,6 +51,11 @@ class Param : public QWidget {
   // Marks a field as holding an entry not yet taken (yellow) or taken.
   static void SetPending(QLineEdit* field, bool pending);
 
+  // True once the user has typed into the precision field (while this window
+  // is loaded): ParamsToForm then takes the field's value instead of the
+  // precision of the file shown.
+  bool PrecisionEdited() const { return precisionEdited_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,12 +73,15 @@ class Param : public QWidget {
   std::array<QRadioButton*, 2> option2_{};
   QCheckBox* check1_ = nullptr;
   bool entering_ = false;  // an Enter is being taken (the grid rebuild yields)
+  bool precisionEdited_ = false;
 };
 
 // The parameters window, loaded when needed (not shown).
 Param* ParamWindow();
 
-// State -> fields (loads the window when needed).
+// State -> fields (loads the window when needed). Reals are shown in the
+// plain number form; the precision of the state is kept unless the user has
+// typed one (see Param::PrecisionEdited).
 void ParamsToForm();
 // Fields -> state.
 void ParamsFromForm();

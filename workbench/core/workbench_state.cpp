@@ -100,11 +100,80 @@ void SetStartupDefaults(WorkbenchState& s) {
   s.TitleLine = kTitleLine;
   s.ResultFormat = "00.000E+00;-00.00E+00;0.00000000";
   s.ValueFormat = "##0.0000";
-  s.Klarg = 3.0;
+  s.Klarg = kDefaultKlarg;
   s.DataInputActive = 0;
   s.AnalysisActive = 0;
-  s.AmpFactor = 10.0;
+  s.AmpFactor = kDefaultAmpFactor;
   s.Pi = 4.0 * std::atan(1.0);
+  s.YoungModulus = kDefaultYoungModulus;
+  s.PoissonRatio = kDefaultPoissonRatio;
+  s.UnitPX = s.UnitPY = kDefaultUnitPerPixel;
+  s.UnitNameX = s.UnitNameY = kDefaultUnitName;
+  s.FlcPtBounds = kFlcDiagramBounds;
+}
+
+namespace {
+
+// Upper bound of a dynamic table used from 1 (0 while not dimensioned).
+long long Bound(std::size_t size) { return size == 0 ? 0 : static_cast<long long>(size) - 1; }
+
+long long PatternBound(const WorkbenchState& s) {
+  std::size_t n = std::min({s.PatX.size(), s.PatY.size(), s.CellPattern.size(), s.PatOutline.size(),
+                            s.PatternState.size(), s.PropagationQueue.size(), s.PatternParent.size(),
+                            s.PatU.size(), s.PatV.size(), s.PatNorm.size(), s.PatBadCount.size()});
+  for (const auto& coef : s.PatCoef) n = std::min(n, coef.size());
+  return Bound(n);
+}
+
+const char* EntryName(StateTable table) {
+  switch (table) {
+    case StateTable::SequenceList: return "files";
+    case StateTable::Outlines: return "outlines";
+    case StateTable::OutlinePoints: return "points in one outline";
+    case StateTable::StartPoints: return "start points";
+    case StateTable::FlcPoints: return "forming-limit points";
+    case StateTable::SelectionPoints: return "selection points";
+    case StateTable::FlcSamples: return "profile samples";
+    case StateTable::LineBuffer: return "lines before its results";
+    case StateTable::Patterns: return "patterns";
+    case StateTable::BadPatterns: return "bad patterns";
+    case StateTable::Nodes: return "mesh nodes";
+    case StateTable::Elements: return "mesh elements";
+  }
+  return "entries";
+}
+
+}  // namespace
+
+long long TableCapacity(const WorkbenchState& s, StateTable table) {
+  switch (table) {
+    case StateTable::SequenceList: return kMaxSeq;
+    case StateTable::Outlines: return kMaxOutline;
+    case StateTable::OutlinePoints: return kMaxOutlinePoint;
+    case StateTable::StartPoints: return kMaxStart;
+    case StateTable::FlcPoints: return kMaxFlcPoint;
+    case StateTable::SelectionPoints: return kMaxAosPoint;
+    case StateTable::FlcSamples: return kMaxFlcSample;
+    case StateTable::LineBuffer: return kMaxLineBuf;
+    case StateTable::Patterns: return PatternBound(s);
+    case StateTable::BadPatterns: return Bound(s.BadPatList.size());
+    case StateTable::Nodes: return Bound(s.NodeTab.size());
+    case StateTable::Elements: return Bound(s.ElemTab.size());
+  }
+  return 0;
+}
+
+bool CheckTableCount(const WorkbenchState& s, StateTable table, long long count, std::string* message) {
+  const long long capacity = TableCapacity(s, table);
+  if (count >= 0 && count <= capacity) return true;
+  if (message) {
+    if (count < 0)
+      *message = "gives " + std::to_string(count) + " as its number of " + EntryName(table);
+    else
+      *message = "holds " + std::to_string(count) + " " + EntryName(table) + ", more than the " +
+                 std::to_string(capacity) + " that can be kept";
+  }
+  return false;
 }
 
 int MinMaxPairOf(int32_t displayCode) {

@@ -9,9 +9,16 @@
 // AllocateGridNoPictures and are empty until then. Lists "used from 1" leave
 // element 0 empty.
 //
-// The editor and the analysis window are never open together, so three
-// per-pattern arrays serve both with different meanings; each has one storage
-// and two names (the analysis names are references to the editor's arrays).
+// One storage per value. Several values are known by two names (the editor,
+// the analysis window and the job windows grew their own words for them);
+// every second name is a reference member, and all of them are listed
+// together in the block "Other names" at the end of WorkbenchState. The
+// editor and the analysis window are never open together, so a few storages
+// serve both with different meanings; their names tell which meaning a
+// window uses.
+//
+// Counts read from files index these tables: a reader checks the count with
+// CheckTableCount (or indexes through CheckedAt) before it writes an entry.
 #pragma once
 
 #include <array>
@@ -19,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "mesh_records.h"
@@ -71,12 +79,19 @@ struct GridBox {
   int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 };
 
-struct RealBox {
-  double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+struct RealPoint {
+  double x = 0.0, y = 0.0;
 };
 
 struct RealSegment {
-  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  RealPoint Start, End;
+};
+
+// Vertical ranges of the forming-limit graph: the extremes of the major
+// (EpsI) and minor (EpsII) strain of the profile, widened outwards.
+struct FlcStrainBounds {
+  double EpsIMax = 0.0, EpsIMin = 0.0;
+  double EpsIIMax = 0.0, EpsIIMin = 0.0;
 };
 
 // One colour-table entry of an 8-bit picture.
@@ -96,10 +111,10 @@ struct MinMaxPair {
 
 // Samples of the forming-limit profile, 0..100.
 struct FlcProfileSamples {
-  std::array<double, 101> Abscissa{};
-  std::array<double, 101> Major{};  // major strain
-  std::array<double, 101> Minor{};  // minor strain
-  std::array<int32_t, 101> Used{};
+  std::array<double, 101> Abscissa{};  // along the section, pixels
+  std::array<double, 101> Major{};  // major strain, percent
+  std::array<double, 101> Minor{};  // minor strain, percent
+  std::array<int32_t, 101> Used{};  // 1: the sample takes part in the fits
 };
 
 // Indices of PatCoef: the bilinear field u = au X + bu Y + cu XY + du, v alike.
@@ -120,6 +135,28 @@ constexpr int kMaxOutline = 20;     // outlines 0..20
 constexpr int kMaxOutlinePoint = 50;  // points 0..50 of an outline
 constexpr int kMaxStart = 20;       // start points 0..20
 constexpr int kNoPick = -9999;      // PickMode: no picking tool
+constexpr int kMaxFlcPoint = 20;    // FlcPtX / FlcPtY, used from 1
+constexpr int kMaxAosPoint = 50;    // AosX / AosY, used from 1
+constexpr int kMaxLineBuf = 5000;   // LineBuf, used from 1
+constexpr int kMaxFlcSample = 100;  // FlcProfile arrays 0..100
+
+// Values that the windows assume where nothing else was read. The readers
+// take them for missing keys; SetStartupDefaults sets the material, the
+// calibration and the diagram bounds to them.
+constexpr double kDefaultYoungModulus = 210000.0;  // MPa
+constexpr double kDefaultPoissonRatio = 0.3;
+constexpr double kDefaultUnitPerPixel = 1.0;  // UnitPX, UnitPY
+inline constexpr const char* kDefaultUnitName = "Pixel";  // UnitNameX, UnitNameY
+constexpr double kDefaultKlarg = 3.0;
+constexpr double kDefaultAmpFactor = 10.0;
+// Start values of every range search: a range that still holds them found no
+// value (the "no result" pair of MinMaxTable).
+constexpr double kRangeSearchMax = -999999.0;  // start of a maximum
+constexpr double kRangeSearchMin = 999999.0;   // start of a minimum
+// The value of a sampled field where there is none.
+constexpr double kNoValue = 99999.0;
+// Bounds of the forming-limit diagram before any point widens them.
+constexpr GridBox kFlcDiagramBounds{-10, 10, -15, 25};
 
 // Largest picture accepted for the grey-level tables (pixels of one picture).
 constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
@@ -171,23 +208,23 @@ struct WorkbenchState {
   std::vector<int32_t> CellPattern;
   std::vector<int32_t> PatOutline;
   std::vector<int32_t> BadPatList;
-  int32_t NbBadPat = 0;  // count of BadPatList (also called BadPatCount)
+  // Editor: count of BadPatList (which the editor never fills). Analysis
+  // window: the result records not flagged good.
+  int32_t NbBadPat = 0;
   std::array<std::vector<double>, 8> PatCoef{};  // indexed by PatCoefIndex
   std::vector<double> PatU, PatV, PatNorm, PatBadCount;
   std::vector<NodeRecord> NodeTab;     // 0..MaxNode
   std::vector<ElementRecord> ElemTab;  // 0..MaxPat, indexed by GridIndexAt
   int32_t NbNode = 0;
 
-  // Per-pattern arrays with two meanings: editor name, then analysis name.
-  std::vector<int32_t> PatternState;      // 0 not reached, -1 reached, 2 bad, 3 bad and reached
-  std::vector<int32_t>& PatStartPoint = PatternState;  // start point of each result record
-  std::vector<int32_t> PropagationQueue;  // patterns in their visiting order
-  std::vector<int32_t>& PatValid = PropagationQueue;   // -1 good pattern
-  std::vector<int32_t> PatternParent;     // pattern from which each one was reached
-  std::vector<int32_t>& PatSize = PatternParent;       // pattern size of each result record
-  // Propagation preview of the editor: patterns placed in PropagationQueue
-  // (also called ReachedCount), and the half-width, in pattern numbers, of its
-  // neighbour search set by the grid builder (also called ColumnWindow).
+  // Per-pattern arrays with two meanings (the analysis names are in "Other
+  // names" below).
+  std::vector<int32_t> PatternState;      // editor: 0 not reached, -1 reached, 2 bad, 3 bad and reached
+  std::vector<int32_t> PropagationQueue;  // editor: patterns in their visiting order
+  std::vector<int32_t> PatternParent;     // editor: pattern from which each one was reached
+  // Propagation preview of the editor: patterns reached so far, and the
+  // half-width, in pattern numbers, of its neighbour search, set by the grid
+  // builder.
   int32_t NbQueued = 0;
   int32_t GridRowSpan = 0;
 
@@ -195,14 +232,14 @@ struct WorkbenchState {
   std::array<std::array<int32_t, kMaxOutlinePoint + 1>, kMaxOutline + 1> OutlineX{};  // [outline][point]
   std::array<std::array<int32_t, kMaxOutlinePoint + 1>, kMaxOutline + 1> OutlineY{};
   std::array<int32_t, kMaxOutline + 1> Nbox{};
-  std::array<int32_t, kMaxOutline + 1> OutlineTag{};  // TagBox: 0, or the gauge of a gauge box
+  std::array<int32_t, kMaxOutline + 1> OutlineTag{};  // 0, or the gauge of a gauge box
   int32_t NbOutline = 0;
   std::array<int32_t, kMaxOutline + 1> BestPatternOfOutline{};
   int32_t NbStart = 0, CurStart = 0;
   std::array<int32_t, kMaxStart + 1> StartX{}, StartY{};
   std::array<int32_t, kMaxStart + 1> StartDu{}, StartDv{};
   std::array<int32_t, kMaxStart + 1> StartSolved{};
-  std::array<double, 51> AosX{}, AosY{};
+  std::array<double, kMaxAosPoint + 1> AosX{}, AosY{};
   int32_t NboxAOS = 0;
 
   // --- Correlation parameters and material
@@ -237,14 +274,18 @@ struct WorkbenchState {
   int32_t xstrict = 0, ystrict = 0;
   int32_t FlcSide = 0;
   int32_t FlcPtCount = 0;
-  std::array<int32_t, 21> FlcPtX{}, FlcPtY{};
-  GridBox FlcPtBounds;
+  std::array<int32_t, kMaxFlcPoint + 1> FlcPtX{}, FlcPtY{};
+  GridBox FlcPtBounds;  // diagram bounds: kFlcDiagramBounds widened by the points
   FlcProfileSamples FlcProfile;
-  int32_t FlcProfileCount = 0;
+  int32_t FlcProfileCount = 0;  // samples in use, 1..FlcProfileCount
   std::array<double, 6> FlcFitCoef{};
-  RealBox FlcGraphBounds;
-  double FlcCutLength = 0.0, FlcBandLength = 0.0, FlcBandCentre = 0.0;
-  RealSegment FlcMarkLine;
+  FlcStrainBounds FlcGraphBounds;  // vertical range of the profile graph
+  double FlcCutLength = 0.0;   // length over which the samples are spread, pixels
+  double FlcBandLength = 0.0;  // width of the gap between the two zones
+  double FlcBandCentre = 0.0;  // abscissa of the middle of the gap (mirror point)
+  RealSegment FlcMarkLine;     // the whole section across the band, picture pixels
+  int32_t FlcPickedSample = 0;  // sample picked by the last click on the graph
+  int32_t FlcProfileDone = 0;   // -1 after every profile
 
   // --- Result display and picking
   int32_t DisplayCode = 0;
@@ -256,43 +297,100 @@ struct WorkbenchState {
   int16_t ShowOutOfRange = 0;
   int32_t NbColorLevels = 0;
   double AmpFactor = 0.0;
-  int32_t DistortionOn = 0;  // -1 while distortion correction is on (also called DistortionActive)
-  int32_t SmoothLevel = 0;
-  int32_t SubdivisionCount = 0;
-  int16_t RefreshBusy = 0;
+  int32_t DistortionOn = 0;  // -1 while distortion correction is on
+  int32_t SmoothLevel = 0;   // subdivision of map cells read from the smoothing list
+  int16_t RefreshBusy = 0;   // -1 while the analysis redraw runs
   std::array<std::string, 51> QuantityName{}, QuantityUnit{};  // by display code
   std::array<MinMaxPair, 15> MinMaxTable{};  // pairs 1..14, see MinMaxPairOf
   double MeanU = 0.0, MeanV = 0.0, MeanNorm = 0.0;
+  // Extremes of the pattern centres of the results read (never reset by the
+  // analysis window's reader: the view spans every result since start-up).
   double ResultXMin = 0.0, ResultXMax = 0.0, ResultYMin = 0.0, ResultYMax = 0.0;
-  int32_t NbBadResult = 0;
-  std::array<int32_t, 101> IsoHistogram{};  // over the colour scale (also called LevelHistogram)
-  int32_t IsoHistogramMax = 0;              // its largest count (also called LevelHistogramPeak)
-  double ScaleClickValue = 0.0;  // value under the last press on the colour scale (also called LastScaleValue)
+  std::array<int32_t, 101> IsoHistogram{};  // counts of the last map over the colour levels
+  int32_t IsoHistogramMax = 0;              // its largest count of levels 1..100
+  double ScaleClickValue = 0.0;  // value under the last press on the colour scale
   std::array<double, 11> SurfaceCoefU{}, SurfaceCoefV{};
   // The fitted distortion surfaces work in centred, scaled coordinates
   // ((x - SurfaceOriginX) / SurfaceScale, alike for y): their coefficients
   // belong to that frame.
   double SurfaceOriginX = 0.0, SurfaceOriginY = 0.0, SurfaceScale = 1.0;
   int32_t NbFitPoints = 0;
-  int16_t RunActive = 0;
+  int16_t RunActive = 0;  // -1 while the sequence player's run is wanted
   int16_t ResizeBusy = 0;
-  std::string CollectorHead, CollectorBody;
+  // The table of the data collector: its title line and its column-head line
+  // (each ending with CR LF), and its value lines.
+  std::string CollectorHead, CollectorHeads, CollectorBody;
 
-  // --- Analysis window: view, range policy and user axes
-  double ZoomFactor = 0.0;                    // also called ViewZoom
-  double FieldWidth = 0.0, FieldHeight = 0.0;  // view span, pixels (ViewSpanX, ViewSpanY)
-  int32_t ColourStyle = 0;       // palette of ValueColor (also called ColorPalette)
-  int16_t GraphView = 0;         // -1 while the graph view replaces the picture (GraphViewShown)
-  int32_t CurrentFileIndex = 0;  // displayed file's position in the sequence list (StepIndex)
-  int16_t KeepRanges = 0;        // "Keep Min-Max between sequence" (KeepMinMax)
-  int16_t AutoAdjustRanges = 0;  // "Auto adjust Min-Max" (AutoMinMax)
+  // --- Analysis window: view and options that its parts share (set by its Load)
+  int32_t StepIndex = 0;       // 1-based index of the displayed file in the set
+  int16_t KeepMinMax = 0;      // -1: "Keep Min-Max between sequence"
+  int16_t AutoMinMax = 0;      // -1: "Auto adjust Min-Max"
+  double ViewZoom = 0.0;       // magnification of the view (1: whole picture)
+  double ViewSpanX = 0.0, ViewSpanY = 0.0;  // extent of the view, picture pixels
+  int32_t ColorPalette = 0;    // palette of ValueColor: 0 classical, 1 grey, 2 enhanced
+  int16_t AxisPickMode = 0;    // -1: the next drag draws user axis 1
   double AxisCos2 = 0.0, AxisSin2 = 0.0;  // cosine and sine of 2 AxisAngle
-  int32_t SubtractMean = 0;      // 1 while "Substract mean" is checked (SubMeanCheck)
+  int16_t GraphViewShown = 0;  // -1 while the graph panel is shown
+  int32_t PickGaugeType = 0;   // GaugeType of the next gauge placed
+  std::array<double, 4> StrainPathPoint{};  // E1, E2 of the last strain-path point, then of the one before
+  int32_t SubtractMean = 0;    // 1 while "Substract mean" is checked (SubMeanCheck)
+
+  // --- Files read line by line up to a section
+  std::vector<std::string> LineBuf;  // used from 1, at most kMaxLineBuf lines
+  int32_t NbLineBuf = 0;
+  int32_t ReleaseDate = 0;  // [RELEASE] date of the last file read, yyyymmdd
 
   // --- Mouse drags on the editor and analysis pictures
   double DragX0 = 0.0, DragY0 = 0.0;  // DragY0 -1: no drag
   double DragX1 = 0.0, DragY1 = 0.0;
   double DragLen = 0.0;
+
+  // --- Other names: every value that a second name reaches. One storage each;
+  // this block is the only place where a second name is given.
+  // Per-pattern arrays, analysis meaning:
+  std::vector<int32_t>& PatStartPoint = PatternState;  // start point of each result record
+  std::vector<int32_t>& PatValid = PropagationQueue;   // -1 good pattern
+  std::vector<int32_t>& PatSize = PatternParent;       // pattern size of each result record
+  // Editor names:
+  int32_t& ReachedCount = NbQueued;
+  int32_t& ColumnWindow = GridRowSpan;
+  int32_t& BadPatCount = NbBadPat;
+  std::array<int32_t, kMaxOutline + 1>& TagBox = OutlineTag;
+  // Result display and analysis names:
+  int32_t& NbBadResult = NbBadPat;
+  double& PatXMin = ResultXMin;
+  double& PatXMax = ResultXMax;
+  double& PatYMin = ResultYMin;
+  double& PatYMax = ResultYMax;
+  int16_t& ShowInitialPicture = OnInitialPicture;
+  int16_t& RedrawBusy = RefreshBusy;
+  int32_t& DistortionActive = DistortionOn;
+  int32_t& SubdivisionCount = SmoothLevel;
+  std::array<int32_t, 101>& LevelHistogram = IsoHistogram;
+  int32_t& LevelHistogramPeak = IsoHistogramMax;
+  double& LastScaleValue = ScaleClickValue;
+  int16_t& SequenceRunning = RunActive;
+  std::string& CollectorTitle = CollectorHead;
+  int32_t& CurrentFileIndex = StepIndex;
+  int16_t& KeepRanges = KeepMinMax;
+  int16_t& AutoAdjustRanges = AutoMinMax;
+  double& ZoomFactor = ViewZoom;
+  double& FieldWidth = ViewSpanX;
+  double& FieldHeight = ViewSpanY;
+  int32_t& ColourStyle = ColorPalette;
+  int16_t& GraphView = GraphViewShown;
+  // The forming-limit profile:
+  int32_t& FlcSampleCount = FlcProfileCount;
+  std::array<double, kMaxFlcSample + 1>& FlcAbscissa = FlcProfile.Abscissa;
+  std::array<double, kMaxFlcSample + 1>& FlcEpsI = FlcProfile.Major;
+  std::array<double, kMaxFlcSample + 1>& FlcEpsII = FlcProfile.Minor;
+  std::array<int32_t, kMaxFlcSample + 1>& FlcUsed = FlcProfile.Used;
+  FlcStrainBounds& FlcBounds = FlcGraphBounds;
+  double& FlcSectionLength = FlcCutLength;
+  double& FlcGapWidth = FlcBandLength;
+  double& FlcMirrorPoint = FlcBandCentre;
+  RealPoint& FlcSectionStart = FlcMarkLine.Start;
+  RealPoint& FlcSectionEnd = FlcMarkLine.End;
 };
 
 // The one instance (created empty on first use).
@@ -302,8 +400,43 @@ WorkbenchState& State();
 void ResetState();
 // The start-up defaults that do not come from the configuration file:
 // TitleLine, ResultFormat, ValueFormat, Klarg, DataInputActive,
-// AnalysisActive, AmpFactor, Pi.
+// AnalysisActive, AmpFactor, Pi, and the values that the windows assume
+// before any file gives them: YoungModulus, PoissonRatio, UnitPX, UnitPY,
+// UnitNameX, UnitNameY and FlcPtBounds.
 void SetStartupDefaults(WorkbenchState& s);
+
+// The tables that counts read from files (data, result, sequence and
+// configuration files) index.
+enum class StateTable {
+  SequenceList,     // SeqFilePath, SeqFileName: 1..kMaxSeq
+  Outlines,         // outline slots 1..kMaxOutline
+  OutlinePoints,    // points 1..kMaxOutlinePoint of one outline
+  StartPoints,      // 1..kMaxStart
+  FlcPoints,        // FlcPtX, FlcPtY: 1..kMaxFlcPoint
+  SelectionPoints,  // AosX, AosY: 1..kMaxAosPoint
+  FlcSamples,       // FlcProfile: 1..kMaxFlcSample
+  LineBuffer,       // LineBuf: 1..kMaxLineBuf
+  Patterns,         // every per-pattern array, 1..MaxPat as dimensioned
+  BadPatterns,      // BadPatList, 1..MaxBadPat as dimensioned
+  Nodes,            // NodeTab, 1..MaxNode as dimensioned
+  Elements,         // ElemTab, 1..MaxPat as dimensioned
+};
+// The largest index an entry of the table may have now: the fixed bound, or
+// for the grid tables the bound they are dimensioned to (0 while empty).
+long long TableCapacity(const WorkbenchState& s, StateTable table);
+// True when entries 1..count fit the table (count 0 always fits). Otherwise
+// false, and `message` (when given) continues a sentence that begins with the
+// file's name: "holds 25 outlines, more than the 20 that can be kept".
+bool CheckTableCount(const WorkbenchState& s, StateTable table, long long count, std::string* message);
+
+// Entry i of a table (std::vector or std::array), or nullptr when i lies
+// outside it: for indices that come from a file.
+template <typename Table>
+auto* CheckedAt(Table& table, long long i) {
+  using Entry = std::remove_reference_t<decltype(table[0])>;
+  if (i < 0 || static_cast<unsigned long long>(i) >= table.size()) return static_cast<Entry*>(nullptr);
+  return &table[static_cast<std::size_t>(i)];
+}
 
 // The title line (caption of the main window, version= of data files).
 extern const char* const kTitleLine;

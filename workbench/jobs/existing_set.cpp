@@ -23,6 +23,22 @@ bool PresentKey(const Profile& profile, const char* section, const char* key) {
   return profile.GetString(section, key, kNotFound) != kNotFound;
 }
 
+// A picture named in a data file, as the user's own file: the name as
+// written when that file exists, else the file of the folder whose name
+// matches without regard to letter case (the editor writes the names in
+// lower case), else the name as written. Empty stays empty.
+void ResolvePicture(const std::string& folder, const std::string& written, std::string& name, std::string& path) {
+  if (written.empty()) {
+    name.clear();
+    path.clear();
+    return;
+  }
+  const std::string asWritten = JoinFolder(folder, written);
+  path = ResolveCaseInsensitive(asWritten);
+  name = written;
+  if (path != asWritten) name.replace(name.size() - NameOf(written).size(), std::string::npos, NameOf(path));
+}
+
 }  // namespace
 
 std::string NotRightFormatted(const std::string& path) {
@@ -98,6 +114,7 @@ ExistingSet ReadExistingSet(const std::string& file, const std::string& title, c
   // the file before it, and it stays 0 once one differs.
   long a = count != 1 ? 1 : priorMode;
   std::string previous;
+  std::vector<std::string> writtenDefNames;  // as the data files give them, for the summary
   for (std::size_t i = 0; i < count; ++i) {
     DataFileSummary s = ReadDataFileSummary(set.seqPaths[i]);
     if (!s.ok) {
@@ -107,21 +124,23 @@ ExistingSet ReadExistingSet(const std::string& file, const std::string& title, c
     }
     set.summary = s.text;
     std::string ref = s.picRef.empty() ? previous : s.picRef;
+    std::string defName, defPath;
+    ResolvePicture(folder, s.picDef, defName, defPath);
     if (i == 0) {
-      set.picRefName = s.picRef;
-      set.picRefPath = s.picRef.empty() ? std::string() : JoinFolder(folder, s.picRef);
-      set.picDefName = s.picDef;
+      ResolvePicture(folder, s.picRef, set.picRefName, set.picRefPath);
+      set.picDefName = defName;
       previous = ref;
     }
-    set.defNames.push_back(s.picDef);
-    set.defPaths.push_back(s.picDef.empty() ? std::string() : JoinFolder(folder, s.picDef));
+    set.defNames.push_back(defName);
+    set.defPaths.push_back(defPath);
+    writtenDefNames.push_back(s.picDef);
     a = (ref == previous) ? -a : 0;
     previous = ref;
   }
   if (count != 1) {
     set.mode = static_cast<int>(1 - std::labs(a));
     set.summary = " \n";
-    for (const auto& name : set.defNames) set.summary += "    -> " + name + "\n";
+    for (const auto& name : writtenDefNames) set.summary += "    -> " + name + "\n";
   } else {
     set.mode = static_cast<int>(a);
   }

@@ -24,6 +24,9 @@ struct ExistingSet {
 
   bool sequence = false;
   std::vector<std::string> seqNames, seqPaths;  // the set list
+  // The pictures named by the data files, resolved to the user's own files
+  // (found without regard to letter case), so that writing the set again
+  // rewrites the user's files and makes no new ones beside them.
   std::vector<std::string> defNames, defPaths;  // the deformed picture of each data file
   std::string picRefName, picRefPath, picDefName;  // from the first data file
   int mode = 0;              // the derived sequence mode

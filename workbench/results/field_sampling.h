@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
+#include "core/workbench_state.h"
+
 namespace vq::wb {
 
-// The value that marks "no value" in sampled fields.
-constexpr double kNoValue = 99999.0;
-
 // Value of quantity `code` (a display code, 0..17) at picture point (x, y);
-// kNoValue outside the grid, in a cell without a pattern, in the cell of an
+// kNoValue (99999) outside the grid, in a cell without a pattern, in the cell of an
 // invalid pattern (unless ShowBad is 1), and for the mesh and vector codes.
 // With `rotate`, displacements, strain components and the principal angle
 // are given in the user's axes.

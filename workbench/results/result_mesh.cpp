@@ -10,9 +10,6 @@ namespace vq::wb {
 
 namespace {
 
-constexpr double kNoLow = 999999.0;  // start values of a range search
-constexpr double kNoHigh = -999999.0;
-
 // Direction (dx, dy) of Neighbour(1..8), y downwards.
 constexpr int kRingDx[9] = {0, 0, -1, -1, -1, 0, 1, 1, 1};
 constexpr int kRingDy[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
@@ -29,6 +26,15 @@ bool TakesPart(const WorkbenchState& s, int32_t i) { return s.PatValid[i] == -1 
 int32_t ElementOf(const WorkbenchState& s, int32_t i) {
   const int32_t e = GridIndexAt(s.PatX[i], s.PatY[i]);
   return (e > 0 && static_cast<std::size_t>(e) < s.ElemTab.size()) ? e : 0;
+}
+
+// The element of a valid pattern; 0 for a pattern that is not valid, and
+// for one outside the grid, which is no longer valid.
+int32_t ElementOfValidPattern(WorkbenchState& s, int32_t i) {
+  if (s.PatValid[i] != -1) return 0;
+  const int32_t e = ElementOf(s, i);
+  if (e == 0) s.PatValid[i] = 0;
+  return e;
 }
 
 // Means and summed spreads of a node's gathered corners.
@@ -234,7 +240,7 @@ void BuildMesh() {
   }
 
   // Accuracy and its range.
-  double lo = kNoLow, hi = kNoHigh;
+  double lo = kRangeSearchMin, hi = kRangeSearchMax;
   for (int32_t k = 1; k <= s.NbNode; ++k) {
     NodeRecord& n = s.NodeTab[k];
     if (n.Valid != -1 || n.NbCorner < 2) continue;
@@ -243,18 +249,18 @@ void BuildMesh() {
     lo = std::min(lo, n.Accuracy);
     hi = std::max(hi, n.Accuracy);
   }
-  MinMaxPair& acc = s.MinMaxTable[MinMaxPairOf(CodeAccuracy)];
-  acc.Max = acc.SavedMax = hi;
-  acc.Min = acc.SavedMin = lo;
+  // Kept, like every other range, while the ranges are kept between the
+  // files of a sequence.
+  if (s.KeepRanges == 0) {
+    MinMaxPair& acc = s.MinMaxTable[MinMaxPairOf(CodeAccuracy)];
+    acc.Max = acc.SavedMax = hi;
+    acc.Min = acc.SavedMin = lo;
+  }
 
   // Shape check of every valid pattern and of the nodes it rests on.
   for (int32_t i = 1; i <= nbPat; ++i) {
-    if (s.PatValid[i] != -1) continue;
-    const int32_t e = ElementOf(s, i);
-    if (e == 0) {
-      s.PatValid[i] = 0;
-      continue;
-    }
+    const int32_t e = ElementOfValidPattern(s, i);
+    if (e == 0) continue;
     if (!PatternShapeAccepted(s, e, false)) {
       s.PatValid[i] = 0;
       continue;
@@ -310,12 +316,8 @@ void ValidateElements() {
   }
 
   for (int32_t i = 1; i <= nbPat; ++i) {
-    if (s.PatValid[i] != -1) continue;
-    const int32_t e = ElementOf(s, i);
-    if (e == 0) {
-      s.PatValid[i] = 0;
-      continue;
-    }
+    const int32_t e = ElementOfValidPattern(s, i);
+    if (e == 0) continue;
     s.ElemTab[e].Pattern = i;
     if (!PatternShapeAccepted(s, e, true)) s.PatValid[i] = 0;
   }

@@ -20,7 +20,6 @@ namespace vq::wb {
 
 namespace {
 
-constexpr int32_t kMaxFlcPoints = 20;
 constexpr int32_t kMaxFileGauges = 256;   // the gauge control's table
 constexpr int32_t kMaxExtraValues = 1000;  // far beyond any file the editor writes
 constexpr int32_t kDefaultPictureSide = 2048;
@@ -47,20 +46,30 @@ int32_t Whole(const vq::Profile& p, std::string_view section, std::string_view k
                                                std::numeric_limits<int32_t>::max()));
 }
 
-// Keeps a count read from a file within a table; says so when it did not fit.
+// Keeps a count read from a file within what can be kept; says so when it
+// did not fit. `what` begins the note ("the configuration file", ...).
 int32_t WithinCapacity(int32_t count, int32_t capacity, const std::string& what, ResultSections& out) {
-  if (count < 0) return 0;
-  if (count <= capacity) return count;
-  out.notes.push_back(what + " " + std::to_string(count) + " > " + std::to_string(capacity) + ": only the first " +
-                      std::to_string(capacity) + " are read");
-  return capacity;
+  if (count >= 0 && count <= capacity) return count;
+  out.notes.push_back(what + (count < 0 ? " gives " + std::to_string(count) + " as a count"
+                                        : " holds " + std::to_string(count) + ", only " +
+                                              std::to_string(capacity) + " are read"));
+  return count < 0 ? 0 : capacity;
+}
+
+// The same for a table of the state, in the state's own words.
+int32_t WithinTable(const WorkbenchState& s, StateTable table, int32_t count, const std::string& where,
+                    ResultSections& out) {
+  std::string message;
+  if (CheckTableCount(s, table, count, &message)) return count;
+  out.notes.push_back(where + " " + message);
+  return count < 0 ? 0 : static_cast<int32_t>(TableCapacity(s, table));
 }
 
 void ReadFlcSecondaryPoints(WorkbenchState& s, ResultSections& out) {
   vq::Profile ini;
   if (!s.IniPath.empty()) ini.Load(s.IniPath);
-  s.FlcPtBounds = GridBox{-10, 10, -15, 25};
-  s.FlcPtCount = WithinCapacity(Whole(ini, "CLFSEC", "NUMBER", 0), kMaxFlcPoints, "forming-limit points", out);
+  s.FlcPtBounds = kFlcDiagramBounds;
+  s.FlcPtCount = WithinTable(s, StateTable::FlcPoints, Whole(ini, "CLFSEC", "NUMBER", 0), "the configuration file", out);
   for (int32_t i = 1; i <= s.FlcPtCount; ++i) {
     s.FlcPtX[i] = Whole(ini, "CLFSEC", "X" + std::to_string(i), 0);
     s.FlcPtBounds.xmax = std::max(s.FlcPtBounds.xmax, s.FlcPtX[i]);
@@ -132,7 +141,12 @@ bool PrepareTables(WorkbenchState& s, bool firstFile, int32_t lima, int32_t hima
   if (!ComputeGridSizes(lima, hima, s.GridStep, sizes, &error)) return false;
   s.Lima = lima;
   s.Hima = hima;
-  if (firstFile || s.PatX.empty() || sizes.MaxPat > s.MaxPat || sizes.MaxNode > s.MaxNode) {
+  // Tables of the very sizes this file needs are emptied in place rather
+  // than made anew: the same state, without the cost of new tables.
+  const bool sameSizes = sizes.MaxPat == s.MaxPat && sizes.MaxNode == s.MaxNode && sizes.MaxBadPat == s.MaxBadPat &&
+                         s.PatX.size() == static_cast<std::size_t>(s.MaxPat) + 1;
+  const bool tooSmall = s.PatX.empty() || sizes.MaxPat > s.MaxPat || sizes.MaxNode > s.MaxNode;
+  if ((firstFile && !sameSizes) || tooSmall) {
     if (!AllocateGridNoPictures()) {
       error = "Not enough memory for the pattern grid of this result.";
       return false;
@@ -141,7 +155,8 @@ bool PrepareTables(WorkbenchState& s, bool firstFile, int32_t lima, int32_t hima
   }
   std::fill(s.NodeTab.begin(), s.NodeTab.end(), NodeRecord{});
   std::fill(s.ElemTab.begin(), s.ElemTab.end(), ElementRecord{});
-  for (auto* a : {&s.PatX, &s.PatY, &s.PatValid, &s.PatStartPoint, &s.PatSize}) std::fill(a->begin(), a->end(), 0);
+  for (auto* a : {&s.PatX, &s.PatY, &s.PatValid, &s.PatStartPoint, &s.PatSize, &s.CellPattern, &s.PatOutline, &s.BadPatList})
+    std::fill(a->begin(), a->end(), 0);
   for (auto* a : {&s.PatU, &s.PatV, &s.PatNorm, &s.PatBadCount}) std::fill(a->begin(), a->end(), 0.0);
   for (auto& coef : s.PatCoef) std::fill(coef.begin(), coef.end(), 0.0);
   s.NbNode = 0;
@@ -149,7 +164,7 @@ bool PrepareTables(WorkbenchState& s, bool firstFile, int32_t lima, int32_t hima
 }
 
 void ReadExtra(const vq::Profile& p, ResultSections& out) {
-  const int32_t n = WithinCapacity(Whole(p, "EXTRA", "number", 0), kMaxExtraValues, "extra values", out);
+  const int32_t n = WithinCapacity(Whole(p, "EXTRA", "number", 0), kMaxExtraValues, "[EXTRA] number", out);
   if (n <= 0) return;
   out.extraPresent = true;
   for (int32_t i = 0; i < n; ++i) {
@@ -162,16 +177,16 @@ void ReadExtra(const vq::Profile& p, ResultSections& out) {
 
 void ReadMaterial(WorkbenchState& s, const vq::Profile& p) {
   const auto young = Text(p, "MATERIAL", "YOUNG");
-  s.YoungModulus = young ? vq::ParseNumber(std::string_view(*young)) : 210000.0;
+  s.YoungModulus = young ? vq::ParseNumber(std::string_view(*young)) : kDefaultYoungModulus;
   const auto poisson = Text(p, "MATERIAL", "POISSON");
-  s.PoissonRatio = poisson ? vq::ParseNumber(std::string_view(*poisson)) : 0.3;
+  s.PoissonRatio = poisson ? vq::ParseNumber(std::string_view(*poisson)) : kDefaultPoissonRatio;
 }
 
 void ReadOutlines(WorkbenchState& s, const vq::Profile& p, ResultSections& out) {
-  s.NbOutline = WithinCapacity(Whole(p, "OUTLINES", "Number", 0), kMaxOutline, "outlines", out);
+  s.NbOutline = WithinTable(s, StateTable::Outlines, Whole(p, "OUTLINES", "Number", 0), "this file", out);
   for (int32_t i = 1; i <= s.NbOutline; ++i) {
     const std::string n = std::to_string(i);
-    s.Nbox[i] = WithinCapacity(Whole(p, "OUTLINES", "Nbox" + n, 0), kMaxOutlinePoint, "points of outline " + n, out);
+    s.Nbox[i] = WithinTable(s, StateTable::OutlinePoints, Whole(p, "OUTLINES", "Nbox" + n, 0), "outline " + n, out);
     for (int32_t j = 1; j <= s.Nbox[i]; ++j) {
       const std::string key = n + "-" + std::to_string(j);
       s.OutlineX[i][j] = Whole(p, "OUTLINES", "x" + key, -10000);
@@ -203,16 +218,16 @@ void ReadFlcAndCrack(WorkbenchState& s, const vq::Profile& p) {
 // length to nothing: 1 is taken instead.
 double Calibration(const vq::Profile& p, const char* key, ResultSections& out) {
   const auto text = Text(p, "UNIT", key);
-  if (!text) return 1.0;
+  if (!text) return kDefaultUnitPerPixel;
   const double v = vq::ParseNumber(std::string_view(*text));
   if (v > 0.0 && std::isfinite(v)) return v;
   out.notes.push_back(std::string(key) + " = " + *text + " is not a usable calibration: 1 is taken");
-  return 1.0;
+  return kDefaultUnitPerPixel;
 }
 
 void ReadUnits(WorkbenchState& s, const vq::Profile& p, ResultSections& out) {
-  s.UnitNameX = vq::ToLower(Text(p, "UNIT", "UnitNameX").value_or("pixel"));
-  s.UnitNameY = vq::ToLower(Text(p, "UNIT", "UnitNameY").value_or("pixel"));
+  s.UnitNameX = vq::ToLower(Text(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName));
+  s.UnitNameY = vq::ToLower(Text(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName));
   s.UnitPX = Calibration(p, "UnitPX", out);
   s.UnitPY = Calibration(p, "UnitPY", out);
   s.QuantityUnit[CodeU] = s.UnitNameX;
@@ -221,7 +236,7 @@ void ReadUnits(WorkbenchState& s, const vq::Profile& p, ResultSections& out) {
 }
 
 void ReadGauges(const vq::Profile& p, ResultSections& out) {
-  out.gaugeCount = WithinCapacity(Whole(p, "GAGES", "Number", 0), kMaxFileGauges, "gauges", out);
+  out.gaugeCount = WithinCapacity(Whole(p, "GAGES", "Number", 0), kMaxFileGauges, "[GAGES] Number", out);
   for (int32_t i = 1; i <= out.gaugeCount; ++i) {
     const std::string n = std::to_string(i);
     FileGauge g;

@@ -147,8 +147,8 @@ void MinMaxDeplacement() {
   MinMaxPair& pv = s.MinMaxTable[MinMaxPairOf(CodeV)];
   MinMaxPair& pn = s.MinMaxTable[MinMaxPairOf(CodeNorm)];
   for (MinMaxPair* p : {&pu, &pv, &pn}) {
-    p->Max = kNoResultMax;
-    p->Min = kNoResultMin;
+    p->Max = kRangeSearchMax;
+    p->Min = kRangeSearchMin;
   }
   // The values in the user axes, one per valid corner node of an eligible
   // element, as the field sampling gives them.
@@ -189,8 +189,8 @@ void MinMaxDeplacement() {
 
 void MinMaxDeformation() {
   WorkbenchState& s = State();
-  if (s.MinMaxTable[MinMaxPairOf(CodeU)].Max == kNoResultMax ||
-      s.MinMaxTable[MinMaxPairOf(CodeV)].Max == kNoResultMax)
+  if (s.MinMaxTable[MinMaxPairOf(CodeU)].Max == kRangeSearchMax ||
+      s.MinMaxTable[MinMaxPairOf(CodeV)].Max == kRangeSearchMax)
     return;
   const double h = static_cast<double>(CLng(s.GridStep / 2.0));
   const double sign = RangeSign(s);

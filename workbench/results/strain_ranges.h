@@ -11,10 +11,6 @@
 
 namespace vq::wb {
 
-// The no-result pair of the displacement entries (maximum, minimum).
-constexpr double kNoResultMax = -999999.0;
-constexpr double kNoResultMin = 999999.0;
-
 // The displacement ranges U, V and Norm from the valid corner nodes of the
 // eligible elements: sign of the configuration, mean taken off when
 // SubtractMean is 1, distortion correction, user axes (each node's value

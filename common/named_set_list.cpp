@@ -1,0 +1,82 @@
+#include "named_set_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "profile.h"
+#include "text_routines.h"
+#include "user_names.h"
+
+namespace vq {
+
+NamedSetList::NamedSetList(std::string iniPath, std::string section)
+    : iniPath_(std::move(iniPath)), section_(std::move(section)), countKey_("NUMBEROF" + section_) {}
+
+void NamedSetList::Load() {
+  names_.clear();
+  Profile profile;
+  if (!profile.Load(iniPath_)) return;
+  // The list exists only below a "[section]" line that has a line after it.
+  const std::string header = "[" + ToUpper(section_) + "]";
+  const std::vector<std::string> lines = profile.Lines();
+  bool found = false;
+  for (std::size_t i = 0; i + 1 < lines.size() && !found; ++i)
+    found = ToUpper(lines[i].substr(0, header.size())) == header;
+  if (!found) return;
+  const long count = profile.GetInt(section_, countKey_, -1);
+  const long last = std::min<long>(count, kMaxSlots);
+  constexpr const char* kNotFound = "not found";
+  for (long k = 1; k <= last; ++k) {
+    std::string name = profile.GetString(section_, "NAME" + std::to_string(k), kNotFound);
+    if (name != kNotFound) names_.push_back(std::move(name));
+  }
+}
+
+NamedSetList::Stored NamedSetList::Store(const std::string& typed) {
+  Stored out;
+  for (std::size_t i = names_.size(); i-- > 0;) {
+    if (names_[i] == typed) {
+      out.ok = true;
+      out.name = names_[i];
+      return out;
+    }
+  }
+  std::string name = Trim(typed);
+  if (name.empty()) name = kDefaultName;
+  const NameCheck check = CheckUserName(name);
+  if (!check.accepted) {
+    out.message = check.message;
+    return out;
+  }
+  std::vector<std::string> names = names_;
+  names.insert(names.begin(), name);
+  if (names.size() > static_cast<std::size_t>(kMaxKept)) names.resize(kMaxKept);
+  if (!Write(names, &out.message)) return out;
+  names_ = std::move(names);
+  out.ok = true;
+  out.added = true;
+  out.name = std::move(name);
+  return out;
+}
+
+bool NamedSetList::Remove(int index, std::string* message) {
+  if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return false;
+  std::vector<std::string> names = names_;
+  names.erase(names.begin() + index);
+  if (!Write(names, message)) return false;
+  names_ = std::move(names);
+  return true;
+}
+
+bool NamedSetList::Write(const std::vector<std::string>& names, std::string* message) const {
+  Profile profile;
+  profile.Load(iniPath_);  // a missing file is created
+  profile.Set(section_, countKey_, std::to_string(names.size()));
+  for (std::size_t k = 0; k < names.size(); ++k) profile.Set(section_, "NAME" + std::to_string(k + 1), names[k]);
+  std::string error;
+  if (profile.Save(iniPath_, &error)) return true;
+  if (message) *message = "The list of names could not be written to " + iniPath_ + ": " + error;
+  return false;
+}
+
+}  // namespace vq
