@@ -283,10 +283,8 @@ TEST(NormaliseParams, BringsSizesAndStepIntoRange) {
   }
 }
 
-using vq::test::CommaLocale;
-
 TEST(ResultText, RecordAndHeadAreExactUnderACommaLocale) {
-  CommaLocale comma;
+  vq::test::CommaLocale comma;
   std::printf("C locale with a decimal comma: %s\n", comma.cLocaleHasComma() ? "yes" : "no");
   dz::PatternRecord r;
   r.flag = -1;
