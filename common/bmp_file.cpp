@@ -1,6 +1,8 @@
 #include "bmp_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "text_file.h"
 
@@ -32,10 +34,28 @@ BmpStatus Fail(BmpStatus status, std::string* why, const std::string& text) {
   return status;
 }
 
+BmpStatus ReadOpenedBmp(const std::string& path, GreyPicture& out, std::string* why);
+
 }  // namespace
 
 BmpStatus ReadGreyBmp(const std::string& path, GreyPicture& out, std::string* why) {
   out = GreyPicture{};
+  // Only a regular file is opened: a folder, FIFO or device is no picture.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) return Fail(BmpStatus::NotBmp, why, "the file cannot be opened");
+  if (!std::filesystem::is_regular_file(st)) return Fail(BmpStatus::NotBmp, why, "not a regular file");
+  try {
+    return ReadOpenedBmp(path, out, why);
+  } catch (const std::exception&) {  // a read error of the stream
+    out = GreyPicture{};
+    return Fail(BmpStatus::Truncated, why, "the file cannot be read");
+  }
+}
+
+namespace {
+
+BmpStatus ReadOpenedBmp(const std::string& path, GreyPicture& out, std::string* why) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(BmpStatus::NotBmp, why, "the file cannot be opened");
   in.seekg(0, std::ios::end);
@@ -88,6 +108,8 @@ BmpStatus ReadGreyBmp(const std::string& path, GreyPicture& out, std::string* wh
   out = std::move(picture);
   return BmpStatus::Ok;
 }
+
+}  // namespace
 
 std::string EncodeGreyBmp(const GreyPicture& picture) {
   const uint32_t rowLength = 4u * ((static_cast<uint32_t>(picture.width) + 3u) / 4u);

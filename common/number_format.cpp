@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,14 @@ namespace vq {
 
 double RoundHalfEven(double v) { return std::nearbyint(v); }  // default mode: to nearest, ties even
 
-long long CLng(double v) { return static_cast<long long>(RoundHalfEven(v)); }
+long long CLng(double v) {
+  // Beyond the 64-bit range (the old overflow error) the nearest bound; NaN 0.
+  if (std::isnan(v)) return 0;
+  const double r = RoundHalfEven(v);
+  if (r >= 0x1p63) return std::numeric_limits<long long>::max();
+  if (r < -0x1p63) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(r);
+}
 
 double Int(double v) { return std::floor(v); }
 
@@ -268,7 +276,9 @@ std::string FormatPattern(double v, const std::string& pattern) {
 }
 
 std::string FormatResultNumber(double v) {
-  if (v == 0.0 || std::isnan(v)) v = 0.0;  // no "-0.000000000000"
+  // No "-0.000000000000", and never a text the readers cannot read back
+  // ("inf", "nan"): the engine marks such a pattern bad before it gets here.
+  if (v == 0.0 || !std::isfinite(v)) v = 0.0;
   std::string s = FormatPattern(v, "0.000000000000");
   return s;
 }

@@ -8,7 +8,9 @@ namespace vq {
 
 // Nearest whole number, halves to the even one (8.5 -> 8, 9.5 -> 10).
 double RoundHalfEven(double v);
-long long CLng(double v);  // RoundHalfEven as a whole number
+// RoundHalfEven as a whole number; beyond the 64-bit range the nearest bound,
+// NaN 0. Readers that store the result in a narrower field check its range.
+long long CLng(double v);
 inline long long CInt(double v) { return CLng(v); }
 // Largest whole number not above v (Int(-2.5) = -3).
 double Int(double v);
@@ -43,7 +45,8 @@ std::string PlainNumberText(double v);
 // point is always "."; NaN and infinities give "NaN", "Inf", "-Inf".
 std::string FormatPattern(double v, const std::string& pattern);
 
-// The number text of result records: 12 decimals, point, leading minus.
+// The number text of result records: 12 decimals, point, leading minus. A
+// value that is not finite is written as 0.
 std::string FormatResultNumber(double v);
 
 }  // namespace vq

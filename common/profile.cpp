@@ -1,7 +1,7 @@
 #include "profile.h"
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <system_error>
 
 #include "text_file.h"
 #include "text_routines.h"
@@ -25,6 +25,12 @@ long ParseProfileInt(std::string_view value) {
 }
 
 namespace {
+
+// A line that a new line will follow gets a whole line end: the last line of
+// a file may have none, or a bare CR.
+void FinishLineEnd(std::string& end) {
+  if (end.empty() || end.back() != '\n') end = "\r\n";
+}
 
 // "[NAME]" -> "NAME" (trimmed); nullopt for other lines.
 std::optional<std::string> SectionName(std::string_view line) {
@@ -58,12 +64,11 @@ Profile::Profile(std::vector<std::string> lines) {
   for (auto& l : lines) lines_.push_back({std::move(l), "\r\n"});
 }
 
-bool Profile::Load(const std::string& path) {
+bool Profile::Load(const std::string& path, std::string* why) {
   lines_.clear();
   indexed_ = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string all;
+  if (ReadWholeFile(path, all, kMaxProfileBytes, why) != FileRead::Ok) return false;
   std::size_t pos = 0;
   while (pos < all.size()) {
     std::size_t nl = all.find('\n', pos);
@@ -85,11 +90,13 @@ bool Profile::Load(const std::string& path) {
   return true;
 }
 
-bool Profile::Save(const std::string& path, std::string* error) const {
+std::string Profile::Text() const {
   std::string out;
   for (const auto& l : lines_) out += l.text + l.end;
-  return WriteFileAtomic(path, out, error);
+  return out;
 }
+
+bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, Text(), error); }
 
 void Profile::BuildIndex() const {
   sections_.clear();
@@ -151,11 +158,11 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
       lines_[it->second].text = newLine;
     } else {
       std::size_t at = s->lastLine + 1;
-      if (lines_[s->lastLine].end.empty()) lines_[s->lastLine].end = "\r\n";
+      FinishLineEnd(lines_[s->lastLine].end);
       lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{newLine, "\r\n"});
     }
   } else {
-    if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = "\r\n";
+    if (!lines_.empty()) FinishLineEnd(lines_.back().end);
     lines_.push_back(Line{"[" + std::string(Trim(section)) + "]", "\r\n"});
     lines_.push_back(Line{newLine, "\r\n"});
   }
@@ -185,7 +192,14 @@ long GetProfileInt(const std::string& path, std::string_view section, std::strin
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error) {
   Profile p;
-  p.Load(path);  // a missing file starts empty and is created
+  std::string why;
+  // A missing file starts empty and is created; one that is there but cannot
+  // be read is never replaced by a file of one key.
+  std::error_code ec;
+  if (!p.Load(path, &why) && std::filesystem::exists(path, ec)) {
+    if (error) *error = "cannot read (" + why + "): " + path;
+    return false;
+  }
   p.Set(section, key, value);
   return p.Save(path, error);
 }

@@ -10,6 +10,7 @@
 //   end of its section and a missing section at the end of the file.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace vq {
+
+// The largest file the profile layer reads.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{256} << 20;
 
 // The whole-number reading rule of profile values. No digit reads 0.
 long ParseProfileInt(std::string_view value);
@@ -26,10 +30,15 @@ class Profile {
   Profile() = default;
   explicit Profile(std::vector<std::string> lines);
 
-  // Reads a file; false (and an empty profile) when it cannot be opened.
-  bool Load(const std::string& path);
+  // Reads a file; false (and an empty profile) when it cannot be read: not
+  // there, not a regular file (a folder, FIFO or device is never opened),
+  // unreadable, or larger than kMaxProfileBytes (refused before it is read).
+  // Never throws for what it finds on disk; `why` says what is wrong.
+  bool Load(const std::string& path, std::string* why = nullptr);
   // Writes the file whole or not at all, keeping each line's own line end.
   bool Save(const std::string& path, std::string* error = nullptr) const;
+  // The bytes Save writes.
+  std::string Text() const;
 
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
@@ -65,7 +74,8 @@ class Profile {
 std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,
                              std::string_view def);
 long GetProfileInt(const std::string& path, std::string_view section, std::string_view key, long def);
-// Missing file: created. False (with `error`) when it cannot be written.
+// Missing file: created. False (with `error`) when it cannot be written, or
+// when it is there but cannot be read (it is then left as it is).
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error = nullptr);
 

@@ -16,25 +16,137 @@
 
 namespace vq {
 
+namespace {
+
+// A regular file opened for reading; closed when it goes out of scope. The
+// path is examined before it is opened, so that a FIFO (which would block the
+// open) or a device is never opened at all.
+class RegularFile {
+ public:
+  RegularFile() = default;
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+  ~RegularFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  FileRead Open(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Failed(errno, why);
+    if (!S_ISREG(st.st_mode)) return NotAFile(why);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return Failed(errno, why);
+    // The entry may have been replaced between the two looks.
+    if (::fstat(fd_, &st) != 0) return Failed(errno, why);
+    if (!S_ISREG(st.st_mode)) return NotAFile(why);
+    size_ = static_cast<unsigned long long>(st.st_size);
+    return FileRead::Ok;
+  }
+
+  // Up to `n` bytes; 0 at the end of the file, -1 on a read error.
+  long Read(char* buffer, std::size_t n) {
+    for (;;) {
+      ssize_t got = ::read(fd_, buffer, n);
+      if (got >= 0) return static_cast<long>(got);
+      if (errno != EINTR) return -1;
+    }
+  }
+
+  unsigned long long Size() const { return size_; }
+
+ private:
+  static FileRead Failed(int error, std::string* why) {
+    if (why) *why = std::strerror(error);
+    return (error == ENOENT || error == ENOTDIR) ? FileRead::Missing : FileRead::Unreadable;
+  }
+  static FileRead NotAFile(std::string* why) {
+    if (why) *why = "not a regular file";
+    return FileRead::NotAFile;
+  }
+
+  int fd_ = -1;
+  unsigned long long size_ = 0;
+};
+
+constexpr std::size_t kReadChunk = 1 << 16;
+
+}  // namespace
+
+FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_t maxBytes, std::string* why) {
+  content.clear();
+  RegularFile file;
+  FileRead opened = file.Open(path, why);
+  if (opened != FileRead::Ok) return opened;
+  auto tooLarge = [&] {
+    content.clear();
+    if (why) *why = "larger than " + std::to_string(maxBytes) + " bytes";
+    return FileRead::TooLarge;
+  };
+  if (file.Size() > maxBytes) return tooLarge();
+  content.reserve(static_cast<std::size_t>(file.Size()));
+  char buffer[kReadChunk];
+  for (;;) {
+    long got = file.Read(buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      content.clear();
+      if (why) *why = std::strerror(errno);
+      return FileRead::Unreadable;
+    }
+    if (content.size() + static_cast<std::size_t>(got) > maxBytes) return tooLarge();  // it grew
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return FileRead::Ok;
+}
+
+bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line) {
+  RegularFile file;
+  if (file.Open(path, nullptr) != FileRead::Ok) return false;
+  auto deliver = [&](std::string_view text) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return line(text);
+  };
+  std::string pending;
+  char buffer[kReadChunk];
+  for (;;) {
+    long got = file.Read(buffer, sizeof buffer);
+    if (got < 0) return false;
+    if (got == 0) break;
+    std::string_view chunk(buffer, static_cast<std::size_t>(got));
+    for (;;) {
+      std::size_t nl = chunk.find('\n');
+      if (nl == std::string_view::npos) {
+        pending.append(chunk);
+        break;
+      }
+      bool more = true;
+      if (pending.empty()) {
+        more = deliver(chunk.substr(0, nl));
+      } else {
+        pending.append(chunk.substr(0, nl));
+        more = deliver(pending);
+        pending.clear();
+      }
+      if (!more) return true;
+      chunk.remove_prefix(nl + 1);
+    }
+  }
+  if (!pending.empty()) deliver(pending);
+  return true;
+}
+
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t maxLines,
                    bool& truncated) {
   lines.clear();
   truncated = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  return ForEachTextLine(path, [&](std::string_view line) {
     if (lines.size() >= maxLines) {
       truncated = true;
-      break;
+      return false;
     }
-    lines.push_back(std::move(line));
-    line.clear();
-  }
-  return !in.bad();
+    lines.emplace_back(line);
+    return true;
+  });
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
@@ -54,14 +166,40 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+namespace {
+
+// A name for the temporary file of a write, hidden, in the target's folder.
+std::string TemporaryBeside(const std::string& path) {
   namespace fs = std::filesystem;
   static std::atomic<unsigned> counter{0};
   fs::path target(path);
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tmp = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                            std::to_string(counter++)))
-                        .string();
+  return (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                 std::to_string(counter++)))
+      .string();
+}
+
+}  // namespace
+
+bool CanWriteFileAtomic(const std::string& path, std::string* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (error) *error = "a folder of that name is there";
+    return false;
+  }
+  const std::string tmp = TemporaryBeside(path);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = std::string("cannot create a file in its folder (") + std::strerror(errno) + ")";
+    return false;
+  }
+  ::close(fd);
+  ::unlink(tmp.c_str());
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+  const std::string tmp = TemporaryBeside(path);
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + path;
     ::unlink(tmp.c_str());
@@ -108,10 +246,9 @@ std::string ResolveCaseInsensitive(const std::string& path) {
   fs::path p(path);
   fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   std::string name = p.filename().string();
-  fs::directory_iterator it(dir, ec);
-  if (ec) return path;
-  for (const auto& entry : it) {
-    std::string candidate = entry.path().filename().string();
+  // Stepped with an error code: a folder that cannot be listed throws nothing.
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string candidate = it->path().filename().string();
     if (EqualsNoCase(candidate, name)) {
       return p.has_parent_path() ? (p.parent_path() / candidate).string() : candidate;
     }

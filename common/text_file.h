@@ -2,10 +2,34 @@
 // read, every write made whole (temporary file, then rename) or not at all.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vq {
+
+// What became of a read of a whole file.
+enum class FileRead {
+  Ok,
+  Missing,     // nothing at that path
+  NotAFile,    // a folder, FIFO, device or socket: never opened
+  Unreadable,  // no permission, or the read failed
+  TooLarge,    // larger than the reader's capacity: refused before it is read
+};
+
+// Reads the whole of a regular file into `content`. Only regular files are
+// opened; a file larger than `maxBytes` is refused before it is read. Never
+// throws for what it finds on disk; `why` (when given) says what is wrong.
+FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_t maxBytes,
+                       std::string* why = nullptr);
+
+// Calls `line` for each line of a regular file in order, without its line
+// end (LF or CR LF; a bare CR ending the file ends its last line too), until
+// it returns false. A last line without line end is still a line. False when
+// the file cannot be read (not there, not a regular file, unreadable).
+bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line);
 
 // Reads every line of a text file, without its line end. Returns false when
 // the file cannot be opened. A last line without line end is still a line.
@@ -16,6 +40,11 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std
 
 // Joins lines with CR LF (each line, the last included, ends with CR LF).
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+
+// True when a file can be written at `path` the way WriteFileAtomic writes
+// it (a temporary file in its folder, then a rename): the folder takes a new
+// file and `path` is not a folder. Leaves nothing behind; `error` says why not.
+bool CanWriteFileAtomic(const std::string& path, std::string* error = nullptr);
 
 // Writes `content` to a temporary file beside `path` and renames it over
 // `path` once complete. On failure the old file is untouched, the temporary

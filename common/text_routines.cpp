@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace vq {
@@ -85,12 +86,12 @@ int16_t FileExists(const std::string& path) {
     // without regard to letter case, as the readers of named files find it.
   }
   fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  fs::directory_iterator it(dir, ec);
-  if (ec) return 0;
-  for (const auto& entry : it) {
-    std::string name = entry.path().filename().string();
+  // Stepped with an error code: a folder that cannot be listed throws nothing.
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.' || !WildMatch(last, name)) continue;
-    if (entry.is_regular_file(ec) && !ec) return -1;
+    std::error_code fileEc;
+    if (it->is_regular_file(fileEc) && !fileEc) return -1;
   }
   return 0;
 }
@@ -138,8 +139,16 @@ double ParseNumber(std::string_view value) {
     if (digits.size() == save + 1) digits.pop_back();
   }
   if (!any) return 0.0;
-  // from_chars ignores the C locale (Qt sets it from the environment).
-  std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+  // from_chars ignores the C locale (Qt sets it from the environment). A
+  // number beyond the range of a real leaves `whole` untouched: it reads as
+  // the infinite value of its sign, a number too small to hold as 0.
+  auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+  if (parsed.ec == std::errc::result_out_of_range) {
+    std::size_t lead = digits.find_first_not_of("0.");
+    std::size_t point = digits.find('.');
+    const bool large = lead != std::string::npos && (point == std::string::npos || lead < point);
+    whole = large ? std::numeric_limits<double>::infinity() : 0.0;
+  }
   return negative ? -whole : whole;
 }
 

@@ -22,7 +22,9 @@ int16_t FileExists(const std::string& path);
 
 // Reads a number whatever the regional setting: "1,5" and "1.5" both read 1.5,
 // blanks are skipped, the scan ends at the first other character, a text with
-// no number reads 0. No value at all (nullopt) gives nullopt.
+// no number reads 0. No value at all (nullopt) gives nullopt. A number beyond
+// the range of a real reads as the infinite value of its sign: callers that
+// store it check it.
 std::optional<double> ParseNumber(const std::optional<std::string>& value);
 double ParseNumber(std::string_view value);
 

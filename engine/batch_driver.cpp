@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "job_data.h"
@@ -58,6 +59,9 @@ bool BatchDriver::ReadJobList(const std::string& path) {
                     " entries");
     return false;
   }
+  // A list saved by an editor that marks UTF-8 begins with the byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (lines.front().starts_with(kByteOrderMark)) lines.front().erase(0, kByteOrderMark.size());
   for (const std::string& line : lines) JobList.push_back(NormaliseEntry(line));
   return true;
 }
@@ -93,21 +97,39 @@ int16_t BatchDriver::RunJob(const std::string& path) {
     host_.AppendLog("Error during loading deformed picture");
     return 0;
   }
+  // A direct job without an outline or a start point has no pattern to
+  // compute; it still runs and writes its result, and the log says why the
+  // result holds no record.
+  std::string nothingToCompute;
+  if (job.settings.IncrementalJob == 0) {
+    if (job.settings.outlines.empty()) {
+      nothingToCompute = "* The job has no outline, so nothing was computed";
+    } else if (job.settings.startPoints.empty()) {
+      nothingToCompute = "* The job has no start point, so nothing was computed";
+    }
+  }
   if (!steps_.buildPatternGrid || steps_.buildPatternGrid(job) == 0) {
+    if (!nothingToCompute.empty()) host_.AppendLog(nothingToCompute);
     host_.AppendLog("Error during area creation");
     return 0;
   }
-  if (job.settings.IncrementalJob != 0) {
-    if (!steps_.runIncremental || steps_.runIncremental(job) != -1) {
-      host_.AppendLog("Error during Incremental calculation");
-      return 0;
-    }
-  } else {
-    if (!steps_.propagateGrid || steps_.propagateGrid(job) != -1) {
-      host_.AppendLog("Error during propagation");
+  const bool incremental = job.settings.IncrementalJob != 0;
+  const char* calculationFailed = incremental ? "Error during Incremental calculation" : "Error during propagation";
+  {
+    // Found before the calculation, not after it.
+    std::string error;
+    if (!vq::CanWriteFileAtomic(job.ResultPath, &error)) {
+      host_.AppendLog("* Can't write the result " + job.ResultPath + ": " + error);
+      host_.AppendLog(calculationFailed);
       return 0;
     }
   }
+  const auto& calculate = incremental ? steps_.runIncremental : steps_.propagateGrid;
+  if (!calculate || calculate(job) != -1) {
+    host_.AppendLog(calculationFailed);
+    return 0;
+  }
+  if (!nothingToCompute.empty()) host_.AppendLog(nothingToCompute);
   return -1;
 }
 

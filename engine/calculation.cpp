@@ -1,6 +1,7 @@
 #include "calculation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "job_data.h"
@@ -9,12 +10,22 @@
 #include "profile.h"
 #include "text_file.h"
 #include "text_routines.h"
+#include "worker_pool.h"
 
 namespace dz {
 
 PatternSolver DefaultPatternSolver() {
-  return [](EngineJob& job, double x, double y, const BilinearField& in, int& L, BilinearField& out,
-            int16_t scanFirst) { return SolvePattern(job, x, y, in, L, out, scanFirst); };
+  return [](const EngineJob& job, SolverScratch& scratch, double x, double y, const BilinearField& in, int& L,
+            BilinearField& out, int16_t scanFirst) -> int16_t {
+    const int16_t r = SolvePattern(job, scratch, x, y, in, L, out, scanFirst);
+    // A field that is not finite is no solution: the pattern is bad, its
+    // estimate stands, and no such value reaches a result file.
+    if (!std::isfinite(out.au + out.bu + out.cu + out.du + out.av + out.bv + out.cv + out.dv)) {
+      out = in;
+      return 0;
+    }
+    return r;
+  };
 }
 
 ProgressStep::Outcome ProgressStep::Step(EngineHost& host, long long done, long long total, double ratio) {
@@ -138,10 +149,49 @@ const std::vector<int>& DirectionsFor(int cycle) {
 
 }  // namespace
 
+namespace {
+
+// What the solve of one pattern of the walk gives the bookkeeping.
+struct PatternOutcome {
+  bool good = false;
+  int S = 0;  // size of the last attempt
+  BilinearField estimate, result;
+};
+
+// Solves pattern n from its parent's field at the sizes the walk tries:
+// LpatMin, LpatMin + 2, ... while below LpatMax (LpatMax alone when they are
+// equal), until one is accepted or the solver rules out larger sizes.
+PatternOutcome SolveWalkPattern(const EngineJob& job, SolverScratch& scratch, const PatternGrid& grid, int n,
+                                int16_t scanFirst, const PatternSolver& solve) {
+  const int LpatMin = job.settings.params.LpatMin, LpatMax = job.settings.params.LpatMax;
+  const GridNode& node = grid.nodes[n];
+  PatternOutcome o;
+  o.estimate = EstimateFrom(grid.nodes[node.parent].field, node.direction, grid.g, LpatMin);
+  o.result = o.estimate;
+  int L = LpatMin;
+  o.S = LpatMin;
+  for (;;) {
+    o.S = L;
+    const int16_t r = solve(job, scratch, node.x, node.y, o.estimate, L, o.result, scanFirst);
+    if (LpatMin < LpatMax) {
+      L += 2;
+    } else {
+      L = LpatMax + 1;
+    }
+    if (r != 0) {
+      o.good = true;
+      break;
+    }
+    if (L >= LpatMax) break;
+  }
+  return o;
+}
+
+}  // namespace
+
 int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
-                      const PatternSolver& solve) {
+                      const PatternSolver& solve, int threads) {
   const JobSettings& s = job.settings;
-  const int LpatMin = s.params.LpatMin, LpatMax = s.params.LpatMax;
   const int g = grid.g;
   const int N = grid.N();
   host.SetProgress(0);
@@ -159,6 +209,18 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
   std::vector<int> queue;
   queue.reserve(static_cast<std::size_t>(N) + 1);
 
+  // A pattern's solve reads only the job, the grid's coordinates and its
+  // parent's field, all settled before its level begins, and writes only
+  // its own outcome and its thread's scratch. The crossed criterion's cache
+  // of a direct job is keyed by the exact window centre and size, so a hit
+  // gives the values a fresh read gives: which thread solved the patterns
+  // before does not change a result.
+  WorkerPool pool(threads > 0 ? threads : EngineThreads());
+  std::vector<SolverScratch> scratch(static_cast<std::size_t>(pool.Threads()));
+  for (SolverScratch& w : scratch) w.TakeSettings(s);
+  std::vector<PatternOutcome> outcomes;
+  outcomes.reserve(static_cast<std::size_t>(N) + 1);
+
   const int starts = static_cast<int>(std::min<std::size_t>(s.startPoints.size(), kMaxStartPoints));
   for (int k = 1; k <= starts; ++k) {
     const StartPoint& sp = s.startPoints[k - 1];
@@ -170,77 +232,77 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
     grid.nodes[0].field = BilinearField{};
     grid.nodes[0].field.du = sp.du;
     grid.nodes[0].field.dv = sp.dv;
-    int16_t scanFirst = -1;
 
     while (head < queue.size()) {
-      ++head;
-      const long long done = static_cast<long long>(head) + processed;
-      if (!GoOnAfter(progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done)), host,
-                     resultPath, lines))
-        return 0;
-      const int n = queue[head - 1];
-      GridNode& node = grid.nodes[n];
-      const BilinearField estimate = EstimateFrom(grid.nodes[node.parent].field, node.direction, g, LpatMin);
+      // One level: the entries queued so far, solved side by side; only the
+      // first pattern of a walk scans.
+      const std::size_t levelBegin = head, levelEnd = queue.size();
+      // The progress step of an entry comes before its pattern; that of the
+      // level's first entry needs nothing of the level, so a stop there
+      // solves nothing.
+      auto progressStep = [&]() {
+        ++head;
+        const long long done = static_cast<long long>(head) + processed;
+        return GoOnAfter(progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done)), host,
+                         resultPath, lines);
+      };
+      if (!progressStep()) return 0;
+      outcomes.resize(levelEnd - levelBegin);
+      pool.Run(outcomes.size(), [&](std::size_t item, int worker) {
+        const std::size_t position = levelBegin + item;
+        outcomes[item] = SolveWalkPattern(job, scratch[static_cast<std::size_t>(worker)], grid, queue[position],
+                                          position == 0 ? int16_t{-1} : int16_t{0}, solve);
+      });
 
-      int L = LpatMin, S = LpatMin;
-      int16_t r = 0;
-      BilinearField result = estimate;
-      bool good = false;
-      for (;;) {
-        S = L;
-        r = solve(job, node.x, node.y, estimate, L, result, scanFirst);
-        if (LpatMin < LpatMax) {
-          L += 2;
+      // The level's bookkeeping, in queue order, as one pattern at a time.
+      for (std::size_t item = 0; item < outcomes.size(); ++item) {
+        if (item > 0 && !progressStep()) return 0;
+        const int n = queue[head - 1];
+        GridNode& node = grid.nodes[n];
+        const PatternOutcome& o = outcomes[item];
+        const bool good = o.good;
+        if (good) {
+          node.field = o.result;
+          node.state = -1;
         } else {
-          L = LpatMax + 1;
+          ++bad;
+          node.field = o.estimate;
+          node.state = -2;
         }
-        if (r != 0) {
-          good = true;
-          break;
-        }
-        if (L >= LpatMax) break;
-      }
-      if (good) {
-        node.field = result;
-        node.state = -1;
-      } else {
-        ++bad;
-        node.field = estimate;
-        node.state = -2;
-      }
-      const BilinearField& f = node.field;
-      AppendRecord(lines, RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(), f.CentreV(), f,
-                                   k, S, bad));
-      host.MarkPattern(node.x, node.y, S, good);
+        const BilinearField& f = node.field;
+        AppendRecord(lines, RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(), f.CentreV(), f,
+                                     k, o.S, bad));
+        host.MarkPattern(node.x, node.y, o.S, good);
 
-      if (good) {
-        ++cycle;
-        const std::vector<int>& directions = DirectionsFor(cycle);
-        if (cycle == 4) cycle = 0;
-        const int lo = std::max(1, n - grid.M), hi = std::min(N, n + grid.M);
-        for (int d : directions) {
-          int found = 0;
-          double best = g;
-          for (int m = lo; m <= hi; ++m) {
-            if (m == n) continue;
-            const double ex = static_cast<double>(kNeighbourDX[d]) * g + grid.nodes[m].x - node.x;
-            const double ey = static_cast<double>(kNeighbourDY[d]) * g + grid.nodes[m].y - node.y;
-            const double e = ex * ex + ey * ey;
-            if (e < best) {
-              best = e;
-              found = m;
+        if (good) {
+          ++cycle;
+          const std::vector<int>& directions = DirectionsFor(cycle);
+          if (cycle == 4) cycle = 0;
+          const int lo = std::max(1, n - grid.M), hi = std::min(N, n + grid.M);
+          for (int d : directions) {
+            int found = 0;
+            double best = g;
+            for (int m = lo; m <= hi; ++m) {
+              if (m == n) continue;
+              const double ex = static_cast<double>(kNeighbourDX[d]) * g + grid.nodes[m].x - node.x;
+              const double ey = static_cast<double>(kNeighbourDY[d]) * g + grid.nodes[m].y - node.y;
+              const double e = ex * ex + ey * ey;
+              if (e < best) {
+                best = e;
+                found = m;
+              }
+            }
+            if (found != 0 && grid.nodes[found].state == 0) {
+              GridNode& child = grid.nodes[found];
+              child.state = -1;
+              child.parent = n;
+              child.direction = d;
+              queue.push_back(found);
             }
           }
-          if (found != 0 && grid.nodes[found].state == 0) {
-            GridNode& child = grid.nodes[found];
-            child.state = -1;
-            child.parent = n;
-            child.direction = d;
-            queue.push_back(found);
-          }
         }
       }
-      scanFirst = 0;
+      host.FlushMarks();
     }
     processed += static_cast<long long>(head);
   }
@@ -310,6 +372,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   ProgressStep progress;
 
   std::size_t i = 0;
+  long long records = 0;
   while (i < previous.size()) {
     ++count;
     const std::string t = LeftTrimmedUpper(previous[i]);
@@ -318,10 +381,11 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
     } else {
       PatternRecord prev;
       if (t.empty() || !ParsePatternRecord(previous, i, prev)) {
-        host.AppendLog("* The previous result " + s.ResultFromPath + " is cut short or damaged after its " +
-                       std::to_string(count - 1) + "th record line");
+        host.AppendLog("* The previous result " + s.ResultFromPath + " is cut short or damaged: line " +
+                       std::to_string(i + 1) + " after its [RESULTS] line does not begin a record");
         return 0;
       }
+      ++records;
       i += 4;
       BilinearField P;
       P.au = prev.au; P.bu = prev.bu; P.cu = prev.cu; P.du = prev.du;
@@ -334,7 +398,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         BilinearField O = E;
         for (;;) {
           lastSize = L;
-          r = solve(job, prev.x + d1, prev.y + d2, E, L, O, scanFirst);
+          r = solve(job, job.scratch, prev.x + d1, prev.y + d2, E, L, O, scanFirst);
           if (r != 0) break;
           if (LpatMin >= LpatMax) break;
           L += 2;
@@ -379,6 +443,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
                      lines))
         return 0;
     }
+  }
+  if (records == 0) {
+    host.AppendLog("* The previous result " + s.ResultFromPath + " holds no pattern record");
+    return 0;
   }
   if (!WriteResult(host, resultPath, lines)) return 0;
   EndLines(host, start, N, bad);

@@ -16,9 +16,11 @@
 
 namespace dz {
 
-// Solves one pattern (the engine's SolvePattern, or a stand-in in tests).
-using PatternSolver = std::function<int16_t(EngineJob& job, double x, double y, const BilinearField& in,
-                                            int& L, BilinearField& out, int16_t scanFirst)>;
+// Solves one pattern (the engine's SolvePattern, or a stand-in in tests) in
+// the scratch of the thread that calls it.
+using PatternSolver = std::function<int16_t(const EngineJob& job, SolverScratch& scratch, double x, double y,
+                                            const BilinearField& in, int& L, BilinearField& out,
+                                            int16_t scanFirst)>;
 PatternSolver DefaultPatternSolver();
 
 // Window updates of a calculation, made only when the share of patterns
@@ -43,8 +45,14 @@ struct CalculationOutput {
 // user stopped it (the result file is then not written), when too many
 // patterns failed (the result so far is written), or when the result file
 // cannot be written (after a log line).
+// The patterns of one queue level (the entries queued when the level
+// begins) are solved on `threads` threads (0: EngineThreads()), each in
+// its own scratch; the records, the neighbours, the counters and the window
+// then follow in queue order on the calling thread, so that the result file
+// is the same byte for byte whatever the number of threads. A stand-in
+// solver is called from several threads at once unless `threads` is 1.
 int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
-                      const PatternSolver& solve = DefaultPatternSolver());
+                      const PatternSolver& solve = DefaultPatternSolver(), int threads = 0);
 
 // The head of an incremental job's result: the previous result's lines up
 // to its "[RESULTS]" line with the current pictures and predecessor set.

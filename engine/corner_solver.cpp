@@ -21,7 +21,8 @@ long long NearestScan(double v) {
 }
 
 struct Search {
-  EngineJob& job;
+  const EngineJob& job;
+  SolverScratch& w;
   double cx, cy;
   int L;
 
@@ -29,7 +30,7 @@ struct Search {
   double px = 0, py = 0, f0 = 0;
   bool f0Measured = false;
 
-  CriterionOutcome Eval(double X, double Y) { return EvaluateCriterion(job, cx, cy, X, Y, L, false); }
+  CriterionOutcome Eval(double X, double Y) { return EvaluateCriterion(job, w, cx, cy, X, Y, L, false); }
 
   void Set(double X, double Y, const CriterionOutcome& o) {
     px = X;
@@ -161,11 +162,12 @@ double FirstDescentStep(double n, double radius) {
   return s <= radius ? s : radius;  // also for n = 1 (infinite) and NaN
 }
 
-CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double sv, int L, int16_t scanFirst) {
+CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, double cy, double su, double sv, int L,
+                         int16_t scanFirst) {
   const CornerResult failed{su, sv, -1};
   const double R = (job.settings.params.LargeStrain != 0 ? 2.0 : 1.0) * L;
-  const double precisionStep = job.settings.PrecisionStep;
-  Search search{job, cx, cy, L};
+  const double precisionStep = w.PrecisionStep;
+  Search search{job, w, cx, cy, L};
 
   if (scanFirst == -1) {
     search.Scan(NearestScan(cx - R + su), NearestScan(cx + R + su), NearestScan(cy - R + sv),
@@ -191,6 +193,11 @@ CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double
     search.Scan(NearestScan(cx - R / 2 + su), NearestScan(cx + R / 2 + su), NearestScan(cy - R / 2 + sv),
                 NearestScan(cy + R / 2 + sv), 2);
   }
+}
+
+CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double sv, int L, int16_t scanFirst) {
+  job.scratch.TakeSettings(job.settings);
+  return SolveCorner(job, job.scratch, cx, cy, su, sv, L, scanFirst);
 }
 
 }  // namespace dz

@@ -28,6 +28,10 @@ struct CornerResult {
 // finite and within `radius` (it grows without bound as n nears 1).
 double FirstDescentStep(double n, double radius);
 
+// The shape tables, settings in force and caches are those of `w`.
+CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, double cy, double su, double sv, int L,
+                         int16_t scanFirst);
+// The same on the job's own scratch with the job's settings in force.
 CornerResult SolveCorner(EngineJob& job, double cx, double cy, double su, double sv, int L, int16_t scanFirst);
 
 }  // namespace dz

@@ -23,21 +23,26 @@ enum class Mode { Square, CrossedRead, CrossedCached };
 // The loop of one evaluation, for one sampling, reference variant and mode:
 // the choices are made once, outside the loop.
 template <bool kSpline, RefKind kRef, Mode kMode>
-CriterionOutcome Loop(EngineJob& job, double cx, double cy, double X, double Y, int L, int x0, int y0,
-                      PatternCache& cache) {
-  const ShapeTables& s = job.shape;
+CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                      int x0, int y0, PatternCache& cache) {
+  const ShapeTables& s = w.shape;
   const int h = L / 2;
+  // The rows of the window before the shape offsets, Y + (j - h), the same
+  // for every column: formed once per evaluation, the sums unchanged.
+  double rowY[kShapeSize];
+  for (int j = 0; j <= L; ++j) rowY[j] = Y + (j - h);
   double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
   for (int i = 0; i <= L; ++i) {
     const double* wu = s.WindowU[i].data();
     const double* wv = s.WindowV[i].data();
+    const double columnX = X + (i - h);
     const uint8_t* refColumn = nullptr;
     if constexpr (kRef == RefKind::Pixel && kMode != Mode::CrossedCached)
       refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
     double* cached = cache.values[i].data();
     for (int j = 0; j <= L; ++j) {
-      const double Xs = X + (i - h) + wu[j];
-      const double Ys = Y + (j - h) + wv[j];
+      const double Xs = columnX + wu[j];
+      const double Ys = rowY[j] + wv[j];
       double g;
       if constexpr (kSpline)
         g = SplineSample(job.DefPixels, job.DefBicubic, Xs, Ys);
@@ -72,7 +77,7 @@ CriterionOutcome Loop(EngineJob& job, double cx, double cy, double X, double Y, 
     } else {
       cache.Sff = Sff;
       cache.filled = true;
-      ++job.WindowReads;
+      ++w.WindowReads;
     }
     const double d = std::sqrt(Sgg * Sff);
     if (d > 0) return {std::fabs((1 - Sfg / d) * kCriterionPenalty), true};
@@ -81,7 +86,8 @@ CriterionOutcome Loop(EngineJob& job, double cx, double cy, double X, double Y, 
 }
 
 template <bool kSpline, RefKind kRef>
-CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double Y, int L, bool reloadPattern) {
+CriterionOutcome Evaluate(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                          bool reloadPattern) {
   const int h = L / 2;
   // The reference window's centre and its cache key.
   int x0 = 0, y0 = 0, keyX = 0, keyY = 0;
@@ -97,42 +103,50 @@ CriterionOutcome Evaluate(EngineJob& job, double cx, double cy, double X, double
     keyX = NearestInt(100 * cx);
     keyY = NearestInt(100 * cy);
   }
-  PatternCache& cache = kRef == RefKind::Pixel ? job.PixelCache : job.PointCache;
-  if (job.settings.params.Dazeveation == 0)
-    return Loop<kSpline, kRef, Mode::Square>(job, cx, cy, X, Y, L, x0, y0, cache);
+  PatternCache& cache = kRef == RefKind::Pixel ? w.PixelCache : w.PointCache;
+  if (w.Dazeveation == 0)
+    return Loop<kSpline, kRef, Mode::Square>(job, w, cx, cy, X, Y, L, x0, y0, cache);
   if (!reloadPattern && cache.filled && cache.keyX == keyX && cache.keyY == keyY && cache.size == L)
-    return Loop<kSpline, kRef, Mode::CrossedCached>(job, cx, cy, X, Y, L, x0, y0, cache);
+    return Loop<kSpline, kRef, Mode::CrossedCached>(job, w, cx, cy, X, Y, L, x0, y0, cache);
   // The window is read anew: the keys change before the loop, the cache
   // counts as filled once the loop has stored every value and the sum.
   cache.filled = false;
   cache.keyX = keyX;
   cache.keyY = keyY;
   cache.size = L;
-  return Loop<kSpline, kRef, Mode::CrossedRead>(job, cx, cy, X, Y, L, x0, y0, cache);
+  return Loop<kSpline, kRef, Mode::CrossedRead>(job, w, cx, cy, X, Y, L, x0, y0, cache);
 }
 
 }  // namespace
 
-CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
-                                   bool reloadPattern) {
-  const ShapeTables& s = job.shape;
+CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
+                                   double Y, int L, bool reloadPattern) {
+  const ShapeTables& s = w.shape;
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
   const int h = L / 2;
   // Window test, written so that only an inside window passes (a NaN
-  // position or offset never does): every sample then lies in h..W - h
-  // along x and h..H - h along y.
-  const double W = job.W, H = job.H;
-  const bool inside = X + h + s.WindowMaxU <= W - h && Y + h + s.WindowMaxV <= H - h &&
-                      X - h + s.WindowMinU >= h && Y - h + s.WindowMinV >= h;
+  // position or offset never does): every sample then lies in
+  // m..W - m along x and m..H - m along y, m = kSampleMargin, the same
+  // margin at all four borders whatever the pattern size.
+  const double W = job.W, H = job.H, m = kSampleMargin;
+  const bool inside = X + h + s.WindowMaxU <= W - m && Y + h + s.WindowMaxV <= H - m &&
+                      X - h + s.WindowMinU >= m && Y - h + s.WindowMinV >= m;
   if (!inside) return {};
-  const bool spline = job.settings.params.Interpolation != 0;
+  const bool spline = w.Interpolation != 0;
   if (spline && job.DefBicubic.Empty()) return {};
   if (job.settings.IncrementalJob != 0) {
-    if (spline) return Evaluate<true, RefKind::Point>(job, cx, cy, X, Y, L, reloadPattern);
-    return Evaluate<false, RefKind::Point>(job, cx, cy, X, Y, L, reloadPattern);
+    if (spline) return Evaluate<true, RefKind::Point>(job, w, cx, cy, X, Y, L, reloadPattern);
+    return Evaluate<false, RefKind::Point>(job, w, cx, cy, X, Y, L, reloadPattern);
   }
-  if (spline) return Evaluate<true, RefKind::Pixel>(job, cx, cy, X, Y, L, reloadPattern);
-  return Evaluate<false, RefKind::Pixel>(job, cx, cy, X, Y, L, reloadPattern);
+  if (spline) return Evaluate<true, RefKind::Pixel>(job, w, cx, cy, X, Y, L, reloadPattern);
+  return Evaluate<false, RefKind::Pixel>(job, w, cx, cy, X, Y, L, reloadPattern);
+}
+
+CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
+                                   bool reloadPattern) {
+  job.scratch.Dazeveation = job.settings.params.Dazeveation;
+  job.scratch.Interpolation = job.settings.params.Interpolation;
+  return EvaluateCriterion(job, job.scratch, cx, cy, X, Y, L, reloadPattern);
 }
 
 }  // namespace dz

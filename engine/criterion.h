@@ -17,6 +17,15 @@ namespace dz {
 
 inline constexpr double kCriterionPenalty = 100000.0;
 
+// How far inside the picture every deformed sample of a window must lie (in
+// pixels, at each of the four borders): the whole parts of the samples and
+// their right and lower neighbours are then pixels of the picture, inside
+// the area where the spline tables are built (2..W - 2, 2..H - 2). A wider
+// margin that grew with the pattern size used to refuse corner windows
+// lying well inside the picture, and with them every pattern of the first
+// row and column of a large-pattern grid.
+inline constexpr double kSampleMargin = 3.0;
+
 // What one evaluation found besides its value.
 struct CriterionOutcome {
   double value = kCriterionPenalty;
@@ -29,7 +38,14 @@ struct CriterionOutcome {
 // jobs centre the window on the nearest whole pixel and read the reference
 // grey levels; incremental jobs centre it on (cx, cy) and sample the
 // reference picture by spline. reloadPattern makes the crossed criterion
-// read the reference window anew even when its cache holds it.
+// read the reference window anew even when its cache holds it. The shape
+// tables, the criterion kind and interpolation in force and the caches are
+// those of the scratch `w`.
+CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
+                                   double Y, int L, bool reloadPattern = false);
+
+// The same on the job's own scratch, with the job's criterion kind and
+// interpolation in force.
 CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false);
 

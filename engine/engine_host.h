@@ -29,6 +29,9 @@ class EngineHost {
   // Marks a processed pattern on the reference view (its centre and size in
   // picture pixels; good or bad).
   virtual void MarkPattern(int x, int y, int size, bool good) = 0;
+  // The marks made so far are to be drawn now (a window may gather marks
+  // and draw them together; the walk calls this after each queue level).
+  virtual void FlushMarks() {}
   // The stop button's flag.
   virtual bool StopFlag() const = 0;
   // Lets the window react (stop button, menu, close box, painting).

@@ -19,7 +19,7 @@ void BicubicTable::Allocate(int width, int height) {
   data_.clear();
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;
-  data_.assign(static_cast<size_t>(width_ + 1) * (height_ + 1) * kCoefficients, 0.0f);
+  data_.assign(static_cast<size_t>(width_ + 1) * (height_ + 1) * kStride, 0.0f);
 }
 
 void BicubicTable::Clear() {

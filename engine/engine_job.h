@@ -51,21 +51,32 @@ class GreyTable {
 };
 
 // Spline coefficients of a picture: 15 32-bit reals per pixel (x = 0..W,
-// y = 0..H), the 15 of a pixel side by side, pixels column by column.
+// y = 0..H), pixels column by column. The 15 of a pixel lie in one block of
+// 16 (64 bytes), in the order the spline sample pairs them (kSlot gives the
+// place of entry k), so that a sample reads its block in four loads and
+// converts the coefficients two at a time.
 class BicubicTable {
  public:
   static constexpr int kCoefficients = 15;
+  static constexpr int kStride = 16;
+  // Place of entry k in its pixel's block: the block holds the entries
+  // 11, 14, 7, 13, 3, 12, 2, 8, 1, 4, 6, 9, 0, 5, 10 and one unused place.
+  static constexpr int kSlot[kCoefficients] = {12, 8, 6, 4, 9, 13, 10, 2, 7, 11, 14, 0, 5, 3, 1};
   void Allocate(int width, int height);  // all 0
   void Clear();
   bool Empty() const { return data_.empty(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const float* At(int x, int y) const { return data_.data() + Index(x, y); }
-  float* At(int x, int y) { return data_.data() + Index(x, y); }
+  // The block of pixel (x, y), in the order of kSlot.
+  const float* Block(int x, int y) const { return data_.data() + Index(x, y); }
+  float* Block(int x, int y) { return data_.data() + Index(x, y); }
+  // Entry k (0..14) of pixel (x, y).
+  float Coefficient(int x, int y, int k) const { return Block(x, y)[kSlot[k]]; }
+  float& Coefficient(int x, int y, int k) { return Block(x, y)[kSlot[k]]; }
 
  private:
   size_t Index(int x, int y) const {
-    return (static_cast<size_t>(x) * (height_ + 1) + y) * kCoefficients;
+    return (static_cast<size_t>(x) * (height_ + 1) + y) * kStride;
   }
   int width_ = 0, height_ = 0;
   std::vector<float> data_;
@@ -99,10 +110,40 @@ struct ShapeTables {
   double WindowMinU = 0, WindowMaxU = 0, WindowMinV = 0, WindowMaxV = 0;
 };
 
+// What one thread changes while it solves patterns: the settings in force
+// (the job's, except during the coarse pass of a pattern), the shape tables
+// of the pattern being solved and the criterion's window caches. The
+// pictures and spline tables of the job are shared read-only; every thread
+// that solves patterns owns one scratch, so that threads never write to
+// common memory and nothing in the solve allocates or locks.
+struct SolverScratch {
+  int Dazeveation = 1;    // criterion kind in force
+  int Interpolation = 1;  // sampling of the deformed picture in force
+  double PrecisionStep = 0.01;
+  double ConvergenceLimit = 1e-4;
+
+  ShapeTables shape;
+  PatternCache PixelCache;  // windows centred on whole pixels (direct jobs)
+  PatternCache PointCache;  // windows centred on real positions (incremental jobs)
+  long long WindowReads = 0;  // reference windows read by the crossed criterion
+
+  // Puts the job's criterion kind, interpolation and precision in force.
+  void TakeSettings(const JobSettings& s) {
+    Dazeveation = s.params.Dazeveation;
+    Interpolation = s.params.Interpolation;
+    PrecisionStep = s.PrecisionStep;
+    ConvergenceLimit = s.ConvergenceLimit;
+  }
+  // Empties both window caches (before the first evaluation of a job).
+  void ResetCaches() {
+    PixelCache.filled = false;
+    PointCache.filled = false;
+  }
+};
+
 struct EngineJob {
-  // The job's settings. params.Dazeveation, params.Interpolation,
-  // PrecisionStep and ConvergenceLimit are the ones in force: the pattern
-  // solver changes them during a solve and puts the job's values back.
+  // The job's settings, as read and normalised; the solvers never change
+  // them (their settings in force live in a SolverScratch).
   JobSettings settings;
 
   int W = 0, H = 0;  // picture size
@@ -115,16 +156,13 @@ struct EngineJob {
   long long NodeCapacity = 0;
   std::function<void(EngineJob&)> AllocNodeTables;
 
-  ShapeTables shape;
-  PatternCache PixelCache;  // windows centred on whole pixels (direct jobs)
-  PatternCache PointCache;  // windows centred on real positions (incremental jobs)
-  long long WindowReads = 0;  // reference windows read by the crossed criterion
+  // The scratch of the calling thread: what the solvers use when they are
+  // called with the job alone.
+  SolverScratch scratch;
 
-  // Empties both window caches (before the first evaluation of a job).
-  void ResetCriterionCaches() {
-    PixelCache.filled = false;
-    PointCache.filled = false;
-  }
+  // Empties the calling thread's window caches (before the first evaluation
+  // of a job).
+  void ResetCriterionCaches() { scratch.ResetCaches(); }
 };
 
 }  // namespace dz

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "number_format.h"
 #include "profile.h"
@@ -16,15 +16,35 @@ namespace dz {
 
 namespace {
 
-int ClampInt(long v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
+// Whole-number keys of a job feed 32-bit fields, tables and coordinates: a
+// value beyond that range refuses the job with a line naming the key, where
+// it would otherwise wrap or saturate into a wild coordinate.
+class KeyReader {
+ public:
+  KeyReader(const vq::Profile& source, const std::string& path, EngineHost& host)
+      : source_(source), path_(path), host_(host) {}
 
-int GetInt(const vq::Profile& p, const char* section, const std::string& key, int def) {
-  return ClampInt(p.GetInt(section, key, def));
-}
+  int Get(const char* section, const std::string& key, int def) {
+    std::optional<std::string> text = source_.Find(section, key);
+    if (!text) return def;
+    const long v = vq::ParseProfileInt(*text);
+    if (v < INT_MIN || v > INT_MAX) {
+      if (ok_)
+        host_.AppendLog("* " + path_ + ": the value " + *text + " of " + key + " in [" + section +
+                        "] is out of range");
+      ok_ = false;
+      return def;
+    }
+    return static_cast<int>(v);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  const vq::Profile& source_;
+  const std::string& path_;
+  EngineHost& host_;
+  bool ok_ = true;
+};
 
 // The lines of a previous result up to, not including, its "[RESULTS]" line.
 vq::Profile PreviousResultHead(const std::string& path) {
@@ -47,6 +67,11 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   }
   if (truncated) {
     host.AppendLog("* " + path + " holds more than " + std::to_string(kMaxDataLines) + " lines");
+    return 0;
+  }
+  // A result renamed to a data file: its result would hold two record sections.
+  if (std::any_of(lines.begin(), lines.end(), IsResultsLine)) {
+    host.AppendLog("* " + path + " holds a [RESULTS] line: it is a result file, not a data file");
     return 0;
   }
   vq::Profile data(lines);
@@ -81,14 +106,16 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
     s.IncrementalJob = 0;
   }
 
+  KeyReader keys(*source, resultFrom ? s.ResultFromPath : path, host);
   DazeveationParameters& p = s.params;
-  p.LpatMin = GetInt(*source, "PARAMETERS", "LpatMin", 9);
-  p.LpatMax = GetInt(*source, "PARAMETERS", "LpatMax", 9);
-  p.Lgrid = GetInt(*source, "PARAMETERS", "Lgrid", 9);
-  p.Interpolation = GetInt(*source, "PARAMETERS", "Interpolation", 1);
-  p.Dazeveation = GetInt(*source, "PARAMETERS", "Dazeveation", 1);
-  p.LargeStrain = GetInt(*source, "PARAMETERS", "LargeStrain", 0);
-  p.Precision = GetInt(*source, "PARAMETERS", "Precision", 100);
+  p.LpatMin = keys.Get("PARAMETERS", "LpatMin", 9);
+  p.LpatMax = keys.Get("PARAMETERS", "LpatMax", 9);
+  p.Lgrid = keys.Get("PARAMETERS", "Lgrid", 9);
+  p.Interpolation = keys.Get("PARAMETERS", "Interpolation", 1);
+  p.Dazeveation = keys.Get("PARAMETERS", "Dazeveation", 1);
+  p.LargeStrain = keys.Get("PARAMETERS", "LargeStrain", 0);
+  p.Precision = keys.Get("PARAMETERS", "Precision", 100);
+  if (!keys.ok()) return 0;
   if (p.Precision <= 0) {
     host.AppendLog("* Precision " + std::to_string(p.Precision) +
                    " is not valid: it must be a whole number of 1 or more");
@@ -98,7 +125,8 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   s.ConvergenceLimit = s.PrecisionStep * s.PrecisionStep;
 
   s.outlines.clear();
-  int nOutlines = GetInt(*source, "OUTLINES", "Number", 0);
+  int nOutlines = keys.Get("OUTLINES", "Number", 0);
+  if (!keys.ok()) return 0;
   if (nOutlines > kMaxOutlines) {
     host.AppendLog("* " + std::to_string(nOutlines) + " outlines: at most " +
                    std::to_string(kMaxOutlines) + " are allowed");
@@ -106,7 +134,8 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   }
   for (int i = 1; i <= nOutlines; ++i) {
     const std::string is = std::to_string(i);
-    int nb = GetInt(*source, "OUTLINES", "Nbox" + is, 0);
+    int nb = keys.Get("OUTLINES", "Nbox" + is, 0);
+    if (!keys.ok()) return 0;
     if (nb > kMaxOutlinePoints) {
       host.AppendLog("* Outline " + is + " has " + std::to_string(nb) + " points: at most " +
                      std::to_string(kMaxOutlinePoints) + " are allowed");
@@ -116,15 +145,17 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
     for (int j = 1; j <= nb; ++j) {
       const std::string ij = is + "-" + std::to_string(j);
       OutlinePoint pt;
-      pt.x = GetInt(*source, "OUTLINES", "x" + ij, -10000);
-      if (pt.x != -10000) pt.y = GetInt(*source, "OUTLINES", "y" + ij, -10000);
+      pt.x = keys.Get("OUTLINES", "x" + ij, -10000);
+      if (pt.x != -10000) pt.y = keys.Get("OUTLINES", "y" + ij, -10000);
       o.points.push_back(pt);
     }
+    if (!keys.ok()) return 0;
     s.outlines.push_back(std::move(o));
   }
 
   s.startPoints.clear();
-  int nStart = GetInt(*source, "STARTPOINTS", "Number", 0);
+  int nStart = keys.Get("STARTPOINTS", "Number", 0);
+  if (!keys.ok()) return 0;
   if (nStart > kMaxStartPoints) {
     host.AppendLog("* " + std::to_string(nStart) + " start points: at most " +
                    std::to_string(kMaxStartPoints) + " are allowed");
@@ -133,10 +164,11 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   for (int k = 1; k <= nStart; ++k) {
     const std::string ks = std::to_string(k);
     StartPoint sp;
-    sp.x = GetInt(*source, "STARTPOINTS", "x" + ks, -1);
-    if (sp.x != -1) sp.y = GetInt(*source, "STARTPOINTS", "y" + ks, -1);
-    if (sp.y != -1) sp.du = GetInt(*source, "STARTPOINTS", "du" + ks, -10000);
-    if (sp.du != -10000) sp.dv = GetInt(*source, "STARTPOINTS", "dv" + ks, -10000);
+    sp.x = keys.Get("STARTPOINTS", "x" + ks, -1);
+    if (sp.x != -1) sp.y = keys.Get("STARTPOINTS", "y" + ks, -1);
+    if (sp.y != -1) sp.du = keys.Get("STARTPOINTS", "du" + ks, -10000);
+    if (sp.du != -10000) sp.dv = keys.Get("STARTPOINTS", "dv" + ks, -10000);
+    if (!keys.ok()) return 0;
     s.startPoints.push_back(sp);
   }
   host.SetBusyPointer(false);
@@ -166,11 +198,23 @@ std::string ResultPathFor(const std::string& jobPath) {
   return folder + vq::ToLower(stem + "res");
 }
 
+namespace {
+
+bool IsFinite(const PatternRecord& r) {
+  for (double v : {r.d1, r.d2, r.au, r.bu, r.cu, r.du, r.av, r.bv, r.cv, r.dv})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> PatternRecordLines(const PatternRecord& r) {
   using vq::FormatResultNumber;
   std::vector<std::string> out;
   out.reserve(4);
-  out.push_back(std::to_string(r.flag) + " " + std::to_string(r.x) + " " + std::to_string(r.y) +
+  // A record with a value that is not finite is no solved pattern.
+  const int16_t flag = IsFinite(r) ? r.flag : int16_t{0};
+  out.push_back(std::to_string(flag) + " " + std::to_string(r.x) + " " + std::to_string(r.y) +
                 " " + FormatResultNumber(r.d1) + " " + FormatResultNumber(r.d2));
   out.push_back(FormatResultNumber(r.au) + " " + FormatResultNumber(r.bu) + " " +
                 FormatResultNumber(r.cu) + " " + FormatResultNumber(r.du));
@@ -190,39 +234,109 @@ std::vector<std::string> DirectResultHead(const JobSettings& settings) {
 
 namespace {
 
-// Blank-separated items of a line.
-std::vector<std::string> Items(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string item;
-  while (in >> item) out.push_back(item);
+// A number field of a record: an optional sign, digits, and at most one
+// decimal sign ("." or ",") with digits after it. `whole`: no decimal sign.
+bool IsNumberField(std::string_view f, bool whole) {
+  std::size_t i = 0;
+  if (i < f.size() && (f[i] == '-' || f[i] == '+')) ++i;
+  bool digit = false, point = false;
+  for (; i < f.size(); ++i) {
+    const char c = f[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if ((c == '.' || c == ',') && !whole && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// Line 1 of a record: fields separated by single blanks (blanks before the
+// first field and after the last are allowed). Empty when two blanks meet.
+std::vector<std::string_view> SingleBlankFields(std::string_view line) {
+  const std::size_t b = line.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  line = line.substr(b, line.find_last_not_of(' ') - b + 1);
+  std::vector<std::string_view> out;
+  for (;;) {
+    const std::size_t blank = line.find(' ');
+    out.push_back(line.substr(0, blank));
+    if (out.back().empty()) return {};
+    if (blank == std::string_view::npos) return out;
+    line.remove_prefix(blank + 1);
+  }
+}
+
+// Lines 2 to 4: fields separated by runs of blanks.
+std::vector<std::string_view> BlankFields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while ((i = line.find_first_not_of(' ', i)) != std::string_view::npos) {
+    std::size_t e = line.find(' ', i);
+    if (e == std::string_view::npos) e = line.size();
+    out.push_back(line.substr(i, e - i));
+    i = e;
+  }
   return out;
+}
+
+bool AllNumbers(const std::vector<std::string_view>& fields, std::size_t count, bool whole) {
+  return fields.size() == count &&
+         std::all_of(fields.begin(), fields.end(), [&](std::string_view f) { return IsNumberField(f, whole); });
+}
+
+// A real field that must be finite (a number of hundreds of digits is not).
+bool RealField(std::string_view f, double& out) {
+  out = vq::ParseNumber(f);
+  return std::isfinite(out);
+}
+
+// A whole-number field stored in a 32-bit field.
+bool WholeField(std::string_view f, int& out) {
+  const long v = vq::ParseProfileInt(f);
+  if (v < INT_MIN || v > INT_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// A pixel coordinate of line 1, read as a number and rounded like the
+// other readers of that line do.
+bool CoordinateField(std::string_view f, int& out) {
+  const double v = vq::ParseNumber(f);
+  if (!std::isfinite(v)) return false;
+  const double r = vq::RoundHalfEven(v);
+  if (r < INT_MIN || r > INT_MAX) return false;
+  out = static_cast<int>(r);
+  return true;
 }
 
 }  // namespace
 
 bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first, PatternRecord& r) {
   if (first + 4 > lines.size()) return false;
-  std::string t = vq::ToUpper(lines[first]);
-  t.erase(0, t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
-  if (t.empty() || t[0] == '[') return false;
-  std::vector<std::string> f = vq::SplitText(t, " ");
-  if (f.size() < 5) return false;
-  r.flag = static_cast<int16_t>(vq::ParseProfileInt(f[0]));
-  r.x = static_cast<int>(vq::CLng(vq::ParseNumber(std::string_view(f[1]))));
-  r.y = static_cast<int>(vq::CLng(vq::ParseNumber(std::string_view(f[2]))));
-  r.d1 = vq::ParseNumber(std::string_view(f[3]));
-  r.d2 = vq::ParseNumber(std::string_view(f[4]));
-  std::vector<std::string> u = Items(lines[first + 1]);
-  std::vector<std::string> v = Items(lines[first + 2]);
-  std::vector<std::string> w = Items(lines[first + 3]);
-  if (u.size() < 4 || v.size() < 4 || w.size() < 3) return false;
-  auto num = [](const std::string& s) { return vq::ParseNumber(std::string_view(s)); };
-  r.au = num(u[0]); r.bu = num(u[1]); r.cu = num(u[2]); r.du = num(u[3]);
-  r.av = num(v[0]); r.bv = num(v[1]); r.cv = num(v[2]); r.dv = num(v[3]);
-  r.startPoint = static_cast<int>(vq::ParseProfileInt(w[0]));
-  r.size = static_cast<int>(vq::ParseProfileInt(w[1]));
-  r.badCount = static_cast<int>(vq::ParseProfileInt(w[2]));
+  const std::vector<std::string_view> f = SingleBlankFields(lines[first]);
+  const std::vector<std::string_view> u = BlankFields(lines[first + 1]);
+  const std::vector<std::string_view> v = BlankFields(lines[first + 2]);
+  const std::vector<std::string_view> w = BlankFields(lines[first + 3]);
+  if (!AllNumbers(f, 5, false) || !AllNumbers(u, 4, false) || !AllNumbers(v, 4, false) ||
+      !AllNumbers(w, 3, true))
+    return false;
+  if (!IsNumberField(f[0], true)) return false;
+  const long flag = vq::ParseProfileInt(f[0]);
+  if (flag != -1 && flag != 0) return false;
+  PatternRecord out;
+  out.flag = static_cast<int16_t>(flag);
+  bool ok = CoordinateField(f[1], out.x) && CoordinateField(f[2], out.y) && RealField(f[3], out.d1) &&
+            RealField(f[4], out.d2);
+  ok = ok && RealField(u[0], out.au) && RealField(u[1], out.bu) && RealField(u[2], out.cu) &&
+       RealField(u[3], out.du);
+  ok = ok && RealField(v[0], out.av) && RealField(v[1], out.bv) && RealField(v[2], out.cv) &&
+       RealField(v[3], out.dv);
+  ok = ok && WholeField(w[0], out.startPoint) && WholeField(w[1], out.size) && WholeField(w[2], out.badCount);
+  if (!ok) return false;
+  r = out;
   return true;
 }
 
@@ -230,16 +344,31 @@ bool IsResultsLine(const std::string& line) {
   return line.size() >= 9 && vq::ToUpper(std::string_view(line).substr(0, 9)) == "[RESULTS]";
 }
 
-bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records) {
+bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records, std::string* why) {
   records.clear();
+  auto fail = [&](const std::string& text) {
+    if (why) *why = text;
+    return false;
+  };
   std::vector<std::string> lines;
-  if (!vq::ReadTextLines(path, lines)) return false;
+  if (!vq::ReadTextLines(path, lines)) return fail("the file cannot be read");
   auto results = std::find_if(lines.begin(), lines.end(), IsResultsLine);
-  if (results == lines.end()) return false;
-  for (std::size_t i = static_cast<std::size_t>(results - lines.begin()) + 1; i + 4 <= lines.size(); i += 4) {
+  if (results == lines.end()) return fail("the file has no [RESULTS] line");
+  // Blank lines at the end of the file are no records.
+  std::size_t end = lines.size();
+  while (end > 0 && vq::Trim(lines[end - 1]).empty()) --end;
+  std::size_t i = static_cast<std::size_t>(results - lines.begin()) + 1;
+  while (i < end) {
+    const std::size_t b = lines[i].find_first_not_of(' ');
+    if (b != std::string::npos && lines[i][b] == '[') {  // a section after the records
+      ++i;
+      continue;
+    }
     PatternRecord r;
-    if (!ParsePatternRecord(lines, i, r)) break;
+    if (i + 4 > end || !ParsePatternRecord(lines, i, r))
+      return fail("line " + std::to_string(i + 1) + " does not begin a record of four lines with its fields");
     records.push_back(r);
+    i += 4;
   }
   return true;
 }

@@ -43,22 +43,29 @@ struct PatternRecord {
   int badCount = 0;
 };
 
-// The four lines of a record.
+// The four lines of a record. A record holding a value that is not finite
+// is written as a bad one (flag 0).
 std::vector<std::string> PatternRecordLines(const PatternRecord& r);
 // The head of a direct job's result file: the data file's lines, [MODULE],
 // the banner, [RESULTS].
 std::vector<std::string> DirectResultHead(const JobSettings& settings);
 
-// Reads a record back from its four lines; false when they are not a record.
+// Reads a record back from its four lines; false when they are not a record:
+// line 1 not five number fields at single blanks (blanks before and after
+// allowed), lines 2 and 3 not four number fields, line 4 not three whole
+// numbers, a flag other than -1 or 0, a coordinate or a count beyond the
+// 32-bit range, or a value that is not finite. `r` is set only on success.
 bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first, PatternRecord& r);
 
 // The line that opens the records of a result file: its first nine
 // characters are "[RESULTS]" in any letter case.
 bool IsResultsLine(const std::string& line);
 
-// The records of a result file in file order, up to the first group of four
-// lines that is not a record. False when the file cannot be read or has no
-// "[RESULTS]" line.
-bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records);
+// The records of a result file in file order. Section lines after the
+// records and blank lines at the end are skipped. False, with `why`, when the
+// file cannot be read, has no "[RESULTS]" line, or holds after it a group of
+// lines that is not a record (a record line without its fields).
+bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records,
+                       std::string* why = nullptr);
 
 }  // namespace dz

@@ -42,41 +42,11 @@ BilinearField FieldOf(const Corners& c) {
   return f;
 }
 
-// The job's criterion kind, interpolation, precision step and convergence
-// limit, put back whatever way the solve ends.
-class SettingsRestorer {
- public:
-  explicit SettingsRestorer(JobSettings& s)
-      : s_(s),
-        dazeveation_(s.params.Dazeveation),
-        interpolation_(s.params.Interpolation),
-        precisionStep_(s.PrecisionStep),
-        convergenceLimit_(s.ConvergenceLimit) {}
-  ~SettingsRestorer() {
-    s_.params.Dazeveation = dazeveation_;
-    s_.params.Interpolation = interpolation_;
-    s_.PrecisionStep = precisionStep_;
-    s_.ConvergenceLimit = convergenceLimit_;
-  }
-  SettingsRestorer(const SettingsRestorer&) = delete;
-  SettingsRestorer& operator=(const SettingsRestorer&) = delete;
-
-  int Dazeveation() const { return dazeveation_; }
-  int Interpolation() const { return interpolation_; }
-  double PrecisionStep() const { return precisionStep_; }
-
- private:
-  JobSettings& s_;
-  int dazeveation_, interpolation_;
-  double precisionStep_, convergenceLimit_;
-};
-
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 }  // namespace
 
-void FillShapeTables(EngineJob& job, const BilinearField& f, int L) {
-  ShapeTables& s = job.shape;
+void FillShapeTables(ShapeTables& s, const BilinearField& f, int L) {
   if (L < 1 || L > kShapeSize - 1) return;
   s.size = L;
   s.ShapeMinU = s.ShapeMinV = 1e15;
@@ -109,6 +79,8 @@ void FillShapeTables(EngineJob& job, const BilinearField& f, int L) {
   s.WindowMinV = s.ShapeMinV - v0;
   s.WindowMaxV = s.ShapeMaxV - v0;
 }
+
+void FillShapeTables(EngineJob& job, const BilinearField& field, int L) { FillShapeTables(job.scratch.shape, field, L); }
 
 double PatternQuality(const EngineJob& job, int xi, int yi, int L) {
   const int h = L / 2;
@@ -167,9 +139,9 @@ bool PatternShapeAcceptable(const BilinearField& field, int L, bool full) {
   return t1 && balance && t3 && t4 && t5;
 }
 
-int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fieldIn, int& L,
+int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y, const BilinearField& fieldIn, int& L,
                      BilinearField& fieldOut, int16_t scanFirst) {
-  JobSettings& settings = job.settings;
+  const JobSettings& settings = job.settings;
   auto rejectBeforeSolving = [&]() -> int16_t {
     fieldOut = fieldIn;
     L = settings.params.LpatMax + 1;
@@ -184,11 +156,18 @@ int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fi
       PatternQuality(job, static_cast<int>(vq::RoundHalfEven(x)), static_cast<int>(vq::RoundHalfEven(y)), L);
   if (!(quality >= 0.25)) return rejectBeforeSolving();
 
-  SettingsRestorer restore(settings);
-  // Coarse pass: square criterion, whole-pixel precision.
-  settings.params.Dazeveation = 0;
-  settings.PrecisionStep = 1;
-  settings.ConvergenceLimit = 1;
+  // Coarse pass: square criterion, whole-pixel precision; the job's
+  // interpolation. The fine pass puts the job's settings in force, and so
+  // does every return.
+  struct JobSettingsOnReturn {
+    SolverScratch& w;
+    const JobSettings& s;
+    ~JobSettingsOnReturn() { w.TakeSettings(s); }
+  } onReturn{w, settings};
+  w.TakeSettings(settings);
+  w.Dazeveation = 0;
+  w.PrecisionStep = 1;
+  w.ConvergenceLimit = 1;
   bool finePass = false;
 
   const int h = L / 2;
@@ -201,10 +180,10 @@ int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fi
   int sweeps = 0;
   for (;;) {
     const double oldUc = uc, oldVc = vc;
-    FillShapeTables(job, field, L);
+    FillShapeTables(w.shape, field, L);
     const Corners start = corners;
     for (int k = 0; k < 4; ++k) {
-      const CornerResult r = SolveCorner(job, refX[k], refY[k], start.u[k], start.v[k], L, scanFirst);
+      const CornerResult r = SolveCorner(job, w, refX[k], refY[k], start.u[k], start.v[k], L, scanFirst);
       if (r.CornerFailed != 0) {
         fieldOut = fieldIn;
         return 0;
@@ -223,18 +202,21 @@ int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fi
       return settings.IncrementalJob != 0 ? int16_t{0} : int16_t{-1};
     }
     const double d2 = (oldVc - vc) * (oldVc - vc) + (oldUc - uc) * (oldUc - uc);
-    if (!(d2 <= settings.ConvergenceLimit)) continue;
+    if (!(d2 <= w.ConvergenceLimit)) continue;
     if (!finePass) {
       finePass = true;
-      settings.PrecisionStep = restore.PrecisionStep();
-      settings.ConvergenceLimit = settings.PrecisionStep * settings.PrecisionStep;
-      settings.params.Dazeveation = restore.Dazeveation();
-      settings.params.Interpolation = restore.Interpolation();
+      w.TakeSettings(settings);
+      w.ConvergenceLimit = w.PrecisionStep * w.PrecisionStep;
       continue;
     }
     fieldOut = field;
     return PatternShapeAcceptable(field, L, true) ? int16_t{-1} : int16_t{0};
   }
+}
+
+int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fieldIn, int& L,
+                     BilinearField& fieldOut, int16_t scanFirst) {
+  return SolvePattern(job, job.scratch, x, y, fieldIn, L, fieldOut, scanFirst);
 }
 
 }  // namespace dz

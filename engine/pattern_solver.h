@@ -10,8 +10,10 @@
 
 namespace dz {
 
-// Fills job.shape (ShapeU/V relative to the top-left corner, WindowU/V
-// relative to the window centre, and their extremes) for pattern size L.
+// Fills the shape tables (ShapeU/V relative to the top-left corner,
+// WindowU/V relative to the window centre, and their extremes) for pattern
+// size L; the second form fills those of the job's own scratch.
+void FillShapeTables(ShapeTables& shape, const BilinearField& field, int L);
 void FillShapeTables(EngineJob& job, const BilinearField& field, int L);
 
 // Texture index of the window of size L centred on (xi, yi) of the
@@ -25,8 +27,13 @@ double PatternQuality(const EngineJob& job, int xi, int yi, int L);
 // texture) gets fieldOut = fieldIn and L = LpatMax + 1, so that the caller
 // tries no larger size; a failed corner gives fieldOut = fieldIn with L
 // unchanged. scanFirst -1: every corner begins with a scan of whole-pixel
-// positions (no estimate yet). The job's criterion kind, interpolation,
-// PrecisionStep and ConvergenceLimit are in force again on every return.
+// positions (no estimate yet). The solve works in the scratch `w` (shape
+// tables, settings in force, caches) and reads nothing else that another
+// thread writes; the job's criterion kind, interpolation, PrecisionStep and
+// ConvergenceLimit are in force in `w` again on every return.
+int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y, const BilinearField& fieldIn, int& L,
+                     BilinearField& fieldOut, int16_t scanFirst);
+// The same on the job's own scratch.
 int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fieldIn, int& L,
                      BilinearField& fieldOut, int16_t scanFirst);
 

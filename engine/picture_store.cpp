@@ -57,9 +57,11 @@ void AllocJobArrays(EngineJob& job) {
 int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path,
                        const std::string& initialPicturePath) {
   GreyPicture picture;
-  if (ReadGreyBmp(path, picture) != BmpStatus::Ok) {
+  std::string why;
+  if (ReadGreyBmp(path, picture, &why) != BmpStatus::Ok) {
     ForgetPictures(job);
     host.AppendLog("Erreur " + path + " is not a BMP file");
+    host.AppendLog("* " + why);
     return 0;
   }
   ForgetPictures(job);
@@ -87,11 +89,17 @@ int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path
 
 int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path) {
   GreyPicture picture;
-  const bool read = ReadGreyBmp(path, picture) == BmpStatus::Ok;
+  std::string why;
+  const bool read = ReadGreyBmp(path, picture, &why) == BmpStatus::Ok;
   // The deformed picture must match the reference picture the tables were
   // sized for.
+  if (read && job.RefPixels.Empty()) why = "there is no reference picture to compare it with";
+  if (read && !job.RefPixels.Empty() && (picture.width != job.W || picture.height != job.H))
+    why = "it is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+          " pixels, the reference picture " + std::to_string(job.W) + " x " + std::to_string(job.H);
   if (!read || job.RefPixels.Empty() || picture.width != job.W || picture.height != job.H) {
     host.AppendLog("Error " + path + " is not a BMP file");
+    host.AppendLog("* " + why);
     return 0;
   }
   if (job.DefPixels.Empty()) job.DefPixels.Allocate(job.W, job.H);

@@ -20,12 +20,11 @@ void BuildBicubicTable(const GreyTable& pixels, BicubicTable& table) {
           rows[a][q] = s;
         }
       }
-      float* out = table.At(x, y);
       for (int k = 0; k < BicubicTable::kCoefficients; ++k) {
         const int a = kSplinePowers[k].a, b = kSplinePowers[k].b;
         long long s = 0;
         for (int q = 0; q < 4; ++q) s += static_cast<long long>(kSplineWeights15[b][q]) * rows[a][q];
-        out[k] = static_cast<float>(static_cast<double>(s) / 225.0);
+        table.Coefficient(x, y, k) = static_cast<float>(static_cast<double>(s) / 225.0);
       }
     }
   }

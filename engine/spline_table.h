@@ -8,6 +8,10 @@
 
 #include "engine_job.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dz {
 
 struct SplinePower {
@@ -38,15 +42,49 @@ inline double BilinearSample(const GreyTable& p, double X, double Y) {
 }
 
 // Spline sample at (X, Y); the caller keeps the whole parts inside the
-// table's built area.
+// table's built area. The value is
+//   P + fx (c3 + fx (c7 + fx c11)) + fy (c12 + fy (c13 + fy c14))
+//     + fx fy (c0 + fy (c1 + fy c2) + fx (c4 + fx c8) + fx fy (c5 + fy c6 + fx c9 + fx fy c10))
+// summed left to right, every product and sum in 64-bit reals. Where two
+// parts of it take the same steps (the two cubic terms along x and along y,
+// the two quadratic ones inside the cross term, fy c6 and fx c9), they run
+// side by side in the two halves of one register: each half does exactly
+// the operations of the plain formula, so the value is the same to the last
+// bit, whichever of the two ways below is compiled.
 inline double SplineSample(const GreyTable& p, const BicubicTable& t, double X, double Y) {
   const int ix = static_cast<int>(X), iy = static_cast<int>(Y);
   const double fx = X - ix, fy = Y - iy;
-  const float* c = t.At(ix, iy);
-  const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4], c5 = c[5], c6 = c[6], c7 = c[7];
-  const double c8 = c[8], c9 = c[9], c10 = c[10], c11 = c[11], c12 = c[12], c13 = c[13], c14 = c[14];
-  return p.At(ix, iy) + fx * (c3 + fx * (c7 + fx * c11)) + fy * (c12 + fy * (c13 + fy * c14)) +
-         fx * fy * (c0 + fy * (c1 + fy * c2) + fx * (c4 + fx * c8) + fx * fy * (c5 + fy * c6 + fx * c9 + fx * fy * c10));
+  const float* c = t.Block(ix, iy);  // 11 14 7 13 | 3 12 2 8 | 1 4 6 9 | 0 5 10 -
+  const double fxfy = fx * fy;
+#if defined(__SSE2__)
+  const __m128 q0 = _mm_loadu_ps(c), q1 = _mm_loadu_ps(c + 4), q2 = _mm_loadu_ps(c + 8), q3 = _mm_loadu_ps(c + 12);
+  const __m128d c11c14 = _mm_cvtps_pd(q0), c7c13 = _mm_cvtps_pd(_mm_movehl_ps(q0, q0));
+  const __m128d c3c12 = _mm_cvtps_pd(q1), c2c8 = _mm_cvtps_pd(_mm_movehl_ps(q1, q1));
+  const __m128d c1c4 = _mm_cvtps_pd(q2), c6c9 = _mm_cvtps_pd(_mm_movehl_ps(q2, q2));
+  const __m128d c0c5 = _mm_cvtps_pd(q3);
+  const double c10 = static_cast<double>(_mm_cvtss_f32(_mm_movehl_ps(q3, q3)));
+  const __m128d xy = _mm_set_pd(fy, fx), yx = _mm_set_pd(fx, fy);
+  // fx (c3 + fx (c7 + fx c11)) | fy (c12 + fy (c13 + fy c14))
+  __m128d ab = _mm_mul_pd(xy, c11c14);
+  ab = _mm_mul_pd(xy, _mm_add_pd(c7c13, ab));
+  ab = _mm_mul_pd(xy, _mm_add_pd(c3c12, ab));
+  // fy (c1 + fy c2) | fx (c4 + fx c8)
+  __m128d de = _mm_mul_pd(yx, c2c8);
+  de = _mm_mul_pd(yx, _mm_add_pd(c1c4, de));
+  // fy c6 | fx c9
+  const __m128d gh = _mm_mul_pd(yx, c6c9);
+  const double A = _mm_cvtsd_f64(ab), B = _mm_cvtsd_f64(_mm_unpackhi_pd(ab, ab));
+  const double D = _mm_cvtsd_f64(c0c5) + _mm_cvtsd_f64(de), E = _mm_cvtsd_f64(_mm_unpackhi_pd(de, de));
+  const double c5 = _mm_cvtsd_f64(_mm_unpackhi_pd(c0c5, c0c5));
+  const double inner = c5 + _mm_cvtsd_f64(gh) + _mm_cvtsd_f64(_mm_unpackhi_pd(gh, gh)) + fxfy * c10;
+#else
+  const double c0 = c[12], c1 = c[8], c2 = c[6], c3 = c[4], c4 = c[9], c5 = c[13], c6 = c[10], c7 = c[2];
+  const double c8 = c[7], c9 = c[11], c10 = c[14], c11 = c[0], c12 = c[5], c13 = c[3], c14 = c[1];
+  const double A = fx * (c3 + fx * (c7 + fx * c11)), B = fy * (c12 + fy * (c13 + fy * c14));
+  const double D = c0 + fy * (c1 + fy * c2), E = fx * (c4 + fx * c8);
+  const double inner = c5 + fy * c6 + fx * c9 + fxfy * c10;
+#endif
+  return p.At(ix, iy) + A + B + fxfy * (D + E + fxfy * inner);
 }
 
 // Spline sample of the job's reference picture, 0 where the whole part of

@@ -1,8 +1,13 @@
 // One direct job on a 1024 x 1024 speckle pair (uniform strain of 1 % and a
 // sub-pixel shift), grid step 10, one start point, spline interpolation and
 // the crossed criterion, pattern sizes 16 and 32: patterns per second and
-// the job's peak memory (resident set above what the process held before).
+// the job's peak memory (resident set above what the process held before),
+// on one thread and on the machine's hardware threads (DAZEVE_THREADS).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +78,8 @@ class CountingHost : public dz::NullEngineHost {
 
 void BM_DirectJob(benchmark::State& state) {
   const int lpat = static_cast<int>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
+  setenv("DAZEVE_THREADS", std::to_string(threads).c_str(), 1);
   const fs::path dir = Folder();
   vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"job" + std::to_string(lpat) + ".don"});
   long patterns = 0;
@@ -90,10 +97,19 @@ void BM_DirectJob(benchmark::State& state) {
   state.counters["patterns_per_s"] = benchmark::Counter(static_cast<double>(patterns), benchmark::Counter::kIsRate);
   state.counters["patterns"] = static_cast<double>(patterns) / static_cast<double>(state.iterations());
   state.counters["peak_MiB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["threads"] = threads;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  const int hardware = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  for (int lpat : {16, 32}) {
+    b->Args({lpat, 1});
+    if (hardware > 1) b->Args({lpat, hardware});
+  }
 }
 
 }  // namespace
 
-BENCHMARK(BM_DirectJob)->Arg(16)->Arg(32)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DirectJob)->Apply(Sizes)->ArgNames({"lpat", "threads"})->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -33,7 +33,8 @@ class BusyOperation {
   // Starts the operation `operation` of `window` unless that same operation
   // of that same window is running already (then entered() is false and
   // nothing else happens). Different operations, or one operation of
-  // different windows, do not exclude each other.
+  // different windows, do not exclude each other. A null window starts
+  // nothing.
   BusyOperation(QObject* window, const char* operation);
   ~BusyOperation();
   BusyOperation(const BusyOperation&) = delete;

@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <cstdio>
 
 #include "about_box.h"
@@ -25,6 +28,13 @@
 
 namespace dz {
 
+namespace {
+constexpr int kDesignWidth = 426, kDesignHeight = 320;  // the client area as designed
+// At most this many marks wait before they are drawn (the walk also asks
+// for them after each queue level, and every progress step draws them).
+constexpr std::size_t kMarksPerBatch = 256;
+}  // namespace
+
 Form1::Form1(std::vector<std::string> args, QWidget* parent)
     : QMainWindow(parent), args_(std::move(args)), steps_(std::make_unique<JobSteps>(DefaultJobSteps())) {
   setObjectName("Form1");
@@ -33,8 +43,9 @@ Form1::Form1(std::vector<std::string> args, QWidget* parent)
   startDir_ = args_.size() > 1 ? args_[1] : std::string();
 
   auto* client = new QWidget(this);
-  client->setFixedSize(426, 320);
+  client->setMinimumSize(kDesignWidth, kDesignHeight);
   setCentralWidget(client);
+  client_ = client;
 
   picRef_ = new vq::PictureBox(client);
   picRef_->setObjectName("PicRef");
@@ -87,6 +98,8 @@ Form1::Form1(std::vector<std::string> args, QWidget* parent)
   timer1_->setInterval(500);
   connect(timer1_, &QTimer::timeout, this, &Form1::onTimer);
 
+  LayoutClient(kDesignWidth, kDesignHeight);
+
   // Load: caption set, one yield, then the timer.
   QCoreApplication::processEvents();
   timer1_->start();
@@ -109,7 +122,10 @@ void Form1::AppendLog(const std::string& line) {
   }
 }
 
-void Form1::SetProgress(int percent) { progress_->setValue(std::clamp(percent, 0, 100)); }
+void Form1::SetProgress(int percent) {
+  FlushMarks();
+  progress_->setValue(std::clamp(percent, 0, 100));
+}
 
 void Form1::SetSmiley(int face) {
   if (face < 1 || face > 3 || face == face_) return;
@@ -122,6 +138,8 @@ void Form1::ShowReferencePicture(const GreyView& picture) {
   QImage grey(picture.pixels, picture.width, picture.height, picture.width, QImage::Format_Grayscale8);
   picRefTemp_->setSurfaceSize(picture.width, picture.height);
   picRefTemp_->setPicture(grey.convertToFormat(QImage::Format_RGB32));
+  marks_.clear();
+  drawnMarks_ = 0;
   ShowRefPicture();
 }
 
@@ -142,15 +160,76 @@ void Form1::ShowDeformedPicture(const GreyView& picture) {
   picDef_->setPixmap(QPixmap::fromImage(grey.copy()));
 }
 
+// Marks are gathered and drawn together: after each queue level of the walk,
+// at every progress step, or when a batch is full. The view is painted on
+// the screen only when the calculation yields, so the picture the user sees
+// is the same as with one drawing per mark.
 void Form1::MarkPattern(int x, int y, int size, bool good) {
-  const double half = size / 3.0;
-  picRef_->box(x - half, y - half, x + half, y + half, good ? QColor(0, 200, 0) : QColor(255, 0, 0), true);
+  marks_.push_back({x, y, size, good});
+  if (marks_.size() - drawnMarks_ >= kMarksPerBatch) FlushMarks();
+}
+
+void Form1::FlushMarks() {
+  if (drawnMarks_ >= marks_.size()) return;
+  DrawMarks(drawnMarks_);
+  drawnMarks_ = marks_.size();
+}
+
+void Form1::DrawMarks(std::size_t first) {
+  if (first >= marks_.size()) return;
+  const QColor green(0, 200, 0), lightRed(255, 0, 0);
+  const QRect bounds = picRef_->image().rect().adjusted(-1, -1, 1, 1);
+  // Rounded as the drawing surface rounds its own boxes.
+  auto pixel = [this](double v, bool alongX) {
+    const double p = alongX ? picRef_->toPixelX(v) : picRef_->toPixelY(v);
+    return static_cast<int>(std::floor(std::clamp(p, -1.0e6, 1.0e6) + 0.5));
+  };
+  picRef_->paintWith([&](QPainter& p) {
+    for (std::size_t i = first; i < marks_.size(); ++i) {
+      const Mark& m = marks_[i];
+      const double half = m.size / 3.0;
+      const int x1 = pixel(m.x - half, true), x2 = pixel(m.x + half, true);
+      const int y1 = pixel(m.y - half, false), y2 = pixel(m.y + half, false);
+      const QRect rect = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+                             .intersected(bounds);
+      p.fillRect(rect, m.good ? green : lightRed);
+    }
+  });
 }
 
 void Form1::YieldToEvents() {
+  FlushMarks();
   picRef_->update();
   QCoreApplication::processEvents();
   if (closing_) throw RunAborted{};
+}
+
+void Form1::LayoutClient(int w, int h) {
+  const int dw = std::max(0, w - kDesignWidth), dh = std::max(0, h - kDesignHeight);
+  const int viewW = 200 + dw / 2, viewH = 200 + (2 * dh) / 3;
+  const int below = 8 + viewH;  // the views' lower edge
+  const QSize viewBefore = picRef_->size();
+  picRef_->setGeometry(9, 8, viewW, viewH);
+  picDef_->setGeometry(216 + dw / 2, 8, viewW + (dw % 2), viewH);
+  smiley_->setGeometry(9 + viewW - 8, 8 + viewH / 2 - 11, 24, 22);
+  progress_->setGeometry(8, below + 8, 409 + dw, 25);
+  const int logTop = below + 40, logH = 65 + (dh - (2 * dh) / 3);
+  text1_->setGeometry(8, logTop, 361 + dw, logH);
+  arret_->setGeometry(383 + dw, logTop + 18 + (logH - 65) / 2, 33, 32);
+  if (viewBefore != QSize(viewW, viewH)) {
+    picRef_->setSurfaceSize(viewW, viewH);
+    picRef_->cls();
+    if (!picRefTemp_->image().isNull() && picRefTemp_->pixelWidth() > 0) {
+      ShowRefPicture();
+      DrawMarks(0);
+      drawnMarks_ = marks_.size();
+    }
+  }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (client_ != nullptr) LayoutClient(client_->width(), client_->height());
 }
 
 void Form1::ShowMessage(const std::string& text) {

@@ -48,6 +48,7 @@ class Form1 : public QMainWindow, public EngineHost {
   void ShowReferencePicture(const GreyView& picture) override;
   void ShowDeformedPicture(const GreyView& picture) override;
   void MarkPattern(int x, int y, int size, bool good) override;
+  void FlushMarks() override;
   bool StopFlag() const override { return stopFlag_; }
   void YieldToEvents() override;
   void ShowMessage(const std::string& text) override;
@@ -68,6 +69,7 @@ class Form1 : public QMainWindow, public EngineHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private slots:
   void onTimer();
@@ -78,6 +80,18 @@ class Form1 : public QMainWindow, public EngineHost {
   // Shows the picture of PicRefTemp stretched over PicRef, whose scale then
   // is the picture's pixels.
   void ShowRefPicture();
+  // Places the controls for a client area of w x h pixels: at the design
+  // size (426 x 320) exactly as designed; a larger window gives the room to
+  // the two views and the log, the stop button staying beside the log.
+  void LayoutClient(int w, int h);
+  // Draws the marks from `first` on into the reference view, with one
+  // painter.
+  void DrawMarks(std::size_t first);
+
+  struct Mark {
+    int x, y, size;
+    bool good;
+  };
 
  private:
   std::vector<std::string> args_;
@@ -91,6 +105,11 @@ class Form1 : public QMainWindow, public EngineHost {
   QToolButton* arret_ = nullptr;
   QAction* aboutMnu_ = nullptr;
   QTimer* timer1_ = nullptr;
+  QWidget* client_ = nullptr;
+  // The marks of the current job (to draw them again when the view is
+  // resized); those from `drawnMarks_` on are not drawn yet.
+  std::vector<Mark> marks_;
+  std::size_t drawnMarks_ = 0;
   int face_ = 1;
   bool stopFlag_ = false;
   bool running_ = false;

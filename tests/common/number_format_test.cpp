@@ -215,3 +215,17 @@ TEST(NumberTexts, AreTheSameUnderACommaLocale) {
   EXPECT_EQ(vq::PlainNumberText(-0.0125), "-.0125");
   EXPECT_EQ(vq::StrReal(0.5), " .5");
 }
+
+TEST(CLng, ValuesBeyondTheRangeStopAtItsBounds) {
+  EXPECT_EQ(vq::CLng(1e300), std::numeric_limits<long long>::max());
+  EXPECT_EQ(vq::CLng(-1e300), std::numeric_limits<long long>::min());
+  EXPECT_EQ(vq::CLng(std::numeric_limits<double>::infinity()), std::numeric_limits<long long>::max());
+  EXPECT_EQ(vq::CLng(std::nan("")), 0);
+  EXPECT_EQ(vq::CLng(3000000000.5), 3000000000LL);
+}
+
+TEST(FormatResultNumber, NeverWritesAValueThatIsNotFinite) {
+  for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                   std::nan("")})
+    EXPECT_EQ(vq::FormatResultNumber(v), "0.000000000000") << v;
+}

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 using vq::Profile;
 
 namespace {
@@ -50,5 +52,74 @@ TEST(Profile, WritesInPlaceKeepingOtherBytes) {
   EXPECT_EQ(ReadAll(g), "[S]\r\nk=v\r\n");
   EXPECT_EQ(vq::GetProfileString(g.string(), "s", "K", ""), "v");
   EXPECT_FALSE(vq::WriteProfileString((dir / "no" / "x.ini").string(), "S", "k", "v"));
+  fs::remove_all(dir);
+}
+
+TEST(Profile, ALastLineEndingInABareCrEndsLikeAnyOther) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "vq_profile_cr";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    const char* section;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"key added to the last section", "S", "[S]\r\na=1\r\nb=2\r\n"},
+      {"section added after it", "T", "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path f = dir / "cr.ini";
+    std::ofstream(f, std::ios::binary) << "[S]\r\na=1\r";
+    ASSERT_TRUE(vq::WriteProfileString(f.string(), c.section, "b", "2"));
+    EXPECT_EQ(ReadAll(f), c.expected);
+    EXPECT_EQ(vq::GetProfileString(f.string(), "S", "a", ""), "1");
+    EXPECT_EQ(vq::GetProfileString(f.string(), c.section, "b", ""), "2");
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Profile, WhatIsNotARegularFileIsAReadFailureNeverAnException) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "vq_profile_not_a_file";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.ini");
+  ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0644), 0);
+  for (const std::string& path : {(dir / "folder.ini").string(), (dir / "fifo.ini").string(),
+                                 std::string("/dev/zero"), (dir / "missing.ini").string()}) {
+    SCOPED_TRACE(path);
+    Profile p;
+    std::string why;
+    EXPECT_FALSE(p.Load(path, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(p.LineCount(), 0u);
+    EXPECT_EQ(vq::GetProfileString(path, "S", "k", "default"), "default");
+    EXPECT_EQ(vq::GetProfileInt(path, "S", "k", 7), 7);
+  }
+  // A file that is there but cannot be read is not replaced by a file of one key.
+  std::string error;
+  EXPECT_FALSE(vq::WriteProfileString((dir / "folder.ini").string(), "S", "k", "v", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(fs::is_directory(dir / "folder.ini"));
+  EXPECT_FALSE(vq::WriteProfileString((dir / "fifo.ini").string(), "S", "k", "v"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.ini"));
+  fs::remove_all(dir);
+}
+
+TEST(Profile, AFileBeyondTheCapacityIsRefusedBeforeItIsRead) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "vq_profile_large";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path f = dir / "large.ini";
+  std::ofstream(f, std::ios::binary) << "[S]\r\nk=v\r\n";
+  fs::resize_file(f, vq::kMaxProfileBytes + 1);  // sparse: nothing is written
+  Profile p;
+  std::string why;
+  EXPECT_FALSE(p.Load(f.string(), &why));
+  EXPECT_NE(why.find("larger than"), std::string::npos) << why;
+  EXPECT_EQ(vq::GetProfileString(f.string(), "S", "k", "default"), "default");
   fs::remove_all(dir);
 }

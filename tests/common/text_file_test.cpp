@@ -1,9 +1,13 @@
 #include "text_file.h"
 
+#include "bmp_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -28,6 +32,67 @@ TEST_F(TextFileTest, ReadsCrLfAndLf) {
   ASSERT_TRUE(vq::ReadTextLines((dir / "a.txt").string(), lines, 2, truncated));
   EXPECT_TRUE(truncated);
   EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(TextFileTest, OnlyRegularFilesAreRead) {
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    vq::FileRead expected;
+  };
+  const Case cases[] = {{(dir / "folder").string(), vq::FileRead::NotAFile},
+                        {(dir / "fifo").string(), vq::FileRead::NotAFile},
+                        {"/dev/zero", vq::FileRead::NotAFile},
+                        {(dir / "missing").string(), vq::FileRead::Missing},
+                        {(dir / "missing" / "x").string(), vq::FileRead::Missing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string content = "old";
+    EXPECT_EQ(vq::ReadWholeFile(c.path, content, 1000), c.expected);
+    EXPECT_TRUE(content.empty());
+    std::vector<std::string> lines;
+    EXPECT_FALSE(vq::ReadTextLines(c.path, lines));
+    vq::GreyPicture picture;
+    std::string why;
+    EXPECT_EQ(vq::ReadGreyBmp(c.path, picture, &why), vq::BmpStatus::NotBmp);
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST_F(TextFileTest, AWholeReadRefusesAFileBeyondItsCapacity) {
+  std::ofstream(dir / "a.txt", std::ios::binary) << "0123456789";
+  std::string content;
+  EXPECT_EQ(vq::ReadWholeFile((dir / "a.txt").string(), content, 10), vq::FileRead::Ok);
+  EXPECT_EQ(content, "0123456789");
+  std::string why;
+  EXPECT_EQ(vq::ReadWholeFile((dir / "a.txt").string(), content, 9, &why), vq::FileRead::TooLarge);
+  EXPECT_TRUE(content.empty());
+  EXPECT_FALSE(why.empty());
+}
+
+TEST_F(TextFileTest, LinesEndAtLfCrLfAndABareCrAtTheEnd) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"a\r\nb\r", {"a", "b"}}, {"a\rb\n", {"a\rb"}}, {"\n\n", {"", ""}}, {"", {}}, {"\r", {""}}};
+  for (const auto& [bytes, expected] : cases) {
+    std::ofstream(dir / "l.txt", std::ios::binary | std::ios::trunc) << bytes;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(vq::ReadTextLines((dir / "l.txt").string(), lines));
+    EXPECT_EQ(lines, expected) << bytes.size();
+  }
+}
+
+TEST_F(TextFileTest, AWritableResultIsFoundBeforeItIsWritten) {
+  EXPECT_TRUE(vq::CanWriteFileAtomic((dir / "r.res").string()));
+  EXPECT_FALSE(fs::exists(dir / "r.res"));
+  std::string error;
+  fs::create_directories(dir / "d.res");
+  EXPECT_FALSE(vq::CanWriteFileAtomic((dir / "d.res").string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(vq::CanWriteFileAtomic((dir / "nofolder" / "r.res").string(), &error));
+  int count = 0;
+  for (auto& e : fs::directory_iterator(dir)) { (void)e; ++count; }
+  EXPECT_EQ(count, 1);  // only d.res: nothing left behind
 }
 
 TEST_F(TextFileTest, AtomicWriteReplacesWholeOrNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,15 @@ TEST(ParseNumber, ReadsWhateverTheDecimalSign) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(std::string_view(c.text)), c.expected) << c.text;
   EXPECT_FALSE(ParseNumber(std::optional<std::string>{}).has_value());
+}
+
+TEST(ParseNumber, ANumberOfHundredsOfDigitsKeepsItsSize) {
+  const std::string nines(400, '9');
+  EXPECT_EQ(ParseNumber(std::string_view(nines)), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(ParseNumber(std::string_view("-" + nines)), -std::numeric_limits<double>::infinity());
+  EXPECT_DOUBLE_EQ(ParseNumber(std::string_view(std::string(300, '9'))), 1e300);
+  EXPECT_EQ(ParseNumber(std::string_view("0." + std::string(400, '0') + "1")), 0.0);
+  EXPECT_DOUBLE_EQ(ParseNumber(std::string_view(std::string(400, '0') + "12.5")), 12.5);
 }
 
 TEST(ParseNumber, IgnoresTheLocale) {

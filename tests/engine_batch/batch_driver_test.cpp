@@ -8,7 +8,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "bmp_file.h"
+#include "job_data.h"
 #include "recording_host.h"
+#include "speckle.h"
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 using dz::test::RecordingHost;
@@ -19,8 +23,10 @@ fs::path FreshDir(const std::string& name) { return vq::test::FreshDir("engine_b
 
 using vq::test::WriteLines;
 
-const std::vector<std::string> kGoodData = {"[PICTURES]", "  PicRef=ref.bmp", "  PicDef=def.bmp",
-                                            "[STARTPOINTS]", "  Number=00  "};
+const std::vector<std::string> kGoodData = {
+    "[PICTURES]",    "  PicRef=ref.bmp", "  PicDef=def.bmp", "[OUTLINES]",  "  Number=01  ",
+    "  Nbox1= 01 ",  "  x1-1=0010",      "  y1-1=0010",      "[STARTPOINTS]", "  Number=01  ",
+    "  x1=0010  ",   "  y1=0010  ",      "  du1=0000  ",     "  dv1=0000  "};
 
 const char* kFinal = "Completed ! Press OK to exit";
 
@@ -38,12 +44,13 @@ TEST(BatchDriver, EveryEntryIsTriedInOrderWithItsLines) {
   driver.RunJobs({dir.string(), "/start"});
   // The pictures are not there: each good job ends at its reference picture.
   const std::string noBmp = "Erreur " + dir.string() + "/ref.bmp is not a BMP file";
+  const std::string why = "* the file cannot be opened";
   const std::vector<std::string> expected = {
-      "Calcul of a.don in progress",        noBmp, "Error during loading reference picture",
-      "Calcul of b.don in progress",        noBmp, "Error during loading reference picture",
+      "Calcul of a.don in progress",        noBmp, why, "Error during loading reference picture",
+      "Calcul of b.don in progress",        noBmp, why, "Error during loading reference picture",
       "Calcul of missing.don in progress",  "Error during loading *.don file",
       "Calcul of nopics.don in progress",   "Error during loading *.don file",
-      "Calcul of test 1,5.don in progress", noBmp, "Error during loading reference picture"};
+      "Calcul of test 1,5.don in progress", noBmp, why, "Error during loading reference picture"};
   EXPECT_EQ(host.log, expected);
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0], "This file :" + dir.string() +
@@ -208,4 +215,98 @@ TEST(BatchDriver, ADataFileIsNeverReplacedByItsOwnResult) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "[PICTURES]\r");
+}
+
+TEST(BatchDriver, AJobListBeginningWithAByteOrderMarkFindsItsFirstEntry) {
+  fs::path dir = FreshDir("bom");
+  WriteLines(dir / "a.don", kGoodData);
+  std::ofstream(dir / "entre.dat", std::ios::binary) << "\xEF\xBB\xBF" "a.don\r\n";
+  RecordingHost host;
+  int jobsRun = 0;
+  dz::BatchDriver driver(host, FakeCalculation(&jobsRun));
+  driver.RunJobs({dir.string(), ""});
+  EXPECT_EQ(host.log, (std::vector<std::string>{"Calcul of a.don in progress", "End of jobs"}));
+  EXPECT_EQ(jobsRun, 1);
+}
+
+TEST(BatchDriver, AResultThatCannotBeWrittenIsFoundBeforeComputing) {
+  fs::path dir = FreshDir("unwritable");
+  WriteLines(dir / "a.don", kGoodData);
+  fs::create_directories(dir / "a.res");  // the result's name is taken by a folder
+  WriteLines(dir / "entre.dat", {"a.don"});
+  RecordingHost host;
+  int jobsRun = 0;
+  dz::BatchDriver driver(host, FakeCalculation(&jobsRun));
+  driver.RunJobs({dir.string(), ""});
+  ASSERT_EQ(host.log.size(), 3u);
+  EXPECT_EQ(host.log[1].rfind("* Can't write the result " + dir.string() + "/a.res: ", 0), 0u) << host.log[1];
+  EXPECT_EQ(host.log[2], "Error during propagation");
+  EXPECT_EQ(jobsRun, 0);
+}
+
+TEST(BatchDriver, AJobWithoutOutlineOrStartPointSaysWhyNothingWasComputed) {
+  // The engine's own steps on two small pictures: the result is written
+  // with its head and no record, and the last line says why.
+  fs::path dir = FreshDir("nothing");
+  const vq::GreyPicture picture = vqtest::MakeSpeckle(64, 64, 7);
+  ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), picture));
+  ASSERT_TRUE(vq::WriteGreyBmp((dir / "def.bmp").string(), picture));
+  const std::vector<std::string> pictures = {"[PICTURES]", "  PicRef=ref.bmp", "  PicDef=def.bmp"};
+  const std::vector<std::string> outline = {"[OUTLINES]", "  Number=01  ", "  Nbox1= 05 ",
+                                            "  x1-1=0010", "  y1-1=0010",  "  x1-2=0050", "  y1-2=0010",
+                                            "  x1-3=0050", "  y1-3=0050",  "  x1-4=0010", "  y1-4=0050",
+                                            "  x1-5=0010", "  y1-5=0010"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no outline, no start point", {"[STARTPOINTS]", "  Number=00  "}, "* The job has no outline, so nothing was computed"},
+      {"no start point", outline, "* The job has no start point, so nothing was computed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> data = pictures;
+    data.insert(data.end(), c.extra.begin(), c.extra.end());
+    WriteLines(dir / "a.don", data);
+    fs::remove(dir / "a.res");
+    WriteLines(dir / "entre.dat", {"a.don"});
+    RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log.back(), c.line);
+    std::vector<std::string> result;
+    ASSERT_TRUE(vq::ReadTextLines((dir / "a.res").string(), result));
+    std::vector<std::string> expected = data;
+    expected.insert(expected.end(), {"[MODULE]", dz::kModuleBanner, "[RESULTS]"});
+    EXPECT_EQ(result, expected);
+  }
+}
+
+TEST(BatchDriver, APictureThatIsNotReadGivesTheReadersReason) {
+  fs::path dir = FreshDir("bmp_reason");
+  WriteLines(dir / "a.don", kGoodData);
+  WriteLines(dir / "ref.bmp", {"not a picture"});
+  vq::GreyPicture small = vqtest::MakeSpeckle(40, 30, 3);
+  WriteLines(dir / "entre.dat", {"a.don"});
+  {
+    RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    EXPECT_EQ(host.log, (std::vector<std::string>{"Calcul of a.don in progress",
+                                                  "Erreur " + dir.string() + "/ref.bmp is not a BMP file",
+                                                  "* no \"BM\" type", "Error during loading reference picture"}));
+  }
+  // A deformed picture of another size than the reference.
+  ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(64, 64, 3)));
+  ASSERT_TRUE(vq::WriteGreyBmp((dir / "def.bmp").string(), small));
+  RecordingHost host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir.string(), ""});
+  ASSERT_EQ(host.log.size(), 4u);
+  EXPECT_EQ(host.log[1], "Error " + dir.string() + "/def.bmp is not a BMP file");
+  EXPECT_EQ(host.log[2], "* it is 40 x 30 pixels, the reference picture 64 x 64");
+  EXPECT_EQ(host.log[3], "Error during loading deformed picture");
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "comma_locale.h"
 #include "recording_host.h"
@@ -198,6 +200,19 @@ TEST(ReadJobData, FailuresAreReported) {
       {"21 start points", big("[STARTPOINTS]", "Number", 21), false, false, "21 start points"},
       {"51 points", {"[PICTURES]", "PicRef=a", "PicDef=b", "[OUTLINES]", "Number=1", "Nbox1=51"}, false,
        false, "51 points"},
+      {"a result renamed to a data file", {"[PICTURES]", "PicRef=a", "PicDef=b", "[results] 2"}, false, false,
+       "holds a [RESULTS] line"},
+      {"coordinate beyond 32 bits",
+       {"[PICTURES]", "PicRef=a", "PicDef=b", "[OUTLINES]", "Number=1", "Nbox1=1", "x1-1=3000000000"}, false,
+       false, "3000000000 of x1-1 in [OUTLINES] is out of range"},
+      {"count beyond 32 bits", {"[PICTURES]", "PicRef=a", "PicDef=b", "[STARTPOINTS]", "Number=-2147483649"},
+       false, false, "of Number in [STARTPOINTS] is out of range"},
+      {"displacement beyond 64 bits",
+       {"[PICTURES]", "PicRef=a", "PicDef=b", "[STARTPOINTS]", "Number=1", "x1=5", "y1=5",
+        "du1=-" + std::string(30, '9')},
+       false, false, "of du1 in [STARTPOINTS] is out of range"},
+      {"parameter beyond 32 bits", {"[PICTURES]", "PicRef=a", "PicDef=b", "[PARAMETERS]", "Lgrid=4294967305"},
+       false, false, "Lgrid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,10 +283,8 @@ TEST(NormaliseParams, BringsSizesAndStepIntoRange) {
   }
 }
 
-using vq::test::CommaLocale;
-
 TEST(ResultText, RecordAndHeadAreExactUnderACommaLocale) {
-  CommaLocale comma;
+  vq::test::CommaLocale comma;
   std::printf("C locale with a decimal comma: %s\n", comma.cLocaleHasComma() ? "yes" : "no");
   dz::PatternRecord r;
   r.flag = -1;
@@ -346,7 +359,7 @@ TEST(ResultRecords, ReadsTheRecordsAfterTheResultsLine) {
   std::vector<std::string> lines = {"[PICTURES]", "  PicRef=a.bmp", "[results]"};
   for (const auto& r : {a, b})
     for (const auto& l : dz::PatternRecordLines(r)) lines.push_back(l);
-  lines.push_back(" 1 ");  // a record cut short is not read
+  lines.insert(lines.end(), {"[END]", "", ""});  // a section after the records, blank lines at the end
   WriteLines(dir / "a.res", lines);
 
   std::vector<dz::PatternRecord> records;
@@ -360,4 +373,82 @@ TEST(ResultRecords, ReadsTheRecordsAfterTheResultsLine) {
   WriteLines(dir / "head.res", {"[PICTURES]", "  PicRef=a.bmp"});
   EXPECT_FALSE(dz::ReadResultRecords((dir / "head.res").string(), records));
   EXPECT_FALSE(dz::ReadResultRecords((dir / "missing.res").string(), records));
+}
+
+TEST(ResultRecords, ARecordLineWithoutItsFieldsIsAnErrorOfTheReader) {
+  const std::vector<std::string> good = {"-1 48 49 3.035839000000 0.707151000000",
+                                         "-0.427107000000 0.000000000000 0.000000000000 1.500000000000",
+                                         "0.000000000000 0.000000000000 0.000000000000 -2.000000000000",
+                                         " 1  8  0"};
+  dz::PatternRecord r;
+  ASSERT_TRUE(dz::ParsePatternRecord(good, 0, r));
+  struct Case {
+    const char* name;
+    std::size_t line;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"double blank in line 1", 0, "-1 48  49 3.035839000000 0.707151000000"},
+      {"tab in line 1", 0, "-1 48\t49 3.035839000000 0.707151000000"},
+      {"flag 65535", 0, "65535 48 49 3.035839000000 0.707151000000"},
+      {"flag 1", 0, "1 48 49 3.035839000000 0.707151000000"},
+      {"four fields in line 1", 0, "-1 48 49 3.035839000000"},
+      {"six fields in line 1", 0, "-1 48 49 3.035839000000 0.707151000000 5"},
+      {"x beyond 32 bits", 0, "-1 3000000000 49 3.035839000000 0.707151000000"},
+      {"y beyond 64 bits", 0, "-1 48 -" + std::string(25, '9') + " 3.0 0.7"},
+      {"d1 of hundreds of digits", 0, "-1 48 49 " + std::string(400, '9') + " 0.7"},
+      {"text in line 1", 0, "-1 48 49 abc 0.707151000000"},
+      {"three fields in line 2", 1, "-0.427107000000 0.000000000000 1.500000000000"},
+      {"tab in line 3", 2, "0.0\t0.0 0.0 -2.0"},
+      {"a section line as line 2", 1, "[RESULTS]"},
+      {"real size in line 4", 3, " 1  8.5  0"},
+      {"bad count beyond 32 bits", 3, " 1  8  4294967296"},
+      {"empty line 4", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = good;
+    lines[c.line] = c.text;
+    dz::PatternRecord back;
+    back.x = 7;
+    EXPECT_FALSE(dz::ParsePatternRecord(lines, 0, back));
+    EXPECT_EQ(back.x, 7);  // untouched
+
+    // The file reader reports it, whatever follows.
+    const fs::path dir = FreshDir("bad_records");
+    std::vector<std::string> file = {"[PICTURES]", "[RESULTS]"};
+    file.insert(file.end(), good.begin(), good.end());
+    file.insert(file.end(), lines.begin(), lines.end());
+    file.insert(file.end(), good.begin(), good.end());
+    WriteLines(dir / "a.res", file);
+    std::vector<dz::PatternRecord> records;
+    std::string why;
+    EXPECT_FALSE(dz::ReadResultRecords((dir / "a.res").string(), records, &why));
+    EXPECT_NE(why.find("line 7 "), std::string::npos) << why;
+  }
+  // A record cut short at the end of the file.
+  const fs::path dir = FreshDir("cut_record");
+  std::vector<std::string> file = {"[RESULTS]"};
+  file.insert(file.end(), good.begin(), good.end());
+  file.insert(file.end(), good.begin(), good.begin() + 2);
+  WriteLines(dir / "a.res", file);
+  std::vector<dz::PatternRecord> records;
+  std::string why;
+  EXPECT_FALSE(dz::ReadResultRecords((dir / "a.res").string(), records, &why));
+  EXPECT_NE(why.find("line 6 "), std::string::npos) << why;
+}
+
+TEST(ResultText, ARecordWithAValueThatIsNotFiniteIsWrittenBad) {
+  dz::PatternRecord r;
+  r.flag = -1;
+  r.x = 10;
+  r.y = 20;
+  r.d1 = std::numeric_limits<double>::infinity();
+  r.cv = std::nan("");
+  const std::vector<std::string> lines = dz::PatternRecordLines(r);
+  EXPECT_EQ(lines[0], "0 10 20 0.000000000000 0.000000000000");
+  EXPECT_EQ(lines[2], "0.000000000000 0.000000000000 0.000000000000 0.000000000000");
+  dz::PatternRecord back;
+  ASSERT_TRUE(dz::ParsePatternRecord(lines, 0, back));
+  EXPECT_EQ(back.flag, 0);
 }

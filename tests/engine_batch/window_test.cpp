@@ -76,6 +76,7 @@ TEST_F(EngineWindow, RunsTheListAndEndsWithTheFinalMessage) {
   const QStringList expected = {"",
                                 "Calcul of a.don in progress",
                                 QString::fromStdString("Erreur " + dir.string() + "/r.bmp is not a BMP file"),
+                                "* the file cannot be opened",
                                 "Error during loading reference picture",
                                 "Calcul of nopics.don in progress",
                                 "Error during loading *.don file",
@@ -104,7 +105,8 @@ TEST_F(EngineWindow, MissingJobList) {
 
 TEST_F(EngineWindow, StopButtonEndsTheCurrentAndLaterJobs) {
   fs::path dir = FreshDir("stop");
-  for (const char* n : {"j1.don", "j2.don", "j3.don"}) WriteLines(dir / n, {"[PICTURES]", "PicRef=r", "PicDef=d"});
+  for (const char* n : {"j1.don", "j2.don", "j3.don"})
+    WriteLines(dir / n, {"[PICTURES]", "PicRef=r", "PicDef=d", "[OUTLINES]", "Number=1", "[STARTPOINTS]", "Number=1"});
   WriteLines(dir / "entre.dat", {"j1.don", "j2.don", "j3.don"});
   dz::Form1 w({dir.string(), ""});
   bool ended = false;
@@ -196,6 +198,9 @@ TEST_F(EngineWindow, LogGoesInAtTheCaretAndViewsShowPicturesAndMarks) {
   EXPECT_EQ(w.picRefTemp()->image().size(), QSize(40, 30));
   w.MarkPattern(10, 10, 12, true);   // half-side 4
   w.MarkPattern(30, 20, 6, false);   // half-side 2
+  // Marks are gathered and drawn together (the walk asks after each level).
+  EXPECT_EQ(QColor(w.picRef()->image().pixel(w.picRef()->toPixel(10, 10).toPoint())), QColor(128, 128, 128));
+  w.FlushMarks();
   const QImage& img = w.picRef()->image();
   ASSERT_EQ(img.size(), QSize(200, 200));
   auto at = [&](double x, double y) { return QColor(img.pixel(w.picRef()->toPixel(x, y).toPoint())); };
@@ -210,6 +215,50 @@ TEST_F(EngineWindow, LogGoesInAtTheCaretAndViewsShowPicturesAndMarks) {
   w.SetSmiley(3);
   EXPECT_EQ(w.smileyFace(), 3);
   w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_views.png").string()));
+}
+
+TEST_F(EngineWindow, ViewsAndLogGrowWithTheWindow) {
+  fs::path dir = FreshDir("resize");
+  dz::Form1 w({dir.string(), ""});
+  w.timer1()->stop();
+  w.show();
+  // At the design size every control is where it was designed.
+  w.resize(w.size() - w.centralWidget()->size() + QSize(426, 320));
+  EXPECT_EQ(w.centralWidget()->size(), QSize(426, 320));
+  EXPECT_EQ(w.picRef()->geometry(), QRect(9, 8, 200, 200));
+  EXPECT_EQ(w.picDef()->geometry(), QRect(216, 8, 200, 200));
+  EXPECT_EQ(w.progressBar()->geometry(), QRect(8, 216, 409, 25));
+  EXPECT_EQ(w.text1()->geometry(), QRect(8, 248, 361, 65));
+  EXPECT_EQ(w.arret()->geometry(), QRect(383, 266, 33, 32));
+
+  std::vector<uint8_t> pix(40 * 30, 128);
+  w.ShowReferencePicture({40, 30, pix.data()});
+  w.ShowDeformedPicture({40, 30, pix.data()});
+  w.MarkPattern(10, 10, 12, true);
+  w.FlushMarks();
+  for (int i = 0; i < 8; ++i) w.AppendLog("line " + std::to_string(i));
+
+  // Larger: the views share the new width and take most of the new height,
+  // the log takes the rest, the stop button stays beside the log.
+  w.resize(w.size() - w.centralWidget()->size() + QSize(1026, 770));
+  QApplication::processEvents();
+  const QSize client = w.centralWidget()->size();
+  ASSERT_EQ(client, QSize(1026, 770));
+  const QRect ref = w.picRef()->geometry(), def = w.picDef()->geometry(), log = w.text1()->geometry();
+  EXPECT_EQ(ref, QRect(9, 8, 500, 500));
+  EXPECT_EQ(def.size(), ref.size());
+  EXPECT_EQ(def.right(), client.width() - 11);
+  EXPECT_EQ(w.progressBar()->geometry(), QRect(8, 516, 1009, 25));
+  EXPECT_EQ(log, QRect(8, 548, 961, 215));
+  EXPECT_LE(log.bottom(), client.height() - 1);
+  EXPECT_EQ(w.arret()->geometry().left(), log.right() + 15);
+  EXPECT_TRUE(w.arret()->geometry().top() > log.top() && w.arret()->geometry().bottom() < log.bottom());
+  // The reference view is drawn again at its new size, with its marks.
+  EXPECT_EQ(w.picRef()->image().size(), QSize(500, 500));
+  auto at = [&](double x, double y) { return QColor(w.picRef()->image().pixel(w.picRef()->toPixel(x, y).toPoint())); };
+  EXPECT_EQ(at(10, 10), QColor(0, 200, 0));
+  EXPECT_EQ(at(30, 20), QColor(128, 128, 128));
+  w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_enlarged.png").string()));
 }
 
 TEST_F(EngineWindow, AboutBoxOpensWithoutWaitingAndShowsThePhotoWhileHeld) {

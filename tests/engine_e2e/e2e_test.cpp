@@ -2,10 +2,13 @@
 // 512 x 512 speckle pictures with a known displacement field: a rigid
 // sub-pixel shift, a uniform strain of 2 %, a sinusoid, and an incremental
 // set of four pictures (three pairs). Also: two runs give byte-identical result files, and
-// a stopped run leaves the results of an earlier run untouched.
+// a stopped run leaves the results of an earlier run untouched. The results
+// are the same byte for byte on 1, 2, 3 and 8 threads, also for a run stopped
+// in the middle of a walk and for a job that ends for too many bad patterns.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,11 +33,33 @@ std::string Bytes(const fs::path& p) {
 
 std::vector<std::pair<int, int>> Centres(const fs::path& p) {
   std::vector<dz::PatternRecord> records;
-  dz::ReadResultRecords(p.string(), records);
+  std::string why;
+  // A result that is there reads whole: a record without its fields is an error.
+  if (!dz::ReadResultRecords(p.string(), records, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   std::vector<std::pair<int, int>> out;
   for (const auto& r : records) out.emplace_back(r.x, r.y);
   return out;
 }
+
+// Sets DAZEVE_THREADS for the life of the object.
+class EngineThreadsSetting {
+ public:
+  explicit EngineThreadsSetting(int threads) {
+    if (const char* v = std::getenv("DAZEVE_THREADS")) old_ = v;
+    setenv("DAZEVE_THREADS", std::to_string(threads).c_str(), 1);
+  }
+  ~EngineThreadsSetting() {
+    if (old_.empty())
+      unsetenv("DAZEVE_THREADS");
+    else
+      setenv("DAZEVE_THREADS", old_.c_str(), 1);
+  }
+
+ private:
+  std::string old_;
+};
+
+constexpr int kThreadCounts[] = {1, 2, 3, 8};
 
 class EngineEndToEnd : public ::testing::Test {
  protected:
@@ -144,4 +169,94 @@ TEST_F(EngineEndToEnd, LaterIncrementalResultsChainTheirPredecessors) {
   EXPECT_LT(at("PicDef=inc3.bmp"), at("[MODULE]"));
   EXPECT_EQ(at("ResultFrom=inc-2.res"), at("[INCREMENTAL]") + 1);
   EXPECT_EQ(std::count(head.begin(), head.end(), std::string("[INCREMENTAL]")), 1);
+}
+
+TEST_F(EngineEndToEnd, SameResultsOnOneTwoThreeAndEightThreads) {
+  for (int threads : kThreadCounts) {
+    SCOPED_TRACE(threads);
+    EngineThreadsSetting setting(threads);
+    dz::test::RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir_.string(), ""});
+    for (const auto& j : jobs_) EXPECT_TRUE(Bytes(ResultOf(j)) == firstResults_[j.dataFile]) << j.dataFile;
+    // The window sees the same: progress, faces and marks in the same order.
+    EXPECT_EQ(host.log.size(), firstLog_.size());
+  }
+}
+
+TEST_F(EngineEndToEnd, RunStoppedInAWalkWritesNothingOnAnyNumberOfThreads) {
+  std::vector<int> firstProgress;
+  std::size_t firstMarks = 0;
+  for (int threads : kThreadCounts) {
+    SCOPED_TRACE(threads);
+    EngineThreadsSetting setting(threads);
+    dz::test::RecordingHost host;
+    int yields = 0;
+    host.onYield = [&] {
+      if (++yields == 6) host.stop = true;  // a few levels into the first walk
+    };
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir_.string(), ""});
+    EXPECT_EQ(host.log[1], "Calculus stopped by user");
+    for (const auto& j : jobs_) EXPECT_TRUE(Bytes(ResultOf(j)) == firstResults_[j.dataFile]) << j.dataFile;
+    if (threads == 1) {
+      firstProgress = host.progress;
+      firstMarks = host.marks.size();
+      EXPECT_GT(firstMarks, 0u);
+    } else {
+      EXPECT_EQ(host.progress, firstProgress);
+      EXPECT_EQ(host.marks.size(), firstMarks);
+    }
+  }
+}
+
+// A job that ends for too many bad patterns: the deformed picture is the
+// reference in a disc around the first start point and a plain grey
+// elsewhere, so the first walk finds good patterns and then bad ones, and
+// the walks from the other start points, on the grey, fail at once until
+// the share of bad patterns passes two thirds. Twenty grid
+// nodes, so every pattern is a progress step. The records written so far are the same on
+// every number of threads.
+TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) {
+  const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_e2e_too_many_bad";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const int n = 128;
+  const vq::GreyPicture ref = vqtest::MakeSpeckle(n, n, 5);
+  vq::GreyPicture def = ref;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      if ((x - 60) * (x - 60) + (y - 60) * (y - 60) > 20 * 20) def.pixels[static_cast<std::size_t>(y) * n + x] = 25;
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), ref));
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), def));
+  vqtest::DataFileSpec spec;
+  spec.picRef = "ref.bmp";
+  spec.picDef = "def.bmp";
+  spec.outlines = {vqtest::Rectangle(45, 35, 85, 85)};  // x 50..80, y 40..80: 20 nodes
+  spec.startPoints = {{60, 60, 0, 0}};
+  for (int k = 1; k < 20; ++k) spec.startPoints.push_back({80, 80, 0, 0});  // on the grey: bad at once
+  ASSERT_TRUE(vqtest::WriteDataFile((dir / "bad.don").string(), spec));
+  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"bad.don"});
+  const fs::path result = dz::ResultPathFor((dir / "bad.don").string());
+
+  std::string first;
+  for (int threads : kThreadCounts) {
+    SCOPED_TRACE(threads);
+    EngineThreadsSetting setting(threads);
+    fs::remove(result);
+    dz::test::RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    ASSERT_GE(host.log.size(), 3u);
+    EXPECT_EQ(host.log[1], "* Too many bad patterns");
+    const std::string bytes = Bytes(result);
+    if (threads == 1) {
+      first = bytes;
+      std::vector<dz::PatternRecord> records;
+      dz::ReadResultRecords(result.string(), records);
+      EXPECT_GT(records.size(), 3u);  // good patterns and several levels before the end
+    } else {
+      EXPECT_TRUE(bytes == first);
+    }
+  }
 }

@@ -61,7 +61,9 @@ std::vector<std::string> ReadLines(const fs::path& p) {
 // Records after [RESULTS]: (x, y, start point) of each.
 std::vector<dz::PatternRecord> Records(const fs::path& p) {
   std::vector<dz::PatternRecord> out;
-  dz::ReadResultRecords(p.string(), out);
+  std::string why;
+  // A result that is there reads whole: a record without its fields is an error.
+  if (!dz::ReadResultRecords(p.string(), out, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   return out;
 }
 
@@ -209,10 +211,11 @@ struct SolveCall {
 };
 
 // A stand-in solver: `accept` decides from the call; an accepted pattern gets
-// `field` (or its estimate when none is given).
+// `field` (or its estimate when none is given). It records its calls, so the
+// walks that use it run on one thread.
 dz::PatternSolver StubSolver(std::vector<SolveCall>& calls, std::function<bool(const SolveCall&)> accept,
                              std::optional<dz::BilinearField> field = std::nullopt) {
-  return [&calls, accept, field](dz::EngineJob&, double x, double y, const dz::BilinearField& in, int& L,
+  return [&calls, accept, field](const dz::EngineJob&, dz::SolverScratch&, double x, double y, const dz::BilinearField& in, int& L,
                                  dz::BilinearField& out, int16_t scanFirst) -> int16_t {
     SolveCall c{x, y, in, L, scanFirst};
     calls.push_back(c);
@@ -244,7 +247,7 @@ TEST(PropagateGrid, SizesTriedAndABadStartPattern) {
     ASSERT_EQ(dz::BuildPatternGrid(job, grid, host), -1);
     std::vector<SolveCall> calls;
     ASSERT_EQ(dz::PropagateGrid(job, grid, host, (dir / "a.res").string(),
-                                StubSolver(calls, [](const SolveCall&) { return false; })),
+                                StubSolver(calls, [](const SolveCall&) { return false; }), 1),
               -1);
     std::vector<int> sizes;
     for (const SolveCall& sc : calls) sizes.push_back(sc.L);
@@ -278,7 +281,7 @@ TEST(PropagateGrid, EstimateComesFromTheParentField) {
   std::vector<SolveCall> calls;
   fs::path dir = FreshDir("estimate");
   ASSERT_EQ(dz::PropagateGrid(job, grid, host, (dir / "e.res").string(),
-                              StubSolver(calls, [](const SolveCall&) { return true; }, f)),
+                              StubSolver(calls, [](const SolveCall&) { return true; }, f), 1),
             -1);
   ASSERT_GE(calls.size(), 3u);
   // Second pattern: the node below (y = 60), one grid step further down:
@@ -305,7 +308,7 @@ TEST(PropagateGrid, TooManyBadPatternsWritesTheResultSoFar) {
   fs::path dir = FreshDir("too_many_bad");
   std::vector<SolveCall> calls;
   EXPECT_EQ(dz::PropagateGrid(job, grid, host, (dir / "b.res").string(),
-                              StubSolver(calls, [](const SolveCall&) { return false; })),
+                              StubSolver(calls, [](const SolveCall&) { return false; }), 1),
             0);
   EXPECT_EQ(host.log, std::vector<std::string>{"* Too many bad patterns"});
   EXPECT_EQ(Records(dir / "b.res").size(), 2u);
@@ -325,7 +328,7 @@ TEST(PropagateGrid, StopLeavesAnExistingResultUntouched) {
   host.stop = true;
   std::vector<SolveCall> calls;
   EXPECT_EQ(dz::PropagateGrid(job, grid, host, (dir / "s.res").string(),
-                              StubSolver(calls, [](const SolveCall&) { return true; })),
+                              StubSolver(calls, [](const SolveCall&) { return true; }), 1),
             0);
   ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], "Calculus stopped by user");

@@ -83,7 +83,7 @@ struct Call {
 };
 
 dz::PatternSolver Stub(std::vector<Call>& calls, std::function<int16_t(const Call&, dz::BilinearField&)> answer) {
-  return [&calls, answer](dz::EngineJob&, double x, double y, const dz::BilinearField& in, int& L,
+  return [&calls, answer](const dz::EngineJob&, dz::SolverScratch&, double x, double y, const dz::BilinearField& in, int& L,
                           dz::BilinearField& out, int16_t scan) -> int16_t {
     calls.push_back({x, y, L, scan, in});
     out = in;
@@ -93,7 +93,9 @@ dz::PatternSolver Stub(std::vector<Call>& calls, std::function<int16_t(const Cal
 
 std::vector<dz::PatternRecord> RecordsOf(const fs::path& p) {
   std::vector<dz::PatternRecord> out;
-  dz::ReadResultRecords(p.string(), out);
+  std::string why;
+  // A result that is there reads whole: a record without its fields is an error.
+  if (!dz::ReadResultRecords(p.string(), out, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   return out;
 }
 
@@ -200,7 +202,13 @@ TEST(RunIncremental, UnusablePreviousResultsFailWithALine) {
   std::vector<std::string> blank = full;
   blank.insert(blank.end() - 4, "");
   std::vector<std::string> noRecords = PreviousResult({});
+  std::vector<std::string> onlySections = noRecords;
+  onlySections.insert(onlySections.end(), {"[END]", "[MORE]"});
+  std::vector<std::string> tab = full;
+  tab[tab.size() - 4] = "-1\t20 60 0.000000000000 0.000000000000";
   const Case cases[] = {
+      {"only section lines after [RESULTS]", onlySections, true, "holds no pattern record"},
+      {"a tab in a record line", tab, true, "line 5 after its [RESULTS] line does not begin a record"},
       {"missing", {}, false, "Can't read"},
       {"empty", {}, true, "no [RESULTS]"},
       {"no results section", {"[PICTURES]", "PicRef=a"}, true, "no [RESULTS]"},

@@ -151,3 +151,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, Strains,
                          });
 
 }  // namespace
+
+namespace {
+
+// Large patterns near the four borders of a stretched picture: a uniform
+// strain of 2 % about the centre carries the corner windows of the outer
+// patterns towards the border. Patterns whose corner windows still lie
+// inside the picture are solved, at the first and at the last row and
+// column alike.
+TEST(BorderPatterns, LargePatternsAreSolvedAtEveryBorder) {
+  constexpr int kPicture = 256;
+  const auto field = vqtest::Affine(0.3, -0.2, 0.02, 0, 0, 0.02, kPicture / 2.0, kPicture / 2.0);
+  const auto pair = vqtest::MakeSpecklePair(kPicture, kPicture, 77, field);
+  dz::EngineJob job;
+  LoadPictures(job, pair.reference, pair.deformed);
+  struct Place {
+    int x, y;
+  } places[] = {{40, 128}, {216, 128}, {128, 40}, {128, 216}, {40, 40}, {216, 216}, {40, 216}, {216, 40}};
+  for (const Place& p : places) {
+    int L = 32;
+    // The estimate a neighbour one grid step away would give: the field
+    // over the pattern, off by a fifth of a pixel.
+    double u = 0, v = 0;
+    field(p.x - L / 2, p.y - L / 2, u, v);
+    dz::BilinearField estimate;
+    estimate.au = 0.02 * L;
+    estimate.bv = 0.02 * L;
+    estimate.du = u + 0.2;
+    estimate.dv = v - 0.2;
+    dz::BilinearField out;
+    ASSERT_EQ(dz::SolvePattern(job, p.x, p.y, estimate, L, out, 0), -1) << p.x << "," << p.y;
+    field(p.x, p.y, u, v);
+    EXPECT_NEAR(out.CentreU(), u, 0.02) << p.x << "," << p.y;
+    EXPECT_NEAR(out.CentreV(), v, 0.02) << p.x << "," << p.y;
+  }
+}
+
+}  // namespace

@@ -33,19 +33,20 @@ class Criterion : public ::testing::Test {
 };
 
 TEST_F(Criterion, WindowTestBoundsForBothKinds) {
-  // Zero shape tables, L = 10, h = 5, W = 60, H = 50: the candidate passes
-  // from 2h to W - 2h along x (H - 2h along y), bounds included.
+  // Zero shape tables, L = 10, h = 5, W = 60, H = 50: every sample must lie
+  // 3 pixels inside the picture, so the candidate passes from h + 3 to
+  // W - h - 3 along x (H - h - 3 along y), bounds included.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double X, Y;
     bool inside;
-  } cases[] = {{50, 25, true},  {50.001, 25, false}, {10, 25, true},  {9.999, 25, false},
-               {30, 40, true},  {30, 40.001, false}, {30, 10, true},  {30, 9.999, false},
+  } cases[] = {{52, 25, true},  {52.001, 25, false}, {8, 25, true},   {7.999, 25, false},
+               {30, 42, true},  {30, 42.001, false}, {30, 8, true},   {30, 7.999, false},
                {nan, 25, false}, {30, nan, false},   {1e300, 25, false}, {-1e300, 25, false}};
   for (int kind : {0, 1}) {
     Load(speckle, speckle, kind);
-    dz::EvaluateCriterion(job, 30, 25, 50.001, 25, kL);
-    EXPECT_FALSE(job.PixelCache.filled);  // the penalty leaves the cache alone
+    dz::EvaluateCriterion(job, 30, 25, 52.001, 25, kL);
+    EXPECT_FALSE(job.scratch.PixelCache.filled);  // the penalty leaves the cache alone
     for (const auto& c : cases) {
       const auto o = dz::EvaluateCriterion(job, 30, 25, c.X, c.Y, kL);
       EXPECT_EQ(o.measured, c.inside) << kind << " " << c.X << "," << c.Y;
@@ -54,6 +55,25 @@ TEST_F(Criterion, WindowTestBoundsForBothKinds) {
       }
     }
   }
+}
+
+TEST_F(Criterion, StretchedWindowsKeepTheSameMarginAtEveryBorder) {
+  // A window stretched by 1 pixel along x and y (au = bv = 1 over L = 10):
+  // its offsets about the centre run from -0.5 to 0.5, so its extreme
+  // samples reach h + 0.5 on either side of the candidate. The bounds are
+  // mirror images: 8.5 and W - 8.5 along x, 8.5 and H - 8.5 along y.
+  Load(speckle, speckle, 1);
+  dz::BilinearField stretch;
+  stretch.au = 1;
+  stretch.bv = 1;
+  dz::FillShapeTables(job, stretch, kL);
+  struct Case {
+    double X, Y;
+    bool inside;
+  } cases[] = {{8.5, 25, true},  {8.499, 25, false}, {51.5, 25, true}, {51.501, 25, false},
+               {30, 8.5, true},  {30, 8.499, false}, {30, 41.5, true}, {30, 41.501, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(dz::EvaluateCriterion(job, 30, 25, c.X, c.Y, kL).measured, c.inside) << c.X << "," << c.Y;
 }
 
 TEST_F(Criterion, IdenticalWindowsGiveZero) {
@@ -96,33 +116,33 @@ TEST_F(Criterion, CrossedCriterionReadsAWindowOncePerCorner) {
   Load(speckle, speckle, 1);
   const double first = dz::DazeveationCriterion(job, 30, 25, 30.3, 25.1, kL);
   dz::DazeveationCriterion(job, 30, 25, 29.7, 24.6, kL);
-  EXPECT_EQ(job.WindowReads, 1);
+  EXPECT_EQ(job.scratch.WindowReads, 1);
   EXPECT_EQ(dz::DazeveationCriterion(job, 30, 25, 30.3, 25.1, kL, true), first);  // read anew, same value
-  EXPECT_EQ(job.WindowReads, 2);
+  EXPECT_EQ(job.scratch.WindowReads, 2);
   dz::DazeveationCriterion(job, 31, 25, 30.3, 25.1, kL);  // another corner
-  EXPECT_EQ(job.WindowReads, 3);
+  EXPECT_EQ(job.scratch.WindowReads, 3);
   dz::FillShapeTables(job, dz::BilinearField{}, 8);
   dz::DazeveationCriterion(job, 31, 25, 30.3, 25.1, 8);  // another size
-  EXPECT_EQ(job.WindowReads, 4);
+  EXPECT_EQ(job.scratch.WindowReads, 4);
 
   // The square criterion never fills the cache: a crossed evaluation after
   // it at a new corner reads the window.
   Load(speckle, speckle, 0);
   dz::DazeveationCriterion(job, 20, 20, 20, 20, kL);
-  EXPECT_FALSE(job.PixelCache.filled);
+  EXPECT_FALSE(job.scratch.PixelCache.filled);
   job.settings.params.Dazeveation = 1;
-  const long long before = job.WindowReads;
+  const long long before = job.scratch.WindowReads;
   dz::DazeveationCriterion(job, 20, 20, 20, 20, kL);
-  EXPECT_EQ(job.WindowReads, before + 1);
+  EXPECT_EQ(job.scratch.WindowReads, before + 1);
 }
 
 TEST_F(Criterion, RealCentredWindowsShareACacheWithinAHundredthOfAPixel) {
   Load(speckle, speckle, 1, 1, -1);
   dz::DazeveationCriterion(job, 30.001, 25, 30, 25, kL);
   dz::DazeveationCriterion(job, 30.004, 25, 30, 25, kL);
-  EXPECT_EQ(job.WindowReads, 1);
+  EXPECT_EQ(job.scratch.WindowReads, 1);
   dz::DazeveationCriterion(job, 30.014, 25, 30, 25, kL);
-  EXPECT_EQ(job.WindowReads, 2);
+  EXPECT_EQ(job.scratch.WindowReads, 2);
   // The real-centred variant samples the reference picture by spline: at a
   // whole centre it compares identical windows.
   EXPECT_NEAR(dz::DazeveationCriterion(job, 30, 25, 30, 25, kL), 0.0, 1e-6);
@@ -146,7 +166,7 @@ TEST(ShapeTables, WindowOffsetsAreCentredOnTheWindow) {
   f.bv = 0.4;
   f.dv = -2;
   dz::FillShapeTables(job, f, 16);
-  const auto& s = job.shape;
+  const auto& s = job.scratch.shape;
   EXPECT_DOUBLE_EQ(s.ShapeU[16][16], 0.8 + 0.3 + 0.16);  // the constant terms are left out
   EXPECT_DOUBLE_EQ(s.ShapeU[8][8], 0.4 + 0.15 + 0.04);
   EXPECT_EQ(s.WindowU[8][8], 0.0);

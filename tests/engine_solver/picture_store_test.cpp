@@ -56,8 +56,11 @@ TEST_P(BmpChecks, BadFileIsRefusedAndFailsTheJobWithItsLine) {
   dz::EngineJob job;
   job.settings.params.GridStep = 8;
   EXPECT_EQ(dz::LoadRefPicture(job, host, path), 0);
-  ASSERT_EQ(host.log.size(), 1u);
+  ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], "Erreur " + path + " is not a BMP file");
+  std::string why;
+  vq::ReadGreyBmp(path, p, &why);
+  EXPECT_EQ(host.log[1], "* " + why);  // the reader's reason
   EXPECT_TRUE(job.RefPixels.Empty());
   EXPECT_EQ(job.W, 0);
   EXPECT_TRUE(host.events.empty());  // nothing shown
@@ -91,8 +94,9 @@ TEST(BmpFile, MissingFileIsNotABmp) {
   dz::EngineJob job;
   const std::string path = OutPath("no_such_file.bmp");
   EXPECT_EQ(dz::LoadDefPicture(job, host, path), 0);
-  ASSERT_EQ(host.log.size(), 1u);
+  ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], "Error " + path + " is not a BMP file");
+  EXPECT_EQ(host.log[1], "* the file cannot be opened");
 }
 
 TEST(BmpFile, RowsWithFillBytesAndExtraBytesAfterTheLastRow) {
@@ -160,7 +164,7 @@ TEST_F(PictureStore, DirectJobReadsBothPicturesWithTheirMargin) {
   // Direct job: no reference spline table; the deformed one built.
   EXPECT_TRUE(job.RefBicubic.Empty());
   EXPECT_FALSE(job.DefBicubic.Empty());
-  EXPECT_NE(job.DefBicubic.At(10, 10)[3], 0.0f);
+  EXPECT_NE(job.DefBicubic.Coefficient(10, 10, 3), 0.0f);
   EXPECT_EQ(host.events, (std::vector<std::string>{"yield", "ref", "yield", "def", "yield", "busy", "idle"}));
   EXPECT_EQ(host.refShown, ref.pixels);
   // Node capacity nearest((40 / 8) * (50 / 8)) = nearest(31.25).
@@ -174,7 +178,7 @@ TEST_F(PictureStore, BilinearJobKeepsAZeroDeformedSplineTable) {
   ASSERT_FALSE(job.DefBicubic.Empty());
   for (int x = 0; x <= 50; ++x)
     for (int y = 0; y <= 40; ++y)
-      for (int k = 0; k < 15; ++k) ASSERT_EQ(job.DefBicubic.At(x, y)[k], 0.0f);
+      for (int k = 0; k < 15; ++k) ASSERT_EQ(job.DefBicubic.Coefficient(x, y, k), 0.0f);
 }
 
 TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
@@ -186,7 +190,7 @@ TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
   EXPECT_EQ(host.refShown, initial.pixels);
   EXPECT_EQ(job.RefPixels.At(7, 7), ref.At(7, 7));  // grey levels from the reference
   EXPECT_FALSE(job.RefBicubic.Empty());
-  EXPECT_NE(job.RefBicubic.At(10, 10)[3], 0.0f);
+  EXPECT_NE(job.RefBicubic.Coefficient(10, 10, 3), 0.0f);
 
   RecordingHost other;
   ASSERT_EQ(dz::LoadRefPicture(job, other, refPath, OutPath("missing_initial.bmp")), -1);
@@ -198,14 +202,16 @@ TEST_F(PictureStore, DeformedPictureOfAnotherSizeFailsTheJob) {
   ASSERT_TRUE(vq::WriteGreyBmp(otherPath, vqtest::MakeSpeckle(51, 40, 9)));
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
   EXPECT_EQ(dz::LoadDefPicture(job, host, otherPath), 0);
-  ASSERT_EQ(host.log.size(), 1u);
+  ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], "Error " + otherPath + " is not a BMP file");
+  EXPECT_EQ(host.log[1], "* it is 51 x 40 pixels, the reference picture " + std::to_string(job.W) + " x " +
+                             std::to_string(job.H));
 }
 
 TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
-  job.PixelCache.filled = true;
-  job.PointCache.filled = true;
+  job.scratch.PixelCache.filled = true;
+  job.scratch.PointCache.filled = true;
   int calls = 0;
   job.AllocNodeTables = [&calls](dz::EngineJob& j) {
     ++calls;
@@ -213,8 +219,8 @@ TEST_F(PictureStore, NextJobReplacesTheTablesAndEmptiesTheCaches) {
   };
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(job.PixelCache.filled);
-  EXPECT_FALSE(job.PointCache.filled);
+  EXPECT_FALSE(job.scratch.PixelCache.filled);
+  EXPECT_FALSE(job.scratch.PointCache.filled);
   // A failing reference picture leaves no picture of the earlier job behind.
   EXPECT_EQ(dz::LoadRefPicture(job, host, OutPath("missing.bmp")), 0);
   EXPECT_TRUE(job.RefPixels.Empty());

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "solver_fixture.h"
@@ -50,15 +52,15 @@ TEST(SplineTable, ImpulseGivesTheTwoDimensionalWeights) {
   // w_a(20 - x) w_b(20 - y) * 255.
   const auto t = TableOf(PictureOf(40, 40, [](int x, int y) { return x == 20 && y == 20 ? 255 : 0; }));
   const auto b = Built(t);
-  EXPECT_NEAR(b.At(21, 21)[0] / 255.0, 49.0 / 225.0, 1e-6);   // P(x - 1, y - 1) in entry 0
-  EXPECT_NEAR(b.At(20, 20)[5] / 255.0, 729.0 / 225.0, 1e-6);  // P(x, y) in entry 5
+  EXPECT_NEAR(b.Coefficient(21, 21, 0) / 255.0, 49.0 / 225.0, 1e-6);   // P(x - 1, y - 1) in entry 0
+  EXPECT_NEAR(b.Coefficient(20, 20, 5) / 255.0, 729.0 / 225.0, 1e-6);  // P(x, y) in entry 5
   for (int x = 18; x <= 22; ++x)
     for (int y = 18; y <= 22; ++y)
       for (int k = 0; k < 15; ++k) {
         const int a = dz::kSplinePowers[k].a, bb = dz::kSplinePowers[k].b;
         const int p = 20 - x, q = 20 - y;
         const double expected = (p < -1 || p > 2 || q < -1 || q > 2) ? 0.0 : Weight(a, p) * Weight(bb, q) * 255;
-        ASSERT_NEAR(b.At(x, y)[k], expected, 1e-4) << x << "," << y << " k " << k;
+        ASSERT_NEAR(b.Coefficient(x, y, k), expected, 1e-4) << x << "," << y << " k " << k;
       }
 }
 
@@ -69,7 +71,7 @@ TEST(SplineTable, RampAlongXIsReproducedExactly) {
   // their fourth samples; everywhere before them the ramp is exact.
   for (int x = 2; x <= 57; ++x)
     for (int y = 2; y <= 27; ++y)
-      for (int k = 0; k < 15; ++k) ASSERT_EQ(b.At(x, y)[k], k == 3 ? 1.0f : 0.0f) << x << "," << y << " " << k;
+      for (int k = 0; k < 15; ++k) ASSERT_EQ(b.Coefficient(x, y, k), k == 3 ? 1.0f : 0.0f) << x << "," << y << " " << k;
   EXPECT_DOUBLE_EQ(dz::SplineSample(t, b, 10.25, 7.5), 10.25);
   EXPECT_DOUBLE_EQ(dz::SplineSample(t, b, 56.9, 26.2), 56.9);
 }
@@ -78,13 +80,13 @@ TEST(SplineTable, ConstantPictureAndUnbuiltBorderGiveZeros) {
   const auto flat = Built(TableOf(PictureOf(20, 20, [](int, int) { return 140; })));
   for (int x = 0; x <= 17; ++x)
     for (int y = 0; y <= 17; ++y)
-      for (int k = 0; k < 15; ++k) ASSERT_EQ(flat.At(x, y)[k], 0.0f);
+      for (int k = 0; k < 15; ++k) ASSERT_EQ(flat.Coefficient(x, y, k), 0.0f);
   const auto t = TableOf(vqtest::MakeSpeckle(30, 20, 4));
   const auto b = Built(t);
   for (int k = 0; k < 15; ++k) {
-    EXPECT_EQ(b.At(1, 5)[k], 0.0f);
-    EXPECT_EQ(b.At(29, 5)[k], 0.0f);  // x > W - 2
-    EXPECT_EQ(b.At(5, 19)[k], 0.0f);  // y > H - 2
+    EXPECT_EQ(b.Coefficient(1, 5, k), 0.0f);
+    EXPECT_EQ(b.Coefficient(29, 5, k), 0.0f);  // x > W - 2
+    EXPECT_EQ(b.Coefficient(5, 19, k), 0.0f);  // y > H - 2
   }
 }
 
@@ -150,6 +152,38 @@ TEST(SampleRefBicubic, ZeroOutsideTheBuiltArea) {
       EXPECT_EQ(s, dz::SplineSample(job.RefPixels, job.RefBicubic, c.x, c.y)) << c.x << "," << c.y;
   }
   EXPECT_EQ(dz::SampleRefBicubic(job, 7, 9), ref.At(7, 9));
+}
+
+}  // namespace
+
+namespace {
+
+// The spline sample as its formula reads, entry by entry from the table,
+// every product and sum in 64-bit reals, left to right.
+double SplineByFormula(const dz::GreyTable& p, const dz::BicubicTable& t, double X, double Y) {
+  const int ix = static_cast<int>(X), iy = static_cast<int>(Y);
+  const double fx = X - ix, fy = Y - iy;
+  double c[15];
+  for (int k = 0; k < 15; ++k) c[k] = t.Coefficient(ix, iy, k);
+  return p.At(ix, iy) + fx * (c[3] + fx * (c[7] + fx * c[11])) + fy * (c[12] + fy * (c[13] + fy * c[14])) +
+         fx * fy *
+             (c[0] + fy * (c[1] + fy * c[2]) + fx * (c[4] + fx * c[8]) +
+              fx * fy * (c[5] + fy * c[6] + fx * c[9] + fx * fy * c[10]));
+}
+
+TEST(SplineSample, SameToTheLastBitAsItsFormula) {
+  const dz::GreyTable t = TableOf(vqtest::MakeSpeckle(64, 48, 31));
+  const dz::BicubicTable b = Built(t);
+  std::uint64_t state = 12345;
+  auto next = [&] {  // a fixed sequence of positions over the built area
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const double X = 2 + next() * 59.999, Y = 2 + next() * 43.999;
+    const double got = dz::SplineSample(t, b, X, Y), want = SplineByFormula(t, b, X, Y);
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << X << "," << Y << ": " << got << " " << want;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Small file helpers for tests: a fresh folder under the test output folder
-// and a text file written with CR LF line ends.
+// Small file helpers for tests: a fresh folder under the test output folder,
+// a file's bytes, and a text file written with CR LF line ends.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ inline std::filesystem::path FreshDir(const std::string& area, const std::string
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
   return d;
+}
+
+// The whole file as it is on disk (empty when it cannot be read).
+inline std::string ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteLines(const std::filesystem::path& p, const std::vector<std::string>& lines) {

@@ -280,16 +280,15 @@ TEST_F(ShellTest, AnalyseOfASequenceReadsItsSet) {
   EXPECT_EQ(analysis->SetList()->count(), 2);
 }
 
-TEST_F(ShellTest, SequenceBeyondItsCapacityIsCutWithAMessage) {
+TEST_F(ShellTest, SequenceBeyondItsCapacityIsRefusedWithAMessage) {
   ASSERT_TRUE(Start());
   std::string lines;
   for (int i = 1; i <= kMaxSeq + 3; ++i) lines += "d" + std::to_string(i) + ".don\r\n";
   WriteFile(Dir() + "/big-S.seq", lines);
   State().CurrentFile = Dir() + "/big-S.seq";
   State().LastDir = Dir();
-  EXPECT_TRUE(ReadCurrentSet());
-  EXPECT_EQ(State().SeqCount, kMaxSeq);
-  EXPECT_EQ(State().SeqFileName[kMaxSeq], "d2048.don");
+  EXPECT_FALSE(ReadCurrentSet());
+  EXPECT_EQ(State().SeqCount, 0);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("2048")));
 
@@ -354,6 +353,52 @@ TEST_F(ShellTest, RegisteredWindowsReplaceTheStandIns) {
   QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
   EXPECT_EQ(built, 1);
   EXPECT_NE(dynamic_cast<PlaceholderWindow*>(WorkWindowInstance(WorkWindow::InputData)), nullptr);
+}
+
+// A centred child window larger than the client area is made as small as
+// the area at the main window's smallest size, and takes its own size again,
+// centred, when the main window grows. One whose content cannot shrink keeps
+// its title bar in sight.
+class WideWindow : public QWidget {
+ public:
+  explicit WideWindow(QSize minimum) {
+    setWindowTitle(QStringLiteral("Input data"));
+    setMinimumSize(minimum);
+    resize(760, 450);
+  }
+};
+
+TEST_F(ShellTest, CentredWindowsFitTheClientAreaAndFollowIt) {
+  ASSERT_TRUE(Start());
+  QWidget* client = form_->ClientMdi()->viewport();
+  struct Case {
+    QSize minimum;
+    bool shrinks;
+  } cases[] = {{QSize(200, 150), true}, {QSize(760, 450), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shrinks ? "shrinks" : "cannot shrink");
+    CloseAllWindows();
+    form_->resize(800, 600);
+    QCoreApplication::processEvents();
+    RegisterWorkWindow(WorkWindow::InputData, [&c] { return new WideWindow(c.minimum); }, Placement::Centred);
+    QWidget* frame = FrameOf(ShowWorkWindow(WorkWindow::InputData));
+    const QSize own = frame->size();
+    form_->resize(640, 480);
+    QCoreApplication::processEvents();
+    const QRect area(QPoint(0, 0), client->size());
+    if (c.shrinks) {
+      EXPECT_TRUE(area.contains(frame->geometry()));
+      EXPECT_EQ(frame->size(), own.boundedTo(area.size()));
+    } else {
+      EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    }
+    form_->resize(1000, 760);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->size(), own);
+    EXPECT_NEAR(frame->geometry().center().x(), client->width() / 2, 2);
+    EXPECT_NEAR(frame->geometry().center().y(), client->height() / 2, 2);
+  }
+  UnregisterWorkWindow(WorkWindow::InputData);
 }
 
 TEST_F(ShellTest, ClosingTheMainWindowGoesBackToTheStartFolder) {

@@ -63,8 +63,8 @@ TEST_F(ShellTest, CollectorTakesTablesWhileOpen) {
   AppendToCollector("lost\r\n");  // closed: nothing, and nothing opens
   EXPECT_FALSE(IsInfoLoaded());
 
-  s.CollectorHead = "a-1.res\r\n";
-  s.CollectorBody = "_______\t\t    X     \r\n";
+  s.CollectorTitle = "a-1.res\r\n";
+  s.CollectorHeads = "_______\t\t    X     \r\n";
   ResetCollector();
   ASSERT_TRUE(IsInfoLoaded());
   auto* info = qobject_cast<InfoStandIn*>(WorkWindowInstance(WorkWindow::DataCollector));

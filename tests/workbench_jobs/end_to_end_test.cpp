@@ -6,6 +6,7 @@
 // known displacement found.
 #include <QLabel>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -15,6 +16,8 @@
 #include "core/main_form.h"
 #include "jobs/input_data_window.h"
 #include "jobs/manage_jobs_window.h"
+#include "jobs/set_files.h"
+#include "jobs/shell_links.h"
 #include "jobs_fixture.h"
 #include "speckle.h"
 #include "text_file.h"
@@ -75,6 +78,22 @@ Records ReadRecords(const std::string& path, double du, double dv) {
   return r;
 }
 
+// The workbench as the program starts it in `folder` (its start folder): the
+// state's defaults, the configuration file read there, the main window shown.
+// The current folder comes back when it goes.
+struct StartedWorkbench {
+  explicit StartedWorkbench(const QString& folder) : previousDir(QDir::currentPath()) {
+    vq::wb::ResetState();
+    started = QDir::setCurrent(folder) && main.Load();
+    vq::wb::RegisterJobsWindows();
+    main.show();
+  }
+  ~StartedWorkbench() { QDir::setCurrent(previousDir); }
+  QString previousDir;
+  vq::wb::MDIForm1 main;
+  bool started = false;
+};
+
 }  // namespace
 
 class EndToEndTest : public JobsWindowTest {
@@ -101,17 +120,9 @@ class EndToEndTest : public JobsWindowTest {
                          ("[PATH]\r\nLastDir=" + data_ + "\r\nExePath=" + engine + "\r\n").toStdString()));
 
     // The workbench starts in its start folder.
-    const QString previousDir = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(start_));
-    struct RestoreDir {
-      QString dir;
-      ~RestoreDir() { QDir::setCurrent(dir); }
-    } restore{previousDir};
-    vq::wb::ResetState();
-    vq::wb::MDIForm1 main;
-    ASSERT_TRUE(main.Load());
-    vq::wb::RegisterJobsWindows();
-    main.show();
+    StartedWorkbench workbench(start_);
+    ASSERT_TRUE(workbench.started);
+    vq::wb::MDIForm1& main = workbench.main;
 
     // Input data: the reference and both deformed pictures.
     QTest::mouseClick(main.Command1(0), Qt::LeftButton);
@@ -180,3 +191,57 @@ class EndToEndTest : public JobsWindowTest {
 TEST_F(EndToEndTest, SequentialSetFromPicturesToResults) { Run(0); }
 
 TEST_F(EndToEndTest, IncrementalSetFromPicturesToResults) { Run(1); }
+
+// The start folder that scripts/run.sh leaves beside the example set, made by
+// the same script: the workbench started there reads its dazeve.ini, and the
+// job queue launches the built engine on a small job, which writes its result.
+// With VQ_START_FOLDER set, that folder (made by run.sh) is used as it is.
+TEST_F(EndToEndTest, WorkbenchInTheReadyStartFolderLaunchesTheEngine) {
+  QString startFolder = qEnvironmentVariable("VQ_START_FOLDER");
+  if (startFolder.isEmpty()) {
+    startFolder = root_ + "/ready start";
+    QProcess script;
+    script.start("bash", {QStringLiteral(VQ_SOURCE_DIR "/scripts/start_folder.sh"), startFolder,
+                          QStringLiteral(VQ_BIN_DIR "/dazeve"), data_});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+  }
+  const std::string exePath = vq::wb::ReadExePath((startFolder + "/dazeve.ini").toStdString());
+  ASSERT_FALSE(exePath.empty());
+
+  // One pair with a known shift of (2, -1) pixels, prepared as the editor would.
+  const int size = 96;
+  std::string error;
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp(D("ref.bmp").toStdString(), vqtest::MakeSpeckle(size, size, 7), &error))
+      << error;
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp(D("a1.bmp").toStdString(),
+                                      vqtest::MakeSpeckle(size, size, 7, vqtest::Translation(2, -1)), &error))
+      << error;
+  std::vector<std::string> lines = vq::jobs::SkeletonLines(vq::wb::ReleaseHeadLines(), "ref.bmp", "a1.bmp");
+  for (auto& l : PreparedSections(size, 2, -1)) lines.push_back(l);
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(D("ref-a1.don").toStdString(), lines));
+
+  StartedWorkbench workbench(startFolder);
+  ASSERT_TRUE(workbench.started);
+  vq::wb::MDIForm1& main = workbench.main;
+  EXPECT_EQ(QDir(QString::fromStdString(State().StartDir)).canonicalPath(), QDir(startFolder).canonicalPath());
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  QTest::mouseClick(main.Command1(1), Qt::LeftButton);
+  auto* queue = qobject_cast<vq::wb::ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
+  ASSERT_NE(queue, nullptr);
+  dialogs_.fileAnswers.push_back(Chosen({D("ref-a1.don")}));
+  ClickNode(queue->Tree1, "Root");
+  qputenv("DAZEVE_AUTO_ANSWER", "1");
+  QTest::mouseClick(queue->Command1, Qt::LeftButton);
+  Settle();
+  qunsetenv("DAZEVE_AUTO_ANSWER");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, QString::fromStdString(exePath) + " is running");
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+  const std::string res = D("ref-a1.res").toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadRecords(res, 2, -1).total > 0; }, 240000));
+  Records r = ReadRecords(res, 2, -1);
+  EXPECT_GT(r.good, r.total / 2);
+  EXPECT_LT(r.worst, 0.25);
+}

@@ -1,6 +1,7 @@
 // The input-data window offscreen: choosing pictures through the scripted
 // dialog, the mode, reordering by drag and drop, continuing to the editor,
 // and reopening existing sets.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -81,7 +82,7 @@ TEST(PictureNames, SortedByCharacterCodesBesideTheFolder) {
 
 TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
   MiseEnDonne* w = Open();
-  ASSERT_TRUE(MakePicture(D("Ref.bmp")));
+  for (const char* n : {"Ref.bmp", "b.bmp", "a10.bmp", "a9.bmp"}) ASSERT_TRUE(MakePicture(D(n)));
   PickReference(w, D("Ref.bmp"));
   ASSERT_EQ(dialogs_.fileRequests.size(), 1u);
   EXPECT_EQ(dialogs_.fileRequests[0].title, "Reading reference picture file");
@@ -136,10 +137,8 @@ TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
 
 TEST_F(InputDataTest, DeformedPicturesOfAnotherFolderAreRefused) {
   MiseEnDonne* w = Open();
-  ASSERT_TRUE(WriteAll(D("Ref.bmp"), "not a picture"));
+  ASSERT_TRUE(MakePicture(D("Ref.bmp")));
   PickReference(w, D("Ref.bmp"));
-  EXPECT_EQ(w->Label2->text(), "\nRef.bmp\n(this picture cannot be read)");
-  EXPECT_FALSE(w->PreviewHasPicture());
   QString other = root_ + "/Data";  // same letters, other case: another folder
   struct Case {
     QStringList files;
@@ -158,6 +157,7 @@ TEST_F(InputDataTest, DeformedPicturesOfAnotherFolderAreRefused) {
 
 TEST_F(InputDataTest, MoreThanASetHoldsIsRefused) {
   MiseEnDonne* w = Open();
+  ASSERT_TRUE(MakePicture(D("Ref.bmp")));
   PickReference(w, D("Ref.bmp"));
   QStringList many;
   for (int i = 0; i <= vq::jobs::kMaxSetFiles; ++i) many << D(QString("p%1.bmp").arg(i, 5, 10, QChar('0')));
@@ -166,6 +166,111 @@ TEST_F(InputDataTest, MoreThanASetHoldsIsRefused) {
   EXPECT_TRUE(dialogs_.messages[0].text.contains("at most 2048")) << dialogs_.messages[0].text.toStdString();
   EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
   EXPECT_FALSE(w->Command1->isEnabled());
+}
+
+// A file that the engine cannot read as a picture is refused when it is
+// chosen, with the reason, and so is a deformed picture of another size.
+TEST_F(InputDataTest, PicturesTheEngineCannotReadAreRefused) {
+  ASSERT_TRUE(WriteAll(D("text.bmp"), "hello\r\n"));
+  ASSERT_TRUE(WriteAll(D("empty.bmp"), ""));
+  ASSERT_TRUE(WriteAll(D("noise.bmp"), std::string("BM\x13\x07\xff\x00\x01\x02\x03\x04\x05", 11)));
+  QImage colour(8, 8, QImage::Format_RGB32);
+  colour.fill(Qt::red);
+  ASSERT_TRUE(colour.save(D("colour.bmp"), "BMP"));
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"text.bmp", "no \"BM\" type"},
+               {"empty.bmp", "the file is empty"},
+               {"noise.bmp", "the headers are cut short"},
+               {"colour.bmp", "not 8 bits per pixel"}};
+  MiseEnDonne* w = Open();
+  const std::string lastDir = State().LastDir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    PickReference(w, D(c.name));
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, "The picture " + D(c.name) +
+                                             " cannot be the reference picture: it is not an 8-bit BMP picture "
+                                             "that the engine can read (" + c.reason + ").");
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+    // As if the dialog had been cancelled.
+    EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+    EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+    EXPECT_EQ(State().LastDir, lastDir);
+  }
+
+  ASSERT_TRUE(MakePicture(D("Ref.bmp"), 64, 48));
+  ASSERT_TRUE(MakePicture(D("a1.bmp"), 64, 48, 1));
+  ASSERT_TRUE(MakePicture(D("a2.bmp"), 64, 48, 2));
+  ASSERT_TRUE(MakePicture(D("small.bmp"), 32, 48));
+  dialogs_.messages.clear();
+  PickReference(w, D("Ref.bmp"));
+  ASSERT_TRUE(dialogs_.messages.empty());
+  ASSERT_TRUE(w->Tree1->exists("Dp"));
+
+  struct DeformedCase {
+    QStringList names;
+    const char* message;
+  } deformed[] = {
+      {{"text.bmp"},
+       "This picture cannot be a deformed picture of the set:\n"
+       "   text.bmp: it is not an 8-bit BMP picture that the engine can read (no \"BM\" type).\n"},
+      {{"small.bmp"},
+       "This picture cannot be a deformed picture of the set:\n"
+       "   small.bmp: it is 32 x 48 pixels, the reference picture 64 x 48 pixels.\n"},
+      {{"a1.bmp", "colour.bmp", "a2.bmp", "small.bmp"},
+       "The deformed pictures cannot be used:\n"
+       "   colour.bmp: it is not an 8-bit BMP picture that the engine can read (not 8 bits per pixel).\n"
+       "   small.bmp: it is 32 x 48 pixels, the reference picture 64 x 48 pixels.\n"},
+  };
+  for (const DeformedCase& c : deformed) {
+    SCOPED_TRACE(c.names.join(' ').toStdString());
+    dialogs_.messages.clear();
+    QStringList paths;
+    for (const QString& n : c.names) paths << D(n);
+    PickDeformed(w, paths);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, QString(c.message) + "Every picture of a set is an 8-bit BMP picture of "
+                                                              "the reference picture's size.");
+    EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+    EXPECT_EQ(w->Tree1->text("Root"), D("Ref-"));
+    EXPECT_FALSE(w->Command1->isEnabled());
+  }
+  dialogs_.messages.clear();
+  PickDeformed(w, {D("a2.bmp"), D("a1.bmp")});
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_EQ(DeformedTexts(w), (QStringList{"a1.bmp", "a2.bmp"}));
+  EXPECT_TRUE(w->Command1->isEnabled());
+}
+
+// Choosing with Enter: the dialog takes the key press and closes, and the
+// release reaches the tree. The preview keeps the chosen picture, as after
+// a click on the dialog's button; keys pressed in the tree still preview.
+TEST_F(InputDataTest, EnterThatClosedTheDialogKeepsThePreview) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  w->Tree1->setFocus();
+  auto releaseEnter = [&] {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Tree1, &release);
+  };
+  PickReference(w, D("Ref.bmp"));
+  releaseEnter();
+  EXPECT_TRUE(w->PreviewHasPicture());
+  EXPECT_EQ(w->Label2->text(), "\nRef.bmp");
+  PickDeformed(w, {D("a1.bmp")});
+  releaseEnter();
+  EXPECT_TRUE(w->PreviewHasPicture());
+  EXPECT_EQ(w->Label2->text(), "\na1.bmp");
+  SaveScreenshot(w, "input_data_after_enter.png");
+
+  w->Tree1->setCurrentItem(w->Tree1->topLevelItem(0));
+  QTest::keyClick(w->Tree1, Qt::Key_End);
+  EXPECT_EQ(w->Label2->text(), "\na1.bmp");
+  QTest::keyClick(w->Tree1, Qt::Key_Home);
+  EXPECT_FALSE(w->PreviewHasPicture());  // the root names no picture
 }
 
 TEST_F(InputDataTest, OneDeformedPictureIsOnePairNamedDon) {
@@ -307,7 +412,7 @@ TEST_F(InputDataTest, PreparedDataFilesNeedConfirmation) {
 TEST_F(InputDataTest, UnwritableSetIsToldAndTheWindowStays) {
   QString gone = root_ + "/gone";
   QDir().mkpath(gone);
-  ASSERT_TRUE(MakePicture(gone + "/Ref.bmp"));
+  for (const char* n : {"/Ref.bmp", "/a1.bmp", "/a2.bmp"}) ASSERT_TRUE(MakePicture(gone + n));
   MiseEnDonne* w = Open();
   PickReference(w, gone + "/Ref.bmp");
   PickDeformed(w, {gone + "/a1.bmp", gone + "/a2.bmp"});
@@ -499,9 +604,36 @@ TEST_F(InputDataTest, ReopeningOneDataFileAndBrokenFiles) {
   EXPECT_FALSE(w->Command1->isEnabled());
   EXPECT_FALSE(w->FlashInfo->isVisible());
 
+  // A sequence naming a folder: a file that cannot be read, told as such.
+  ASSERT_TRUE(QDir().mkpath(D("folder.don")));
+  ASSERT_TRUE(WriteAll(D("folder.seq"), "Ref-a1.don\r\nfolder.don\r\n"));
+  dialogs_.fileAnswers.push_back(Chosen({D("folder.seq")}));
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(w->Label2->text(), "This file :" + D("folder.don") +
+                                   " is not right formatted, no data could be retrieved from this file");
+
   // A cancelled opening names no file.
   dialogs_.fileAnswers.push_back(Cancelled());
   ClickNode(w->Tree1, "Root");
   EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
   EXPECT_TRUE(State().CurrentFile.empty());
+}
+
+// A blank line of a sequence file names no file: reopening such a set reads
+// the data files it names (it once named the folder and ended the program).
+TEST_F(InputDataTest, ReopeningASequenceWithBlankLines) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp"), D("a2.bmp")});
+  Continue(w);
+  vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+  ASSERT_TRUE(WriteAll(D("Ref-a2-S.seq"), "\r\nRef-a1.don\r\n\r\nRef-a2.don\r\n\r\n"));
+
+  w = Open();
+  dialogs_.fileAnswers.push_back(Chosen({D("Ref-a2-S.seq")}));
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(State().SeqCount, 2);
+  EXPECT_EQ(DeformedTexts(w), (QStringList{"a1.bmp", "a2.bmp"}));
+  EXPECT_TRUE(w->Command1->isEnabled());
 }

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include "jobs/keyed_tree.h"
 
 using vq::KeyedTree;
@@ -87,4 +89,21 @@ TEST(KeyedTree, DragsAreFilteredHighlightedAndDropped) {
   QRect row = t.visualItemRect(t.topLevelItem(0));
   EXPECT_TRUE(t.keyAt(QPoint(row.left() - 5, row.center().y())).isEmpty());
   EXPECT_EQ(t.keyAt(t.nodeCentre("A")), "A");
+}
+
+// A key is reported when it was pressed and released in the tree; a release
+// alone (its press went to a dialog that closed) is not.
+TEST(KeyedTree, KeyReleasesAreReportedOnlyForKeysPressedInTheTree) {
+  KeyedTree t;
+  Build(t);
+  t.setCurrentItem(t.topLevelItem(1));
+  QSignalSpy released(&t, &KeyedTree::keyReleased);
+  QKeyEvent lone(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&t, &lone);
+  EXPECT_EQ(released.count(), 0);
+  QTest::keyClick(&t, Qt::Key_Home);
+  ASSERT_EQ(released.count(), 1);
+  EXPECT_EQ(released[0][0].toString(), "A");
+  QCoreApplication::sendEvent(&t, &lone);
+  EXPECT_EQ(released.count(), 1);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "core/main_form.h"
 #include "jobs/input_data_window.h"
@@ -99,9 +100,9 @@ TEST_F(JobQueueTest, MultipleSelectionOrderAndResultIcons) {
   EXPECT_EQ(req.filter, "Data (*.don);;Sequence (*.seq)");
   EXPECT_EQ(req.defaultExt, "don");
   EXPECT_TRUE(req.multiSelect);
-  EXPECT_EQ(Texts(w, "Seq"), (QStringList{D("D.don"), D("B.don"), D("C.don"), D("A.don")}));
+  EXPECT_EQ(Texts(w, "Seq"), (QStringList{D("A.don"), D("B.don"), D("C.don"), D("D.don")}));
   EXPECT_EQ(w->Tree1->childKeys("Seq"), (QStringList{"FicSeq0001", "FicSeq0002", "FicSeq0003", "FicSeq0004"}));
-  EXPECT_EQ(w->Tree1->tag("FicSeq0001"), "D.don");
+  EXPECT_EQ(w->Tree1->tag("FicSeq0001"), "A.don");
   EXPECT_EQ(w->Tree1->icon("FicSeq0001"), kNoResult);
   EXPECT_EQ(w->Tree1->icon("FicSeq0002"), kHasResult);
   EXPECT_EQ(w->Tree1->icon("FicSeq0003"), kHasResult);
@@ -109,8 +110,8 @@ TEST_F(JobQueueTest, MultipleSelectionOrderAndResultIcons) {
   EXPECT_TRUE(w->FlashInfo->isVisible());
   EXPECT_EQ(vq::GetProfileString(State().IniPath, "PATH", "LastDir", ""), data_.toStdString());
 
-  Queue(w, {D("E.don"), D("F.DON")}, "Root");
-  EXPECT_EQ(Texts(w, "Seq").mid(4), (QStringList{D("F.DON"), D("E.don")}));
+  Queue(w, {D("F.DON"), D("E.don")}, "Root");
+  EXPECT_EQ(Texts(w, "Seq").mid(4), (QStringList{D("E.don"), D("F.DON")}));
   // One file: its name as the tag.
   Queue(w, {D("A.don")});
   EXPECT_EQ(w->Tree1->tag("FicSeq0007"), "A.don");
@@ -123,11 +124,39 @@ TEST_F(JobQueueTest, MultipleSelectionOrderAndResultIcons) {
   EXPECT_FALSE(w->Command1->isEnabled());
   ClickNode(w->Tree1, "FicSeq0002");
   EXPECT_TRUE(w->Command1->isEnabled());
-  EXPECT_EQ(w->JobEntries(), (QStringList{"D.don", "B.don", "C.don", "A.don", "F.DON", "E.don", "A.don"}));
+  EXPECT_EQ(w->JobEntries(), (QStringList{"A.don", "B.don", "C.don", "D.don", "E.don", "F.DON", "A.don"}));
+}
+
+// A multiple selection is queued in the order of the names, numbers by their
+// value, whatever order the dialog returns them in: the pairs of an
+// incremental set run one after the other.
+TEST_F(JobQueueTest, MultipleSelectionIsQueuedInNameOrder) {
+  struct Case {
+    QStringList chosen, queued;
+  } cases[] = {
+      {{"A.don", "B.don", "C.don", "D.don", "E.don", "F.don"}, {"A.don", "B.don", "C.don", "D.don", "E.don", "F.don"}},
+      {{"inc-10.don", "inc-2.don", "inc-1.don"}, {"inc-1.don", "inc-2.don", "inc-10.don"}},
+      {{"p-b.don", "P-a.don", "p-010.don", "p-9.don"}, {"p-9.don", "p-010.don", "P-a.don", "p-b.don"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.join(' ').toStdString());
+    QStringList chosen, queued;
+    for (const QString& n : c.chosen) {
+      ASSERT_TRUE(WriteAll(D(n), "x"));
+      chosen << D(n);
+    }
+    for (const QString& n : c.queued) queued << D(n);
+    ManageJobs* w = Open();
+    Queue(w, chosen);
+    EXPECT_EQ(Texts(w, "Seq"), queued);
+    EXPECT_EQ(w->JobEntries(), c.queued);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
+  }
 }
 
 TEST_F(JobQueueTest, SequenceFilesAreExpandedIntoTheirDataFiles) {
-  ASSERT_TRUE(WriteAll(D("Ref-a3-S.seq"), "Ref-a1.don\r\n  Ref-a2.don \r\nRef-a3.don\r\n"));
+  // Blank lines name no file.
+  ASSERT_TRUE(WriteAll(D("Ref-a3-S.seq"), "Ref-a1.don\r\n\r\n  Ref-a2.don \r\n  \r\nRef-a3.don\r\n\r\n"));
   ASSERT_TRUE(WriteAll(D("ref-a2.res"), "r"));
   ASSERT_TRUE(WriteAll(D("UP.SEQ"), "u1.don\r\n"));
   ASSERT_TRUE(WriteAll(D("x.don"), "x"));
@@ -216,12 +245,12 @@ TEST_F(JobQueueTest, LaunchWritesTheJobListAndStartsTheEngine) {
   ASSERT_TRUE(WriteAll(D("z.don"), "x"));
   ManageJobs* w = Open();
   Queue(w, {other + "/o.don"});
-  Queue(w, {D("Ref-a3-S.seq"), D("z.don")});  // queued z.don, then the sequence
+  Queue(w, {D("z.don"), D("Ref-a3-S.seq")});  // queued in name order: the sequence, then z.don
   EXPECT_EQ(State().LastDir, data_.toStdString());
 
   QTest::mouseClick(w->Command1, Qt::LeftButton);
   Settle();
-  EXPECT_EQ(ReadAll(D("entre.dat")), (other + "/o.don\r\nz.don\r\nRef-a1.don\r\nRef-a2.don\r\n").toStdString());
+  EXPECT_EQ(ReadAll(D("entre.dat")), (other + "/o.don\r\nRef-a1.don\r\nRef-a2.don\r\nz.don\r\n").toStdString());
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 20000));
   EXPECT_EQ(QString::fromStdString(ReadAll(record)), "argc=3\n" + data_ + "\n" + start_ + "\ncwd=" + start_ + "\n");
   EXPECT_FALSE(QFile::exists(start_ + "/pwned"));
@@ -249,16 +278,76 @@ TEST_F(JobQueueTest, EmptyQueueStartsNothing) {
   EXPECT_FALSE(QFile::exists(record));
 }
 
-TEST_F(JobQueueTest, MissingEngineIsToldAndTheWindowCloses) {
-  State().ExePath = "no/such/engine";
+// An engine that cannot be started: the message names the program tried and
+// the reason, nothing is written, and the queue stays as it was, ready for a
+// second click once the configuration is corrected.
+TEST_F(JobQueueTest, EngineThatCannotStartIsNamedAndTheQueueKept) {
+  QDir().mkpath(start_ + "/folder");
+  ASSERT_TRUE(WriteAll(start_ + "/plain", "not a program"));
+  ASSERT_TRUE(WriteAll(start_ + "/garbage", std::string("\x7f\x45\x4c\x46 garbage", 12)));
+  QFile::setPermissions(start_ + "/garbage", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  struct Case {
+    const char* exePath;
+    const char* reason;
+    bool listWritten;  // only an engine that the system refuses is found after the job list
+  } cases[] = {
+      {"no/such/engine", "there is no such file", false},
+      {"folder", "it is a folder, not a program", false},
+      {"plain", "it is not marked as a program that may be run", false},
+      {"garbage", "", true},  // the system's own words
+  };
+  ASSERT_TRUE(WriteAll(D("b.don"), "x"));
+  ASSERT_TRUE(WriteAll(D("a.don"), "x"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exePath);
+    QFile::remove(D("entre.dat"));
+    dialogs_.messages.clear();
+    ASSERT_TRUE(WriteAll(start_ + "/dazeve.ini", std::string("[PATH]\r\nExePath=") + c.exePath + "\r\n"));
+    ManageJobs* w = Open();
+    Queue(w, {D("b.don"), D("a.don")});
+    const QStringList keys = w->Tree1->keysInCreationOrder();
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    const QString text = dialogs_.messages[0].text;
+    const QString program = start_ + "/" + c.exePath;
+    EXPECT_TRUE(text.startsWith(QString("Can't run ") + c.exePath + "\nThe program " + program +
+                                " could not be started: " + c.reason))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("started: .")) << text.toStdString();  // a reason is always given
+    EXPECT_TRUE(text.contains(start_ + "/dazeve.ini")) << text.toStdString();
+    EXPECT_EQ(QFile::exists(D("entre.dat")), c.listWritten);
+    ASSERT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+    EXPECT_EQ(w->Tree1->keysInCreationOrder(), keys);
+    EXPECT_EQ(w->JobEntries(), (QStringList{"a.don", "b.don"}));
+    EXPECT_TRUE(w->Command1->isEnabled());
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
+  }
+}
+
+// ExePath is read again at each launch: correcting the configuration file
+// is enough, no restart is needed.
+TEST_F(JobQueueTest, CorrectedExePathIsUsedAtTheNextLaunch) {
+  QString record = InstallRecorder();
+  State().IniPath = (start_ + "/dazeve.ini").toStdString();
+  State().ExePath = "bin/old";
+  ASSERT_TRUE(WriteAll(start_ + "/dazeve.ini", "[PATH]\r\nExePath=bin/typo\r\n"));
   ASSERT_TRUE(WriteAll(D("a.don"), "x"));
   ManageJobs* w = Open();
   Queue(w, {D("a.don")});
   QTest::mouseClick(w->Command1, Qt::LeftButton);
   Settle();
   ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].text, "Can't run no/such/engine");
-  EXPECT_EQ(ReadAll(D("entre.dat")), "a.don\r\n");
+  EXPECT_TRUE(dialogs_.messages[0].text.startsWith("Can't run bin/typo\n")) << dialogs_.messages[0].text.toStdString();
+  ASSERT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+
+  ASSERT_TRUE(WriteAll(start_ + "/dazeve.ini", "[PATH]\r\nExePath=bin\\dazeve\r\n"));
+  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(dialogs_.messages.size(), 2u);
+  EXPECT_EQ(dialogs_.messages[1].text, "bin/dazeve is running");
+  EXPECT_EQ(State().ExePath, "bin/dazeve");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 20000));
   EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
 }
 
@@ -304,4 +393,66 @@ TEST_F(JobQueueTest, UnwritableJobListIsToldAndNothingStarts) {
   EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));  // the queue is kept
   EXPECT_EQ(w->Tree1->childCount("Seq"), 1);
   EXPECT_FALSE(QFile::exists(record));
+}
+
+// The input-data window and the job queue stay whole inside the main window at
+// its smallest size, and follow it when it is maximised: the frame inside
+// the client area and centred in it, the button "Click to continue ..." and
+// the window's right part in sight.
+TEST_F(JobQueueTest, ChildWindowsFitTheMainWindowAtEverySize) {
+  vq::wb::MDIForm1 main;
+  main.resize(640, 480);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QWidget* client = main.ClientMdi()->viewport();
+  auto expectInside = [&](QWidget* window, const QList<QWidget*>& parts, const char* what) {
+    SCOPED_TRACE(what);
+    QCoreApplication::processEvents();
+    const QRect area(QPoint(0, 0), client->size());
+    QWidget* frame = vq::wb::FrameOf(window);
+    EXPECT_TRUE(area.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y() << " "
+                                                  << frame->width() << "x" << frame->height() << " in "
+                                                  << area.width() << "x" << area.height();
+    EXPECT_NEAR(frame->geometry().center().x(), area.center().x(), 2);
+    EXPECT_NEAR(frame->geometry().center().y(), area.center().y(), 2);
+    // Each part lies inside the window itself (not cut off by its edge).
+    for (QWidget* part : parts) {
+      const QRect r(part->mapTo(window, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(window->rect().contains(r)) << part->objectName().toStdString();
+    }
+  };
+  auto shot = [&](const char* name) { SaveScreenshot(&main, name); };
+
+  QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+  auto* input = qobject_cast<vq::wb::MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+  ASSERT_NE(input, nullptr);
+  ASSERT_EQ(main.size(), QSize(640, 480));
+  const QList<QWidget*> inputParts{input->Tree1, input->Label2, input->Command1, input->FlashInfo,
+                                   input->Option1[0], input->Option1[1], input->Label1};
+  expectInside(input, inputParts, "input data at 640 x 480");
+  // The options stay under the tree, clear of the preview.
+  EXPECT_LT(input->Option1[1]->geometry().right(), input->Label2->geometry().left());
+  shot("main_640x480_input_data.png");
+  main.showMaximized();
+  QTest::qWait(50);
+  ASSERT_GT(main.width(), 640);
+  expectInside(input, inputParts, "input data maximised");
+  EXPECT_EQ(input->size(), input->sizeHint());  // its own size again where it fits
+  shot("main_maximised_input_data.png");
+
+  main.showNormal();
+  main.resize(640, 480);
+  QTest::qWait(50);
+  QTest::mouseClick(main.Command1(1), Qt::LeftButton);
+  auto* queue = qobject_cast<ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
+  ASSERT_NE(queue, nullptr);
+  const QList<QWidget*> queueParts{queue->Tree1, queue->Command1, queue->FlashInfo, queue->LegendIcon[0],
+                                   queue->LegendText[0], queue->LegendIcon[1], queue->LegendText[1]};
+  expectInside(queue, queueParts, "job queue at 640 x 480");
+  EXPECT_LT(queue->LegendText[1]->geometry().right(), queue->FlashInfo->geometry().left());
+  shot("main_640x480_job_queue.png");
+  main.showMaximized();
+  QTest::qWait(50);
+  expectInside(queue, queueParts, "job queue maximised");
+  shot("main_maximised_job_queue.png");
 }

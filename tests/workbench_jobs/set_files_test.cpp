@@ -12,6 +12,7 @@
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "jobs/existing_set.h"
+#include "jobs/natural_order.h"
 #include "jobs/process_start.h"
 #include "jobs/set_files.h"
 #include "text_file.h"
@@ -166,7 +167,32 @@ TEST(SequenceReader, TrimsLinesJoinsFolderAndChecksCapacity) {
   many.push_back("one-too-many.don");
   ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/over.seq", many));
   EXPECT_TRUE(ReadSequenceFile(f + "/over.seq", f).overCapacity);
+  EXPECT_TRUE(ReadSequenceFile(f + "/over.seq", f).names.empty());
   EXPECT_FALSE(ReadSequenceFile(f + "/missing.seq", f).opened);
+}
+
+TEST(SequenceReader, BlankLinesNameNoFile) {
+  QTemporaryDir tmp;
+  std::string f = tmp.path().toStdString();
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/B.don", "x"));
+  // A blank line would otherwise name the folder itself.
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/s.seq", "\r\na.don\r\n   \r\n\tb.don\r\n\r\n"));
+  SequenceRead r = ReadSequenceFile(f + "/s.seq", f);
+  ASSERT_TRUE(r.opened);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"a.don", "b.don"}));
+  EXPECT_EQ(r.paths, (std::vector<std::string>{f + "/a.don", f + "/B.don"}));  // found in any case
+
+  // The capacity counts names, not blank lines.
+  std::vector<std::string> many(kMaxSetFiles, "x.don");
+  many.insert(many.begin() + 5, 3, "");
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/full.seq", many));
+  r = ReadSequenceFile(f + "/full.seq", f);
+  EXPECT_FALSE(r.overCapacity);
+  EXPECT_EQ(r.names.size(), static_cast<std::size_t>(kMaxSetFiles));
+
+  // A folder named as the sequence file is not opened.
+  ASSERT_TRUE(QDir(tmp.path()).mkdir("folder.seq"));
+  EXPECT_FALSE(ReadSequenceFile(f + "/folder.seq", f).opened);
 }
 
 TEST(JobList, EntriesAreBareInTheJobsFolderAndAbsoluteElsewhere) {
@@ -276,7 +302,31 @@ TEST(EngineStart, ArgumentsReachTheProgramUnchanged) {
   EXPECT_FALSE(QFile::exists(base + "/pwned"));
   qunsetenv("VQ_ARG_RECORD");
 
-  EXPECT_FALSE(StartEngine(base + "/no-such-engine", jobs, start));
+  QString why;
+  EXPECT_FALSE(StartEngine(base + "/no-such-engine", jobs, start, &why));
+  EXPECT_EQ(why, "there is no such file");
+  EXPECT_FALSE(StartEngine(VQ_ARG_RECORDER, jobs, base + "/no-such-start", &why));
+  EXPECT_EQ(why, "the start folder " + base + "/no-such-start does not exist");
   EXPECT_EQ(EngineProgram("/opt/start", "bin/dazeve"), "/opt/start/bin/dazeve");
   EXPECT_EQ(EngineProgram("/opt/start/", "/usr/bin/dazeve"), "/usr/bin/dazeve");
+}
+
+// Numbered names in the order a person reads them.
+TEST(NaturalOrder, NumbersByTheirValueLettersWithoutCase) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"inc-2.don", "inc-10.don"}, {"inc-9.don", "inc-010.don"}, {"a.don", "B.don"},
+      {"a1b2", "a1b10"},           {"x", "x1"},                  {"p-9.don", "p-a.don"},
+      {"a01", "a1"},  // the same value: told apart by the bytes
+      {"A", "a"},
+      {"n-99999999999999999999999998", "n-99999999999999999999999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " < " + c.after);
+    EXPECT_TRUE(vq::jobs::NaturalLess(c.before, c.after));
+    EXPECT_FALSE(vq::jobs::NaturalLess(c.after, c.before));
+  }
+  EXPECT_FALSE(vq::jobs::NaturalLess("same-1", "same-1"));
 }

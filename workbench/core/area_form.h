@@ -30,12 +30,13 @@ bool IsAreaFormLoaded();
 void CreateRectArea();
 
 // Reads the set named by CurrentFile into SeqFilePath, SeqFileName and
-// SeqCount: when CurrentFile ends in "seq", one entry per line of that file
-// (blanks trimmed, relative to LastDir unless it begins with "/"); otherwise
-// the one entry CurrentFile. For a set of several data files, SequenceMode
-// becomes 0 when all their reference pictures are the same, else 1.
-// Lines beyond 2048 are left out with a message; an unreadable sequence file
-// gives a message and an empty set. False when the set could not be read.
+// SeqCount: when CurrentFile ends in "seq", the names of that file as the
+// one sequence reader reads them (blank lines skipped, relative to LastDir
+// unless they begin with "/"); otherwise the one entry CurrentFile. For a set
+// of several data files, SequenceMode becomes 0 when all their reference
+// pictures are the same, else 1. A sequence file of more than 2048 names or
+// one that cannot be read gives a message and an empty set. False when the
+// set could not be read.
 bool ReadCurrentSet();
 
 }  // namespace vq::wb

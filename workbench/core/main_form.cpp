@@ -82,6 +82,13 @@ QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24,
 
 }  // namespace
 
+std::string ReadExePath(const std::string& iniPath) {
+  const std::string notFound = "not found";
+  std::string exePath = GetProfileString(iniPath, "PATH", "ExePath", notFound);
+  if (exePath == notFound) return {};
+  return NormaliseSeparators(exePath);
+}
+
 bool ReadConfiguration(WorkbenchState& s) {
   const std::string notFound = "not found";
   // LastDir: the whole value; missing key, missing file or an empty value
@@ -89,9 +96,9 @@ bool ReadConfiguration(WorkbenchState& s) {
   std::string lastDir = GetProfileString(s.IniPath, "PATH", "LastDir", notFound);
   s.LastDir = (lastDir == notFound || lastDir.empty()) ? s.StartDir : NormaliseSeparators(lastDir);
 
-  std::string exePath = GetProfileString(s.IniPath, "PATH", "ExePath", notFound);
-  if (exePath == notFound || exePath.empty()) return false;
-  s.ExePath = NormaliseSeparators(exePath);
+  std::string exePath = ReadExePath(s.IniPath);
+  if (exePath.empty()) return false;
+  s.ExePath = exePath;
 
   long clf = GetProfileInt(s.IniPath, "CLFSEC", "CLF", -2);
   s.FlcDefined = clf != 0 ? -1 : 0;
@@ -268,6 +275,8 @@ void MDIForm1::LayoutClientArea() {
     FitToClientArea(WorkWindowInstance(WorkWindow::Analysis));
   if (s.DataInputActive == -1 && IsWorkWindowLoaded(WorkWindow::Editor))
     FitToClientArea(WorkWindowInstance(WorkWindow::Editor));
+  // The other child windows stay whole and in the middle at every size.
+  CentreChildWindows();
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {

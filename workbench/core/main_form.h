@@ -25,6 +25,10 @@ extern const char* const kExePathMessage;
 // Question of the three buttons while a data input is open.
 extern const char* const kEraseQuestion;
 
+// [PATH] ExePath of the configuration file at `iniPath`, its separators made
+// "/"; empty when the file or the key is missing or the value is empty.
+std::string ReadExePath(const std::string& iniPath);
+
 // Reads [PATH] LastDir and ExePath and [CLFSEC] CLF of `s.IniPath` into the
 // state. False when the file or ExePath is missing (the caller ends).
 bool ReadConfiguration(WorkbenchState& s);

@@ -11,6 +11,7 @@
 #include "core/params_form.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "jobs/set_files.h"
 #include "profile.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -25,6 +26,8 @@ void FillList(QListWidget* list) {
   for (int k = 1; k <= s.SeqCount && k <= kMaxSeq; ++k)
     list->addItem(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(k)]));
 }
+
+static_assert(kMaxSeq == jobs::kMaxSetFiles, "one capacity of a set");
 
 bool EndsWithSeq(const std::string& file) {
   return file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0;
@@ -41,32 +44,22 @@ bool ReadCurrentSet() {
     s.SeqFileName[1] = s.CurrentFileTitle;
     return true;
   }
-  std::vector<std::string> lines;
-  if (!ReadTextLines(file, lines)) {
+  const jobs::SequenceRead seq = jobs::ReadSequenceFile(file, s.LastDir);
+  if (!seq.opened || seq.overCapacity) {
     s.SeqCount = 0;
-    Dialogs().message(nullptr, QStringLiteral("The sequence file %1 cannot be read.").arg(QString::fromStdString(file)));
+    const QString path = QString::fromStdString(file);
+    Dialogs().message(nullptr, seq.opened ? QStringLiteral("The sequence file %1 names more than %2 files: it cannot be opened.")
+                                                .arg(path)
+                                                .arg(kMaxSeq)
+                                          : QStringLiteral("The sequence file %1 cannot be read.").arg(path));
     return false;
   }
-  int count = 0;
-  bool overflow = false;
-  for (const std::string& raw : lines) {
-    std::string name = Trim(raw);
-    if (name.empty()) continue;  // a blank line names no file
-    if (count == kMaxSeq) {
-      overflow = true;
-      break;
-    }
-    ++count;
-    std::string entry = NormaliseSeparators(name);
-    std::string path = (!entry.empty() && entry.front() == '/') ? entry : s.LastDir + "/" + entry;
-    s.SeqFileName[static_cast<std::size_t>(count)] = name;
-    s.SeqFilePath[static_cast<std::size_t>(count)] = ResolveCaseInsensitive(path);
+  const int count = static_cast<int>(seq.names.size());
+  for (int k = 1; k <= count; ++k) {
+    s.SeqFileName[static_cast<std::size_t>(k)] = seq.names[static_cast<std::size_t>(k - 1)];
+    s.SeqFilePath[static_cast<std::size_t>(k)] = seq.paths[static_cast<std::size_t>(k - 1)];
   }
   s.SeqCount = count;
-  if (overflow)
-    Dialogs().message(nullptr, QStringLiteral("The sequence file %1 names more than %2 files; only the first %2 are used.")
-                                   .arg(QString::fromStdString(file))
-                                   .arg(kMaxSeq));
   if (count > 1) {
     std::string first;
     int mode = 0;
@@ -207,7 +200,7 @@ InfoStandIn::~InfoStandIn() { EndCollectorPicking(); }
 
 void InfoStandIn::ResetCollector() {
   const WorkbenchState& s = State();
-  text_->setPlainText(QString::fromStdString(s.CollectorHead + s.CollectorBody));
+  text_->setPlainText(QString::fromStdString(s.CollectorTitle + s.CollectorHeads));
   text_->moveCursor(QTextCursor::End);
 }
 

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <algorithm>
 #include <array>
 
 #include "core/stand_ins.h"
@@ -133,13 +134,34 @@ void CentreInClientArea(QWidget* window) {
   if (!area || !frame) return;
   QSize client = area->size();
   if (auto* mdi = qobject_cast<QMdiArea*>(area)) client = mdi->viewport()->size();
+  if (!frame->isWindow()) {
+    // The size of the first placement is the window's own; it comes back
+    // when the client area grows again.
+    const char* const kOwnSize = "vqOwnSize";
+    if (!frame->property(kOwnSize).isValid()) frame->setProperty(kOwnSize, frame->size());
+    frame->resize(frame->property(kOwnSize).toSize().boundedTo(client));
+  }
   int left = (client.width() - frame->width()) / 2;
   int top = (client.height() - frame->height()) / 2;
+  if (!frame->isWindow()) {
+    // A window whose content cannot shrink enough keeps its title bar in sight.
+    left = std::max(0, left);
+    top = std::max(0, top);
+  }
   if (frame->isWindow()) {
     QPoint origin = area->mapToGlobal(QPoint(0, 0));
     frame->move(origin.x() + left, origin.y() + top);
   } else {
     frame->move(left, top);
+  }
+}
+
+void CentreChildWindows() {
+  for (std::size_t i = 0; i < kWindowCount; ++i) {
+    const Entry& e = Entries()[i];
+    const Placement placement = e.factory ? e.placement : StandInPlacement(static_cast<WorkWindow>(i));
+    if (e.instance && placement == Placement::Centred && !FrameOf(e.instance)->isWindow())
+      CentreInClientArea(e.instance);
   }
 }
 

@@ -66,8 +66,14 @@ QWidget* ClientArea();
 void SetClientArea(QWidget* area);  // used by the main window
 // The outer frame of a child window (the widget itself for a top-level one).
 QWidget* FrameOf(QWidget* window);
-// Centres a window (its frame) in the client area.
+// Centres a window (its frame) in the client area. A child window keeps the
+// size it was given when first placed as long as the client area holds it,
+// and is made smaller (as far as its content allows) when it does not, so
+// that its edges and buttons stay in sight.
 void CentreInClientArea(QWidget* window);
+// Centres every loaded centred child window again (the main window calls it
+// whenever its client area changes size).
+void CentreChildWindows();
 // Sizes a window (its frame) to the whole client area: width, height, then
 // left 0 and top 0.
 void FitToClientArea(QWidget* window);

@@ -310,6 +310,10 @@ struct WorkbenchState {
   int32_t IsoHistogramMax = 0;              // its largest count of levels 1..100
   double ScaleClickValue = 0.0;  // value under the last press on the colour scale
   std::array<double, 11> SurfaceCoefU{}, SurfaceCoefV{};
+  // The fitted distortion surfaces work in centred, scaled coordinates
+  // ((x - SurfaceOriginX) / SurfaceScale, alike for y): their coefficients
+  // belong to that frame.
+  double SurfaceOriginX = 0.0, SurfaceOriginY = 0.0, SurfaceScale = 1.0;
   int32_t NbFitPoints = 0;
   int16_t RunActive = 0;  // -1 while the sequence player's run is wanted
   int16_t ResizeBusy = 0;
@@ -329,6 +333,7 @@ struct WorkbenchState {
   int16_t GraphViewShown = 0;  // -1 while the graph panel is shown
   int32_t PickGaugeType = 0;   // GaugeType of the next gauge placed
   std::array<double, 4> StrainPathPoint{};  // E1, E2 of the last strain-path point, then of the one before
+  int32_t SubtractMean = 0;    // 1 while "Substract mean" is checked (SubMeanCheck)
 
   // --- Files read line by line up to a section
   std::vector<std::string> LineBuf;  // used from 1, at most kMaxLineBuf lines

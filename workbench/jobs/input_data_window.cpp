@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <set>
 
+#include "bmp_file.h"
 #include "core/area_form.h"
 #include "core/common_dialog.h"
 #include "core/work_windows.h"
@@ -50,10 +51,46 @@ struct BusyPointer {
 // Background of the preview and of its caption.
 const QColor kPreviewBack(255, 255, 192);
 
+// What the engine will find in a chosen picture: its size, or why it cannot
+// read it.
+struct PictureCheck {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::string why;
+};
+
+PictureCheck CheckPicture(const std::string& path) {
+  PictureCheck check;
+  GreyPicture picture;
+  std::string why;
+  if (ReadGreyBmp(ResolveCaseInsensitive(path), picture, &why) != BmpStatus::Ok) {
+    check.why = "it is not an 8-bit BMP picture that the engine can read (" + why + ")";
+    return check;
+  }
+  check.ok = true;
+  check.width = picture.width;
+  check.height = picture.height;
+  return check;
+}
+
+QString SizeText(int width, int height) { return QString("%1 x %2 pixels").arg(width).arg(height); }
+
 // Geometry in pixels of a design given in twips (15 twips a pixel).
 QRect Twips(int left, int top, int width, int height) {
   return QRect(left / 15, top / 15, width / 15, height / 15);
 }
+
+// The design, in pixels, at the window's own width: 10965 x 4485 twips
+// outside. A narrower window (the main window at its smallest) takes the
+// difference from the tree; the preview and the button keep their size at
+// the right edge.
+constexpr int kDesignWidth = 727;
+constexpr int kNarrowestTree = 260;
+const QRect kTreePlace = Twips(120, 180, 6390, 3195);
+const QRect kPreviewPlace = Twips(6570, 0, 4320, 3870);
+const QRect kOptionPlaces[2] = {Twips(1290, 3525, 1200, 285).adjusted(0, 0, 30, 0),
+                                Twips(3720, 3525, 1200, 285).adjusted(0, 0, 30, 0)};
+constexpr int kHelpTop = 257;
 
 }  // namespace
 
@@ -76,13 +113,10 @@ MiseEnDonne::MiseEnDonne(QWidget* parent) : QWidget(parent) {
 MiseEnDonne::~MiseEnDonne() = default;
 
 void MiseEnDonne::BuildLayout() {
-  // 10965 x 4485 twips outside; the client area holds the design below.
-  setFixedSize(727, 277);
   setAutoFillBackground(true);
 
   Label2 = new QLabel(this);
   Label2->setObjectName("Label2");
-  Label2->setGeometry(Twips(6570, 0, 4320, 3870));
   Label2->setAutoFillBackground(true);
   QPalette pal = Label2->palette();
   pal.setColor(QPalette::Window, kPreviewBack);
@@ -97,25 +131,22 @@ void MiseEnDonne::BuildLayout() {
   Image2 = new PictureBox(Label2);
   Image2->setObjectName("Image2");
   QRect img = Twips(7425, 480, 2700, 2700);
-  Image2->setGeometry(img.translated(-Label2->x(), -Label2->y()));
+  Image2->setGeometry(img.translated(-kPreviewPlace.x(), -kPreviewPlace.y()));
   Image2->setSurfaceSize(img.width(), img.height());
   Image2->setBackColor(kPreviewBack);
   Image2->cls();
 
   Tree1 = new KeyedTree(this);
   Tree1->setObjectName("Tree1");
-  Tree1->setGeometry(Twips(120, 180, 6390, 3195));
   Tree1->setImageList({jobs::MakeJobIcon(jobs::JobIcon::Document), jobs::MakeJobIcon(jobs::JobIcon::ReferenceNode),
                        jobs::MakeJobIcon(jobs::JobIcon::DeformedNode), jobs::MakeJobIcon(jobs::JobIcon::Picture)});
   Tree1->setDragFilter([](const QString& key) { return !IsFixedNode(key); });
 
   auto* group = new QButtonGroup(this);
   const char* captions[2] = {"Sequential", "Incremental"};
-  QRect places[2] = {Twips(1290, 3525, 1200, 285), Twips(3720, 3525, 1200, 285)};
   for (int k = 0; k < 2; ++k) {
     Option1[k] = new QRadioButton(captions[k], this);
     Option1[k]->setObjectName(QString("Option1_%1").arg(k));
-    Option1[k]->setGeometry(places[k].adjusted(0, 0, 30, 0));
     group->addButton(Option1[k], k);
     connect(Option1[k], &QRadioButton::clicked, this, [this, k] { OnOptionClicked(k); });
   }
@@ -126,22 +157,12 @@ void MiseEnDonne::BuildLayout() {
   EditButton->setIcon(jobs::MakeJobIcon(jobs::JobIcon::Edit));
   EditButton->setIconSize(QSize(16, 16));
   EditButton->setAutoRaise(true);
-  EditButton->setGeometry(452, 228, 22, 22);
   EditButton->setToolTip("Click to edit the data file with notepad");
   EditButton->hide();
   connect(EditButton, &QToolButton::clicked, this, &MiseEnDonne::OnEditButton);
 
   jobs::MakeContinueHint(this, Command1, FlashInfo, Timer1);
-  QRect button = Twips(9270, 3450, 1515, 330);
-  button.setWidth(std::max(button.width(), Command1->sizeHint().width()));
-  if (button.right() > width() - 8) button.moveRight(width() - 8);
-  Command1->setGeometry(button);
   connect(Command1, &QPushButton::clicked, this, &MiseEnDonne::ContinueToEditor);
-
-  // The hint blinks just left of the button.
-  QRect hint = Twips(8625, 3345, 480, 480);
-  if (hint.right() > button.left() - 4) hint.moveRight(button.left() - 4);
-  FlashInfo->setGeometry(hint);
 
   // The help line takes two lines when the text needs them.
   Label1 = new QLabel(this);
@@ -152,15 +173,51 @@ void MiseEnDonne::BuildLayout() {
   Label1->setIndent(4);
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  const int lineHeight = Label1->fontMetrics().height();
-  setFixedSize(width(), 257 + 2 * lineHeight + 6);
-  Label1->setGeometry(0, 257, width(), 2 * lineHeight + 4);
+
+  const int height = kHelpTop + 2 * Label1->fontMetrics().height() + 6;
+  ownSize_ = QSize(kDesignWidth, height);
+  setMinimumSize(kDesignWidth - (kTreePlace.width() - kNarrowestTree), height);
+  setMaximumHeight(height);
+  resize(ownSize_);
+  LayoutControls();
 
   connect(Tree1, &KeyedTree::nodeClicked, this, &MiseEnDonne::SelectSetFiles);
   connect(Tree1, &KeyedTree::nodePressed, this, &MiseEnDonne::OnNodePressed);
   connect(Tree1, &KeyedTree::dragStarted, this, [this](const QString&) { InDrag = -1; });
   connect(Tree1, &KeyedTree::dropped, this, &MiseEnDonne::OnDropped);
   connect(Tree1, &KeyedTree::keyReleased, this, &MiseEnDonne::OnKeyReleased);
+}
+
+QSize MiseEnDonne::sizeHint() const { return ownSize_; }
+
+void MiseEnDonne::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutControls();
+}
+
+void MiseEnDonne::LayoutControls() {
+  const int dx = width() - kDesignWidth;
+  Label2->setGeometry(kPreviewPlace.translated(dx, 0));
+  const QRect tree = kTreePlace.adjusted(0, 0, dx, 0);
+  Tree1->setGeometry(tree);
+  // The options keep their places under the tree in proportion to its width.
+  for (int k = 0; k < 2; ++k) {
+    QRect place = kOptionPlaces[k];
+    place.moveLeft(tree.left() + (place.left() - tree.left()) * tree.width() / kTreePlace.width());
+    Option1[k]->setGeometry(place);
+  }
+  EditButton->setGeometry(tree.right() + 18, 228, 22, 22);
+
+  QRect button = Twips(9270, 3450, 1515, 330);
+  button.setWidth(std::max(button.width(), Command1->sizeHint().width()));
+  if (button.right() > kDesignWidth - 8) button.moveRight(kDesignWidth - 8);
+  Command1->setGeometry(button.translated(dx, 0));
+  // The hint blinks just left of the button.
+  QRect hint = Twips(8625, 3345, 480, 480);
+  if (hint.right() > button.left() - 4) hint.moveRight(button.left() - 4);
+  FlashInfo->setGeometry(hint.translated(dx, 0));
+
+  Label1->setGeometry(0, kHelpTop, width(), height() - kHelpTop);
 }
 
 bool MiseEnDonne::IsFixedNode(const QString& key) {
@@ -264,6 +321,36 @@ void MiseEnDonne::FolderError() {
   Tree1->setText("Root", Q(jobs::Stem(State().PicRefPath) + "-"));
 }
 
+bool MiseEnDonne::DeformedPicturesFit(const std::vector<std::string>& paths) {
+  const WorkbenchState& s = State();
+  BusyPointer busy;
+  QStringList refused;
+  const PictureCheck reference = CheckPicture(s.PicRefPath);
+  if (!reference.ok) {
+    refused << "The reference picture " + Q(s.PicRefPath) + ": " + Q(reference.why) + ".";
+  } else {
+    for (const std::string& path : paths) {
+      const PictureCheck picture = CheckPicture(path);
+      if (!picture.ok) {
+        refused << Q(jobs::NameOf(path)) + ": " + Q(picture.why) + ".";
+      } else if (picture.width != reference.width || picture.height != reference.height) {
+        refused << Q(jobs::NameOf(path)) + ": it is " + SizeText(picture.width, picture.height) +
+                       ", the reference picture " + SizeText(reference.width, reference.height) + ".";
+      }
+    }
+  }
+  if (refused.isEmpty()) return true;
+  constexpr int kShown = 10;
+  QString text = refused.size() == 1 && reference.ok ? "This picture cannot be a deformed picture of the set:\n"
+                                                     : "The deformed pictures cannot be used:\n";
+  for (int i = 0; i < std::min<int>(kShown, static_cast<int>(refused.size())); ++i) text += "   " + refused[i] + "\n";
+  if (refused.size() > kShown) text += QString("   ... and %1 more\n").arg(refused.size() - kShown);
+  text += "Every picture of a set is an 8-bit BMP picture of the reference picture's size.";
+  Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Critical);
+  Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
+  return false;
+}
+
 void MiseEnDonne::SelectSetFiles(const QString& key) {
   if (busy_) return;
   busy_ = true;
@@ -300,6 +387,17 @@ void MiseEnDonne::ReferenceRoad() {
   d.DialogTitle = "Reading reference picture file";
   d.ShowOpen();
   if (d.FileName.isEmpty()) {
+    HidePreview();
+    Label2->clear();
+    Tree1->setText("Root", "Data File Name");
+    return;
+  }
+  const PictureCheck reference = CheckPicture(S(d.FileName));
+  if (!reference.ok) {
+    // Refused as if the dialog had been cancelled, with the reason.
+    Dialogs().message(this, "The picture " + d.FileName + " cannot be the reference picture: " +
+                                Q(reference.why) + ".",
+                      {}, MsgButtons::Ok, MsgIcon::Critical);
     HidePreview();
     Label2->clear();
     Tree1->setText("Root", "Data File Name");
@@ -369,12 +467,15 @@ void MiseEnDonne::DeformedRoad() {
       Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
       return;
     }
+    std::vector<std::string> paths;
+    for (int i = 1; i <= n; ++i) paths.push_back(jobs::JoinFolder(list[0], list[static_cast<std::size_t>(i)]));
+    if (!DeformedPicturesFit(paths)) return;
     s.SeqCount = n;
     NameSetFile(list[static_cast<std::size_t>(n)]);
     DefNames.assign(1, std::string());
     DefPaths.assign(1, std::string());
     for (int i = 1; i <= n; ++i) {
-      std::string path = jobs::JoinFolder(list[0], list[static_cast<std::size_t>(i)]);
+      const std::string& path = paths[static_cast<std::size_t>(i - 1)];
       AddDeformedNode(i, Q(list[static_cast<std::size_t>(i)]), Q(path));
       DefNames.push_back(list[static_cast<std::size_t>(i)]);
       DefPaths.push_back(path);
@@ -392,6 +493,7 @@ void MiseEnDonne::DeformedRoad() {
     FolderError();
     return;
   }
+  if (!DeformedPicturesFit({s.PicDefPath})) return;
   s.CurrentFile = jobs::Stem(s.PicRefPath) + "-" + jobs::Stem(s.PicDefName) + ".don";
   s.CurrentFileTitle = jobs::Stem(s.PicRefName) + "-" + jobs::Stem(s.PicDefName) + ".don";
   Tree1->setText("Root", Q(s.CurrentFile));

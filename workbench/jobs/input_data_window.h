@@ -65,12 +65,20 @@ class MiseEnDonne : public QWidget {
   int16_t InDrag = 0;
   std::vector<std::string> DefNames, DefPaths;  // used from 1
 
+  // The window's own size; it is made narrower when the main window's client
+  // area is.
+  QSize sizeHint() const override;
+
   static constexpr const char* kGeneralHint =
       "Click on the Reference Picture node to load a picture, click on the Data File Name node to load a data "
       "file (*.don) or a sequence file (*.seq)";
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void BuildLayout();
+  void LayoutControls();
   void OnOptionClicked(int index);
   void OnEditButton();
   void OnNodePressed(const QString& key, Qt::MouseButton button);
@@ -89,10 +97,15 @@ class MiseEnDonne : public QWidget {
   void StoreLastDir();
   void NameSetFile(const std::string& lastName);
   void FolderError();
+  // Whether every picture at `paths` is one the engine reads, of the
+  // reference picture's size; otherwise the user is told which are not, and
+  // why, and the set's name goes back to the reference's.
+  bool DeformedPicturesFit(const std::vector<std::string>& paths);
   static bool IsFixedNode(const QString& key);
 
   bool busy_ = false;
   bool previewLoaded_ = false;
+  QSize ownSize_;
 };
 
 }  // namespace vq::wb

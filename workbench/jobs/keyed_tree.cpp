@@ -279,9 +279,21 @@ void KeyedTree::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
+void KeyedTree::keyPressEvent(QKeyEvent* event) {
+  keysDown_.insert(event->key());
+  QTreeWidget::keyPressEvent(event);
+}
+
 void KeyedTree::keyReleaseEvent(QKeyEvent* event) {
   QTreeWidget::keyReleaseEvent(event);
+  if (!keysDown_.contains(event->key())) return;
+  if (!event->isAutoRepeat()) keysDown_.remove(event->key());
   emit keyReleased(keyOf(currentItem()));
+}
+
+void KeyedTree::focusOutEvent(QFocusEvent* event) {
+  keysDown_.clear();
+  QTreeWidget::focusOutEvent(event);
 }
 
 }  // namespace vq

@@ -13,6 +13,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -89,14 +90,18 @@ class KeyedTree : public QTreeWidget {
   // A drag ended: `dragged` was dropped on `target` (the drop highlight at
   // that moment; empty when none).
   void dropped(const QString& dragged, const QString& target);
-  // A key was released while the tree had the focus.
+  // A key was pressed and released while the tree had the focus. A release
+  // whose press went elsewhere (the Enter that closed a file dialog) is not
+  // reported.
   void keyReleased(const QString& currentKey);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QTreeWidgetItem* item(const QString& key) const;
@@ -114,6 +119,7 @@ class KeyedTree : public QTreeWidget {
   bool pressLeft_ = false;
   bool dragging_ = false;
   QString dragKey_;
+  QSet<int> keysDown_;  // keys pressed while the tree had the focus
 };
 
 }  // namespace vq

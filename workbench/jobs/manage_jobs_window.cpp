@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 #include "core/common_dialog.h"
 #include "core/main_form.h"
@@ -14,6 +15,7 @@
 #include "jobs/continue_hint.h"
 #include "jobs/job_icons.h"
 #include "jobs/keyed_tree.h"
+#include "jobs/natural_order.h"
 #include "jobs/process_start.h"
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
@@ -63,14 +65,9 @@ ManageJobs::ManageJobs(QWidget* parent) : QWidget(parent) {
 ManageJobs::~ManageJobs() = default;
 
 void ManageJobs::BuildLayout() {
-  // About 10965 x 7000 twips outside; the tree fills the window but for the
-  // legend and the button below it.
-  setFixedSize(723, 455);
-
   Tree1 = new KeyedTree(this);
   Tree1->setObjectName("Tree1");
   Tree1->setToolTip("Click on right button to edit file");
-  Tree1->setGeometry(8, 8, width() - 21, height() - 60);
   Tree1->setImageList({jobs::MakeJobIcon(jobs::JobIcon::Notepad), jobs::MakeJobIcon(jobs::JobIcon::Document),
                        jobs::MakeJobIcon(jobs::JobIcon::Trash), jobs::MakeJobIcon(jobs::JobIcon::DataFile),
                        jobs::MakeJobIcon(jobs::JobIcon::Sequence), jobs::MakeJobIcon(jobs::JobIcon::Computer),
@@ -79,36 +76,60 @@ void ManageJobs::BuildLayout() {
     return !key.startsWith("Se") && !key.startsWith("Ro") && !key.startsWith("Tr");
   });
 
-  // Below the tree: the legend of the two result icons, one per line, and
-  // at the right the hint icon and the button.
   const jobs::JobIcon legendIcons[2] = {jobs::JobIcon::DataFile, jobs::JobIcon::DataWithResult};
   const char* legendTexts[2] = {"= No result file exist for this data file",
                                 "= WARNING ! Result file already exist in the same directory"};
-  const int legendTop = Tree1->geometry().bottom() + 4;
   for (int i = 0; i < 2; ++i) {
-    const int top = legendTop + i * 23;
     LegendIcon[i] = new QLabel(this);
     LegendIcon[i]->setPixmap(jobs::JobPixmap(legendIcons[i], 20));
-    LegendIcon[i]->setGeometry(10, top, 20, 20);
     LegendText[i] = new QLabel(legendTexts[i], this);
-    QSize hint = LegendText[i]->sizeHint();
-    LegendText[i]->setGeometry(34, top + (20 - hint.height()) / 2, hint.width(), hint.height());
   }
   LegendIcon[0]->setObjectName("LegendNoResult");
   LegendIcon[1]->setObjectName("LegendHasResult");
 
   jobs::MakeContinueHint(this, Command1, FlashInfo, Timer1);
-  const int buttonWidth = std::max(101, Command1->sizeHint().width());
-  const int rowMiddle = legendTop + 21;
-  Command1->setGeometry(width() - 13 - buttonWidth, rowMiddle - 11, buttonWidth, 22);
   connect(Command1, &QPushButton::clicked, this, &ManageJobs::RunJobQueue);
-  FlashInfo->setGeometry(Command1->x() - 38, rowMiddle - 16, 32, 32);
+
+  // About 10965 x 7000 twips outside. A smaller window (the main window at
+  // its smallest) takes the difference from the tree; the legend and the
+  // button stay whole below it.
+  const int legendWidth = 34 + std::max(LegendText[0]->sizeHint().width(), LegendText[1]->sizeHint().width());
+  const int buttonRow = 38 + ButtonWidth() + 13;
+  setMinimumSize(10 + legendWidth + 8 + buttonRow, 60 + 120);
+  resize(sizeHint());
+  LayoutControls();
 
   connect(Tree1, &KeyedTree::nodeClicked, this, &ManageJobs::AddJobFiles);
   connect(Tree1, &KeyedTree::nodePressed, this, [this](const QString& key, Qt::MouseButton) { DragNode = key; });
   connect(Tree1, &KeyedTree::dragStarted, this, [this](const QString&) { InDrag = -1; });
   connect(Tree1, &KeyedTree::dropped, this, &ManageJobs::OnDropped);
   connect(Tree1, &KeyedTree::rightReleased, this, &ManageJobs::OnRightReleased);
+}
+
+QSize ManageJobs::sizeHint() const { return QSize(723, 455); }
+
+int ManageJobs::ButtonWidth() const { return std::max(101, Command1->sizeHint().width()); }
+
+void ManageJobs::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutControls();
+}
+
+void ManageJobs::LayoutControls() {
+  // The tree fills the window but for the legend of the two result icons,
+  // one per line, and at the right the hint icon and the button.
+  Tree1->setGeometry(8, 8, width() - 21, height() - 60);
+  const int legendTop = Tree1->geometry().bottom() + 4;
+  for (int i = 0; i < 2; ++i) {
+    const int top = legendTop + i * 23;
+    LegendIcon[i]->setGeometry(10, top, 20, 20);
+    const QSize hint = LegendText[i]->sizeHint();
+    LegendText[i]->setGeometry(34, top + (20 - hint.height()) / 2, hint.width(), hint.height());
+  }
+  const int buttonWidth = ButtonWidth();
+  const int rowMiddle = legendTop + 21;
+  Command1->setGeometry(width() - 13 - buttonWidth, rowMiddle - 11, buttonWidth, 22);
+  FlashInfo->setGeometry(Command1->x() - 38, rowMiddle - 16, 32, 32);
 }
 
 void ManageJobs::ArmContinue(bool on) { jobs::ArmContinueHint(Command1, FlashInfo, Timer1, on); }
@@ -154,15 +175,13 @@ void ManageJobs::AddJobFiles(const QString& key) {
     s.LastDir = jobs::FolderOf(S(files.front()));
     StoreLastDirInConfiguration(this);
     d.InitDir = Q(s.LastDir);
-    // The last name first, then the second to the one before last, then the first.
-    const int n = static_cast<int>(files.size());
-    std::vector<int> order{n - 1};
-    for (int i = 1; i <= n - 2; ++i) order.push_back(i);
-    order.push_back(0);
-    for (int i : order) {
-      const QString& path = files[i];
-      added = AddOneFile(path, Q(jobs::NameOf(S(path)))) || added;
-    }
+    // In the order of the names, numbers by their value, so that the pairs
+    // of an incremental set run one after the other.
+    QStringList ordered = files;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const QString& a, const QString& b) {
+      return jobs::NaturalLess(jobs::NameOf(S(a)), jobs::NameOf(S(b)));
+    });
+    for (const QString& path : ordered) added = AddOneFile(path, Q(jobs::NameOf(S(path)))) || added;
     ShowStatus(kSortHint);
   } else {
     const QString& path = files.front();
@@ -194,13 +213,12 @@ bool ManageJobs::AddOneFile(const QString& fullPath, const QString& tag) {
 }
 
 bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
-  std::vector<std::string> lines;
-  bool tooMany = false;
-  if (!ReadTextLines(S(seqPath), lines, jobs::kMaxSetFiles, tooMany)) {
+  const jobs::SequenceRead seq = jobs::ReadSequenceFile(S(seqPath), jobs::FolderOf(S(seqPath)));
+  if (!seq.opened) {
     Dialogs().message(this, "Can't read the sequence file " + seqPath, {}, MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
-  if (tooMany) {
+  if (seq.overCapacity) {
     Dialogs().message(this,
                       QString("The sequence file %1 holds more than %2 data files: it is not queued.")
                           .arg(seqPath)
@@ -208,14 +226,12 @@ bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
                       {}, MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
-  const std::string folder = jobs::FolderOf(S(seqPath));
-  for (const auto& line : lines) {
-    std::string name = Trim(line);
-    std::string path = jobs::JoinFolder(folder, NormaliseSeparators(name));
+  for (std::size_t i = 0; i < seq.names.size(); ++i) {
+    const QString path = Q(seq.paths[i]);
     QString key = NextKey(seqKey + "-");
-    Tree1->addNode(seqKey, key, Q(path), ResultIcon(Q(path)));
+    Tree1->addNode(seqKey, key, path, ResultIcon(path));
     Tree1->ensureVisible(key);
-    Tree1->setTag(key, Q(name));
+    Tree1->setTag(key, Q(seq.names[i]));
   }
   return true;
 }
@@ -286,6 +302,17 @@ void ManageJobs::RunJobQueue() {
     }
     lines.push_back(S(e));
   }
+  // The engine named by the configuration file as it is now: a corrected
+  // ExePath is used without a restart. Without the key the start-up's stays.
+  const std::string exePath = ReadExePath(s.IniPath);
+  if (!exePath.empty()) s.ExePath = exePath;
+  const QString program = jobs::EngineProgram(Q(s.StartDir), Q(s.ExePath));
+  // Nothing is written for an engine that cannot run, and the queue stays.
+  const QString problem = jobs::ProgramProblem(program);
+  if (!problem.isEmpty()) {
+    CannotRun(program, problem);
+    return;
+  }
   const std::string listPath = jobs::JobListPath(s.LastDir);
   std::string error;
   if (!WriteTextLinesAtomic(listPath, lines, &error)) {
@@ -293,10 +320,9 @@ void ManageJobs::RunJobQueue() {
                       MsgButtons::Ok, MsgIcon::Warning);
     return;
   }
-  const QString program = jobs::EngineProgram(Q(s.StartDir), Q(s.ExePath));
-  if (!jobs::StartEngine(program, Q(s.LastDir), Q(s.StartDir))) {
-    Dialogs().message(this, "Can't run " + Q(s.ExePath), {}, MsgButtons::Ok, MsgIcon::None);
-    CloseSoon();
+  QString why;
+  if (!jobs::StartEngine(program, Q(s.LastDir), Q(s.StartDir), &why)) {
+    CannotRun(program, why);
     return;
   }
   // The workbench stays in front of the engine's window.
@@ -316,6 +342,14 @@ void ManageJobs::RunJobQueue() {
   }
   Dialogs().message(this, Q(s.ExePath) + " is running", "Velquin", MsgButtons::Ok, MsgIcon::None);
   CloseSoon();
+}
+
+void ManageJobs::CannotRun(const QString& program, const QString& why) {
+  const WorkbenchState& s = State();
+  Dialogs().message(this,
+                    "Can't run " + Q(s.ExePath) + "\nThe program " + program + " could not be started: " + why +
+                        ".\nThe queue is kept: correct ExePath in " + Q(s.IniPath) + " and click again.",
+                    {}, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void ManageJobs::CloseSoon() {

@@ -2,7 +2,8 @@
 // ordered by dropping one job onto another, thrown away by dropping them
 // onto the trash, opened in the text editor with the right mouse button, and
 // handed to the engine: "Click to continue ..." writes the job list entre.dat
-// into the jobs folder and starts the engine on it.
+// into the jobs folder and starts the engine on it. The window closes once the
+// engine runs; when it cannot be started the queue stays for another try.
 #pragma once
 
 #include <QString>
@@ -30,7 +31,8 @@ class ManageJobs : public QWidget {
   void AddJobFiles(const QString& key);
   // Exchanges text, tag and icon of two nodes; keys, places and children stay.
   void SwapNode(const QString& first, const QString& second);
-  // "Click to continue ...": writes the job list and starts the engine.
+  // "Click to continue ...": writes the job list and starts the engine named
+  // by the configuration file's ExePath as it is now.
   void RunJobQueue();
 
   // The job-list entries the queue would write now, in order.
@@ -47,11 +49,20 @@ class ManageJobs : public QWidget {
   QString DragNode, DropNode;
   int16_t InDrag = 0;
 
+  // The window's own size; it is made smaller when the main window's client
+  // area is.
+  QSize sizeHint() const override;
+
   static constexpr const char* kSortHint =
       "Drag and drop picture node to sort the sequence, drop the node into the trash to delete it";
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void BuildLayout();
+  void LayoutControls();
+  int ButtonWidth() const;
   void ArmContinue(bool on);
   void OnDropped(const QString& dragged, const QString& target);
   void OnRightReleased(const QString& key);
@@ -60,6 +71,8 @@ class ManageJobs : public QWidget {
   bool ExpandSequence(const QString& seqKey, const QString& seqPath);
   int ResultIcon(const QString& dataFilePath) const;
   QString NextKey(const QString& prefix);
+  // Tells that the engine could not be started, and why; the queue stays.
+  void CannotRun(const QString& program, const QString& why);
   void CloseSoon();
 
   bool busy_ = false;

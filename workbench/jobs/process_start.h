@@ -13,10 +13,15 @@ namespace vq::jobs {
 // is absolute.
 QString EngineProgram(const QString& startDir, const QString& exePath);
 
+// Why `program` cannot be started, in words a user can act on ("there is no
+// such file", ...); empty when nothing stands in the way of trying.
+QString ProgramProblem(const QString& program);
+
 // Starts `program` with the jobs folder and the start folder as its two
 // arguments, in the start folder, without waiting. False when it could not
-// be started.
-bool StartEngine(const QString& program, const QString& jobsFolder, const QString& startDir);
+// be started; then `why` (when given) says why.
+bool StartEngine(const QString& program, const QString& jobsFolder, const QString& startDir,
+                 QString* why = nullptr);
 
 // Opens a text file with the desktop's default handler. Tests replace the
 // opener to see what would be opened; an empty function restores the real one.

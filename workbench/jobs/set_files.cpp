@@ -113,15 +113,20 @@ bool WriteSet(const SetPlan& plan, const std::set<std::string>& keep, std::strin
 
 SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder) {
   SequenceRead out;
-  std::vector<std::string> lines;
-  bool truncated = false;
-  out.opened = ReadTextLines(path, lines, kMaxSetFiles, truncated);
-  out.overCapacity = truncated;
-  if (!out.opened) return out;
-  for (const auto& line : lines) {
+  out.opened = ForEachTextLine(path, [&](std::string_view line) {
     std::string name = Trim(line);
-    out.paths.push_back(JoinFolder(folder, NormaliseSeparators(name)));
+    if (name.empty()) return true;  // a blank line names no file
+    if (out.names.size() == static_cast<std::size_t>(kMaxSetFiles)) {
+      out.overCapacity = true;
+      return false;
+    }
+    out.paths.push_back(ResolveCaseInsensitive(JoinFolder(folder, NormaliseSeparators(name))));
     out.names.push_back(std::move(name));
+    return true;
+  });
+  if (!out.opened || out.overCapacity) {
+    out.names.clear();
+    out.paths.clear();
   }
   return out;
 }

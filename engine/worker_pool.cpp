@@ -1,0 +1,97 @@
+#include "worker_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace dz {
+
+int EngineThreads() {
+  if (const char* v = std::getenv("DAZEVE_THREADS"); v != nullptr && *v != '\0') {
+    char* end = nullptr;
+    const long n = std::strtol(v, &end, 10);
+    if (end != v && *end == '\0' && n >= 1) return static_cast<int>(std::min<long>(n, 256));
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : static_cast<int>(std::min<unsigned>(hw, 256));
+}
+
+WorkerPool::WorkerPool(int threads) {
+  for (int w = 1; w < threads; ++w) workers_.emplace_back([this, w] { WorkerLoop(w); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+// Items are taken under the lock: one pattern costs far more than the lock.
+void WorkerPool::TakeItems(int worker) {
+  for (;;) {
+    std::size_t item;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (next_ >= count_) return;
+      item = next_++;
+    }
+    try {
+      (*work_)(item, worker);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      next_ = count_;  // the rest of the batch is not started
+    }
+  }
+}
+
+void WorkerPool::WorkerLoop(int worker) {
+  unsigned long seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return quit_ || batch_ != seen; });
+      if (quit_) return;
+      seen = batch_;
+    }
+    TakeItems(worker);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --busy_;
+    }
+    done_.notify_one();
+  }
+}
+
+void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, int)>& work) {
+  if (count == 0) return;
+  if (workers_.empty() || count == 1) {
+    for (std::size_t i = 0; i < count; ++i) work(i, 0);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = &work;
+    count_ = count;
+    next_ = 0;
+    busy_ = static_cast<int>(workers_.size());
+    error_ = nullptr;
+    ++batch_;
+  }
+  wake_.notify_all();
+  TakeItems(0);
+  std::exception_ptr error;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+    work_ = nullptr;
+    error = error_;
+    error_ = nullptr;
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace dz

@@ -1,0 +1,53 @@
+// A fixed set of threads that share out the items of one batch of work: the
+// calling thread takes part, every item is done exactly once, and Run
+// returns when all are done. Items are handed out one at a time in index
+// order, so a slow item does not hold up the others.
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace dz {
+
+// The number of threads the engine solves patterns on: DAZEVE_THREADS when it
+// holds a whole number from 1 up, otherwise the machine's hardware threads
+// (1 when unknown). 1 is the plain sequential run.
+int EngineThreads();
+
+class WorkerPool {
+ public:
+  // `threads` in all, the caller included (at least 1).
+  explicit WorkerPool(int threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // Calls work(item, worker) for item = 0..count - 1, worker the number of
+  // the thread doing it (0 the caller, up to Threads() - 1), and returns
+  // when every item is done. An exception thrown by an item is rethrown
+  // here after the batch has ended.
+  void Run(std::size_t count, const std::function<void(std::size_t item, int worker)>& work);
+
+ private:
+  void WorkerLoop(int worker);
+  void TakeItems(int worker);
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(std::size_t, int)>* work_ = nullptr;
+  std::size_t count_ = 0, next_ = 0;
+  int busy_ = 0;           // workers still in the current batch
+  unsigned long batch_ = 0;  // number of the current batch
+  bool quit_ = false;
+  std::exception_ptr error_;
+};
+
+}  // namespace dz

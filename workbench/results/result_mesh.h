@@ -1,0 +1,44 @@
+// The result mesh: one element per grid cell and one node at every cell
+// corner, laid over the whole picture; node displacements agreed between the
+// patterns that share a node, a per-node accuracy, and the validity flag of
+// every pattern (PatValid) that every later display and tool respects.
+//
+// Reads and writes the shared state (NodeTab, ElemTab, NbNode, GridStep,
+// WorkRectangle, PatValid, the accuracy range of MinMaxTable).
+#pragma once
+
+#include <cstdint>
+
+#include "core/workbench_state.h"
+
+namespace vq::wb {
+
+// The box of cell centres that covers a picture of lima x hima pixels with
+// grid step s: xmin = ymin = s, xmax = s + s Fix((lima - s) / s), ymax alike.
+// False when the step is below 2 or the picture holds no cell.
+bool MeshGridBox(int32_t lima, int32_t hima, int32_t s, GridBox& box);
+
+// The pattern size that the engine used when a record does not say: its own
+// rounding of LpatMin (into 6..32, then to the nearest even size).
+int32_t EnginePatternSize(int32_t lpatMin, int32_t lpatMax);
+
+// Builds both tables from the per-pattern arrays of the current result.
+// Nothing is built when Lgrid is below 2 or the picture holds no cell.
+// Corner displacements are the pattern's bilinear field at the cell corners,
+// with the pattern size of its record (PatSize) or EnginePatternSize.
+void BuildMesh();
+
+// Completes nodes that three valid corners of an element fix (parallelogram
+// rule), revives patterns whose four nodes are valid, and rejects distorted
+// elements. Must follow BuildMesh on the same result.
+void ValidateElements();
+
+// The element shape tests on the deformed corners p[1..4] (top-left,
+// bottom-left, bottom-right, top-right) of a cell of step s; the edge-length
+// test only when `edges` is set. True when the element is accepted.
+struct MeshPoint {
+  double x = 0.0, y = 0.0;
+};
+bool ElementShapeAccepted(const MeshPoint p[5], double s, bool edges);
+
+}  // namespace vq::wb

@@ -1,0 +1,427 @@
+#include "results/result_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "bmp_file.h"
+#include "core/params_form.h"
+#include "core/workbench_state.h"
+#include "job_data.h"
+#include "number_format.h"
+#include "profile.h"
+#include "results/result_mesh.h"
+#include "results/strain_ranges.h"
+#include "text_file.h"
+#include "text_routines.h"
+
+namespace vq::wb {
+
+namespace {
+
+constexpr int32_t kMaxFileGauges = 256;   // the gauge control's table
+constexpr int32_t kMaxExtraValues = 1000;  // far beyond any file the editor writes
+constexpr int32_t kDefaultPictureSide = 2048;
+
+void Say(const StatusSink& status, const std::string& text) {
+  if (status) status(text);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A text value; nullopt when missing (the profile default "not found").
+std::optional<std::string> Text(const vq::Profile& p, std::string_view section, std::string_view key) {
+  std::string v = p.GetString(section, key, "not found");
+  if (v == "not found") return std::nullopt;
+  return v;
+}
+
+int32_t Whole(const vq::Profile& p, std::string_view section, std::string_view key, long def) {
+  const long v = p.GetInt(section, key, def);
+  return static_cast<int32_t>(std::clamp<long>(v, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max()));
+}
+
+// Keeps a count read from a file within what can be kept; says so when it
+// did not fit. `what` begins the note ("the configuration file", ...).
+int32_t WithinCapacity(int32_t count, int32_t capacity, const std::string& what, ResultSections& out) {
+  if (count >= 0 && count <= capacity) return count;
+  out.notes.push_back(what + (count < 0 ? " gives " + std::to_string(count) + " as a count"
+                                        : " holds " + std::to_string(count) + ", only " +
+                                              std::to_string(capacity) + " are read"));
+  return count < 0 ? 0 : capacity;
+}
+
+// The same for a table of the state, in the state's own words.
+int32_t WithinTable(const WorkbenchState& s, StateTable table, int32_t count, const std::string& where,
+                    ResultSections& out) {
+  std::string message;
+  if (CheckTableCount(s, table, count, &message)) return count;
+  out.notes.push_back(where + " " + message);
+  return count < 0 ? 0 : static_cast<int32_t>(TableCapacity(s, table));
+}
+
+void ReadFlcSecondaryPoints(WorkbenchState& s, ResultSections& out) {
+  vq::Profile ini;
+  if (!s.IniPath.empty()) ini.Load(s.IniPath);
+  s.FlcPtBounds = kFlcDiagramBounds;
+  s.FlcPtCount = WithinTable(s, StateTable::FlcPoints, Whole(ini, "CLFSEC", "NUMBER", 0), "the configuration file", out);
+  for (int32_t i = 1; i <= s.FlcPtCount; ++i) {
+    s.FlcPtX[i] = Whole(ini, "CLFSEC", "X" + std::to_string(i), 0);
+    s.FlcPtBounds.xmax = std::max(s.FlcPtBounds.xmax, s.FlcPtX[i]);
+    s.FlcPtBounds.xmin = std::min(s.FlcPtBounds.xmin, s.FlcPtX[i]);
+    s.FlcPtY[i] = Whole(ini, "CLFSEC", "Y" + std::to_string(i), 0);
+    s.FlcPtBounds.ymax = std::max(s.FlcPtBounds.ymax, s.FlcPtY[i]);
+    s.FlcPtBounds.ymin = std::min(s.FlcPtBounds.ymin, s.FlcPtY[i]);
+  }
+}
+
+// [PICTURES]: false when PicRef or PicDef is missing.
+bool ReadPictures(WorkbenchState& s, const vq::Profile& p) {
+  const auto ref = Text(p, "PICTURES", "PicRef");
+  s.PicRefName = ref.value_or("");
+  s.PicRefPath = ref ? InFolder(s.LastDir, *ref) : "";
+  s.SequenceMode = 0;
+  if (const auto first = Text(p, "PICTURES", "PicRefini")) {
+    s.PicRefName = *first;
+    s.PicRefPath = InFolder(s.LastDir, *first);
+    s.SequenceMode = 1;
+  }
+  const auto def = Text(p, "PICTURES", "PicDef");
+  s.PicDefName = def.value_or("");
+  s.PicDefPath = def ? InFolder(s.LastDir, *def) : "";
+  return ref && def;
+}
+
+// The picture size: from the file, else from the reference picture, else
+// the size of a picture that could not be read.
+void SettlePictureSize(WorkbenchState& s, const vq::Profile& p, int32_t& lima, int32_t& hima) {
+  lima = Whole(p, "PICTURES", "Lima", 0);
+  hima = Whole(p, "PICTURES", "Hima", 0);
+  if (lima > 0 && hima > 0) return;
+  vq::GreyPicture picture;
+  if (vq::ReadGreyBmp(vq::ResolveCaseInsensitive(vq::NormaliseSeparators(s.PicRefPath)), picture) ==
+      vq::BmpStatus::Ok) {
+    lima = picture.width;
+    hima = picture.height;
+  } else {
+    lima = hima = kDefaultPictureSide;
+  }
+}
+
+// [PARAMETERS], brought into the ranges the rest of the analysis relies on
+// before anything is sized from them.
+void ReadParameters(WorkbenchState& s, const vq::Profile& p) {
+  s.LpatMin = Whole(p, "PARAMETERS", "LpatMin", 9);
+  s.LpatMax = Whole(p, "PARAMETERS", "LpatMax", 9);
+  s.Lgrid = Whole(p, "PARAMETERS", "Lgrid", 9);
+  s.Interpolation = Whole(p, "PARAMETERS", "Interpolation", 1);
+  s.Dazeveation = Whole(p, "PARAMETERS", "Dazeveation", 1);
+  s.LargeStrain = Whole(p, "PARAMETERS", "LargeStrain", 0);
+  s.Precision = Whole(p, "PARAMETERS", "Precision", 100);
+  LimitPatternSizes(s.LpatMin, s.LpatMax);
+  s.Precision = LimitPrecision(s.Precision);
+  s.Lgrid = LimitGrid(s.Lgrid);
+  s.LpatCur = s.LpatMin;
+  s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
+  s.GridStep = 2 * static_cast<int32_t>(Fix(s.Lgrid / 2.0));
+  s.FlcBand = 4 * s.Lgrid;
+}
+
+// Sizes the tables for this file (first file, or a later one that needs
+// more), then empties the mesh and the per-pattern arrays so that nothing of
+// an earlier file survives. False (and `error`) when the picture cannot hold
+// a grid or memory is short.
+bool PrepareTables(WorkbenchState& s, bool firstFile, int32_t lima, int32_t hima, std::string& error) {
+  GridSizes sizes;
+  if (!ComputeGridSizes(lima, hima, s.GridStep, sizes, &error)) return false;
+  s.Lima = lima;
+  s.Hima = hima;
+  // Tables of the very sizes this file needs are emptied in place rather
+  // than made anew: the same state, without the cost of new tables.
+  const bool sameSizes = sizes.MaxPat == s.MaxPat && sizes.MaxNode == s.MaxNode && sizes.MaxBadPat == s.MaxBadPat &&
+                         s.PatX.size() == static_cast<std::size_t>(s.MaxPat) + 1;
+  const bool tooSmall = s.PatX.empty() || sizes.MaxPat > s.MaxPat || sizes.MaxNode > s.MaxNode;
+  if ((firstFile && !sameSizes) || tooSmall) {
+    if (!AllocateGridNoPictures()) {
+      error = "Not enough memory for the pattern grid of this result.";
+      return false;
+    }
+    return true;
+  }
+  std::fill(s.NodeTab.begin(), s.NodeTab.end(), NodeRecord{});
+  std::fill(s.ElemTab.begin(), s.ElemTab.end(), ElementRecord{});
+  for (auto* a : {&s.PatX, &s.PatY, &s.PatValid, &s.PatStartPoint, &s.PatSize, &s.CellPattern, &s.PatOutline, &s.BadPatList})
+    std::fill(a->begin(), a->end(), 0);
+  for (auto* a : {&s.PatU, &s.PatV, &s.PatNorm, &s.PatBadCount}) std::fill(a->begin(), a->end(), 0.0);
+  for (auto& coef : s.PatCoef) std::fill(coef.begin(), coef.end(), 0.0);
+  s.NbNode = 0;
+  return true;
+}
+
+void ReadExtra(const vq::Profile& p, ResultSections& out) {
+  const int32_t n = WithinCapacity(Whole(p, "EXTRA", "number", 0), kMaxExtraValues, "[EXTRA] number", out);
+  if (n <= 0) return;
+  out.extraPresent = true;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto name = Text(p, "EXTRA", "name" + std::to_string(i));
+    if (!name) continue;
+    out.extraNames.push_back(*name);
+    out.extraValues.push_back(Text(p, "EXTRA", "value" + std::to_string(i)).value_or(""));
+  }
+}
+
+void ReadMaterial(WorkbenchState& s, const vq::Profile& p) {
+  const auto young = Text(p, "MATERIAL", "YOUNG");
+  s.YoungModulus = young ? vq::ParseNumber(std::string_view(*young)) : kDefaultYoungModulus;
+  const auto poisson = Text(p, "MATERIAL", "POISSON");
+  s.PoissonRatio = poisson ? vq::ParseNumber(std::string_view(*poisson)) : kDefaultPoissonRatio;
+}
+
+void ReadOutlines(WorkbenchState& s, const vq::Profile& p, ResultSections& out) {
+  s.NbOutline = WithinTable(s, StateTable::Outlines, Whole(p, "OUTLINES", "Number", 0), "this file", out);
+  for (int32_t i = 1; i <= s.NbOutline; ++i) {
+    const std::string n = std::to_string(i);
+    s.Nbox[i] = WithinTable(s, StateTable::OutlinePoints, Whole(p, "OUTLINES", "Nbox" + n, 0), "outline " + n, out);
+    for (int32_t j = 1; j <= s.Nbox[i]; ++j) {
+      const std::string key = n + "-" + std::to_string(j);
+      s.OutlineX[i][j] = Whole(p, "OUTLINES", "x" + key, -10000);
+      if (s.OutlineX[i][j] == -10000) continue;
+      s.OutlineY[i][j] = Whole(p, "OUTLINES", "y" + key, -10000);
+    }
+  }
+}
+
+void ReadFlcAndCrack(WorkbenchState& s, const vq::Profile& p) {
+  s.xstrict = Whole(p, "CLF", "xstrict", -1);
+  s.ystrict = Whole(p, "CLF", "ystrict", -1);
+  s.FlcDefined = (s.xstrict != -1 && s.ystrict != -1) ? -1 : 0;
+  bool complete = true;
+  auto coordinate = [&](const char* key) {
+    const int32_t v = Whole(p, "FISSURE", key, -1);
+    if (v == -1) complete = false;
+    return static_cast<double>(v);
+  };
+  s.XFissureDep = coordinate("XfissureDep");
+  s.YFissureDep = coordinate("YfissureDep");
+  s.XFissureArr = coordinate("XfissureArr");
+  s.YFissureArr = coordinate("YfissureArr");
+  s.RayonFissure = coordinate("RayonFissure");
+  s.FissureDefined = complete ? -1 : 0;
+}
+
+// A calibration that is 0, negative or not a number would scale every
+// length to nothing: 1 is taken instead.
+double Calibration(const vq::Profile& p, const char* key, ResultSections& out) {
+  const auto text = Text(p, "UNIT", key);
+  if (!text) return kDefaultUnitPerPixel;
+  const double v = vq::ParseNumber(std::string_view(*text));
+  if (v > 0.0 && std::isfinite(v)) return v;
+  out.notes.push_back(std::string(key) + " = " + *text + " is not a usable calibration: 1 is taken");
+  return kDefaultUnitPerPixel;
+}
+
+void ReadUnits(WorkbenchState& s, const vq::Profile& p, ResultSections& out) {
+  s.UnitNameX = vq::ToLower(Text(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName));
+  s.UnitNameY = vq::ToLower(Text(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName));
+  s.UnitPX = Calibration(p, "UnitPX", out);
+  s.UnitPY = Calibration(p, "UnitPY", out);
+  s.QuantityUnit[CodeU] = s.UnitNameX;
+  s.QuantityUnit[CodeV] = s.UnitNameY;
+  s.QuantityUnit[CodeNorm] = "sqr(" + s.UnitNameX + " x " + s.UnitNameY + ")";
+}
+
+void ReadGauges(const vq::Profile& p, ResultSections& out) {
+  out.gaugeCount = WithinCapacity(Whole(p, "GAGES", "Number", 0), kMaxFileGauges, "[GAGES] Number", out);
+  for (int32_t i = 1; i <= out.gaugeCount; ++i) {
+    const std::string n = std::to_string(i);
+    FileGauge g;
+    const auto name = Text(p, "GAGES", "name" + n);
+    if (!name) continue;
+    g.name = *name;
+    g.type = Whole(p, "GAGES", "type" + n, -1);
+    if (g.type == -1) continue;
+    int32_t* coords[4] = {&g.xdep, &g.ydep, &g.xarr, &g.yarr};
+    const char* keys[4] = {"xdep", "ydep", "xarr", "yarr"};
+    bool complete = true;
+    for (int k = 0; k < 4 && complete; ++k) {
+      *coords[k] = Whole(p, "GAGES", keys[k] + n, -20000);
+      complete = *coords[k] != -20000;
+    }
+    if (complete) out.gauges.push_back(g);
+  }
+}
+
+bool BlankOrSection(const std::string& line) {
+  const std::size_t b = line.find_first_not_of(' ');
+  return b == std::string::npos || line[b] == '[';
+}
+
+// The records of [RESULTS], from line `first` on, into the per-pattern
+// arrays: "[" lines and blank lines are passed over and not counted; a
+// record whose centre lies outside the grid box, a record beyond the
+// tables, and lines that are not a record are left out and counted.
+void ReadRecords(WorkbenchState& s, const std::vector<std::string>& lines, std::size_t first, ResultSections& out) {
+  GridBox box;
+  const bool haveBox = MeshGridBox(s.Lima, s.Hima, s.GridStep, box);
+  int32_t n = 0;
+  long long outside = 0, beyond = 0, unreadable = 0;
+  s.NbBadPat = 0;
+  for (std::size_t k = first; k < lines.size();) {
+    dz::PatternRecord r;
+    if (!dz::ParsePatternRecord(lines, k, r)) {
+      if (!BlankOrSection(lines[k])) ++unreadable;
+      ++k;
+      continue;
+    }
+    k += 4;
+    if (!haveBox || r.x < box.xmin || r.x > box.xmax || r.y < box.ymin || r.y > box.ymax) {
+      ++outside;
+      continue;
+    }
+    if (n >= s.MaxPat) {
+      ++beyond;
+      continue;
+    }
+    const int32_t i = ++n;
+    s.PatValid[i] = r.flag == -1 ? -1 : 1;
+    if (r.flag != -1) ++s.NbBadPat;
+    s.PatX[i] = r.x;
+    s.PatY[i] = r.y;
+    s.PatU[i] = r.d1;
+    s.PatV[i] = r.d2;
+    s.PatNorm[i] = std::sqrt(r.d1 * r.d1 + r.d2 * r.d2);
+    const double coef[8] = {r.au, r.bu, r.cu, r.du, r.av, r.bv, r.cv, r.dv};
+    for (int c = 0; c < 8; ++c) s.PatCoef[c][i] = coef[c];
+    s.PatStartPoint[i] = r.startPoint;
+    s.PatSize[i] = r.size;
+    s.PatBadCount[i] = r.badCount;
+    s.ResultXMax = std::max<double>(s.ResultXMax, r.x);
+    s.ResultXMin = std::min<double>(s.ResultXMin, r.x);
+    s.ResultYMax = std::max<double>(s.ResultYMax, r.y);
+    s.ResultYMin = std::min<double>(s.ResultYMin, r.y);
+  }
+  s.NbPat = n;
+  if (outside > 0) out.notes.push_back(std::to_string(outside) + " pattern(s) outside the picture left out");
+  if (beyond > 0)
+    out.notes.push_back(std::to_string(beyond) + " pattern(s) beyond the " + std::to_string(s.MaxPat) +
+                        " this picture holds left out");
+  if (unreadable > 0) out.notes.push_back(std::to_string(unreadable) + " unreadable line(s) left out");
+}
+
+void SetMeans(WorkbenchState& s) {
+  double su = 0.0, sv = 0.0;
+  long long count = 0;
+  for (int32_t i = 1; i <= s.NbPat; ++i) {
+    if (s.PatValid[i] != -1) continue;
+    su += s.PatU[i];
+    sv += s.PatV[i];
+    ++count;
+  }
+  const double d = count > 0 ? static_cast<double>(count) : 1.0;
+  s.MeanU = su / d;
+  s.MeanV = sv / d;
+}
+
+}  // namespace
+
+std::string NotRightFormattedText(const std::string& path) {
+  return "This file :" + path + " is not right formatted, no data could be retrieved from this file";
+}
+
+bool LecSeq(const StatusSink& status) {
+  WorkbenchState& s = State();
+  s.SeqCount = 0;
+  const std::string& chosen = s.CurrentFile;
+  if (chosen.size() < 3 || chosen.compare(chosen.size() - 3, 3, "seq") != 0) {
+    s.SeqCount = 1;
+    s.SeqFilePath[1] = chosen;
+    s.SeqFileName[1] = s.CurrentFileTitle;
+    return true;
+  }
+  std::vector<std::string> lines;
+  vq::ReadTextLines(vq::ResolveCaseInsensitive(vq::NormaliseSeparators(chosen)), lines);
+  for (const std::string& line : lines) {
+    const std::string name = vq::Trim(line);
+    if (name.size() <= 4) continue;  // no room for a name and its extension
+    if (s.SeqCount == kMaxSeq) {
+      Say(status, "Only the first " + std::to_string(kMaxSeq) + " files of the sequence are listed");
+      break;
+    }
+    ++s.SeqCount;
+    s.SeqFileName[s.SeqCount] = name.substr(0, name.size() - 4) + ".res";
+    s.SeqFilePath[s.SeqCount] = InFolder(s.LastDir, s.SeqFileName[s.SeqCount]);
+  }
+  return s.SeqCount > 0;
+}
+
+bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSections* sections) {
+  WorkbenchState& s = State();
+  ResultSections local;
+  ResultSections& out = sections ? *sections : local;
+  out = ResultSections{};
+  Say(status, "Read results file ... Please wait");
+  auto fail = [&](const std::string& text) {
+    out.failure = text;
+    Say(status, text);
+    return false;
+  };
+  if (index < 1 || index > s.SeqCount || index > kMaxSeq) return fail(NotRightFormattedText(""));
+  // The engine writes result names in lower case; the sequence keeps the user's.
+  s.DataFilePath = vq::ResolveCaseInsensitive(vq::NormaliseSeparators(s.SeqFilePath[index]));
+  ReadFlcSecondaryPoints(s, out);
+
+  std::vector<std::string> lines;
+  vq::ReadTextLines(s.DataFilePath, lines);
+  const auto results = std::find_if(lines.begin(), lines.end(), dz::IsResultsLine);
+  const vq::Profile head(std::vector<std::string>(lines.begin(), results));
+  if (!ReadPictures(s, head)) return fail(NotRightFormattedText(s.DataFilePath));
+
+  int32_t lima = 0, hima = 0;
+  SettlePictureSize(s, head, lima, hima);
+  // Later files reuse the first file's parameters, unless no file of the
+  // list has given any yet (the first one could not be read).
+  const bool firstFile = index == 1;
+  if (firstFile || s.GridStep < 2) ReadParameters(s, head);
+  std::string error;
+  if (!PrepareTables(s, firstFile, lima, hima, error)) return fail(error);
+
+  ReadExtra(head, out);
+  ReadMaterial(s, head);
+  ReadOutlines(s, head, out);
+  ReadFlcAndCrack(s, head);
+  ReadUnits(s, head, out);
+  ReadGauges(head, out);
+  if (results == lines.end()) {
+    s.NbPat = 0;
+    s.NbBadPat = 0;
+    out.notes.push_back("no [RESULTS] section");
+  } else {
+    ReadRecords(s, lines, static_cast<std::size_t>(results - lines.begin()) + 1, out);
+  }
+  SetMeans(s);
+
+  if (keepView == 0) {
+    // The window sets its scale from the span at zoom 1, then shows it at 0.8.
+    s.ZoomFactor = 0.8;
+    s.FieldWidth = s.ResultXMax - s.ResultXMin;
+    s.FieldHeight = s.ResultYMax - s.ResultYMin;
+  }
+  std::string line = "Number of patterns : " + vq::Str(s.NbPat) + " includes " + vq::Str(s.NbBadPat) +
+                     " bad pattern(s)";
+  for (std::size_t k = 0; k < out.notes.size(); ++k) line += (k == 0 ? " - " : "; ") + out.notes[k];
+  Say(status, line);
+
+  BuildMesh();
+  ValidateElements();
+  MinMaxDeplacement();
+  MinMaxDeformation();
+  if (s.FlcDefined != 0) s.DisplayCode = CodeFlcDetermination;
+  return true;
+}
+
+}  // namespace vq::wb
