@@ -11,7 +11,7 @@
 #include "core/params_form.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
-#include "jobs/set_files.h"
+#include "core/sequence_file.h"
 #include "profile.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -26,8 +26,6 @@ void FillList(QListWidget* list) {
   for (int k = 1; k <= s.SeqCount && k <= kMaxSeq; ++k)
     list->addItem(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(k)]));
 }
-
-static_assert(kMaxSeq == jobs::kMaxSetFiles, "one capacity of a set");
 
 bool EndsWithSeq(const std::string& file) {
   return file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0;
@@ -44,7 +42,7 @@ bool ReadCurrentSet() {
     s.SeqFileName[1] = s.CurrentFileTitle;
     return true;
   }
-  const jobs::SequenceRead seq = jobs::ReadSequenceFile(file, s.LastDir);
+  const SequenceRead seq = ReadSequenceFile(file, s.LastDir);
   if (!seq.opened || seq.overCapacity) {
     s.SeqCount = 0;
     const QString path = QString::fromStdString(file);

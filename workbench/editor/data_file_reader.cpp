@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/sequence_file.h"
 #include "core/workbench_state.h"
 #include "profile.h"
 #include "text_file.h"
@@ -225,26 +226,21 @@ DataFileSet LecSeq(std::vector<int16_t>& fileWritten) {
   DataFileSet result;
   const std::string& file = s.CurrentFile;
   if (file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0) {
-    // Lines of CR LF or LF; blank lines name no file.
-    std::vector<std::string> lines;
-    if (!vq::ReadTextLines(file, lines)) lines.clear();
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return vq::Trim(l).empty(); }),
-                lines.end());
-    long long count = static_cast<long long>(lines.size());
-    std::string why;
-    if (!CheckTableCount(s, StateTable::SequenceList, count, &why)) {
-      result.message = "The sequence file " + file + " " + why + ": only the first " + Num(kMaxSeq) + " are edited.";
-      count = kMaxSeq;
-    }
-    if (count == 0) result.message = "The sequence file " + file + " lists no data file.";
+    // The one sequence reader: blank lines skipped, names found without
+    // regard to letter case, a set beyond the state's capacity refused whole.
+    const SequenceRead seq = ReadSequenceFile(file, s.LastDir);
+    if (!seq.opened)
+      result.message = "The sequence file " + file + " cannot be read.";
+    else if (seq.overCapacity)
+      result.message = "The sequence file " + file + " names more than " + Num(kMaxSeq) + " files: it cannot be opened.";
+    else if (seq.names.empty())
+      result.message = "The sequence file " + file + " lists no data file.";
+    const std::size_t count = seq.names.size();
     s.SeqCount = static_cast<int32_t>(count);
-    fileWritten.assign(static_cast<std::size_t>(count) + 1, 0);
-    for (long long n = 1; n <= count; ++n) {
-      const auto un = static_cast<std::size_t>(n);
-      s.SeqFileName[un] = vq::Trim(lines[un - 1]);
-      // An entry beginning with "/" is absolute; others lie in LastDir.
-      const std::string entry = vq::NormaliseSeparators(s.SeqFileName[un]);
-      s.SeqFilePath[un] = vq::ResolveCaseInsensitive(entry.front() == '/' ? entry : s.LastDir + "/" + entry);
+    fileWritten.assign(count + 1, 0);
+    for (std::size_t n = 1; n <= count; ++n) {
+      s.SeqFileName[n] = seq.names[n - 1];
+      s.SeqFilePath[n] = seq.paths[n - 1];
     }
   } else {
     s.SeqCount = 1;

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 
+#include "core/workbench_state.h"
 #include "text_file.h"
 #include "text_routines.h"
 
 namespace vq::jobs {
+
+// The one sequence reader refuses a set beyond the state's list.
+static_assert(kMaxSetFiles == wb::kMaxSeq, "one capacity of a set");
 
 std::string Stem(std::string_view name) {
   if (name.size() <= 4) return {};
@@ -109,26 +113,6 @@ bool WriteSet(const SetPlan& plan, const std::set<std::string>& keep, std::strin
   }
   if (plan.isSequence && !WriteTextLinesAtomic(plan.setFile, plan.sequenceLines, error)) return false;
   return true;
-}
-
-SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder) {
-  SequenceRead out;
-  out.opened = ForEachTextLine(path, [&](std::string_view line) {
-    std::string name = Trim(line);
-    if (name.empty()) return true;  // a blank line names no file
-    if (out.names.size() == static_cast<std::size_t>(kMaxSetFiles)) {
-      out.overCapacity = true;
-      return false;
-    }
-    out.paths.push_back(ResolveCaseInsensitive(JoinFolder(folder, NormaliseSeparators(name))));
-    out.names.push_back(std::move(name));
-    return true;
-  });
-  if (!out.opened || out.overCapacity) {
-    out.names.clear();
-    out.paths.clear();
-  }
-  return out;
 }
 
 namespace {

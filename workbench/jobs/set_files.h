@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/sequence_file.h"
+
 namespace vq::jobs {
 
 // Capacity of a set (data files of a sequence, deformed pictures).
@@ -77,20 +79,9 @@ bool HoldsPreparedData(const std::string& path);
 // on the first failure the writing stops and `error` names the file.
 bool WriteSet(const SetPlan& plan, const std::set<std::string>& keep, std::string* error);
 
-// A sequence file read back: the one reader of sequence files for every
-// window. Each line that is not blank names a data file: its name as written
-// (trimmed), its full path joined to `folder` (the sequence file's folder)
-// and found without regard to letter case. Blank lines name no file and are
-// skipped. A file of more than kMaxSetFiles names is refused whole
-// (`overCapacity`, no names); so is one that cannot be read (`opened` false:
-// missing, unreadable, or not a regular file).
-struct SequenceRead {
-  bool opened = false;
-  bool overCapacity = false;  // more than kMaxSetFiles names
-  std::vector<std::string> names;
-  std::vector<std::string> paths;
-};
-SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder);
+// Sequence files are read by the one reader of the workbench.
+using wb::ReadSequenceFile;
+using wb::SequenceRead;
 
 // The job-list entry of a data file: its bare name when it lies in the jobs
 // folder, its full path otherwise, so that the engine finds every job.

@@ -1,0 +1,24 @@
+// The one reader of sequence files, for every window that opens a set (the
+// input-data window, the job queue, the editor).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vq::wb {
+
+// A sequence file read back. Each line that is not blank names a data file:
+// its name as written (trimmed), and its full path, the name itself when it
+// begins with "/", otherwise joined to `folder`, found without regard to
+// letter case. Blank lines name no file and are skipped. A file of more than
+// kMaxSeq names is refused whole (`overCapacity`, no names); so is one that
+// cannot be read (`opened` false: missing, unreadable, or not a regular file).
+struct SequenceRead {
+  bool opened = false;
+  bool overCapacity = false;  // more than kMaxSeq names
+  std::vector<std::string> names;
+  std::vector<std::string> paths;
+};
+SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder);
+
+}  // namespace vq::wb
