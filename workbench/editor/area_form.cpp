@@ -119,9 +119,11 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   std::string error;
   JaugeCtrl1 = vq::jauge::JaugeControl::Create(this, &error, registryFile);
   if (JaugeCtrl1) {
-    JaugeCtrl1->AttachPicture(PicRef);
+    // Its right releases on PicRef reach it through the picture's release
+    // handler, after the start-point mode had its turn.
     connect(JaugeCtrl1.get(), &vq::jauge::JaugeControl::JPaint, this, [this] { AreAPicRefRefresh(); });
   }
+  ConnectViewMouse();
 }
 
 AreaForm::~AreaForm() = default;

@@ -22,6 +22,7 @@
 #include "named_set_list.h"
 #include "editor/propagation_preview.h"
 #include "editor/start_point_search.h"
+#include "editor/zoom_gesture.h"
 #include "core/area_form.h"
 #include "picture_box.h"
 
@@ -209,6 +210,42 @@ class AreaForm : public QWidget, public EditorOperations {
   StartPointSearch Search;
   ExtraValueList Extras;
 
+  // ---- mouse on the views (area_form_drawing.cpp, area_form_zoom.cpp)
+  // The reference picture: the drawing tools, the start-point branches and
+  // the Ctrl gestures, in the order of their dispatch. Button 1 left, 2
+  // right; shift 0 none, 2 Ctrl alone; (x, y) in picture pixels.
+  void OnPicRefMouseDown(int button, int shift, double x, double y);
+  void OnPicRefMouseMove(int button, int shift, double x, double y);
+  void OnPicRefMouseUp(int button, int shift, double x, double y);
+  // The deformed picture: the start-point matching and the Ctrl gestures.
+  void OnPicDefMouseDown(int button, int shift, double x, double y);
+  void OnPicDefMouseMove(int button, int shift, double x, double y);
+  void OnPicDefMouseUp(int button, int shift, double x, double y);
+  // The overlays of the drawing tools on PicRef: Line1 (gauges, bands, the
+  // crack's segment, the forming-limit cut), Shape1 (rosette and rectangle
+  // rubber bands, the free-hand closing hint), Shape2 (the crack's circle);
+  // the gesture squares of both views.
+  vq::Overlay* Line1 = nullptr;
+  vq::Overlay* Shape1 = nullptr;
+  vq::Overlay* Shape2 = nullptr;
+  vq::Overlay* MireZoomRef = nullptr;
+  vq::Overlay* MireZoomDef = nullptr;
+  ViewGesture RefGesture, DefGesture;
+  QString CursorReadout;  // the second status line as last written by a view (without its blank)
+
+  // ---- start points on the views (area_form_start_points.cpp)
+  // PicRef in the start-point mode, no modifier key: the press (after the
+  // drag state was reset), each move after the grey-level read-out (the
+  // quality advisor), and the release (left: picking; right: the popup menu).
+  void StartPointMouseDown(int button, int shift, double x, double y);
+  void StartPointMouseMove(int button, int shift, double x, double y);
+  void StartPointMouseUp(int button, int shift, double x, double y);
+  // PicDef: each move not stopped by the picture's bounds (the displacement
+  // and grey-level read-outs), and each release after the gesture square was
+  // hidden, before the Ctrl gestures (the matching click).
+  void StartPointMatchMouseMove(int button, int shift, double x, double y);
+  void StartPointMatchMouseUp(int button, int shift, double x, double y);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -246,6 +283,27 @@ class AreaForm : public QWidget, public EditorOperations {
   void OnPicDefResized();
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard
+
+  // ---- drawing tools (area_form_drawing.cpp)
+  void ConnectViewMouse();
+  int DrawingTool() const;  // ToolMode, with the crack told apart from the forming-limit area
+  bool InsideReference(double x, double y) const;
+  void ShowReadout(const QString& text);
+  void ToolPress(double x, double y);
+  void ToolRelease(double x, double y);
+  void GaugeRelease(double x, double y);
+  void AreaRelease(double x, double y);
+  void FlcSplit();
+  void FreeHandRelease(double x, double y);
+  void CrackRelease(double x, double y);
+  void FlcCutPreview(double x, double y);
+  void FreeHandHint(double x, double y);
+  void HideRubberBands();
+  int32_t freeHandSlot_ = 0;  // the slot of the free-hand outline being drawn, 0: none
+  // ---- Ctrl gestures (area_form_zoom.cpp)
+  void GesturePress(PictureBox* view, int button, int shift, double x, double y);
+  void GestureMove(PictureBox* view, int button, int shift, double x, double y);
+  void GestureRelease(PictureBox* view, int button, int shift, double x, double y);
 };
 
 }  // namespace vq::wb
