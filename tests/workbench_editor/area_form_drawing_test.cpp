@@ -209,6 +209,16 @@ TEST_F(DrawingTest, GaugeDragsReadOutTheirLengthInUnitsAndAddGauges) {
   EXPECT_EQ(gauges.GetInt(vq::jauge::kYdep, 3), 150);
   EXPECT_EQ(gauges.GetInt(vq::jauge::kXarr, 3), 340);
   EXPECT_EQ(gauges.GetInt(vq::jauge::kYarr, 3), 190);
+
+  // A right click on a gauge opens its menu once; a Ctrl + right click is a
+  // zoom gesture and does not.
+  Press(150, 100, Qt::RightButton);
+  Release(150, 100, Qt::RightButton);
+  ASSERT_EQ(dialogs_.menus.size(), 1u);
+  EXPECT_EQ(dialogs_.menus[0].at(0).caption, "Rename " + gauges.JName(1));
+  Press(150, 100, Qt::RightButton, Qt::ControlModifier);
+  Release(150, 100, Qt::RightButton, Qt::ControlModifier);
+  EXPECT_EQ(dialogs_.menus.size(), 1u);
 }
 
 TEST_F(DrawingTest, RectangleRubberBandIsAnOverlayAndTheAreaKeepsTheDragsOrder) {

@@ -231,7 +231,7 @@ class AreaForm : public QWidget, public EditorOperations {
   vq::Overlay* MireZoomRef = nullptr;
   vq::Overlay* MireZoomDef = nullptr;
   ViewGesture RefGesture, DefGesture;
-  QString CursorReadout;  // the second status line as last written by a view (without its blank)
+  QString CursorReadout;  // the last grey-level read-out of PicRef; the drag lengths follow it
 
   // ---- start points on the views (area_form_start_points.cpp)
   // PicRef in the start-point mode, no modifier key: the press (after the
@@ -288,7 +288,6 @@ class AreaForm : public QWidget, public EditorOperations {
   void ConnectViewMouse();
   int DrawingTool() const;  // ToolMode, with the crack told apart from the forming-limit area
   bool InsideReference(double x, double y) const;
-  void ShowReadout(const QString& text);
   void ToolPress(double x, double y);
   void ToolRelease(double x, double y);
   void GaugeRelease(double x, double y);

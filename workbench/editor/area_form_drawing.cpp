@@ -84,8 +84,6 @@ bool AreaForm::InsideReference(double x, double y) const {
   return x >= 0 && x <= RefPictureWidth && y >= 0 && y <= RefPictureHeight;
 }
 
-void AreaForm::ShowReadout(const QString& text) { ShowCursorStatus(text); }
-
 void AreaForm::HideRubberBands() {
   Line1->hide();
   Shape1->hide();
@@ -115,7 +113,7 @@ void AreaForm::OnPicRefMouseMove(int button, int shift, double x, double y) {
   if (x > 0 && x < RefPictureWidth && y > 0 && y < RefPictureHeight) {
     CursorReadout = "(" + Formatted(x * s.UnitPX, s.ValueFormat) + ", " + Formatted(y * s.UnitPY, s.ValueFormat) +
                     ") G=" + Formatted(s.RefGrey.Get(vq::CInt(x), vq::CInt(y)), "000");
-    ShowReadout(CursorReadout);
+    ShowCursorStatus(CursorReadout);
   }
   if (StartPointMode && shift == 0) {
     StartPointMouseMove(button, shift, x, y);
@@ -131,10 +129,10 @@ void AreaForm::OnPicRefMouseMove(int button, int shift, double x, double y) {
     if (tool == ToolRosette) {
       const double side = RosetteSide(s.DragX0, s.DragY0, x, y);
       Shape1->setBox(s.DragX0, s.DragY0, side, side);
-      ShowReadout(CursorReadout + " WH: " + Formatted(side * std::sqrt(s.UnitPX * s.UnitPY), s.ValueFormat));
+      ShowCursorStatus(CursorReadout + " WH: " + Formatted(side * std::sqrt(s.UnitPX * s.UnitPY), s.ValueFormat));
     } else {
       Line1->setEnd(x, y);
-      ShowReadout(CursorReadout + " L: " +
+      ShowCursorStatus(CursorReadout + " L: " +
                   Formatted(length(Line1->x1(), Line1->y1(), Line1->x2(), Line1->y2()), s.ValueFormat));
     }
     return;
@@ -148,11 +146,11 @@ void AreaForm::OnPicRefMouseMove(int button, int shift, double x, double y) {
     if (tool == ToolRectArea) {
       const double w = std::fabs(x - s.DragX0), h = std::fabs(y - s.DragY0);
       Shape1->setBox(s.DragX0, s.DragY0, w, h);
-      ShowReadout(CursorReadout + " WxH: " + Formatted(w * s.UnitPX, s.ValueFormat) + "x" +
+      ShowCursorStatus(CursorReadout + " WxH: " + Formatted(w * s.UnitPX, s.ValueFormat) + "x" +
                   Formatted(h * s.UnitPY, s.ValueFormat));
     } else {
       Line1->setEnd(x, y);
-      ShowReadout(CursorReadout + " L: " +
+      ShowCursorStatus(CursorReadout + " L: " +
                   Formatted(length(Line1->x1(), Line1->y1(), Line1->x2(), Line1->y2()), s.ValueFormat));
     }
     return;
