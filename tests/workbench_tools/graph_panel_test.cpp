@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -73,8 +74,7 @@ struct DeterminationPanel {
     panel->resize(900, 720);
     panel->show();
     panel->ToggleGraphView();
-    panel->CalculCLFEpsiNEW(0.5, false, true);
-    panel->AfficheCLFEpsiNEW();
+    panel->ChooseDetermination();
     return true;
   }
 };
@@ -118,6 +118,41 @@ TEST(GraphPanel, DeterminationGraphShowsTheFitAndTheLimitStrain) {
     for (int x = 0; x < plain.width(); ++x) grey += plain.pixelColor(x, y) == QColor(128, 128, 128);
   EXPECT_EQ(grey, 0);
   EXPECT_TRUE(d.dialogs.messages.empty());
+}
+
+// The options retake the profile: "Left" on the editor's zones (outlines 1
+// and 2, the analysis line tool not active) shows the gap and mirrors zone
+// 1's data; with KeepMinMax the next step keeps the scale and the lines.
+TEST(GraphPanel, OptionsRetakeTheProfileOnTheZones) {
+  DeterminationPanel d;
+  ASSERT_TRUE(d.Open("panel_zones"));
+  vq::tools::GraphPanel& p = *d.panel;
+  vq::wb::WorkbenchState& s = State();
+  s.PickMode = vq::wb::kNoPick;
+  p.Option1[1]->click();
+  EXPECT_EQ(s.FlcSide, vq::tools::kFlcLeft);
+  EXPECT_EQ(s.FlcGapWidth, 20);
+  EXPECT_EQ(s.FlcSectionLength, 320);  // 2 x 150 + 20
+  EXPECT_EQ(s.FlcMirrorPoint, 160);
+  for (int32_t i = 41; i <= 79; ++i) EXPECT_EQ(s.FlcEpsI[i], s.FlcEpsI[80 - i]) << i;
+  EXPECT_NEAR(LabMaxValue(p), flctest::kMajorLimit, 0.3);
+  // The gap is shaded.
+  const QPoint gap = PixelOf(*p.Graphe, 155, p.Graphe->scaleTop() + p.Graphe->scaleHeight() * 0.95);
+  EXPECT_EQ(p.Graphe->image().pixelColor(gap), QColor(220, 220, 220));
+  SaveShot(p, "flc_graph_zones_left");
+  // Another position of the section, kept geometry.
+  p.setKeepMinMax(true);
+  const double top = p.Graphe->scaleTop(), lower = p.limiteInf->x1();
+  p.PosScroll->setValue(30);
+  EXPECT_EQ(p.Graphe->scaleTop(), top);
+  EXPECT_EQ(p.limiteInf->x1(), lower);
+  EXPECT_TRUE(d.dialogs.messages.empty());
+  // A band of no length (the line tool clicked without a drag) is refused.
+  for (int k = 1; k <= 4; ++k) s.AosX[k] = 50, s.AosY[k] = 50;
+  s.PickMode = vq::tools::kPickAnalysisLine;
+  p.RedrawDetermination();
+  ASSERT_EQ(d.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(d.dialogs.messages[0].text.contains(QStringLiteral("no length")));
 }
 
 TEST(GraphPanel, ClicksOnTheGraphTakeSamplesOutAndPutThemBack) {

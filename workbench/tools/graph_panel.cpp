@@ -438,6 +438,19 @@ void GraphPanel::RetakeProfile() {
   AfficheCLFEpsiNEW();
 }
 
+void GraphPanel::ChooseDetermination() {
+  settingOptions_ = true;  // the side is set here, without a profile of its own
+  Option1[0]->setChecked(true);
+  settingOptions_ = false;
+  S().FlcSide = kFlcAll;
+  RedrawDetermination();
+}
+
+void GraphPanel::RedrawDetermination() {
+  CalculCLFEpsiNEW(0.5, keepMinMax_, S().PickMode == kPickAnalysisLine);
+  AfficheCLFEpsiNEW();
+}
+
 void GraphPanel::OnOption1Click(int index) {
   S().FlcSide = index;
   RetakeProfile();

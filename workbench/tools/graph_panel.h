@@ -93,6 +93,13 @@ class GraphPanel : public QWidget {
   void CalculCLFEpsiNEW(double t, bool keep, bool fromBand);
   // Draws the profile, fits it and shows the limit strain.
   void AfficheCLFEpsiNEW();
+  // What the window does when the quantity list chooses the determination
+  // and when it redraws it (a step of a sequence): the side back to "All"
+  // (only on choosing), a profile at the middle of the band (t = 0.5) with
+  // the window's KeepMinMax and the drawn band while the analysis line tool
+  // is active, then its graph.
+  void ChooseDetermination();
+  void RedrawDetermination();
   // A filled square reaching 3 pixels from (x, y).
   static void CarreEpsi(PictureBox& picture, double x, double y, const QColor& colour);
 
