@@ -86,6 +86,7 @@ TEST(GraphPanel, DeterminationGraphShowsTheFitAndTheLimitStrain) {
   EXPECT_TRUE(p.GraphViewShown());
   EXPECT_TRUE(p.FrameCLF->isVisible());
   EXPECT_FALSE(p.Frame3->isVisible());
+  EXPECT_EQ(p.Graphe->toolTip(), QStringLiteral("Double Click to extract curve points"));
   EXPECT_NEAR(LabMaxValue(p), flctest::kMajorLimit, 0.3);
   EXPECT_GT(p.Label24->text().toInt(), 98);
   EXPECT_TRUE(p.limiteInf->isVisible());

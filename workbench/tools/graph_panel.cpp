@@ -251,6 +251,7 @@ void GraphPanel::ToggleGraphView() {
     Image1->setIcon(ToggleIcon(true));
     Graphe->setVisible(true);
     const bool determination = code == wb::CodeFlcDetermination;
+    Graphe->setToolTip(determination ? tr("Double Click to extract curve points") : tr("Double Click to modify FLC"));
     Frame3->setVisible(!determination);
     FrameCLF->setVisible(determination);
     for (Overlay* line : {LineMax, limitesup, limiteInf}) line->setVisible(determination);
