@@ -350,6 +350,25 @@ TEST_F(GaugeReadingTest, AZeroMovedAreaLeavesTheSurfaceRatioCellEmpty) {
   EXPECT_EQ(r.row.substr(r.row.size() - 3), "\t\r\n");
 }
 
+// The window's calls: a release places the gauge and draws it on the picture;
+// a short one leaves everything as it was.
+TEST_F(GaugeReadingTest, TheWindowsReleaseDrawsThePlacedGauge) {
+  Load(kStretch, "window");
+  WorkbenchState& s = State();
+  s.PickGaugeType = kLinearGauge;
+  s.DragX0 = 60;
+  s.DragY0 = 80;
+  pic->cls();
+  const QImage blank = pic->image();
+  EXPECT_FALSE(ReleaseGauge(*control, pic->hDC(), 62, 82, ""));
+  EXPECT_EQ(control->NbJauge(), 0);
+  EXPECT_TRUE(ReleaseGauge(*control, pic->hDC(), 140, 80, ""));
+  EXPECT_EQ(control->NbJauge(), 1);
+  EXPECT_NE(pic->image(), blank);
+  EXPECT_TRUE(ReadLastGaugeOnFile(*control, pic->hDC(), false, "", ""));
+  EXPECT_EQ(s.PickMode, kPickJauge);
+}
+
 TEST(GaugeTables, HeadsOfEveryKind) {
   WorkbenchState& s = State();
   s.CurrentFileTitle = "abc.res";

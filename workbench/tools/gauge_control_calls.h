@@ -1,7 +1,12 @@
 // The analysis window's gauge control as the gauge tools see it: each call
 // of GaugeControlCalls is one member call of the loaded control, and new
 // gauges are drawn on the picture whose device handle the window gives.
+// With it, the two gauge cases of the window: the release of a gauge tool on
+// the picture and the reading of the last gauge on the displayed file, their
+// rows in the data collector and their status texts.
 #pragma once
+
+#include <string>
 
 #include "jauge_host.h"
 #include "tools/gauge_reading.h"
@@ -36,5 +41,17 @@ class JaugeControlCalls : public GaugeControlCalls {
   jauge::JaugeControl& control_;
   int hdc_;
 };
+
+// The left release of a gauge tool at (x1, y1) (the rubber band's end):
+// places the gauge (PlaceGaugeFromDrag), appends its row or shows why there
+// is none, and draws the gauges on the picture. True when a gauge was placed
+// (the window then saves its working selection).
+bool ReleaseGauge(jauge::JaugeControl& control, int hdcParent, double x1, double y1, const std::string& extraValues);
+
+// The gauge case of the reading on every file: with `head` the table of the
+// last gauge's kind starts afresh; then its row, or why there is none.
+// False without a gauge.
+bool ReadLastGaugeOnFile(jauge::JaugeControl& control, int hdcParent, bool head, const std::string& extraNames,
+                         const std::string& extraValues);
 
 }  // namespace vq::tools

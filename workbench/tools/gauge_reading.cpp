@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_format.h"
+#include "tools/table_rows.h"
 #include "results/field_sampling.h"
 
 namespace vq::tools {
@@ -13,8 +14,6 @@ using wb::WorkbenchState;
 
 constexpr const char* kCornerWithoutValue =
     "The gauge has a corner where the result has no value: no reading for this file";
-
-std::string Formatted(const WorkbenchState& s, double v) { return FormatPattern(v, s.ResultFormat); }
 
 }  // namespace
 
@@ -97,34 +96,24 @@ GaugeReading ReadGauge(GaugeControlCalls& control, int32_t n, const WorkbenchSta
   reading.a1 = QuadArea(mx, my);
 
   std::string values;
-  auto add = [&](double v) { values += (values.empty() ? "" : "\t") + Formatted(s, v); };
   switch (control.TypeJauge(n)) {
     case kRosetteGauge: {
       const double e11 = control.Epsi11(n), e12 = control.Epsi12(n), e22 = control.Epsi22(n);
       const double c = s.AxisCos2, dd = s.AxisSin2;
       const double mean = (e11 + e22) / 2.0, diff = (e11 - e22) / 2.0;
-      add(control.E1(n));
-      add(control.E2(n));
-      add((control.Rot(n) - s.AxisAngle) * 180.0 / s.Pi);
-      add(diff * c + mean + e12 * dd);
-      add(-diff * dd + e12 * c);
-      add(mean - diff * c - e12 * dd);
+      values = ResultCells(s, {control.E1(n), control.E2(n), (control.Rot(n) - s.AxisAngle) * 180.0 / s.Pi,
+                               diff * c + mean + e12 * dd, -diff * dd + e12 * c, mean - diff * c - e12 * dd});
       // No ratio for a gauge moved onto a line: an empty cell.
-      values += "\t" + (reading.a1 != 0.0 ? Formatted(s, reading.a0 / reading.a1) : std::string());
+      values += "\t" + (reading.a1 != 0.0 ? ResultCells(s, {reading.a0 / reading.a1}) : std::string());
       break;
     }
     case kSliderGauge: {
       const double lini = control.Lini(n), lamda = control.Lamda(n);
-      add(lini);
-      add(lini * lamda);
-      add(lamda);
+      values = ResultCells(s, {lini, lini * lamda, lamda});
       break;
     }
     default:
-      add(control.E1(n));
-      add(control.Epsi11(n));
-      add(control.Lamda(n));
-      add(control.Lini(n));
+      values = ResultCells(s, {control.E1(n), control.Epsi11(n), control.Lamda(n), control.Lini(n)});
       break;
   }
   reading.row = fileName + "\t" + extraValues + "\t" + values + "\r\n";

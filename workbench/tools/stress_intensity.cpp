@@ -5,6 +5,7 @@
 
 #include "core/shared_routines.h"
 #include "number_format.h"
+#include "tools/table_rows.h"
 
 namespace vq::tools {
 
@@ -136,17 +137,6 @@ void AddElement(const WorkbenchState& s, const CrackFrame& f, double px, double 
     sum.I1 += interaction(m1);
     sum.I2 += interaction(m2);
   }
-}
-
-std::string Cells(const WorkbenchState& s, std::initializer_list<double> values) {
-  std::string out;
-  bool first = true;
-  for (double v : values) {
-    if (!first) out += '\t';
-    out += FormatPattern(v, s.ResultFormat);
-    first = false;
-  }
-  return out;
 }
 
 }  // namespace
@@ -283,7 +273,7 @@ std::string StressIntensityHeads(const WorkbenchState& s, const std::string& ext
 
 std::string StressIntensityRow(const WorkbenchState& s, const std::string& fileName, const std::string& extraValues) {
   const wb::StressIntensity& k = s.StressIntensityResult;
-  const std::string values = k.Computed ? Cells(s, {k.J, k.KI, k.KII, k.KIfromJ, k.JfromKs, s.XFissureArr,
+  const std::string values = k.Computed ? ResultCells(s, {k.J, k.KI, k.KII, k.KIfromJ, k.JfromKs, s.XFissureArr,
                                                     s.YFissureArr, s.RayonFissure})
                                         : std::string(7, '\t');
   return fileName + "\t" + extraValues + "\t" + values + "\r\n";
@@ -296,9 +286,7 @@ void ListStressIntensity(WorkbenchState& s, bool head, const std::string& extraN
     s.CollectorHeads = StressIntensityHeads(s, extraNames);
     collector.ResetCollector();
   }
-  const std::string fileName =
-      s.StepIndex >= 0 && s.StepIndex <= wb::kMaxSeq ? s.SeqFileName[static_cast<std::size_t>(s.StepIndex)] : "";
-  collector.AppendToCollector(StressIntensityRow(s, fileName, extraValues));
+  collector.AppendToCollector(StressIntensityRow(s, DisplayedFileName(s), extraValues));
 }
 
 std::string StressIntensityForFile(WorkbenchState& s, bool head, const std::string& extraNames,
