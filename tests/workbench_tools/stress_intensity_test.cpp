@@ -60,11 +60,8 @@ void SetCrack(const Crack& k) {
   s.YoungModulus = kE;
   s.PoissonRatio = kNu;
   s.UnitPX = s.UnitPY = k.unit;
-  s.XFissureArr = k.tipX;
-  s.YFissureArr = k.tipY;
-  s.XFissureDep = k.tipX - k.length * std::cos(k.angle);
-  s.YFissureDep = k.tipY + k.length * std::sin(k.angle);
-  s.FissureDefined = -1;
+  SetCrackDefinition(s, CrackDefinition{k.tipX - k.length * std::cos(k.angle), k.tipY + k.length * std::sin(k.angle),
+                                        k.tipX, k.tipY, s.RayonFissure});
 }
 
 // A 2000 x 2000 result of grid step 10 carrying the field.

@@ -141,6 +141,19 @@ void AddElement(const WorkbenchState& s, const CrackFrame& f, double px, double 
 
 }  // namespace
 
+CrackDefinition CrackOf(const WorkbenchState& s) {
+  return CrackDefinition{s.XFissureDep, s.YFissureDep, s.XFissureArr, s.YFissureArr, s.RayonFissure};
+}
+
+void SetCrackDefinition(WorkbenchState& s, const CrackDefinition& crack) {
+  s.XFissureDep = crack.XFissureDep;
+  s.YFissureDep = crack.YFissureDep;
+  s.XFissureArr = crack.XFissureArr;
+  s.YFissureArr = crack.YFissureArr;
+  s.RayonFissure = crack.RayonFissure;
+  s.FissureDefined = -1;
+}
+
 std::string StressIntensityRefusal(const WorkbenchState& s) {
   if (s.XFissureDep == s.XFissureArr && s.YFissureDep == s.YFissureArr)
     return "The crack has no length: no stress intensity factors";

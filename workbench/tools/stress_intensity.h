@@ -25,6 +25,19 @@
 
 namespace vq::tools {
 
+// The crack: its start, its tip and the zone radius around the tip, picture
+// pixels. Reals: a crack keeps its coordinates from file to file.
+struct CrackDefinition {
+  double XFissureDep = 0, YFissureDep = 0;
+  double XFissureArr = 0, YFissureArr = 0;
+  double RayonFissure = 0;
+};
+
+// The crack of the state, and a new crack into the state (FissureDefined
+// set), as the crack line tool and the three-point selection give it.
+CrackDefinition CrackOf(const wb::WorkbenchState& s);
+void SetCrackDefinition(wb::WorkbenchState& s, const CrackDefinition& crack);
+
 // The status text shown while the factors are computed.
 inline constexpr const char* kStressIntensityBusyText =
     "Stress Intensity Factors calculation in progress, please wait ...";
