@@ -101,6 +101,9 @@ struct PaletteEntry {
 
 struct StressIntensity {
   double J = 0.0, KI = 0.0, KII = 0.0, KIfromJ = 0.0, JfromKs = 0.0;
+  // False after a computation that its crack, calibration or material
+  // refused: the values above are 0 and the table row stays empty.
+  bool Computed = false;
 };
 
 // Current range of one quantity and the saved copy the min-max options restore.

@@ -1,0 +1,22 @@
+#include "tools/table_rows.h"
+
+#include "number_format.h"
+
+namespace vq::tools {
+
+const std::string& DisplayedFileName(const wb::WorkbenchState& s) {
+  static const std::string none;
+  return s.StepIndex >= 0 && s.StepIndex <= wb::kMaxSeq ? s.SeqFileName[static_cast<std::size_t>(s.StepIndex)]
+                                                        : none;
+}
+
+std::string ResultCells(const wb::WorkbenchState& s, std::initializer_list<double> values) {
+  std::string out;
+  for (double v : values) {
+    if (!out.empty()) out += '\t';
+    out += FormatPattern(v, s.ResultFormat);
+  }
+  return out;
+}
+
+}  // namespace vq::tools

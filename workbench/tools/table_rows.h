@@ -1,0 +1,18 @@
+// Pieces of the rows that the analysis tools list in the data collector.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "core/workbench_state.h"
+
+namespace vq::tools {
+
+// The name of the displayed result file, SeqFileName(StepIndex); "" for an
+// index outside the set's table.
+const std::string& DisplayedFileName(const wb::WorkbenchState& s);
+
+// The values in the table format (ResultFormat), joined by single tabs.
+std::string ResultCells(const wb::WorkbenchState& s, std::initializer_list<double> values);
+
+}  // namespace vq::tools
