@@ -83,8 +83,10 @@ struct AnalysisView {
   std::function<void(int hdc)> drawAllGauges;
 
   // Lets the event loop run once (the mesh and vector drawings do, at their
-  // start). The window's guard decides what may run there.
-  std::function<void()> yieldToEvents;
+  // start). The window's guard decides what may run there; false when the
+  // window is gone, and the redraw then ends at once without touching the
+  // picture box or this view again.
+  std::function<bool()> yieldToEvents;
 };
 
 // What a redraw hands back to the window's labels.
@@ -93,7 +95,7 @@ struct AnalysisRedraw {
   QString title;                     // the picture's title (Titre)
   bool scaleLabelsSet = false;       // the five labels below the colour scale changed
   std::array<QString, 5> scaleLabels;
-  bool amplificationShown = false;   // the amplification box and its "x" are shown
+  bool amplificationShown = false;   // the amplification box and its "x" are shown (mesh, vectors)
 };
 
 // The one redraw of the analysis picture for the current DisplayCode. A call
