@@ -211,7 +211,8 @@ void NewAnalyse::OnCombo4Click() {
 
 void NewAnalyse::PicAnaRefresh() {
   WorkbenchState& s = State();
-  if (s.RedrawBusy) return;
+  // A picture with no room (a window smaller than its panels) draws nothing.
+  if (s.RedrawBusy || PicAna->width() <= 0 || PicAna->height() <= 0) return;
   View.initialPicture = &PicAnaTemp->picture();
   View.finalPicture = &PicAnaTemp2->picture();
   View.pictureEnabled = PicAna->isEnabled();
