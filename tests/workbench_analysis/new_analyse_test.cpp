@@ -514,3 +514,25 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
 
 }  // namespace
 }  // namespace analysis_test
+
+namespace analysis_test {
+namespace {
+
+// A load never runs inside another, and nothing of the window is touched
+// after it was closed during the load's yield.
+TEST_F(AnalysisTest, ALoadIsNeverReenteredNorRunsOnAfterClosing) {
+  NewAnalyse& w = OpenLoaded(Result("guard.res"));
+  int nested = -1;
+  QTimer::singleShot(0, &w, [&] { nested = w.LecRes(1, 0) ? 1 : 0; });
+  EXPECT_TRUE(w.LecRes(1, 0));
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(w.LoadCount, 2);
+
+  QTimer::singleShot(0, [this] { window_.reset(); });
+  NewAnalyse* raw = window_.get();
+  EXPECT_FALSE(raw->LecRes(1, 0));
+  EXPECT_EQ(window_, nullptr);
+}
+
+}  // namespace
+}  // namespace analysis_test

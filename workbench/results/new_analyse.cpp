@@ -179,26 +179,33 @@ void NewAnalyse::BuildOptionsPanel() {
   v->addWidget(distor);
 
   auto* magni = new QGroupBox(options);
-  auto* mg = new QGridLayout(magni);
+  auto* mg = new QVBoxLayout(magni);
   mg->setContentsMargins(3, 1, 3, 1);
-  mg->setVerticalSpacing(1);
+  mg->setSpacing(1);
   Amplification = Check(magni, "Amplification", QStringLiteral("Amplification"), false);
   TextMagni = new QLineEdit(QStringLiteral("10"), magni);
   TextMagni->setObjectName(QStringLiteral("TextMagni"));
-  TextMagni->setFixedWidth(40);
+  TextMagni->setFixedWidth(34);
   LabMul = new QLabel(QStringLiteral("x"), magni);
   LabMul->setObjectName(QStringLiteral("LabMul"));
   Interpolation = Check(magni, "Interpolation", QStringLiteral("Smoothing"), false);
   SmoothCombo = new QComboBox(magni);
   SmoothCombo->setObjectName(QStringLiteral("SmoothCombo"));
   SmoothCombo->setEditable(false);  // only the listed subdivisions
+  SmoothCombo->setFixedWidth(44);
   SubMeanCheck = Check(magni, "SubMeanCheck", QStringLiteral("Substract mean"), false);
-  mg->addWidget(Amplification, 0, 0, 1, 2);
-  mg->addWidget(LabMul, 1, 0, Qt::AlignRight);
-  mg->addWidget(TextMagni, 1, 1);
-  mg->addWidget(Interpolation, 2, 0);
-  mg->addWidget(SmoothCombo, 2, 1);
-  mg->addWidget(SubMeanCheck, 3, 0, 1, 2);
+  mg->addWidget(Amplification);
+  auto* factor = new QHBoxLayout();
+  factor->addStretch(1);
+  factor->addWidget(LabMul);
+  factor->addWidget(TextMagni);
+  mg->addLayout(factor);
+  auto* smooth = new QHBoxLayout();
+  smooth->addWidget(Interpolation);
+  smooth->addStretch(1);
+  smooth->addWidget(SmoothCombo);
+  mg->addLayout(smooth);
+  mg->addWidget(SubMeanCheck);
   v->addWidget(magni);
 
   auto* config = new QGroupBox(options);
@@ -316,7 +323,7 @@ void NewAnalyse::BuildScalePanel() {
   StyleColor[0]->setChecked(true);
 
   auto* range = new QGroupBox(CadreIso);
-  range->setGeometry(140, 0, 200, kScalePanelHeight);
+  range->setGeometry(140, 0, 226, kScalePanelHeight);
   auto* rv = new QVBoxLayout(range);
   rv->setContentsMargins(3, 1, 1, 1);
   rv->setSpacing(0);
@@ -332,7 +339,7 @@ void NewAnalyse::BuildScalePanel() {
   }
   OptionMinMax[0]->setChecked(true);
 
-  constexpr int barLeft = 352, barTop = 20, barWidth = 309, barHeight = 27;
+  constexpr int barLeft = 380, barTop = 20, barWidth = 309, barHeight = 27;
   Titre = new QLabel(CadreIso);
   Titre->setObjectName(QStringLiteral("Titre"));
   Titre->setGeometry(barLeft, 2, 420, 17);
