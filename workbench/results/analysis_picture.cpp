@@ -304,7 +304,9 @@ void PlaceOnPicture(QWidget* control, const vq::PictureBox& picAna, QPoint pixel
 AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView& view) {
   AnalysisRedraw out;
   WorkbenchState& s = State();
-  const int pw = picAna.pixelWidth(), ph = picAna.pixelHeight();
+  // The widget's own size: a box laid out to nothing has no room (its
+  // drawing surface keeps at least one pixel).
+  const int pw = picAna.width(), ph = picAna.height();
   // Nothing to show, no room to show it, or a redraw running: nothing is done.
   if (!(s.FieldWidth > 0) || !(s.FieldHeight > 0) || s.RefreshBusy == -1) return out;
   if (pw <= 0 || ph <= 0 || !(s.ZoomFactor > 0) || !std::isfinite(s.ZoomFactor)) return out;
