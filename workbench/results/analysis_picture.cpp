@@ -109,13 +109,20 @@ bool YieldOnce(const AnalysisView& view) {
   return !yield || yield();
 }
 
+// The start of the mesh and vector drawings: one yield, then the scale
+// labels blank. False when the window went away.
+bool BeginMeshDrawing(const AnalysisView& view, AnalysisRedraw& out) {
+  if (!YieldOnce(view)) return false;
+  out.scaleLabels.fill(QStringLiteral(" "));
+  out.scaleLabelsSet = true;
+  return true;
+}
+
 bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedraw& out) {
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
-  if (!YieldOnce(view)) return false;
-  out.scaleLabels.fill(QStringLiteral(" "));
-  out.scaleLabelsSet = true;
+  if (!BeginMeshDrawing(view, out)) return false;
   const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
   const bool corrected = s.DistortionActive != 0;
   const int32_t n = DrawablePatternCount();
@@ -154,9 +161,7 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
-  if (!YieldOnce(view)) return false;
-  out.scaleLabels.fill(QStringLiteral(" "));
-  out.scaleLabelsSet = true;
+  if (!BeginMeshDrawing(view, out)) return false;
   const double h = static_cast<double>(s.GridStep / 2);
   if (h < 1) return true;  // no mesh
   const int32_t subdivision = SubdivisionFromText(view.subdivisionText);
