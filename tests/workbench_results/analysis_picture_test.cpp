@@ -410,7 +410,8 @@ TEST(AnalysisPicture, ADisabledPictureIsOnlyCleared) {
   ASSERT_TRUE(pic.redraw().ran);
   ASSERT_FALSE(pic.blank(100, 80));
   pic.view.pictureEnabled = false;
-  EXPECT_TRUE(pic.redraw().ran);
+  EXPECT_FALSE(pic.redraw().ran);  // the window's labels stay
+  EXPECT_EQ(State().RefreshBusy, 0);
   QImage cleared(pic.picAna->image().size(), pic.picAna->image().format());
   cleared.fill(vqtest::kBackground);
   EXPECT_EQ(pic.picAna->image(), cleared);

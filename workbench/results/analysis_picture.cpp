@@ -299,10 +299,9 @@ AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView&
   if (!(s.FieldWidth > 0) || !(s.FieldHeight > 0) || s.RefreshBusy == -1) return out;
   if (pw <= 0 || ph <= 0 || !(s.ZoomFactor > 0) || !std::isfinite(s.ZoomFactor)) return out;
   RedrawGuard guard;
-  out.ran = true;
-
   picAna.cls();
   if (!view.pictureEnabled) return out;
+  out.ran = true;
 
   const double M = std::max(s.FieldWidth, s.FieldHeight);
   const double ratio = static_cast<double>(pw) / ph;
