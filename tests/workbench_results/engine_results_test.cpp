@@ -7,11 +7,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <QImage>
+
+#include "analysis_picture_support.h"
 #include "batch_driver.h"
 #include "core/workbench_state.h"
 #include "example_set.h"
 #include "recording_host.h"
 #include "results/field_sampling.h"
+#include "results/analysis_view.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
 #include "text_file.h"
@@ -75,6 +79,44 @@ TEST_F(EngineResults, TheTwoPercentStrainIsReadBack) {
   EXPECT_NEAR(DonneIso(256, 256, CodeU), 0.0, 0.02);
   EXPECT_NEAR(DonneIso(356, 156, CodeU), 2.0, 0.02);
   EXPECT_NEAR(DonneIso(356, 156, CodeV), -2.0, 0.02);
+}
+
+// Every display of the 2 % strain over its speckle pictures, for looking at:
+// uniform maps of the strains, U growing to the right, V downwards.
+TEST_F(EngineResults, ScreenshotsOfEveryDisplayOfTheTwoPercentStrain) {
+  ASSERT_TRUE(vqtest::LoadResult(dir_ / "strain.res"));
+  vqtest::PrepareDrawing();
+  WorkbenchState& s = State();
+  const QImage initial(QString::fromStdString(s.PicRefPath)), final(QString::fromStdString(s.PicDefPath));
+  ASSERT_FALSE(initial.isNull());
+  ASSERT_FALSE(final.isNull());
+  vqtest::AnalysisPicture pic(1, 520);
+  pic.picAna->setScale(-4, -4, 520, 520);
+  pic.view.initialPicture = &initial;
+  pic.view.finalPicture = &final;
+  pic.view.showPicture = true;
+  pic.view.smoothing = true;
+  pic.view.subdivisionText = "2";
+  pic.view.amplification = true;
+  pic.view.amplificationText = "5";
+  // One arrow per pattern, as long as the displacement: the vectors can be
+  // told apart at this size.
+  pic.view.smoothing = false;
+  pic.view.amplificationText = "1";
+  s.DisplayCode = CodeVectors;
+  ASSERT_TRUE(pic.redraw().ran);
+  vqtest::SaveScreenshot(pic.picAna->image(), "strain_code_6_one_arrow_a_pattern");
+  pic.view.smoothing = true;
+  pic.view.amplificationText = "5";
+  vqtest::SaveEveryDisplay(pic, "strain_code_", [&](int32_t code) {
+    // Inside the result region the map hides the picture.
+    if (code != CodeMesh && code != CodeVectors && code != CodeIsostatic)
+      EXPECT_NE(pic.at(256, 256), initial.pixelColor(256, 256)) << code;
+  });
+  s.DisplayCode = CodeU;
+  s.OnInitialPicture = 0;
+  ASSERT_TRUE(pic.redraw().ran);
+  vqtest::SaveScreenshot(pic.picAna->image(), "strain_code_2_final_picture");
 }
 
 TEST_F(EngineResults, TheIncrementalChainIsReadInOrder) {

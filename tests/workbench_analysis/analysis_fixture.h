@@ -1,0 +1,118 @@
+// The analysis window opened on synthetic results in a folder of the test's
+// own: speckle pictures, result files made from a known displacement field,
+// scripted answers to every dialog, and helpers to wait and to take
+// screenshots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bmp_file.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "results/new_analyse.h"
+#include "speckle.h"
+#include "synthetic_result.h"
+#include "text_file.h"
+
+namespace analysis_test {
+
+namespace fs = std::filesystem;
+using namespace vq::wb;
+
+// Waits (events running) until `done` holds or about five seconds passed.
+inline bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 250 && !done(); ++i) QTest::qWait(20);
+  return done();
+}
+
+class AnalysisTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(VQ_TEST_OUTPUT_DIR) / "workbench_analysis" / (std::string(info->test_suite_name()) + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ResetState();
+    // Speckle pictures the size of the synthetic results, the deformed one
+    // shifted by 3 px to the right.
+    const vq::GreyPicture ref = vqtest::MakeSpeckle(200, 160, 7);
+    const vq::GreyPicture def = vqtest::MakeSpeckle(200, 160, 7, vqtest::Translation(3, 0));
+    ASSERT_TRUE(vq::WriteGreyBmp((dir_ / "ref.bmp").string(), ref));
+    ASSERT_TRUE(vq::WriteGreyBmp((dir_ / "def.bmp").string(), def));
+  }
+
+  void TearDown() override {
+    window_.reset();
+    CloseWorkWindow(WorkWindow::Parameters);
+    CloseWorkWindow(WorkWindow::DataCollector);
+    ResetState();
+  }
+
+  // A result of a linear field u = a (x - 100), v = d (y - 80) plus a shift.
+  fs::path Result(const std::string& name, double a = 0.01, double d = -0.005, double u0 = 0,
+                  std::vector<std::string> extraHead = {}) {
+    vqtest::SyntheticResult r;
+    r.field = vqtest::AffineField(a, 0, 0, d, u0, 0, 100, 80);
+    r.extraHead = std::move(extraHead);
+    return vqtest::WriteSyntheticResult(dir_, name, r);
+  }
+
+  // A sequence file naming data files; the results are the same names with ".res".
+  fs::path Sequence(const std::string& name, const std::vector<std::string>& dataFiles) {
+    const fs::path p = dir_ / name;
+    vq::WriteTextLinesAtomic(p.string(), dataFiles);
+    return p;
+  }
+
+  // The state a started workbench has with `file` chosen in the open dialog.
+  void Choose(const fs::path& file) {
+    WorkbenchState& s = State();
+    SetStartupDefaults(s);
+    s.StartDir = dir_.string();
+    s.IniPath = (dir_ / "dazeve.ini").string();
+    s.CurrentFile = file.string();
+    s.CurrentFileTitle = file.filename().string();
+    s.LastDir = file.parent_path().string();
+  }
+
+  // Opens the window as the registry does (its Load), shown, without
+  // waiting for the first load.
+  NewAnalyse& Open(const fs::path& file) {
+    Choose(file);
+    window_ = std::make_unique<NewAnalyse>();
+    window_->resize(1000, 700);
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->OnFormLoad();
+    return *window_;
+  }
+
+  // Opens and waits for the timer's first load.
+  NewAnalyse& OpenLoaded(const fs::path& file) {
+    NewAnalyse& w = Open(file);
+    EXPECT_TRUE(WaitFor([&] { return w.LoadCount >= 1 && w.RefreshCount >= 1; }));
+    return w;
+  }
+
+  void Screenshot(const std::string& name) {
+    QWidget* w = window_.get();
+    if (!w) return;
+    w->grab().save(QString::fromStdString((dir_ / (name + ".png")).string()));
+  }
+
+  fs::path dir_;
+  vq::ScriptedDialogService dialogs_;
+  vq::ScopedDialogService scope_{&dialogs_};
+  std::unique_ptr<NewAnalyse> window_;
+};
+
+}  // namespace analysis_test

@@ -1,0 +1,538 @@
+// The analysis window on synthetic results: what opening it builds, the
+// first load on its timer, the quantity and step lists, the colour scale
+// (bar, read-out, typed limits, range options), the user axes, the layout,
+// gauges and forming-limit files read again, and the open from the main
+// window's "Analyse".
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+#include "analysis_fixture.h"
+#include "core/main_form.h"
+#include "core/shared_routines.h"
+#include "jauge_host.h"
+#include "keyed_toolbar.h"
+#include "number_format.h"
+#include "results/analysis_quantities.h"
+#include "results/field_sampling.h"
+#include "results/results_windows.h"
+#include "results/strain_ranges.h"
+
+namespace analysis_test {
+namespace {
+
+void PressOn(QWidget* w, Qt::MouseButton button, QPoint at) {
+  QTest::mousePress(w, button, Qt::NoModifier, at);
+}
+void DragTo(QWidget* w, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+}
+void ReleaseOn(QWidget* w, Qt::MouseButton button, QPoint at) {
+  QTest::mouseRelease(w, button, Qt::NoModifier, at);
+}
+// Chooses entry `index` of a list as a user does.
+void Pick(QComboBox* box, int index) {
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+QColor Pixel(const vq::PictureBox* box, int x, int y) { return box->image().pixelColor(x, y); }
+// True when a pixel within one of (x, y) has the colour (lines fall on
+// either side of a half-pixel centre).
+bool ColourNear(const vq::PictureBox* box, double x, double y, const QColor& colour) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (Pixel(box, int(x) + dx, int(y) + dy) == colour) return true;
+  return false;
+}
+
+TEST_F(AnalysisTest, OpeningBuildsTheFrameAndTheTimerLoadsTheFirstResult) {
+  NewAnalyse& w = Open(Result("single.res"));
+  const WorkbenchState& s = State();
+  // Before the timer: nothing read, nothing drawn.
+  EXPECT_TRUE(s.DataFilePath.empty());
+  ASSERT_TRUE(w.Timer1->isActive());
+  EXPECT_TRUE(w.Timer1->isSingleShot());
+  EXPECT_EQ(w.Timer1->interval(), 500);
+  EXPECT_EQ(w.LoadCount, 0);
+  EXPECT_EQ(s.DisplayCode, CodeU);
+  EXPECT_EQ(w.Combo2->count(), 21);
+  EXPECT_EQ(w.Combo2->currentText(), "1 displacement");
+  EXPECT_EQ(w.SmoothCombo->currentText(), "2");
+  EXPECT_EQ(w.SmoothCombo->count(), 8);
+  EXPECT_EQ(w.VScroll1->value(), 50);
+  EXPECT_EQ(s.NbColorLevels, 50);
+  EXPECT_EQ(w.Combo4->count(), 1);
+  EXPECT_EQ(w.Combo4->itemText(0), "single.res");
+
+  // The toolbar's 22 slots, their keys and states for a single file.
+  ASSERT_EQ(w.Toolbar1->count(), 22);
+  const char* keys[22] = {"Parametre", "", "CLF", "point", "trait", "rectangle", "slider", "jauge", "rosette", "",
+                          "combo1", "SaveAOS", "", "Initial", "PreviousFile", "combo4", "NextFile", "Final", "Run",
+                          "", "Film", "Film2"};
+  for (int i = 1; i <= 22; ++i) EXPECT_EQ(w.Toolbar1->button(i).key(), keys[i - 1]) << i;
+  EXPECT_EQ(w.Toolbar1->button("combo1").placeholderWidth(), 150);
+  EXPECT_EQ(w.Toolbar1->button("combo4").placeholderWidth(), 200);
+  EXPECT_EQ(w.Toolbar1->placeholderWidget(w.Toolbar1->indexOf("combo4")), w.Combo4);
+  EXPECT_EQ(w.Toolbar1->button("point").toolTip(), "Picking of one point");
+  for (const char* key : {"SaveAOS", "Initial", "PreviousFile", "NextFile", "Final", "Film2"})
+    EXPECT_FALSE(w.Toolbar1->button(key).enabled()) << key;
+  for (const char* key : {"Parametre", "CLF", "rosette", "Run", "Film"}) EXPECT_TRUE(w.Toolbar1->button(key).enabled()) << key;
+  EXPECT_FALSE(w.OptionMinMax[1]->isEnabled());
+
+  // The panels: toolbar 28 high, options 152 wide on the right, scale 71
+  // high at the bottom, a 30-pixel graph strip beside the picture.
+  EXPECT_EQ(w.CadreMenu->geometry(), QRect(1000 - 152, 28, 152, 700 - 28));
+  EXPECT_EQ(w.CadreIso->geometry(), QRect(0, 700 - 71, 1000 - 152, 71));
+  EXPECT_EQ(w.PicAna->geometry(), QRect(0, 28, 1000 - 152 - 30, 700 - 71 - 28));
+  EXPECT_EQ(w.GrapheAna->geometry(), QRect(1000 - 152 - 30, 28, 30, 700 - 71 - 28));
+  EXPECT_EQ(w.Repere->geometry(), QRect(0, 0, 65, 65));
+  EXPECT_EQ(w.IsoPic->size(), QSize(309, 27));
+  EXPECT_EQ(w.Combo4->width(), 200);
+
+  ASSERT_TRUE(WaitFor([&] { return w.LoadCount == 1 && w.RefreshCount >= 1; }));
+  EXPECT_FALSE(w.Timer1->isActive());
+  EXPECT_EQ(fs::path(s.DataFilePath).filename(), "single.res");
+  EXPECT_DOUBLE_EQ(s.ViewZoom, 0.8);
+  EXPECT_EQ(w.Label1->text(), " ref.bmp (200x160)");
+  EXPECT_EQ(w.Titre->text().toStdString(), "1 displacement in " + s.UnitNameX);
+  EXPECT_TRUE(w.PicAna->isEnabled());
+  // The picture is drawn: the field's colours cover the pattern region.
+  const QColor centre = Pixel(w.PicAna, w.PicAna->width() / 2, w.PicAna->height() / 2);
+  EXPECT_NE(centre, QColor(255, 255, 192));
+  // The title label is as wide as its text needs and centred on the top edge.
+  EXPECT_GE(w.Label1->width(), w.Label1->fontMetrics().horizontalAdvance(w.Label1->text()));
+  EXPECT_NEAR(w.Label1->x() + w.Label1->width() / 2.0, w.PicAna->width() / 2.0, 1.0);
+  EXPECT_EQ(w.Command1->geometry().bottomRight(), QPoint(w.PicAna->width() - 1, w.PicAna->height() - 1));
+  Screenshot("single_u");
+}
+
+TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
+  NewAnalyse& w = OpenLoaded(Result("field.res"));
+  WorkbenchState& s = State();
+  for (int i = 0; i < kQuantityEntryCount; ++i) {
+    const QuantityEntry& e = QuantityEntries()[static_cast<std::size_t>(i)];
+    if (e.displayCode < 0 || e.displayCode == CodeFlcDiagram || e.displayCode == CodeFlcDetermination) continue;
+    SCOPED_TRACE(e.text);
+    const int before = w.RefreshCount;
+    Pick(w.Combo2, i);
+    EXPECT_EQ(s.DisplayCode, e.displayCode);
+    EXPECT_EQ(w.RefreshCount, before + 1);
+    EXPECT_EQ(w.Amplification->isEnabled(), e.amplification);
+    EXPECT_EQ(w.SubMeanCheck->isEnabled(), e.subtractMean);
+    EXPECT_TRUE(w.Titre->text().startsWith(QString::fromStdString(s.QuantityName[e.displayCode])));
+    Screenshot("quantity_" + std::to_string(i));
+  }
+  // A separator redraws the same quantity.
+  Pick(w.Combo2, 9);
+  const int before = w.RefreshCount;
+  Pick(w.Combo2, 5);
+  EXPECT_EQ(s.DisplayCode, CodeE11);
+  EXPECT_EQ(w.RefreshCount, before + 1);
+  // The forming-limit determination needs a forming-limit zone in the file.
+  Pick(w.Combo2, 16);
+  EXPECT_EQ(s.DisplayCode, CodeE11);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Sorry this option is not available with this results file");
+  EXPECT_EQ(w.RefreshCount, before + 1);  // refused: not redrawn
+  // Picking ends with a new quantity, except the forming-limit line tool.
+  s.PickMode = 3;
+  Pick(w.Combo2, 0);
+  EXPECT_EQ(s.PickMode, kNoPick);
+  s.PickMode = -1;
+  Pick(w.Combo2, 1);
+  EXPECT_EQ(s.PickMode, -1);
+}
+
+TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
+  for (int k = 0; k < 3; ++k) Result("step" + std::to_string(k) + ".res", 0.01, -0.005, 2.0 * k);
+  NewAnalyse& w = OpenLoaded(Sequence("run.seq", {"step0.don", "step1.don", "step2.don"}));
+  WorkbenchState& s = State();
+  ASSERT_EQ(w.Combo4->count(), 3);
+  EXPECT_EQ(w.Combo4->itemText(2), "step2.res");
+  for (const char* key : {"Initial", "PreviousFile", "NextFile", "Final", "Film2"})
+    EXPECT_TRUE(w.Toolbar1->button(key).enabled()) << key;
+  EXPECT_TRUE(w.OptionMinMax[1]->isEnabled());
+  EXPECT_NEAR(DonneIso(100, 80, CodeU, false), 0.0, 1e-6);
+
+  Pick(w.Combo4, 2);
+  EXPECT_EQ(s.StepIndex, 3);
+  EXPECT_EQ(fs::path(s.DataFilePath).filename(), "step2.res");
+  EXPECT_NEAR(DonneIso(100, 80, CodeU, false), 4.0, 1e-6);
+  EXPECT_EQ(w.Combo4->currentIndex(), 2);
+  Screenshot("step3");
+
+  // The navigation buttons go through the same load.
+  w.Toolbar1->click(w.Toolbar1->indexOf("PreviousFile"));
+  EXPECT_EQ(s.StepIndex, 2);
+  EXPECT_EQ(w.Combo4->currentIndex(), 1);
+  EXPECT_NEAR(DonneIso(100, 80, CodeU, false), 2.0, 1e-6);
+  w.Toolbar1->click(w.Toolbar1->indexOf("Initial"));
+  EXPECT_EQ(s.StepIndex, 1);
+
+  // Without "Keep Min-Max" every step shows the whole view again; with it
+  // the view stays.
+  s.ViewZoom = 2.0;
+  Pick(w.Combo4, 1);
+  EXPECT_DOUBLE_EQ(s.ViewZoom, 0.8);
+  w.OptionMinMax[1]->click();
+  EXPECT_EQ(s.KeepMinMax, -1);
+  s.ViewZoom = 2.0;
+  const MinMaxPair kept = s.MinMaxTable[MinMaxPairOf(CodeU)];
+  Pick(w.Combo4, 2);
+  EXPECT_DOUBLE_EQ(s.ViewZoom, 2.0);
+  EXPECT_DOUBLE_EQ(s.MinMaxTable[MinMaxPairOf(CodeU)].Max, kept.Max);
+}
+
+TEST_F(AnalysisTest, RangeOptionsAskBeforeLeavingKeptRanges) {
+  Result("a.res");
+  Result("b.res", 0.02);
+  NewAnalyse& w = OpenLoaded(Sequence("ab.seq", {"a.don", "b.don"}));
+  WorkbenchState& s = State();
+  MinMaxPair& u = s.MinMaxTable[MinMaxPairOf(CodeU)];
+  const double computedMax = u.Max;
+
+  w.OptionMinMax[1]->click();
+  EXPECT_EQ(s.KeepMinMax, -1);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  dialogs_.messageAnswers.push_back(vq::MsgResult::No);
+  w.OptionMinMax[2]->click();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Do you really want to reinitialize min/max values  ?");
+  EXPECT_EQ(dialogs_.messages[0].title, "WARNING");
+  EXPECT_TRUE(w.OptionMinMax[1]->isChecked());
+  EXPECT_TRUE(w.OptionMinMax[1]->isEnabled());
+  EXPECT_EQ(s.KeepMinMax, -1);
+  EXPECT_EQ(s.AutoMinMax, 0);
+  EXPECT_EQ(dialogs_.messages.size(), 1u);  // asked once
+
+  dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+  w.OptionMinMax[2]->click();
+  EXPECT_EQ(s.KeepMinMax, 0);
+  EXPECT_EQ(s.AutoMinMax, -1);
+
+  // "Find Min-Max every time" puts the computed range back over a typed one.
+  w.OptionMinMax[0]->click();
+  u.Max = computedMax * 10;
+  const int before = w.RefreshCount;
+  w.OptionMinMax[0]->click();
+  EXPECT_DOUBLE_EQ(u.Max, computedMax);
+  EXPECT_EQ(w.RefreshCount, before + 1);
+}
+
+TEST_F(AnalysisTest, TheScaleReadsTheValueUnderTheMouse) {
+  NewAnalyse& w = OpenLoaded(Result("read.res"));
+  WorkbenchState& s = State();
+  s.DisplayCode = CodeU;
+  s.UnitPX = 0.01;
+  s.MinMaxTable[MinMaxPairOf(CodeU)] = {200, 0, 200, 0};
+  const int width = w.IsoPic->width();
+  PressOn(w.IsoPic, Qt::LeftButton, QPoint(0, 10));
+  EXPECT_TRUE(w.Label3->isVisible());
+  EXPECT_TRUE(w.Line2->isVisible());
+  EXPECT_EQ(w.Label3->text(), "0.00E+0");
+  EXPECT_GT(w.Label3->x(), 0);  // right of the line
+  DragTo(w.IsoPic, QPoint(width - 1, 10));
+  EXPECT_NEAR(s.LastScaleValue, 2.0 * (width - 1) / width, 1e-3);
+  EXPECT_EQ(w.Label3->text(), QString::fromStdString(vq::FormatPattern(s.LastScaleValue, "0.00E+0")));
+  EXPECT_LT(w.Label3->x() + w.Label3->width(), width);  // jumped left of the line at the end
+  EXPECT_NEAR(w.Line2->x1(), w.IsoPic->fromPixelX(width - 1), 1.0);
+  Screenshot("readout");
+  ReleaseOn(w.IsoPic, Qt::LeftButton, QPoint(width - 1, 10));
+  EXPECT_FALSE(w.Label3->isVisible());
+  EXPECT_FALSE(w.Line2->isVisible());
+  // The right button reads nothing.
+  PressOn(w.IsoPic, Qt::RightButton, QPoint(100, 10));
+  EXPECT_FALSE(w.Label3->isVisible());
+  ReleaseOn(w.IsoPic, Qt::RightButton, QPoint(100, 10));
+}
+
+TEST_F(AnalysisTest, TheEndLabelsTakeNewLimits) {
+  NewAnalyse& w = OpenLoaded(Result("limits.res"));
+  WorkbenchState& s = State();
+  s.UnitPX = 0.5;
+  s.LastScaleValue = 1.25;
+  MinMaxPair& u = s.MinMaxTable[MinMaxPairOf(CodeU)];
+  u = {4, -2, 4, -2};
+  dialogs_.inputAnswers.push_back(QStringLiteral("5"));
+  QTest::mouseClick(w.LabEchelle[4], Qt::LeftButton);
+  ASSERT_EQ(dialogs_.inputs.size(), 1u);
+  EXPECT_EQ(dialogs_.inputs[0].prompt, "Give a new maximum value");
+  EXPECT_EQ(dialogs_.inputs[0].defaultText, " 1.25");
+  EXPECT_DOUBLE_EQ(u.Max, 10);
+  // Cancel keeps the limit.
+  dialogs_.inputAnswers.push_back(std::nullopt);
+  QTest::mouseClick(w.LabEchelle[0], Qt::LeftButton);
+  EXPECT_EQ(dialogs_.inputs[1].prompt, "Give a new minimum value");
+  EXPECT_DOUBLE_EQ(u.Min, -2);
+  // A minimum not below the maximum is dropped; the field is redrawn all the same.
+  int before = w.RefreshCount;
+  dialogs_.inputAnswers.push_back(QStringLiteral("7"));
+  QTest::mouseClick(w.LabEchelle[0], Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(u.Min, -2);
+  EXPECT_EQ(w.RefreshCount, before + 1);
+  // A middle label only redraws.
+  before = w.RefreshCount;
+  QTest::mouseClick(w.LabEchelle[2], Qt::LeftButton);
+  EXPECT_EQ(dialogs_.inputs.size(), 3u);
+  EXPECT_EQ(w.RefreshCount, before + 1);
+}
+
+TEST_F(AnalysisTest, TheColourBarShowsItsLevelsInTheChosenStyle) {
+  NewAnalyse& w = OpenLoaded(Result("bar.res"));
+  WorkbenchState& s = State();
+  w.VScroll1->setValue(3);
+  EXPECT_EQ(s.NbColorLevels, 3);
+  const int width = w.IsoPic->width(), mid = w.IsoPic->height() / 2;
+  for (int band = 0; band < 3; ++band) {
+    const int x = width * (2 * band + 1) / 6;
+    EXPECT_EQ(Pixel(w.IsoPic, x, mid), vq::ColorFromRgbValue(ValueColor((band + 1) / 4.0, 0))) << band;
+  }
+  w.StyleColor[1]->click();
+  EXPECT_EQ(s.ColorPalette, 1);
+  const QColor grey = Pixel(w.IsoPic, width / 2, mid);
+  EXPECT_EQ(grey.red(), grey.green());
+  EXPECT_EQ(grey.green(), grey.blue());
+  w.Deborde->click();
+  EXPECT_EQ(s.ShowOutOfRange, -1);
+  w.StyleColor[0]->click();
+  w.VScroll1->setValue(50);
+  Screenshot("bar_classical_50");
+}
+
+TEST_F(AnalysisTest, TheUserAxesGoBackToThePictureAxesWithoutReading) {
+  NewAnalyse& w = OpenLoaded(Result("axes.res", 0.02, 0.0));
+  WorkbenchState& s = State();
+  const double c = 65 / 2.0;
+  // Axis 1 points right in red, axis 2 down in blue.
+  EXPECT_TRUE(ColourNear(w.Repere, c + 12, c, QColor(255, 0, 0)));
+  EXPECT_TRUE(ColourNear(w.Repere, c, c + 12, QColor(0, 0, 255)));
+
+  // Axes turned by 45 degrees, the ranges in those axes.
+  s.AxisAngle = M_PI / 4;
+  s.AxisCos2 = 0;
+  s.AxisSin2 = 1;
+  MinMaxDeplacement();
+  MinMaxDeformation();
+  w.AfficheRepere();
+  EXPECT_TRUE(ColourNear(w.Repere, c + 9, c + 9, QColor(255, 0, 0)));
+  EXPECT_TRUE(ColourNear(w.Repere, c - 9, c + 9, QColor(0, 0, 255)));
+  const double turnedE11 = s.MinMaxTable[MinMaxPairOf(CodeE11)].Max;
+
+  // Cancel changes nothing.
+  dialogs_.messageAnswers.push_back(vq::MsgResult::Cancel);
+  PressOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  ReleaseOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  EXPECT_DOUBLE_EQ(s.AxisAngle, M_PI / 4);
+
+  const int loads = w.LoadCount, redraws = w.RefreshCount;
+  dialogs_.messageAnswers.push_back(vq::MsgResult::No);
+  PressOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  ReleaseOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  EXPECT_EQ(dialogs_.messages.back().text, "Do you want to draw a new 1 axis on the picture ?");
+  EXPECT_DOUBLE_EQ(s.AxisAngle, 0);
+  EXPECT_DOUBLE_EQ(s.AxisCos2, 1);
+  EXPECT_DOUBLE_EQ(s.AxisSin2, 0);
+  EXPECT_EQ(s.AxisPickMode, 0);
+  EXPECT_EQ(w.LoadCount, loads);  // not read again
+  EXPECT_EQ(w.RefreshCount, redraws + 1);
+  // u = 0.02 (x - 100): E11 along the picture's x is about 2 %, not the
+  // turned value.
+  EXPECT_NEAR(s.MinMaxTable[MinMaxPairOf(CodeE11)].Max, 100 * (0.02 + 0.0002), 0.01);
+  EXPECT_GT(std::fabs(s.MinMaxTable[MinMaxPairOf(CodeE11)].Max - turnedE11), 0.1);
+  EXPECT_TRUE(ColourNear(w.Repere, c + 12, c, QColor(255, 0, 0)));
+
+  // Yes: the next drag draws axis 1.
+  dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+  PressOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  ReleaseOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  EXPECT_EQ(s.AxisPickMode, -1);
+
+  // Left clicks: white, then light yellow again.
+  PressOn(w.Repere, Qt::LeftButton, QPoint(5, 5));
+  ReleaseOn(w.Repere, Qt::LeftButton, QPoint(5, 5));
+  EXPECT_EQ(w.PicAna->backColor(), QColor(255, 255, 255));
+  EXPECT_EQ(Pixel(w.Repere, 2, 2), QColor(255, 255, 255));
+  PressOn(w.Repere, Qt::LeftButton, QPoint(5, 5));
+  ReleaseOn(w.Repere, Qt::LeftButton, QPoint(5, 5));
+  EXPECT_EQ(w.PicAna->backColor(), QColor(255, 255, 192));
+  // "Show Reference" hides the symbol.
+  w.ShowReference->click();
+  EXPECT_FALSE(w.Repere->isVisible());
+}
+
+// The Part that owns a behaviour holds where two descriptions differ: the
+// zoom after a load, the index of "on initial picture", the colour levels.
+TEST_F(AnalysisTest, TheOwningDescriptionsHold) {
+  NewAnalyse& w = OpenLoaded(Result("own.res"));
+  WorkbenchState& s = State();
+  EXPECT_DOUBLE_EQ(s.ViewZoom, 0.8);
+  EXPECT_EQ(s.NbColorLevels, 50);
+  EXPECT_EQ(w.Option3[0]->text(), "on initial picture");
+  EXPECT_EQ(w.Option3[1]->text(), "on final picture");
+  EXPECT_TRUE(w.Option3[0]->isChecked());
+  w.Option3[1]->click();
+  EXPECT_EQ(s.OnInitialPicture, 0);
+  EXPECT_EQ(w.Label1->text(), " def.bmp (200x160)");
+  EXPECT_FALSE(w.Toolbar1->button("point").enabled());
+  w.Option3[0]->click();
+  EXPECT_EQ(s.OnInitialPicture, -1);
+  EXPECT_EQ(w.Label1->text(), " ref.bmp (200x160)");
+  EXPECT_TRUE(w.Toolbar1->button("point").enabled());
+  // The zoom button toggles between the whole view and the view at 0.8.
+  w.Command1->click();
+  EXPECT_EQ(w.Command1->text(), "1:x");
+  EXPECT_DOUBLE_EQ(s.ViewZoom, 1.0);
+  w.Command1->click();
+  EXPECT_EQ(w.Command1->text(), "1:1");
+  EXPECT_DOUBLE_EQ(s.ViewZoom, 0.8);
+}
+
+// No division by zero and no endless loop: a window too small for its
+// panels draws nothing and keeps working; the subdivision list only offers
+// its entries.
+TEST_F(AnalysisTest, ASizeOfNothingDrawsNothing) {
+  NewAnalyse& w = OpenLoaded(Result("small.res"));
+  EXPECT_FALSE(w.SmoothCombo->isEditable());
+  w.resize(100, 80);
+  QApplication::processEvents();
+  EXPECT_EQ(w.PicAna->width(), 0);
+  EXPECT_TRUE(w.CadreMenu->isVisible());
+  EXPECT_TRUE(w.CadreIso->isVisible());
+  const int before = w.RefreshCount;
+  w.PicAnaRefresh();
+  Pick(w.Combo2, 3);  // the deformed mesh
+  Pick(w.Combo2, 4);  // the vectors
+  EXPECT_EQ(w.RefreshCount, before);
+  w.resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_GT(w.RefreshCount, before);
+  // With the graph panel open the picture takes a third of the room.
+  State().GraphViewShown = -1;
+  w.OnFormResize();
+  EXPECT_EQ(w.PicAna->width(), (1000 - 152) / 3);
+  EXPECT_EQ(w.GrapheAna->width(), 1000 - 152 - (1000 - 152) / 3);
+}
+
+// Reading the first file again keeps its gauges once; a new set has its own
+// view span; a forming-limit file read again leaves the picking alone.
+TEST_F(AnalysisTest, ReadingTheFirstFileAgainAddsNothingTwice) {
+  Result("g1.res", 0.01, 0, 0,
+         {"[GAGES]", "  Number=1", "  name1=J1", "  type1=0", "  xdep1=60", "  ydep1=60", "  xarr1=120", "  yarr1=60"});
+  Result("g2.res", 0.02);
+  State().PatXMax = 5000;  // a large result of an earlier set
+  State().PatYMax = 5000;
+  NewAnalyse& w = OpenLoaded(Sequence("g.seq", {"g1.don", "g2.don"}));
+  WorkbenchState& s = State();
+  EXPECT_DOUBLE_EQ(s.ViewSpanX, 160);
+  EXPECT_DOUBLE_EQ(s.ViewSpanY, 120);
+  EXPECT_TRUE(dialogs_.messages.empty());  // one gauge: no question
+  EXPECT_EQ(w.FirstFileGaugesAdded, 1);
+  if (w.JaugeCtrl1) EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  Pick(w.Combo4, 1);
+  Pick(w.Combo4, 0);
+  dialogs_.messageAnswers.push_back(vq::MsgResult::No);
+  PressOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  ReleaseOn(w.Repere, Qt::RightButton, QPoint(10, 10));
+  EXPECT_EQ(w.FirstFileGaugesAdded, 1);
+  if (w.JaugeCtrl1) EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  Screenshot("gauge");
+}
+
+TEST_F(AnalysisTest, AFormingLimitFileKeepsThePickingWhenTheQuantityStays) {
+  Result("flc.res", 0.01, 0, 0, {"[CLF]", "  xstrict=120", "  ystrict=80"});
+  NewAnalyse& w = Open(dir_ / "flc.res");
+  int graphToggles = 0;
+  w.Tools.ToggleGraphView = [&] { ++graphToggles; };
+  ASSERT_TRUE(WaitFor([&] { return w.LoadCount == 1 && w.RefreshCount >= 1; }));
+  WorkbenchState& s = State();
+  EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
+  EXPECT_EQ(w.Combo2->currentIndex(), 16);
+  EXPECT_EQ(graphToggles, 1);
+  s.PickMode = -1;  // the forming-limit line tool placed its line
+  Pick(w.Combo4, 0);
+  EXPECT_EQ(s.PickMode, -1);
+  EXPECT_EQ(graphToggles, 1);
+}
+
+TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
+  const fs::path bad = dir_ / "broken.res";
+  vq::WriteTextLinesAtomic(bad.string(), {"[PICTURES]", "  PicDef=def.bmp", "[RESULTS]"});
+  NewAnalyse& w = Open(bad);
+  ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages.empty(); }));
+  const std::string expected =
+      "This file :" + State().DataFilePath + " is not right formatted, no data could be retrieved from this file";
+  EXPECT_EQ(dialogs_.messages[0].text.toStdString(), expected);
+  EXPECT_NE(dialogs_.messages[0].text.indexOf("broken.res"), -1);
+  EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+  EXPECT_EQ(w.LoadCount, 0);
+  EXPECT_TRUE(w.PicAna->isEnabled());
+}
+
+// "Analyse" on a sequence from the main window shows the strain map of the
+// first result, and the step list shows the others.
+TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
+  Result("m0.res", 0.01, 0.01);
+  Result("m1.res", 0.03, 0.03);
+  const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
+  const QString oldCwd = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir_.string()));
+  vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(), {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+  RegisterResultsWindows();
+  {
+    MDIForm1 form;
+    ASSERT_TRUE(form.Load());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
+    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
+    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+    Pick(w->Combo2, 6);  // major strain
+    EXPECT_EQ(State().DisplayCode, CodeE1);
+    EXPECT_NEAR(DonneIso(100, 80, CodeE1), 100 * std::log(1.01), 0.01);  // Hencky
+    form.grab().save(QString::fromStdString((dir_ / "main_e1_step1.png").string()));
+    Pick(w->Combo4, 1);
+    EXPECT_EQ(State().StepIndex, 2);
+    EXPECT_NEAR(DonneIso(100, 80, CodeE1), 100 * std::log(1.03), 0.01);
+    form.grab().save(QString::fromStdString((dir_ / "main_e1_step2.png").string()));
+    CloseWorkWindow(WorkWindow::Analysis);
+  }
+  UnregisterWorkWindow(WorkWindow::Analysis);
+  QDir::setCurrent(oldCwd);
+}
+
+}  // namespace
+}  // namespace analysis_test
+
+namespace analysis_test {
+namespace {
+
+// A load never runs inside another, and nothing of the window is touched
+// after it was closed during the load's yield.
+TEST_F(AnalysisTest, ALoadIsNeverReenteredNorRunsOnAfterClosing) {
+  NewAnalyse& w = OpenLoaded(Result("guard.res"));
+  int nested = -1;
+  QTimer::singleShot(0, &w, [&] { nested = w.LecRes(1, 0) ? 1 : 0; });
+  EXPECT_TRUE(w.LecRes(1, 0));
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(w.LoadCount, 2);
+
+  QTimer::singleShot(0, [this] { window_.reset(); });
+  NewAnalyse* raw = window_.get();
+  EXPECT_FALSE(raw->LecRes(1, 0));
+  EXPECT_EQ(window_, nullptr);
+}
+
+}  // namespace
+}  // namespace analysis_test

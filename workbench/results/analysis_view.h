@@ -1,0 +1,111 @@
+// The analysis picture: what the analysis window hands its one redraw, and
+// the redraw itself.
+//
+// The window owns the boxes and options; the redraw reads them through an
+// AnalysisView and draws into the window's picture box: the user scale of
+// the view, the background picture, the field of the displayed quantity
+// (colour maps, isostatic crosses, deformed mesh, displacement vectors), the
+// distribution line over the colour-scale bar, the outlines, the gauges and
+// the crack. Everything that several windows share (DisplayCode, the ranges,
+// ViewZoom, ViewSpanX, ViewSpanY, ColorPalette, AxisCos2, AxisSin2,
+// InitialConfig, OnInitialPicture, GraphViewShown, SubtractMean, the mesh,
+// the outlines and the crack) stays in WorkbenchState and is read from there.
+//
+// Hooks that are empty are skipped: the redraw never fails for want of a
+// box, a picture or a tool.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vq {
+class PictureBox;
+}
+
+namespace vq::wb {
+
+// The window's own members that the redraw reads.
+struct AnalysisView {
+  // The pictures of the result at full size, one pixel per picture pixel
+  // (the reader's PicAnaTemp and PicAnaTemp2); never shown themselves.
+  const QImage* initialPicture = nullptr;
+  const QImage* finalPicture = nullptr;
+
+  // Whether the picture box takes drawing now: false while a result or a
+  // selection is read (the redraw then only clears the picture).
+  bool pictureEnabled = true;
+
+  // Check boxes of the view options.
+  bool showPicture = true;       // "Show Picture"
+  bool showBadPatterns = false;  // "Show Bad Pattern" (copied into ShowBad)
+  bool showIsoValue = true;      // "Show IsoValue"
+  bool amplification = true;     // "Amplification"
+  bool smoothing = false;        // "Smoothing": sub-cells per cell side from subdivisionText
+  // The smoothing list's text ("2" .. "9") and the amplification box's text,
+  // read as numbers the way the window's Val reads them.
+  QString subdivisionText = QStringLiteral("2");
+  QString amplificationText = QStringLiteral("10");
+  // The text of the toolbar's name box: the title while "Show IsoValue" is off.
+  QString toolTitle;
+
+  // Controls laid on the picture that the redraw places after setting the
+  // scale: the picture's name label (centred on the top edge) and the zoom
+  // button (bottom-right corner). Either may be null.
+  QWidget* pictureLabel = nullptr;
+  QWidget* zoomButton = nullptr;
+
+  // The colour-scale bar: the maps call drawColourScale (the window's scale
+  // drawing, which also reads the number of levels) before they sample; the
+  // redraw then draws the distribution of the last map over scaleBar.
+  vq::PictureBox* scaleBar = nullptr;
+  std::function<void()> drawColourScale;
+
+  // The forming-limit graph box and the analysis tools' routines that the
+  // strain maps call for the forming-limit views (codes 14, 15, 16).
+  vq::PictureBox* graph = nullptr;
+  std::function<void(const std::string& name)> readSelection;  // reads "temp" into NboxAOS, AosX, AosY
+  // Frame of the graph: bounds, title, axis names, clear flag.
+  std::function<void(double& xmin, double& xmax, double& ymin, double& ymax, const std::string& title,
+                     const std::string& xName, const std::string& yName, bool clear)>
+      initGraph;
+  std::function<void(double t, bool pickLine)> computeFlcProfile;
+  std::function<void()> drawFlcProfile;
+  std::function<void()> hideGraphMarker;  // the diagram's marker shape
+
+  // The gauge control: how many gauges it holds, and its drawing of all of
+  // them on the surface with that device handle.
+  std::function<int()> gaugeCount;
+  std::function<void(int hdc)> drawAllGauges;
+
+  // Lets the event loop run once (the mesh and vector drawings do, at their
+  // start). The window's guard decides what may run there; false when the
+  // window is gone, and the redraw then ends at once without touching the
+  // picture box or this view again.
+  std::function<bool()> yieldToEvents;
+};
+
+// What a redraw hands back to the window's labels.
+struct AnalysisRedraw {
+  // False when the redraw stopped before laying out the view (no view, no
+  // room, a redraw running, or a disabled picture, which it only cleared):
+  // the window's labels stay as they are.
+  bool ran = false;
+  QString title;                     // the picture's title (Titre)
+  bool scaleLabelsSet = false;       // the five labels below the colour scale changed
+  std::array<QString, 5> scaleLabels;
+  bool amplificationShown = false;   // the amplification box and its "x" are shown (mesh, vectors)
+};
+
+// The one redraw of the analysis picture for the current DisplayCode. A call
+// made while a redraw runs returns at once (ran false); so does a call while
+// ViewSpanX, ViewSpanY or ViewZoom is not positive or the picture box has no
+// size. A disabled picture (view.pictureEnabled false) is cleared, and the
+// redraw ends there (ran false).
+AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView& view);
+
+}  // namespace vq::wb

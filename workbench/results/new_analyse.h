@@ -1,0 +1,215 @@
+// The analysis window: a result file, or each result of a sequence, shown as
+// a field over its picture. Its frame holds the toolbar along the top, the
+// analysis picture PicAna (with the axes symbol, the title and the zoom
+// button inside it), the graph panel's place beside it, the options panel
+// along the right edge and the colour-scale panel along the bottom.
+//
+// The window reads results through the result model (results/result_reader)
+// and draws through the one redraw PicAnaRefresh; what it keeps of its own
+// (the view members the drawing reads) lives in AnalysisView and in the
+// shared WorkbenchState. The analysis tools (picking, selections, gauges,
+// the graph panel, the sequence player, captures) are classes of their own
+// that attach to this window through its public members and the hooks of
+// AnalysisToolHooks.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/analysis_window.h"
+#include "picture_box.h"
+#include "results/analysis_view.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
+
+namespace vq {
+class KeyedToolBar;
+}
+namespace vq::jauge {
+class JaugeControl;
+}
+
+namespace vq::wb {
+
+// What the analysis tools lend the window where its own steps call theirs.
+// An empty hook is passed over.
+struct AnalysisToolHooks {
+  std::function<void(const std::string& name)> SaveAos;    // stores the working selection
+  std::function<void(const std::string& name)> DeleteAos;  // deletes a stored selection
+  std::function<void(const std::string& name)> ReadAos;    // reads a stored selection back
+  std::function<void(bool head)> ListAosValues;             // the selection's values in the collector
+  std::function<void()> InitAos;                            // the stored names into Combo1
+  std::function<void()> ComputeStressIntensity;
+  std::function<void(bool head)> ListStressIntensity;      // the factors of this file in the collector
+  std::function<void()> ToggleGraphView;
+  std::function<void()> LayoutGraphFrames;
+  std::function<void(double t)> FlcProfile;                 // the forming-limit profile at t and its graph
+  std::function<void()> FlcProfileAgain;                    // the profile again where its slider stands
+  std::function<void(const QString& key)> ToolbarCommand;   // a toolbar button's command
+};
+
+class NewAnalyse : public QWidget, public AnalysisOperations {
+  Q_OBJECT
+
+ public:
+  // `registryFile` locates the gauge control (empty: the program's own).
+  explicit NewAnalyse(QWidget* parent = nullptr, const std::string& registryFile = {});
+  ~NewAnalyse() override;
+
+  // ---- the window's life (frame)
+  // What opening the window does: axes, defaults, toolbar and lists, colour
+  // bar, the set of results, and the first load 500 ms later.
+  void OnFormLoad();
+  void OnFormResize();
+  void OnPicAnaResize();
+  void OnPictureShowClick();
+
+  // ---- result loading
+  // The list of result files from CurrentFile into Combo4 (once per opening).
+  void LecSeq();
+  // Reads result `fileIndex` with its pictures, sections, mesh and ranges;
+  // `keepView` -1 keeps the view. A load never runs inside another. False
+  // when nothing could be read (the message has been shown).
+  bool LecRes(int32_t fileIndex, int16_t keepView) override;
+  void OnTimer1Timer();
+  // Step list and toolbar navigation: file `index` (from 1) as the step
+  // list's click loads it.
+  void GoToStep(int32_t index);
+
+  // ---- redraw
+  void PicAnaRefresh() override;
+  void PickEnabled() override;
+  void PickDisabled() override;
+  void ReleasePickButtons() override;
+  void DeleteGauges() override;
+
+  // ---- toolbar and lists
+  void InitToolbar();
+  void OnToolbar1Click(const QString& key);
+  void OnCombo2Click();
+  void OnCombo4Click();
+
+  // ---- colour scale
+  void AfficheEchelleNew();
+  void OnStyleColorClick(int index);
+  void OnVScroll1Change();
+  void OnShowIsoCheckClick();
+  void OnIsoPicMouseDown(int button, int shift, double x, double y);
+  void OnIsoPicMouseMove(int button, int shift, double x, double y);
+  void OnIsoPicMouseUp(int button, int shift, double x, double y);
+  void OnLabEchelleClick(int index);
+  void OnOptionMinMaxClick(int index);
+  void OnDebordeClick();
+
+  // ---- user axes and view options
+  void AfficheRepere();
+  void OnRepereMouseUp(int button, int shift, double x, double y);
+  void OnShowReferenceClick();
+  void OnSmoothComboClick();
+  void OnSubMeanCheckClick();
+  void OnTextMagniEnter();
+  void OnAmplificationClick();
+  void OnBadClick();
+  void OnInterpolationClick();
+  void OnCommand1Click();
+  void OnEditButtonClick();
+  void OnOption2Click(int index);
+  void OnOption3Click(int index);
+
+  // ---- members shared with the drawing and the tools
+  AnalysisView View;
+  AnalysisToolHooks Tools;
+  int RefreshCount = 0;        // redraws done (not the ones refused by the guard)
+  int LoadCount = 0;           // loads that read a file
+  int FirstFileGaugesAdded = 0;  // times the first file's gauges went into the gauge control
+  int BackgroundToggle = 0;    // 0, then -1 (white) and 1 (light yellow)
+
+  vq::KeyedToolBar* Toolbar1 = nullptr;
+  QComboBox* Combo1 = nullptr;  // names of areas of selection
+  QComboBox* Combo4 = nullptr;  // result files of the sequence
+  PictureBox* PicAna = nullptr;
+  PictureBox* Repere = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QWidget* GrapheAna = nullptr;  // the graph panel's place
+  QLabel* Image1 = nullptr;
+  QWidget* CadreMenu = nullptr;
+  QWidget* CadreIso = nullptr;
+  PictureBox* PicAnaTemp = nullptr;   // the reference picture, never shown
+  PictureBox* PicAnaTemp2 = nullptr;  // the deformed picture, never shown
+  PictureBox* CopieEcran = nullptr;   // the capture buffer, never shown
+  QTimer* Timer1 = nullptr;
+
+  // Options panel
+  QComboBox* Combo2 = nullptr;  // quantity list
+  QLabel* Label4 = nullptr;
+  QCheckBox* OkDistor = nullptr;
+  QLineEdit* TextMagni = nullptr;
+  QCheckBox* Amplification = nullptr;
+  QCheckBox* Interpolation = nullptr;
+  QCheckBox* SubMeanCheck = nullptr;
+  QComboBox* SmoothCombo = nullptr;
+  QLabel* LabMul = nullptr;
+  std::array<QRadioButton*, 2> Option2{};  // "Intial -> Final", "Final -> Initial"
+  QCheckBox* Bad = nullptr;
+  std::array<QRadioButton*, 2> Option3{};  // "on initial picture", "on final picture"
+  QCheckBox* ShowReference = nullptr;
+  QCheckBox* PictureShow = nullptr;
+  QCheckBox* ShowIsoCheck = nullptr;
+  QPushButton* EditButton = nullptr;
+  QGroupBox* ExtraFrame = nullptr;  // extra values and calibration of the result
+  QComboBox* Combo3 = nullptr;
+  QListWidget* List3 = nullptr;
+  QLineEdit* Text3 = nullptr;
+  QLineEdit* UnitX = nullptr;
+  QLineEdit* UnitY = nullptr;
+  QLineEdit* UnitPixX = nullptr;
+  QLineEdit* UnitPixY = nullptr;
+
+  // Colour-scale panel
+  QCheckBox* Deborde = nullptr;
+  QScrollBar* VScroll1 = nullptr;
+  std::array<QRadioButton*, 3> StyleColor{};
+  std::array<QRadioButton*, 3> OptionMinMax{};
+  PictureBox* IsoPic = nullptr;
+  Overlay* Line2 = nullptr;  // the read-out line over the bar
+  QLabel* Label3 = nullptr;  // the read-out value
+  std::array<QLabel*, 5> LabEchelle{};
+  QLabel* Titre = nullptr;
+
+  std::unique_ptr<vq::jauge::JaugeControl> JaugeCtrl1;  // null when the control cannot be loaded
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildFrame();
+  void BuildOptionsPanel();
+  void BuildScalePanel();
+  void PlaceLabel1();
+  void PlaceCommand1();
+  void SetTitleCaption();
+  void ShowResultSections(const struct ResultSections& sections, bool firstFile);
+  void AddFirstFileGauges(const struct ResultSections& sections);
+  void SetBackgrounds(const QColor& colour);
+  // Sets a box's selection with its handler quiet (the box disabled meanwhile).
+  static void SelectQuietly(QComboBox* box, int index);
+
+  int fileGaugeCount_ = 0;  // gauges of the first file kept for the collector
+};
+
+}  // namespace vq::wb

@@ -1,0 +1,254 @@
+// The analysis window's side of reading results: the list of result files,
+// the first load on the window's timer, a load with its pictures, boxes,
+// gauges and view, the step list, and the one redraw.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <cmath>
+
+#include "busy_operation.h"
+#include "core/main_form.h"
+#include "core/params_form.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "jauge_host.h"
+#include "keyed_toolbar.h"
+#include "number_format.h"
+#include "results/analysis_quantities.h"
+#include "results/new_analyse.h"
+#include "results/result_reader.h"
+#include "text_file.h"
+
+namespace vq::wb {
+
+namespace {
+
+const char* const kSequenceKeys[] = {"Initial", "PreviousFile", "NextFile", "Final", "Film2"};
+
+void StatusLine(const std::string& text) { ShowStatus(QString::fromStdString(text)); }
+
+}  // namespace
+
+void NewAnalyse::LecSeq() {
+  WorkbenchState& s = State();
+  Combo4->clear();
+  for (const char* key : kSequenceKeys)
+    if (Toolbar1) Toolbar1->button(key).setEnabled(false);
+  OptionMinMax[1]->setEnabled(false);
+  // A new set: its view spans its own results only.
+  s.PatXMin = s.PatXMax = s.PatYMin = s.PatYMax = 0.0;
+  vq::wb::LecSeq(StatusLine);
+  for (int32_t i = 1; i <= s.SeqCount && i <= kMaxSeq; ++i)
+    Combo4->addItem(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(i)]));
+  if (s.SeqCount > 1) {
+    for (const char* key : kSequenceKeys)
+      if (Toolbar1) Toolbar1->button(key).setEnabled(true);
+    OptionMinMax[1]->setEnabled(true);
+  }
+}
+
+void NewAnalyse::OnTimer1Timer() {
+  Timer1->stop();
+  LecRes(State().StepIndex, 0);
+  PicAnaRefresh();
+}
+
+bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
+  vq::BusyOperation busy(this, "load");
+  if (!busy.entered()) return false;  // a load never runs inside another
+  WorkbenchState& s = State();
+  if (QWidget* param = LoadWorkWindow(WorkWindow::Parameters)) param->hide();
+  PicAna->setEnabled(false);
+  const int32_t codeBefore = s.DisplayCode;
+  ResultSections sections;
+  const bool read = vq::wb::LecRes(fileIndex, keepView, StatusLine, &sections);
+  if (!read) {
+    vq::Dialogs().message(this, QString::fromStdString(sections.failure), {}, vq::MsgButtons::Ok,
+                          vq::MsgIcon::Critical);
+    StatusLine(sections.failure);
+    PicAna->setEnabled(true);
+    return false;
+  }
+  ++LoadCount;
+  PicAnaTemp->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(s.PicRefPath)));
+  PicAnaTemp2->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(s.PicDefPath)));
+  for (PictureBox* holder : {PicAnaTemp, PicAnaTemp2})
+    if (!holder->picture().isNull()) holder->setSurfaceSize(holder->picture().width(), holder->picture().height());
+  SetTitleCaption();
+  SelectQuietly(Combo4, fileIndex - 1);
+  ShowResultSections(sections, fileIndex == 1);
+  if (!busy.yield()) return false;  // the window was closed meanwhile: nothing more of it
+
+  if (keepView == 0) {
+    // The scale of the view at zoom 1, the picture's centre region in sight;
+    // the redraw then shows it at the reader's zoom (0.8).
+    const double span = std::max(s.ViewSpanX, s.ViewSpanY);
+    const double ratio = PicAna->height() > 0 ? double(PicAna->width()) / PicAna->height() : 1.0;
+    if (span > 0) {
+      const double left = -std::fabs(span / 2);
+      PicAna->setScale(left, left / 4, ratio * span, span);
+    }
+    PlaceLabel1();
+    PlaceCommand1();
+  }
+  if (s.FlcDefined != 0) {
+    s.DisplayCode = CodeFlcDetermination;
+    const int entry = QuantityEntryOf(CodeFlcDetermination);
+    if (codeBefore == CodeFlcDetermination) {
+      SelectQuietly(Combo2, entry);  // the same quantity: the picking stays as it is
+    } else {
+      Combo2->setCurrentIndex(entry);
+      OnCombo2Click();
+    }
+  }
+  PicAna->setEnabled(true);
+  if (s.FissureDefined != 0 && fileIndex == 1 && Tools.ComputeStressIntensity) {
+    Tools.ComputeStressIntensity();
+    ShowWorkWindow(WorkWindow::DataCollector);
+    if (Tools.ListStressIntensity) Tools.ListStressIntensity(true);
+  }
+  if (fileGaugeCount_ != 0 && fileIndex == 1) {
+    ShowWorkWindow(WorkWindow::DataCollector);
+    if (Tools.ListAosValues) Tools.ListAosValues(true);
+  }
+  return true;
+}
+
+void NewAnalyse::SetTitleCaption() {
+  const WorkbenchState& s = State();
+  const std::string& name = s.ShowInitialPicture ? s.PicRefName : s.PicDefName;
+  const QImage& ref = PicAnaTemp->picture();
+  const int w = ref.isNull() ? PicAnaTemp->pixelWidth() : ref.width();
+  const int h = ref.isNull() ? PicAnaTemp->pixelHeight() : ref.height();
+  Label1->setText(QStringLiteral(" %1 (%2x%3)").arg(QString::fromStdString(name)).arg(w).arg(h));
+  PlaceLabel1();
+}
+
+void NewAnalyse::ShowResultSections(const ResultSections& sections, bool firstFile) {
+  WorkbenchState& s = State();
+  if (sections.extraPresent) {
+    Combo3->setEnabled(false);
+    Combo3->clear();
+    List3->clear();
+    for (std::size_t i = 0; i < sections.extraNames.size(); ++i) {
+      Combo3->addItem(QString::fromStdString(sections.extraNames[i]));
+      List3->addItem(QString::fromStdString(i < sections.extraValues.size() ? sections.extraValues[i] : ""));
+    }
+    Combo3->setCurrentIndex(Combo3->count() > 0 ? 0 : -1);
+    Text3->setText(List3->count() > 0 ? List3->item(0)->text() : QString());
+    Combo3->setEnabled(true);
+  }
+  ParamsToForm();
+  UnitPixX->setText(QString::fromStdString(vq::PlainNumberText(s.UnitPX)));
+  UnitPixY->setText(QString::fromStdString(vq::PlainNumberText(s.UnitPY)));
+  UnitX->setText(QString::fromStdString(s.UnitNameX));
+  UnitY->setText(QString::fromStdString(s.UnitNameY));
+  FillDisplacementUnits(s);
+  if (firstFile) AddFirstFileGauges(sections);
+}
+
+// The gauges of the first file go into the gauge control once per opening of
+// the window: coming back to the first file finds them there already.
+void NewAnalyse::AddFirstFileGauges(const ResultSections& sections) {
+  WorkbenchState& s = State();
+  if (FirstFileGaugesAdded > 0) return;
+  ++FirstFileGaugesAdded;
+  fileGaugeCount_ = sections.gaugeCount;
+  if (!JaugeCtrl1) {
+    fileGaugeCount_ = 0;
+    return;
+  }
+  for (const FileGauge& g : sections.gauges) {
+    if (sections.gaugeCount != 1) {
+      const QString question = QStringLiteral("Do you want to use this gage : %1  ?").arg(QString::fromStdString(g.name));
+      if (vq::Dialogs().message(this, question, QStringLiteral("WARNING"), vq::MsgButtons::YesNo,
+                                vq::MsgIcon::Question) != vq::MsgResult::Yes)
+        continue;
+    }
+    const QString name = QString::fromStdString(g.name);
+    JaugeCtrl1->Add(PicAna->hDC(), g.type, g.xdep, g.ydep, g.xarr, g.yarr, &name);
+    if (Tools.SaveAos) Tools.SaveAos("temp");
+    s.NboxAOS = 0;
+  }
+  if (JaugeCtrl1->NbJauge() == 0) fileGaugeCount_ = 0;
+}
+
+void NewAnalyse::GoToStep(int32_t index) {
+  const WorkbenchState& s = State();
+  if (index < 1 || index > s.SeqCount) return;
+  Combo4->setCurrentIndex(index - 1);
+  OnCombo4Click();
+}
+
+void NewAnalyse::OnCombo4Click() {
+  WorkbenchState& s = State();
+  if (!Combo4->isEnabled() || Combo4->currentIndex() < 0) return;
+  s.StepIndex = Combo4->currentIndex() + 1;
+  QPointer<NewAnalyse> self(this);
+  if (!LecRes(s.StepIndex, s.KeepMinMax) && !self) return;
+  if (s.FissureDefined != 0 && Tools.ComputeStressIntensity) {
+    Tools.ComputeStressIntensity();
+    if (Tools.ListStressIntensity) Tools.ListStressIntensity(false);
+  }
+  if (s.SeqCount > 1 && !YieldToEvents(this)) return;
+  const bool gauges = JaugeCtrl1 && JaugeCtrl1->NbJauge() != 0;
+  if ((s.NboxAOS != 0 || gauges) && Tools.ReadAos && Tools.ListAosValues) {
+    Tools.ReadAos("temp");
+    Tools.ListAosValues(false);
+  } else {
+    PicAnaRefresh();
+  }
+}
+
+void NewAnalyse::PicAnaRefresh() {
+  WorkbenchState& s = State();
+  // A picture with no room (a window smaller than its panels) draws nothing.
+  if (s.RedrawBusy || PicAna->width() <= 0 || PicAna->height() <= 0) return;
+  View.initialPicture = &PicAnaTemp->picture();
+  View.finalPicture = &PicAnaTemp2->picture();
+  View.pictureEnabled = PicAna->isEnabled();
+  View.showPicture = PictureShow->isChecked();
+  View.showBadPatterns = Bad->isChecked();
+  View.showIsoValue = ShowIsoCheck->isChecked();
+  View.amplification = Amplification->isChecked();
+  View.smoothing = Interpolation->isChecked();
+  View.subdivisionText = SmoothCombo->currentText();
+  View.amplificationText = TextMagni->text();
+  View.toolTitle = Combo1->currentText();
+  View.pictureLabel = Label1;
+  View.zoomButton = Command1;
+  View.scaleBar = IsoPic;
+  View.drawColourScale = [this] { AfficheEchelleNew(); };
+  View.gaugeCount = [this] { return JaugeCtrl1 ? JaugeCtrl1->NbJauge() : 0; };
+  View.drawAllGauges = [this](int hdc) {
+    if (JaugeCtrl1) JaugeCtrl1->AfficheTout(hdc);
+  };
+  // The drawing's own yields let the pictures paint but take no click, so
+  // that nothing can close the window or start another command under it.
+  View.yieldToEvents = [this] {
+    QPointer<NewAnalyse> self(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !self.isNull() && self->isVisible();
+  };
+  const AnalysisRedraw result = RedrawAnalysisPicture(*PicAna, View);
+  if (!result.ran) return;
+  ++RefreshCount;
+  Titre->setText(result.title);
+  if (result.scaleLabelsSet)
+    for (std::size_t i = 0; i < LabEchelle.size(); ++i) LabEchelle[i]->setText(result.scaleLabels[i]);
+  TextMagni->setVisible(result.amplificationShown);
+  LabMul->setVisible(result.amplificationShown);
+  PlaceLabel1();
+  PlaceCommand1();
+}
+
+}  // namespace vq::wb

@@ -1,0 +1,144 @@
+// The user axes and the view options of the analysis window: the axes
+// symbol and what a click on it does, the configuration and background
+// options, smoothing, mean subtraction, amplification, bad patterns, the
+// zoom button and the result file opened in a text editor.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <cmath>
+
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "results/new_analyse.h"
+#include "results/strain_ranges.h"
+
+namespace vq::wb {
+
+namespace {
+const QColor kLightYellow(255, 255, 192);
+}
+
+// Axis 1 in light red at AxisAngle, axis 2 in light blue a quarter turn
+// further (clockwise on the screen), 20 pixels from the centre, with their
+// numbers at the tips and closed heads.
+void NewAnalyse::AfficheRepere() {
+  const WorkbenchState& s = State();
+  Repere->setScaleMode(ScaleMode::Pixels);
+  Repere->cls();
+  Repere->setDrawWidth(1);
+  const double cx = Repere->scaleWidth() / 2, cy = Repere->scaleHeight() / 2;
+  struct Axis {
+    double angle;
+    QColor colour;
+    const char* label;
+  };
+  const Axis axes[2] = {{s.AxisAngle, QColor(255, 0, 0), "1"}, {s.AxisAngle + M_PI / 2, QColor(0, 0, 255), "2"}};
+  for (const Axis& a : axes) {
+    const double tx = cx + 20 * std::cos(a.angle), ty = cy + 20 * std::sin(a.angle);
+    Repere->line(cx, cy, tx, ty, a.colour);
+    Repere->setForeColor(a.colour);
+    Repere->setCurrentPos(tx, ty);
+    Repere->print(QString::fromLatin1(a.label), false);
+    const double ax = tx - 4 * std::cos(a.angle - M_PI / 5), ay = ty - 4 * std::sin(a.angle - M_PI / 5);
+    const double bx = tx - 4 * std::cos(a.angle + M_PI / 5), by = ty - 4 * std::sin(a.angle + M_PI / 5);
+    Repere->line(tx, ty, ax, ay, a.colour);
+    Repere->line(tx, ty, bx, by, a.colour);
+    Repere->line(ax, ay, bx, by, a.colour);
+  }
+  Repere->update();
+}
+
+void NewAnalyse::OnRepereMouseUp(int button, int, double, double) {
+  WorkbenchState& s = State();
+  if (button == vq::LeftButton) {
+    if (BackgroundToggle == 0) BackgroundToggle = 1;
+    BackgroundToggle = -BackgroundToggle;
+    SetBackgrounds(BackgroundToggle == -1 ? QColor(255, 255, 255) : kLightYellow);
+    AfficheRepere();
+    PicAnaRefresh();
+    return;
+  }
+  const vq::MsgResult answer = vq::Dialogs().message(
+      this, QStringLiteral("Do you want to draw a new 1 axis on the picture ?"), {}, vq::MsgButtons::YesNoCancel,
+      vq::MsgIcon::Question);
+  if (answer == vq::MsgResult::Yes) {
+    s.AxisPickMode = -1;
+  } else if (answer == vq::MsgResult::No) {
+    // Back to the picture's axes: the values and their ranges in those axes,
+    // from the result already read.
+    s.AxisPickMode = 0;
+    s.AxisAngle = 0;
+    s.AxisCos2 = 1;
+    s.AxisSin2 = 0;
+    MinMaxDeplacement();
+    MinMaxDeformation();
+    AfficheRepere();
+    PicAnaRefresh();
+    if (Overlay* line5 = PicAna->overlay(QStringLiteral("Line5"))) line5->hide();
+  }
+}
+
+void NewAnalyse::OnShowReferenceClick() { Repere->setVisible(ShowReference->isChecked()); }
+
+void NewAnalyse::OnSmoothComboClick() {
+  if (SmoothCombo->isEnabled()) PicAnaRefresh();
+}
+
+void NewAnalyse::OnSubMeanCheckClick() {
+  WorkbenchState& s = State();
+  s.SubtractMean = SubMeanCheck->isChecked() ? 1 : 0;
+  if (!s.KeepMinMax) MinMaxDeplacement();
+  PicAnaRefresh();
+}
+
+void NewAnalyse::OnTextMagniEnter() { PicAnaRefresh(); }
+void NewAnalyse::OnAmplificationClick() { PicAnaRefresh(); }
+void NewAnalyse::OnBadClick() { PicAnaRefresh(); }
+void NewAnalyse::OnInterpolationClick() { PicAnaRefresh(); }
+
+void NewAnalyse::OnCommand1Click() {
+  WorkbenchState& s = State();
+  if (Command1->text() != QStringLiteral("1:1")) {
+    Command1->setText(QStringLiteral("1:1"));
+    s.ViewZoom = 0.8;
+  } else {
+    Command1->setText(QStringLiteral("1:x"));
+    s.ViewZoom = 1.0;
+  }
+  PicAna->setScaleLeft(-10);
+  PicAna->setScaleTop(-10);
+  PicAnaRefresh();
+}
+
+// The current result file in the desktop's text editor, without waiting.
+void NewAnalyse::OnEditButtonClick() {
+  const WorkbenchState& s = State();
+  if (s.StepIndex < 1 || s.StepIndex > s.SeqCount || s.StepIndex > kMaxSeq) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)])));
+}
+
+void NewAnalyse::OnOption2Click(int index) {
+  WorkbenchState& s = State();
+  s.InitialConfig = index == 0 ? -1 : 0;
+  MinMaxDeplacement();
+  MinMaxDeformation();
+  PicAnaRefresh();
+  if (s.DisplayCode == CodeFlcDetermination && Tools.FlcProfileAgain) Tools.FlcProfileAgain();
+}
+
+void NewAnalyse::OnOption3Click(int index) {
+  State().OnInitialPicture = index == 0 ? -1 : 0;
+  SetTitleCaption();
+  if (index == 0) {
+    PickEnabled();
+  } else {
+    PickDisabled();  // no picking on the final picture
+  }
+  PicAnaRefresh();
+}
+
+}  // namespace vq::wb

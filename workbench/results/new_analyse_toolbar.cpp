@@ -1,0 +1,160 @@
+// The analysis window's vocabulary on screen: the quantity list, the
+// quantity table, the smoothing list and the 22 slots of the toolbar; what
+// choosing a quantity does; the picking buttons' states.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPainter>
+
+#include "core/main_form.h"
+#include "core/work_windows.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "jauge_host.h"
+#include "keyed_toolbar.h"
+#include "results/analysis_quantities.h"
+#include "results/new_analyse.h"
+
+namespace vq::wb {
+
+namespace {
+
+constexpr int kIconSize = 20;
+
+// Small drawn images, enough to tell the buttons apart.
+QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
+  return vq::DrawnIcon(kIconSize, [text, colour](QPainter& p, const QRectF& r) {
+    p.setPen(QPen(colour, 1.3));
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(static_cast<int>(r.height() * 0.5));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, text);
+  });
+}
+
+// The tool buttons that pick on the picture.
+const char* const kPickKeys[] = {"point", "trait", "rectangle", "slider", "jauge", "rosette"};
+const char* const kToolKeys[] = {"CLF", "point", "trait", "rectangle", "slider", "jauge", "rosette"};
+
+}  // namespace
+
+void NewAnalyse::InitToolbar() {
+  WorkbenchState& s = State();
+  const auto& entries = QuantityEntries();
+  for (const QuantityEntry& e : entries) Combo2->addItem(QString::fromUtf8(e.text));
+  FillQuantityTable(s);
+
+  SmoothCombo->setEnabled(false);
+  for (int n = kSmoothFirst; n <= kSmoothLast; ++n) SmoothCombo->addItem(QString::number(n));
+  SmoothCombo->setCurrentIndex(0);
+  SmoothCombo->setEnabled(true);
+
+  if (Toolbar1) return;
+  Toolbar1 = new vq::KeyedToolBar(Qt::Horizontal, this);
+  Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+  Toolbar1->setIconSize(QSize(kIconSize, kIconSize));
+  Toolbar1->setImageList({Glyph("P"), Glyph("."), Glyph("/"), Glyph("[]"), Glyph("<>"), Glyph("J"), Glyph("R"),
+                          Glyph("S"), Glyph("|<"), Glyph("<"), Glyph(">"), Glyph(">|"), Glyph("Run"),
+                          Glyph("C"), Glyph("CC"), Glyph("?"), Glyph("?"), Glyph("FL", QColor(150, 0, 0))});
+  Toolbar1->addButton("Parametre", ToolStyle::Button, 1, "Show Parameters Windows");
+  Toolbar1->addPlaceholder({}, 10);
+  Toolbar1->addButton("CLF", ToolStyle::ButtonGroup, 18, "FLC Analysis");
+  Toolbar1->addButton("point", ToolStyle::ButtonGroup, 2, "Picking of one point");
+  Toolbar1->addButton("trait", ToolStyle::ButtonGroup, 3, "Picking along a line");
+  Toolbar1->addButton("rectangle", ToolStyle::ButtonGroup, 4, "Picking rectangle area");
+  Toolbar1->addButton("slider", ToolStyle::ButtonGroup, 5, "Picking with a slider");
+  Toolbar1->addButton("jauge", ToolStyle::ButtonGroup, 6, "Picking with a linear strain gage");
+  Toolbar1->addButton("rosette", ToolStyle::ButtonGroup, 7, "Picking with a rosette strain gage");
+  Toolbar1->addPlaceholder({}, 10);
+  const int combo1Slot = Toolbar1->addPlaceholder("combo1", 150);
+  Combo1->show();
+  Toolbar1->setPlaceholderWidget(combo1Slot, Combo1);
+  Toolbar1->addButton("SaveAOS", ToolStyle::Button, 8, "Save Area Of Selection");
+  Toolbar1->button("SaveAOS").setEnabled(false);
+  Toolbar1->addPlaceholder({}, 10);
+  Toolbar1->addButton("Initial", ToolStyle::Button, 9, "Go to the beginning of the sequence");
+  Toolbar1->addButton("PreviousFile", ToolStyle::Button, 10, "Previous file of the sequence");
+  const int combo4Slot = Toolbar1->addPlaceholder("combo4", 200);
+  Combo4->show();
+  Toolbar1->setPlaceholderWidget(combo4Slot, Combo4);
+  Toolbar1->addButton("NextFile", ToolStyle::Button, 11, "Next file of the sequence");
+  Toolbar1->addButton("Final", ToolStyle::Button, 12, "Go to the end of the sequence");
+  Toolbar1->addButton("Run", ToolStyle::Button, 13, "Run sequence");
+  Toolbar1->addPlaceholder({}, 5);
+  Toolbar1->addButton("Film", ToolStyle::Button, 14, "Save screen capture");
+  Toolbar1->addButton("Film2", ToolStyle::Button, 15, "Save screen sequence");
+  Toolbar1->button("Film2").setEnabled(false);
+  connect(Toolbar1, &vq::KeyedToolBar::buttonClicked, this, [this](int, const QString& key) { OnToolbar1Click(key); });
+  Toolbar1->setGeometry(0, 0, width(), 28);
+  Toolbar1->show();
+}
+
+// The navigation of the sequence is the step list's own load; every other
+// command belongs to the analysis tools (parameters window, picking tools,
+// saving a selection, the player, captures), which take it through the
+// ToolbarCommand hook once attached.
+void NewAnalyse::OnToolbar1Click(const QString& key) {
+  const WorkbenchState& s = State();
+  if (key == "Initial") return GoToStep(1);
+  if (key == "PreviousFile") return GoToStep(std::max(1, s.StepIndex - 1));
+  if (key == "NextFile") return GoToStep(std::min(s.SeqCount, s.StepIndex + 1));
+  if (key == "Final") return GoToStep(s.SeqCount);
+  if (Tools.ToolbarCommand) Tools.ToolbarCommand(key);
+}
+
+void NewAnalyse::PickEnabled() {
+  if (!Toolbar1) return;
+  for (const char* key : kPickKeys) Toolbar1->button(key).setEnabled(true);
+}
+
+void NewAnalyse::PickDisabled() {
+  if (!Toolbar1) return;
+  for (const char* key : kPickKeys) Toolbar1->button(key).setEnabled(false);
+}
+
+void NewAnalyse::ReleasePickButtons() {
+  if (!Toolbar1) return;
+  for (const char* key : kToolKeys) Toolbar1->button(key).setPressed(false);
+}
+
+void NewAnalyse::DeleteGauges() {
+  if (JaugeCtrl1 && JaugeCtrl1->NbJauge() != 0) JaugeCtrl1->DeleteAll();
+}
+
+void NewAnalyse::OnCombo2Click() {
+  WorkbenchState& s = State();
+  if (Tools.DeleteAos) Tools.DeleteAos("temp");
+  if (!Combo2->isEnabled()) return;
+  // Closing the data collector ends its picking.
+  CloseWorkWindow(WorkWindow::DataCollector);
+  if (s.PickMode != -1) s.PickMode = kNoPick;
+  Amplification->setChecked(false);
+  Amplification->setEnabled(false);
+  SubMeanCheck->setEnabled(false);
+  PicAna->hideAllOverlays();
+  PickEnabled();
+  const int index = Combo2->currentIndex();
+  if (index < 0 || index >= kQuantityEntryCount) return PicAnaRefresh();
+  const QuantityEntry& entry = QuantityEntries()[static_cast<std::size_t>(index)];
+  if (entry.displayCode < 0) return PicAnaRefresh();  // a separator: the same quantity again
+  if (entry.displayCode == CodeFlcDetermination && s.FlcDefined == 0) {
+    vq::Dialogs().message(this, QStringLiteral("Sorry this option is not available with this results file"));
+    return;
+  }
+  s.DisplayCode = entry.displayCode;
+  Amplification->setEnabled(entry.amplification);
+  SubMeanCheck->setEnabled(entry.subtractMean);
+  if (entry.displayCode == CodeFlcDiagram || entry.displayCode == CodeFlcDetermination) {
+    PickDisabled();
+    if (!s.KeepMinMax) s.ViewZoom = 0.25;
+    if (entry.displayCode == CodeFlcDetermination) s.FlcSide = 0;
+    if (Tools.LayoutGraphFrames) Tools.LayoutGraphFrames();
+    if (Tools.ToggleGraphView) Tools.ToggleGraphView();
+    if (entry.displayCode == CodeFlcDetermination && Tools.FlcProfile) Tools.FlcProfile(0.5);
+  }
+  ShowStatus(QString::fromStdString(QuantityStatusText(index, s)));
+  PicAnaRefresh();
+}
+
+}  // namespace vq::wb
