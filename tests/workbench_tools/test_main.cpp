@@ -1,0 +1,10 @@
+// One QApplication for the tests of the analysis tools (offscreen): the
+// collector window and the clipboard need it.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
