@@ -132,7 +132,7 @@ TEST_F(SelectionFiles, LecAOSPutsWhatWasReadInPlaceAndSaysAFailure) {
                                     "[GAGES]\r\nNumber=1\r\nname1=J1\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n");
   std::vector<std::string> calls;
   GaugeControlAccess gauges;
-  gauges.slots = [&] { return std::vector<SelectionGauge>(calls.empty() ? 1 : 0); };
+  gauges.gaugeSlots = [&] { return std::vector<SelectionGauge>(calls.empty() ? 1 : 0); };
   gauges.deleteAll = [&] { calls.push_back("DeleteAll"); };
   gauges.add = [&](const SelectionGauge& g) { calls.push_back("Add " + g.name); };
   EXPECT_EQ(LecAOS("two", gauges), "");

@@ -162,7 +162,7 @@ AosStored StoreNamedAos(vq::NamedSetList& list, const std::string& typed, const 
 
 Selection CurrentSelection(const WorkbenchState& s, const GaugeControlAccess& gauges) {
   Selection selection;
-  if (gauges.slots) selection.gauges = gauges.slots();
+  if (gauges.gaugeSlots) selection.gauges = gauges.gaugeSlots();
   const int count = std::min(s.NboxAOS, kMaxAosPoint);
   for (int i = 1; i <= count; ++i)
     selection.points.push_back({s.AosX[static_cast<std::size_t>(i)], s.AosY[static_cast<std::size_t>(i)]});
@@ -170,7 +170,7 @@ Selection CurrentSelection(const WorkbenchState& s, const GaugeControlAccess& ga
 }
 
 std::string LecAOS(const std::string& name, const GaugeControlAccess& gauges) {
-  if (gauges.slots && gauges.deleteAll && !gauges.slots().empty()) gauges.deleteAll();
+  if (gauges.gaugeSlots && gauges.deleteAll && !gauges.gaugeSlots().empty()) gauges.deleteAll();
   const AosRead read = ReadAosFile(AosFilePath(name));
   WorkbenchState& s = State();
   const Selection& got = read.selection;

@@ -90,7 +90,7 @@ AosStored StoreNamedAos(vq::NamedSetList& list, const std::string& typed, const 
 // What the selection files use of the analysis window's gauge control; an
 // empty member stands for a control without gauges.
 struct GaugeControlAccess {
-  std::function<std::vector<SelectionGauge>()> slots;  // 1 .. NbJauge, deleted ones disabled
+  std::function<std::vector<SelectionGauge>()> gaugeSlots;  // 1 .. NbJauge, deleted ones disabled
   std::function<void()> deleteAll;                      // DeleteAll (only called with gauges)
   std::function<void(const SelectionGauge&)> add;       // Add on the analysis picture
 };

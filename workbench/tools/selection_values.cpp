@@ -142,4 +142,12 @@ std::vector<std::string> ProfileRows(const WorkbenchState& s, const std::string&
   return rows;
 }
 
+std::string CrackRow(const WorkbenchState& s, const std::string& extraValues) {
+  const StressIntensity& k = s.StressIntensityResult;
+  std::string row = DisplayedFileName(s) + "\t" + extraValues;
+  for (double v : {k.J, k.KI, k.KII, k.KIfromJ, k.JfromKs, s.XFissureArr, s.YFissureArr, s.RayonFissure})
+    row += "\t" + ResultText(s, v);
+  return row + kCrLf;
+}
+
 }  // namespace vq::wb

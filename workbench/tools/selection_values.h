@@ -80,4 +80,8 @@ std::string ProfileHeads(const WorkbenchState& s, const std::string& extraNames)
 std::vector<std::string> ProfileRows(const WorkbenchState& s, const std::string& extraValues, double x0, double y0,
                                      double x1, double y1, const FieldSampler& sample);
 
+// The stress-intensity row of the displayed file: J, KI, KII, KIfromJ,
+// JfromKs, then the crack tip and the zone radius in picture pixels.
+std::string CrackRow(const WorkbenchState& s, const std::string& extraValues);
+
 }  // namespace vq::wb

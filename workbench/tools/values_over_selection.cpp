@@ -84,12 +84,35 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
       s.XFissureArr = s.AosX[2];
       s.YFissureArr = s.AosY[2];
       s.RayonFissure = s.AosX[3];
-      Call(hooks.readCrack);
+      Call(hooks.computeStressIntensity);
+      AppendToCollector(CrackRow(s, hooks.extraValues));
       Call(hooks.refresh);
       break;
     case 5: ReadRectangle(hooks); break;
     default: break;  // 4 points or more than 5: no reading
   }
+}
+
+void RestoreSelectionOnStep(const SelectionReadingHooks& hooks, const GaugeControlAccess& gauges) {
+  WorkbenchState& s = State();
+  const bool crackRow = s.FissureDefined != 0;
+  if (crackRow) {
+    Call(hooks.computeStressIntensity);
+    AppendToCollector(CrackRow(s, hooks.extraValues));
+  }
+  const bool hasGauges = gauges.gaugeSlots && !gauges.gaugeSlots().empty();
+  if (s.NboxAOS == 0 && !hasGauges) {
+    Call(hooks.refresh);
+    return;
+  }
+  const std::string failure = LecAOS(kTemporaryAos, gauges);
+  if (!failure.empty()) Call(hooks.status, failure);
+  const bool restoredGauges = gauges.gaugeSlots && !gauges.gaugeSlots().empty();
+  if (crackRow && s.NboxAOS == 3 && !restoredGauges) {
+    Call(hooks.refresh);
+    return;
+  }
+  AfficheEtTraiteAOS(false, hooks);
 }
 
 }  // namespace vq::wb

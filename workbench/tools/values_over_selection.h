@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tools/rectangle_grid.h"
+#include "tools/selection_file.h"
 #include "tools/selection_values.h"
 
 namespace vq::wb {
@@ -35,15 +36,23 @@ struct SelectionReadingHooks {
   // The gauge case: reads the last gauge of the control and appends its row;
   // false when the control holds no gauge.
   std::function<bool(bool head)> readGauges;
-  // The crack case: computes the stress intensity of the crack now defined
-  // and appends its one row for the displayed file.
-  std::function<void()> readCrack;
+  // ComputeStressIntensity: the factors of the crack now defined, on the
+  // displayed file, into StressIntensityResult.
+  std::function<void()> computeStressIntensity;
+  std::function<void(const std::string& text)> status;  // ShowStatus
 };
 
 // `head`: the point and gauge tables start afresh (title, heads, reset);
 // otherwise their rows join the table that stands. Profile and rectangle
 // tables always start afresh; the crack row never does.
 void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks);
+
+// What a step to another file of the sequence restores once the file is
+// loaded: the crack's stress-intensity row while a crack is defined, then
+// the working selection "temp" read back with its values for the new file,
+// or a redraw when there is none. A crack restored from the working
+// selection is the crack whose row was just written: each file gets one row.
+void RestoreSelectionOnStep(const SelectionReadingHooks& hooks, const GaugeControlAccess& gauges);
 
 // The cases, also called by the picking once a selection is complete.
 void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks);
