@@ -376,6 +376,33 @@ TEST_F(CollectorTest, EveryFileOfASequenceGivesTheReadingsOfItsKnownField) {
   }
 }
 
+TEST_F(CollectorTest, AStoredSelectionPickedByNameGivesANewTableAndBecomesTheWorkingOne) {
+  ASSERT_TRUE(Start());
+  Sequence();
+  WorkbenchState& s = State();
+  RegisterWorkWindow(WorkWindow::Analysis, [] { return new RecordingAnalysis; }, Placement::Fill);
+  ShowNewAnalyse();
+  s.NboxAOS = 1;
+  s.AosX[1] = 40;
+  s.AosY[1] = 60;
+  vq::NamedSetList names(s.IniPath, "AOS");
+  names.Load();
+  ASSERT_TRUE(StoreNamedAos(names, "centre", CurrentSelection(s, {})).ok);
+
+  // Elsewhere on the picture, then the stored name is picked.
+  s.NboxAOS = 2;
+  s.AosX[1] = 0;
+  vq::NamedSetList reloaded(s.IniPath, "AOS");
+  reloaded.Load();
+  ASSERT_EQ(reloaded.Names(), std::vector<std::string>{"centre"});
+  PickStoredSelection(reloaded.Names()[0], Hooks(), {});
+  EXPECT_EQ(RecordingAnalysis::calls.front(), "ReleasePickButtons");
+  EXPECT_EQ(s.NboxAOS, 1);
+  ASSERT_NE(Collector(), nullptr);
+  EXPECT_EQ(Collector()->Text(), std::string(kPointTable) + kPointRow1);
+  EXPECT_EQ(test::ReadFile(AosFilePath(kTemporaryAos)), test::ReadFile(AosFilePath("centre")));
+}
+
 TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   ASSERT_TRUE(Start());
   WorkbenchState& s = State();

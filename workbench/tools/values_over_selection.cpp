@@ -1,5 +1,6 @@
 #include "tools/values_over_selection.h"
 
+#include "core/analysis_window.h"
 #include "core/data_collector.h"
 
 namespace vq::wb {
@@ -113,6 +114,17 @@ void RestoreSelectionOnStep(const SelectionReadingHooks& hooks, const GaugeContr
     return;
   }
   AfficheEtTraiteAOS(false, hooks);
+}
+
+void PickStoredSelection(const std::string& name, const SelectionReadingHooks& hooks,
+                         const GaugeControlAccess& gauges) {
+  ShowInfo();
+  if (AnalysisOperations* analysis = LoadedNewAnalyse()) analysis->ReleasePickButtons();
+  const std::string failure = LecAOS(name, gauges);
+  if (!failure.empty()) Call(hooks.status, failure);
+  AfficheEtTraiteAOS(true, hooks);
+  std::string message;
+  if (!SauveAOS(kTemporaryAos, CurrentSelection(State(), gauges), &message)) Call(hooks.status, message);
 }
 
 }  // namespace vq::wb

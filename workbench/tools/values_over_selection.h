@@ -54,6 +54,13 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks);
 // selection is the crack whose row was just written: each file gets one row.
 void RestoreSelectionOnStep(const SelectionReadingHooks& hooks, const GaugeControlAccess& gauges);
 
+// A stored selection picked in the name box: the data collector shown, the
+// tool buttons released, the selection of `name` read in place of the
+// current one, its values in a new table, and it becomes the working
+// selection "temp".
+void PickStoredSelection(const std::string& name, const SelectionReadingHooks& hooks,
+                         const GaugeControlAccess& gauges);
+
 // The cases, also called by the picking once a selection is complete.
 void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks);
 void ReadProfile(double x0, double y0, double x1, double y1, const SelectionReadingHooks& hooks);
