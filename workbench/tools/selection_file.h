@@ -21,6 +21,8 @@ namespace vq::wb {
 
 // The working selection that survives a change of result file.
 inline constexpr const char* kTemporaryAos = "temp";
+// What the name box of stored selections shows until a name is typed.
+inline constexpr const char* kAosNamePrompt = "Give a name to  the AOS";
 // Slots of the gauge control.
 inline constexpr int kMaxGaugeSlot = 256;
 // Characters of a gauge name that come back from a file.
