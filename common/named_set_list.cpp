@@ -32,17 +32,25 @@ void NamedSetList::Load() {
   }
 }
 
-NamedSetList::Stored NamedSetList::Store(const std::string& typed) {
-  Stored out;
-  for (std::size_t i = names_.size(); i-- > 0;) {
-    if (names_[i] == typed) {
-      out.ok = true;
-      out.name = names_[i];
-      return out;
-    }
-  }
+bool NamedSetList::Lists(const std::string& typed) const {
+  return std::find(names_.begin(), names_.end(), typed) != names_.end();
+}
+
+std::string NamedSetList::NameFor(const std::string& typed) const {
+  if (Lists(typed)) return typed;
   std::string name = Trim(typed);
   if (name.empty()) name = kDefaultName;
+  return name;
+}
+
+NamedSetList::Stored NamedSetList::Store(const std::string& typed) {
+  Stored out;
+  if (Lists(typed)) {
+    out.ok = true;
+    out.name = typed;
+    return out;
+  }
+  std::string name = NameFor(typed);
   const NameCheck check = CheckUserName(name);
   if (!check.accepted) {
     out.message = check.message;

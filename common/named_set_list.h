@@ -46,6 +46,12 @@ class NamedSetList {
   // reported in `message`.
   Stored Store(const std::string& typed);
 
+  // The name Store gives `typed`, without changing anything: the listed name
+  // equal to it, or the new first name it would add. Lets a window write the
+  // set file before the list names it.
+  std::string NameFor(const std::string& typed) const;
+  bool Lists(const std::string& typed) const;
+
   // Removes the name at `index` (0-based, as the combo box counts) and
   // rewrites the count and name keys. False (nothing changed, `message` set
   // when the file could not be written) for an index outside the list.

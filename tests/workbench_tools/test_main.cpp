@@ -1,5 +1,6 @@
 // One QApplication for every test of the analysis tools (offscreen): the
-// graph panel's tests need it, the plain cores do not mind it.
+// graph panel, the collector window and the clipboard need it; the plain
+// cores do not mind it.
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -129,6 +129,11 @@ enum DisplayCodes : int32_t {
   CodeRotation = 7, CodeIsostatic = 8, CodeE11 = 9, CodeE22 = 10, CodeE12 = 11, CodeAngle = 12,
   CodeAccuracy = 13, CodeE3 = 14, CodeFlcDiagram = 15, CodeFlcDetermination = 16, CodeShear = 17
 };
+// The picking tools of the analysis picture (PickMode).
+enum PickModes : int32_t {
+  PickNone = -9999, PickAnalysisLine = -1, PickPoint = 0, PickSlider = 1, PickJauge = 2, PickRosette = 3,
+  PickTrait = 4, PickRectangle = 5
+};
 // The MinMaxTable pair (1..14) of a display code; 0 for the mesh, the vectors
 // and codes out of range, which have no range.
 int MinMaxPairOf(int32_t displayCode);

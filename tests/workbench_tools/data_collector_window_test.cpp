@@ -1,0 +1,444 @@
+// The data collector window in the workbench: tables started and rows
+// appended by the readings of a selection, the buttons clicked with the
+// mouse, rows that land at the end whatever the user did in the text, and
+// what closing it does with and without an analysis window.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <sstream>
+
+#include "core/analysis_window.h"
+#include "core/data_collector.h"
+#include "results/result_reader.h"
+#include "shell_fixture.h"
+#include "synthetic_result.h"
+#include "text_file.h"
+#include "tools/data_collector_window.h"
+#include "tools/selection_file.h"
+#include "tools/tools_windows.h"
+#include "tools/values_over_selection.h"
+
+namespace vq::wb {
+namespace {
+
+using test::ShellTest;
+
+class RecordingAnalysis : public QWidget, public AnalysisOperations {
+ public:
+  bool LecRes(int32_t, int16_t) override { return true; }
+  void PicAnaRefresh() override { calls.push_back("PicAnaRefresh"); }
+  void PickEnabled() override {}
+  void PickDisabled() override {}
+  void ReleasePickButtons() override { calls.push_back("ReleasePickButtons"); }
+  void DeleteGauges() override { calls.push_back("DeleteGauges"); }
+  static inline std::vector<std::string> calls;
+};
+
+// Displacements known in the test: u = 0.01 x, v = -0.02 y, none beyond x 150.
+double KnownField(double x, double y, int32_t code) {
+  if (x > 150) return kNoValue;
+  const double u = 0.01 * x, v = -0.02 * y;
+  switch (code) {
+    case CodeU: return u;
+    case CodeV: return v;
+    case CodeNorm: return std::hypot(u, v);
+    default: return 1.0;
+  }
+}
+
+class CollectorTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterToolsWindows();
+    RecordingAnalysis::calls.clear();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    UnregisterWorkWindow(WorkWindow::DataCollector);
+    UnregisterWorkWindow(WorkWindow::Analysis);
+  }
+
+  // A two-file sequence showing its first file, displacements displayed.
+  void Sequence() {
+    WorkbenchState& s = State();
+    SetStartupDefaults(s);
+    s.CurrentFileTitle = "plate.seq";
+    s.SeqFileName[1] = "plate-1.res";
+    s.SeqFileName[2] = "plate-2.res";
+    s.SeqCount = 2;
+    s.StepIndex = 1;
+    s.DisplayCode = CodeU;
+    s.QuantityName[CodeU] = "Displacement U";
+    s.QuantityUnit[CodeU] = "mm";
+    s.UnitPX = s.UnitPY = 0.5;
+    s.GridStep = 12;
+  }
+
+  SelectionReadingHooks Hooks() {
+    SelectionReadingHooks h;
+    h.sample = KnownField;
+    h.extraNames = "force";
+    h.extraValues = "120";
+    h.pressTool = [this](const std::string& key) { pressed_.push_back(key); };
+    h.markPoint = [this](double, double, const std::string& text) { marks_.push_back(text); };
+    h.toClipboard = [](const std::string& text) {
+      QApplication::clipboard()->clear();
+      QApplication::clipboard()->setText(QString::fromStdString(text));
+    };
+    return h;
+  }
+
+  static Info* Collector() { return qobject_cast<Info*>(WorkWindowInstance(WorkWindow::DataCollector)); }
+
+  static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  static void Screenshot(QWidget* w, const char* name) {
+    w->grab().save(QString::fromUtf8(VQ_TEST_OUTPUT_DIR) + "/" + name);
+  }
+
+  std::vector<std::string> pressed_;
+  std::vector<std::string> marks_;
+};
+
+constexpr const char* kPointTable =
+    "plate.seq, Displacements in mm\r\n"
+    "_________\tforce\t    X     \t    Y     \t   Displ.1\t   Displ.2\t   Norm   \r\n";
+constexpr const char* kPointRow1 = "plate-1.res\t120\t20.000E+00\t30.000E+00\t20.000E-02\t-60.00E-02\t63.246E-02\r\n";
+constexpr const char* kPointRow2 = "plate-2.res\t120\t20.000E+00\t30.000E+00\t20.000E-02\t-60.00E-02\t63.246E-02\r\n";
+
+TEST_F(CollectorTest, PointReadingsStartATableAndAppendOneRowPerFileAtTheEnd) {
+  ASSERT_TRUE(Start());
+  Sequence();
+  WorkbenchState& s = State();
+  s.NboxAOS = 1;
+  s.AosX[1] = 40;
+  s.AosY[1] = 60;
+  AfficheEtTraiteAOS(true, Hooks());
+  Info* info = Collector();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_EQ(info->windowTitle(), "Data collector");
+  EXPECT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(info->frameGeometry().topLeft(), QPoint(10, 10));
+  EXPECT_EQ(info->frameGeometry().size(), QSize(850, 300));
+  EXPECT_EQ(info->DataText()->geometry(), QRect(0, 27, info->width(), info->height() - 27));
+  EXPECT_EQ(MDIForm1::Instance()->Label1()->text(), " Close Info windows to stop the picking");
+  EXPECT_EQ(info->Text(), std::string(kPointTable) + kPointRow1);
+  EXPECT_EQ(s.PickMode, PickPoint);
+  EXPECT_EQ(pressed_, std::vector<std::string>{"point"});
+  EXPECT_EQ(marks_, std::vector<std::string>{" (40.000E-02) "});  // the displayed quantity, unscaled
+
+  // The user clicks into the title and selects a word with the keyboard.
+  QPlainTextEdit* text = info->DataText();
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_FALSE(text->textCursor().selectedText().isEmpty());
+  EXPECT_EQ(text->textCursor().selectionStart(), 0);
+
+  // The next file's row joins the table at its end; the title is untouched.
+  s.StepIndex = 2;
+  AfficheEtTraiteAOS(false, Hooks());
+  EXPECT_EQ(info->Text(), std::string(kPointTable) + kPointRow1 + kPointRow2);
+  EXPECT_EQ(text->textCursor().position(), text->document()->characterCount() - 1);
+
+  // A point without a value gives no row and no mark.
+  s.AosX[1] = 160;
+  AfficheEtTraiteAOS(false, Hooks());
+  EXPECT_EQ(info->Text(), std::string(kPointTable) + kPointRow1 + kPointRow2);
+  EXPECT_EQ(marks_.size(), 2u);
+}
+
+TEST_F(CollectorTest, PasteSendsTheTableToTheClipboardAndEraseKeepsTitleAndHeads) {
+  ASSERT_TRUE(Start());
+  Sequence();
+  WorkbenchState& s = State();
+  s.NboxAOS = 1;
+  s.AosX[1] = 40;
+  s.AosY[1] = 60;
+  AfficheEtTraiteAOS(true, Hooks());
+  s.StepIndex = 2;
+  AfficheEtTraiteAOS(false, Hooks());
+  Info* info = Collector();
+  ASSERT_NE(info, nullptr);
+  Screenshot(info, "data_collector_points.png");
+
+  Click(info->Command1(0));
+  const std::string pasted = QApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(pasted, std::string(kPointTable) + kPointRow1 + kPointRow2);
+  // Read back cell by cell: one tab between fields, as a spreadsheet splits them.
+  std::vector<std::vector<std::string>> cells;
+  std::stringstream lines(pasted);
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_EQ(line.back(), '\r');
+    line.pop_back();
+    std::stringstream fields(line);
+    cells.emplace_back();
+    for (std::string f; std::getline(fields, f, '\t');) cells.back().push_back(f);
+  }
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[1], (std::vector<std::string>{"_________", "force", "    X     ", "    Y     ", "   Displ.1",
+                                                "   Displ.2", "   Norm   "}));
+  EXPECT_EQ(cells[3], (std::vector<std::string>{"plate-2.res", "120", "20.000E+00", "30.000E+00", "20.000E-02",
+                                                "-60.00E-02", "63.246E-02"}));
+  // The rows left the window; the title and heads stay, and paste alone too.
+  EXPECT_EQ(info->Text(), kPointTable);
+  Click(info->Command1(0));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kPointTable);
+  EXPECT_EQ(info->Text(), kPointTable);
+
+  AfficheEtTraiteAOS(false, Hooks());
+  QTest::keyClicks(info->DataText(), "typed");
+  Click(info->Command1(1));
+  EXPECT_EQ(info->Text(), kPointTable);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kPointTable);  // erase leaves the clipboard
+
+  // A window lower than the button strip is no error.
+  info->resize(300, 12);
+  EXPECT_EQ(info->DataText()->height(), 0);
+}
+
+TEST_F(CollectorTest, EraseBeforeAnyTableLeavesTheBoxEmpty) {
+  ASSERT_TRUE(Start());
+  auto* info = qobject_cast<Info*>(ShowWorkWindow(WorkWindow::DataCollector));
+  ASSERT_NE(info, nullptr);
+  Click(info->Command1(1));
+  EXPECT_EQ(info->Text(), "");
+}
+
+TEST_F(CollectorTest, ProfileAndRectangleTablesAreWrittenAfreshForEachFile) {
+  ASSERT_TRUE(Start());
+  Sequence();
+  WorkbenchState& s = State();
+  s.NboxAOS = 2;
+  s.AosX[1] = 20;
+  s.AosY[1] = 40;
+  s.AosX[2] = 20;
+  s.AosY[2] = 52;  // 12 pixels down: t = 0, 4, 8, 12
+  const std::string profileTable =
+      "plate.seq, Displacements in mm\r\n"
+      "force\t    Ds    \t    X     \t    Y     \t   Displ.1\t   Displ.2\t   Norm   \r\n";
+  const std::string profileRows =
+      "120\t0.00000000\t10.000E+00\t20.000E+00\t10.000E-02\t-40.00E-02\t41.231E-02\r\n"
+      "120\t20.000E-01\t10.000E+00\t22.000E+00\t10.000E-02\t-44.00E-02\t45.122E-02\r\n"
+      "120\t40.000E-01\t10.000E+00\t24.000E+00\t10.000E-02\t-48.00E-02\t49.031E-02\r\n"
+      "120\t60.000E-01\t10.000E+00\t26.000E+00\t10.000E-02\t-52.00E-02\t52.953E-02\r\n";
+  for (int step : {1, 2}) {
+    s.StepIndex = step;
+    AfficheEtTraiteAOS(false, Hooks());  // a profile starts its table whatever the flag
+    ASSERT_NE(Collector(), nullptr);
+    EXPECT_EQ(Collector()->Text(), profileTable + profileRows);
+  }
+  EXPECT_EQ(s.PickMode, PickTrait);
+  EXPECT_EQ(s.DragY1, 52);
+  Screenshot(Collector(), "data_collector_profile.png");
+
+  // A rectangle from its lower right corner: the grid goes to the clipboard.
+  const double xs[] = {0, 140, 100, 100, 140, 140}, ys[] = {0, 90, 90, 60, 60, 90};
+  s.NboxAOS = 5;
+  for (std::size_t k = 1; k <= 5; ++k) {
+    s.AosX[k] = xs[k];
+    s.AosY[k] = ys[k];
+  }
+  int beeps = 0;
+  SelectionReadingHooks h = Hooks();
+  h.beep = [&] { ++beeps; };
+  for (int step : {1, 2}) {
+    s.StepIndex = step;
+    AfficheEtTraiteAOS(true, h);
+    const std::string title = "plate.seq, plate-" + std::to_string(step) + ".res, Displacement U in mm\r\n";
+    EXPECT_EQ(Collector()->Text(), title + RectangleGridLegend() +
+                                       "Please wait, the Data will be sent to the clipboard\r\nTransfert complete\r\n");
+    const std::string grid = QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(grid.rfind(title, 0), 0u);  // only this run's grid
+    EXPECT_EQ(grid.find("plate-" + std::to_string(3 - step) + ".res"), std::string::npos);
+    // 40 x 30 pixels: steps of 1, 41 rows of 31 values under the y positions.
+    std::stringstream lines(grid);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 1u + 1u + 41u);
+    EXPECT_EQ(rows[1].rfind("\t45.000E+00\t44.500E+00", 0), 0u);  // y 90, 89 x 0.5
+    EXPECT_EQ(rows[2].rfind("50.000E+00\t50.000E-02\t50.000E-02", 0), 0u);  // x 100: u = 1 x 0.5
+  }
+  EXPECT_EQ(beeps, 2);
+  EXPECT_EQ(s.PickMode, PickRectangle);
+  EXPECT_EQ(s.DragX0, 100);
+  EXPECT_EQ(s.DragY1, 90);
+}
+
+// Rows of a table, without the title and heads lines.
+std::vector<std::string> TableRows(const std::string& text, std::size_t headLines) {
+  std::vector<std::string> rows;
+  std::stringstream lines(text);
+  std::size_t k = 0;
+  for (std::string line; std::getline(lines, line); ++k)
+    if (k >= headLines) rows.push_back(line + "\n");
+  return rows;
+}
+
+// Three results of a sequence with known displacements growing file by
+// file, u = 0.01 k x, v = -0.005 k y on file k; a point, a line and a crack
+// placed on the first file are read again on every file after each step.
+TEST_F(CollectorTest, EveryFileOfASequenceGivesTheReadingsOfItsKnownField) {
+  ASSERT_TRUE(Start());
+  WorkbenchState& s = State();
+  for (bool crackInFiles : {false, true}) {
+    SCOPED_TRACE(crackInFiles);
+    for (int k = 1; k <= 3; ++k) {
+      vqtest::SyntheticResult r;
+      r.field = vqtest::AffineField(0.01 * k, 0, 0, -0.005 * k);
+      if (crackInFiles)
+        r.extraHead = {"[FISSURE]", "  XfissureDep=0060", "  YfissureDep=0080", "  XfissureArr=0100",
+                       "  YfissureArr=0080", "  RayonFissure=0020"};
+      vqtest::WriteSyntheticResult(Dir(), "step" + std::to_string(k) + ".res", r);
+    }
+    ASSERT_TRUE(vq::WriteTextLinesAtomic(Dir() + "/run.seq", {"step1.don", "step2.don", "step3.don"}));
+    s.CurrentFile = Dir() + "/run.seq";
+    s.CurrentFileTitle = "run.seq";
+    s.LastDir = Dir();
+    s.InitialConfig = -1;
+    s.AxisCos2 = 1;
+    s.AxisSin2 = 0;
+    s.AxisAngle = 0;
+    ASSERT_TRUE(LecSeq());
+    ASSERT_EQ(s.SeqCount, 3);
+    s.DisplayCode = CodeU;
+    SelectionReadingHooks h;
+    h.computeStressIntensity = [&s] { s.StressIntensityResult.J = s.StepIndex; };
+    auto first = [&](int nbox, const double* xs, const double* ys) {
+      s.StepIndex = 1;
+      ASSERT_TRUE(LecRes(1, 0));
+      s.NboxAOS = nbox;
+      for (int i = 1; i <= nbox; ++i) {
+        s.AosX[static_cast<std::size_t>(i)] = xs[i - 1];
+        s.AosY[static_cast<std::size_t>(i)] = ys[i - 1];
+      }
+      AfficheEtTraiteAOS(true, h);
+      ASSERT_TRUE(SauveAOS(kTemporaryAos, CurrentSelection(s, {})));
+    };
+    auto step = [&](int k) {
+      s.StepIndex = k;
+      ASSERT_TRUE(LecRes(k, 0));
+      RestoreSelectionOnStep(h, {});
+    };
+
+    std::vector<std::string> rows;
+    // Files that carry a crack add its row on every step: the point and the
+    // line are read on the files without one.
+    if (!crackInFiles) {
+      // A point: one row per file, the field of that file.
+      const double px[] = {80}, py[] = {60};
+      first(1, px, py);
+      step(2);
+      step(3);
+      rows = TableRows(Collector()->Text(), 2);
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_EQ(rows[0].rfind("step1.res\t\t80.000E+00\t60.000E+00\t80.000E-02\t-30.00E-02\t", 0), 0u) << rows[0];
+      EXPECT_EQ(rows[1].rfind("step2.res\t\t80.000E+00\t60.000E+00\t16.000E-01\t-60.00E-02\t", 0), 0u) << rows[1];
+      EXPECT_EQ(rows[2].rfind("step3.res\t\t80.000E+00\t60.000E+00\t24.000E-01\t-90.00E-02\t", 0), 0u) << rows[2];
+
+      // A line: the table of the file shown, written afresh.
+      const double lx[] = {60, 60}, ly[] = {50, 62};
+      first(2, lx, ly);
+      step(2);
+      step(3);
+      rows = TableRows(Collector()->Text(), 2);
+      ASSERT_EQ(rows.size(), 4u);  // 12 pixels every 10 / 3
+      EXPECT_EQ(rows[0], "\t0.00000000\t60.000E+00\t50.000E+00\t18.000E-01\t-75.00E-02\t" +
+                             rows[0].substr(rows[0].size() - 12));
+      EXPECT_EQ(rows[3].rfind("\t10.000E+00\t60.000E+00\t60.000E+00\t18.000E-01\t-90.00E-02\t", 0), 0u);
+    }
+
+    // A crack: one stress-intensity row per file, whether the files carry
+    // the crack as well or not.
+    s.CollectorTitle = "run.seq\r\n";
+    s.CollectorHeads = "heads\r\n";
+    ResetCollector();  // the crack's row joins the table that stands
+    const double cx[] = {60, 100, 20}, cy[] = {80, 80, 0};
+    first(3, cx, cy);
+    EXPECT_EQ(Collector()->Text(), "run.seq\r\nheads\r\nstep1.res\t\t10.000E-01\t0.00000000\t0.00000000\t"
+                                   "0.00000000\t0.00000000\t10.000E+01\t80.000E+00\t20.000E+00\r\n");
+    step(2);
+    step(3);
+    rows = TableRows(Collector()->Text(), 2);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(rows[static_cast<std::size_t>(k - 1)].rfind("step" + std::to_string(k) + ".res\t\t" +
+                                                                ResultText(s, k) + "\t",
+                                                            0),
+                0u);
+    CloseInfo();
+  }
+}
+
+TEST_F(CollectorTest, AStoredSelectionPickedByNameGivesANewTableAndBecomesTheWorkingOne) {
+  ASSERT_TRUE(Start());
+  Sequence();
+  WorkbenchState& s = State();
+  RegisterWorkWindow(WorkWindow::Analysis, [] { return new RecordingAnalysis; }, Placement::Fill);
+  ShowNewAnalyse();
+  s.NboxAOS = 1;
+  s.AosX[1] = 40;
+  s.AosY[1] = 60;
+  vq::NamedSetList names(s.IniPath, "AOS");
+  names.Load();
+  ASSERT_TRUE(StoreNamedAos(names, "centre", CurrentSelection(s, {})).ok);
+
+  // Elsewhere on the picture, then the stored name is picked.
+  s.NboxAOS = 2;
+  s.AosX[1] = 0;
+  vq::NamedSetList reloaded(s.IniPath, "AOS");
+  reloaded.Load();
+  ASSERT_EQ(reloaded.Names(), std::vector<std::string>{"centre"});
+  PickStoredSelection(reloaded.Names()[0], Hooks(), {});
+  EXPECT_EQ(RecordingAnalysis::calls.front(), "ReleasePickButtons");
+  EXPECT_EQ(s.NboxAOS, 1);
+  ASSERT_NE(Collector(), nullptr);
+  EXPECT_EQ(Collector()->Text(), std::string(kPointTable) + kPointRow1);
+  EXPECT_EQ(test::ReadFile(AosFilePath(kTemporaryAos)), test::ReadFile(AosFilePath("centre")));
+}
+
+TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
+  ASSERT_TRUE(Start());
+  WorkbenchState& s = State();
+  RegisterWorkWindow(WorkWindow::Analysis, [] { return new RecordingAnalysis; }, Placement::Fill);
+  ShowNewAnalyse();
+  ShowInfo();
+  s.PickMode = PickTrait;
+  s.NboxAOS = 2;
+  s.FissureDefined = -1;
+  s.CollectorTitle = "kept\r\n";
+  Collector()->close();  // the user closes the window
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(IsInfoLoaded());
+  EXPECT_EQ(RecordingAnalysis::calls, (std::vector<std::string>{"ReleasePickButtons", "DeleteGauges"}));
+  EXPECT_EQ(s.PickMode, kNoPick);
+  EXPECT_EQ(s.NboxAOS, 0);
+  EXPECT_EQ(s.FissureDefined, 0);
+  EXPECT_EQ(s.CollectorTitle, "kept\r\n");
+
+  // The analysis window goes first; closing the collector then touches
+  // nothing of it and creates none.
+  RecordingAnalysis::calls.clear();
+  ShowInfo();
+  CloseNewAnalyse();
+  s.PickMode = PickPoint;
+  Collector()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(IsInfoLoaded());
+  EXPECT_FALSE(IsNewAnalyseLoaded());
+  EXPECT_TRUE(RecordingAnalysis::calls.empty());
+  EXPECT_EQ(s.PickMode, kNoPick);
+
+  // Reopened, it starts empty.
+  ShowInfo();
+  EXPECT_EQ(Collector()->Text(), "");
+}
+
+}  // namespace
+}  // namespace vq::wb

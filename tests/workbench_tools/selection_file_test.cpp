@@ -1,0 +1,229 @@
+// Selection files and the list of stored selections: the file byte for
+// byte and back, what a damaged or hand-edited file gives, writes that are
+// whole or nothing, and the names list in the configuration file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/workbench_state.h"
+#include "profile.h"
+#include "synthetic_result.h"
+#include "tools/selection_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vq::wb;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+class SelectionFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetState();
+    dir_ = vqtest::TestDir("selection_files/" +
+                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    State().StartDir = dir_.string();
+    State().IniPath = (dir_ / "dazeve.ini").string();
+  }
+  void TearDown() override { ResetState(); }
+
+  fs::path dir_;
+};
+
+Selection TwoGaugesAndARectangle() {
+  Selection s;
+  s.gauges = {{true, "J1", 0, 12, 30, 112, 30}, {false, "R2", 1, 0, 0, 0, 0}, {true, "my rosette", 1, 40, -12, 80, 28}};
+  s.points = {{12.6, -1}, {300.2, -1}, {300, 99.5}, {12, 100}, {12.6, -1}};
+  return s;
+}
+
+TEST_F(SelectionFiles, FileIsWrittenByteForByteAndReadBackOnWholePixels) {
+  std::string message;
+  ASSERT_TRUE(SauveAOS("plate", TwoGaugesAndARectangle(), &message)) << message;
+  const std::string expected =
+      "[GAGES]\r\n"
+      "; This section describes the strain gage\r\n"
+      "  Number=03  \r\n"
+      "  name1=J1\r\n  type1=0000\r\n  xdep1=0012\r\n  ydep1=0030\r\n  xarr1=0112\r\n  yarr1=0030\r\n"
+      "  name3=my rosette\r\n  type3=0001\r\n  xdep3=0040\r\n  ydep3=-0012\r\n  xarr3=0080\r\n  yarr3=0028\r\n"
+      "[OUTLINES]\r\n"
+      "; This section describes the bounding box of the work area\r\n"
+      "  NboxAOS= 05 \r\n"
+      "  x-1=0013\r\n  y-1=-0001\r\n  x-2=0300\r\n  y-2=-0001\r\n  x-3=0300\r\n  y-3=0100\r\n"
+      "  x-4=0012\r\n  y-4=0100\r\n  x-5=0013\r\n  y-5=-0001\r\n";
+  EXPECT_EQ(ReadBytes(dir_ / "plate-AOS.ini"), expected);
+
+  const AosRead read = ReadAosFile(AosFilePath("plate"));
+  ASSERT_TRUE(read.ok) << read.message;
+  // -1 is a coordinate like any other: every point comes back.
+  ASSERT_EQ(read.selection.points.size(), 5u);
+  EXPECT_EQ(read.selection.points[0].x, 13);
+  EXPECT_EQ(read.selection.points[0].y, -1);
+  EXPECT_EQ(read.selection.points[2].y, 100);
+  // The deleted slot is a gap; the others come back.
+  ASSERT_EQ(read.selection.gauges.size(), 2u);
+  EXPECT_EQ(read.selection.gauges[1].name, "my rosette");
+  EXPECT_EQ(read.selection.gauges[1].ydep, -12);
+
+  // Written again from what was read, the file is the same but for the gap.
+  Selection again = read.selection;
+  again.gauges.insert(again.gauges.begin() + 1, SelectionGauge{false});
+  ASSERT_TRUE(SauveAOS("plate2", again));
+  EXPECT_EQ(ReadBytes(dir_ / "plate2-AOS.ini"), expected);
+}
+
+TEST_F(SelectionFiles, EmptySelectionGivesAnEmptyFileAndAMissingFileAnEmptySelection) {
+  ASSERT_TRUE(SauveAOS("nothing", Selection{}));
+  EXPECT_EQ(ReadBytes(dir_ / "nothing-AOS.ini"), "");
+  const AosRead read = ReadAosFile(AosFilePath("absent"));
+  EXPECT_TRUE(read.ok);
+  EXPECT_TRUE(read.selection.points.empty());
+  EXPECT_TRUE(read.selection.gauges.empty());
+}
+
+TEST_F(SelectionFiles, HandEditedFilesGiveWhatTheyHoldAndNoMore) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::size_t points, gauges;
+  } cases[] = {
+      // The count says 3, y-2 is missing: one point, and one is counted.
+      {"[OUTLINES]\r\nNboxAOS=3\r\nx-1=5\r\ny-1=6\r\nx-2=7\r\nx-3=1\r\ny-3=2\r\n", true, 1, 0},
+      // Keys in any letter case and blanks; sections in any order.
+      {"[gages]\r\n number = 1\r\n NAME1 = g \r\nType1=2\r\nXdep1=1\r\nydep1=-20000\r\nxarr1=3\r\nyarr1=4\r\n"
+       "[Outlines]\r\nnboxaos= 01 \r\nX-1=-1\r\nY-1=-1\r\n",
+       true, 1, 1},
+      // A gauge with a missing key is skipped; the next one stays.
+      {"[GAGES]\r\nNumber=2\r\nname1=a\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\n"
+       "name2=b\r\ntype2=0\r\nxdep2=1\r\nydep2=2\r\nxarr2=3\r\nyarr2=4\r\n",
+       true, 0, 1},
+      // A name that reads like the old default is a name.
+      {"[GAGES]\r\nNumber=1\r\nname1=not found\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n", true, 0, 1},
+      // Counts beyond the point table or the gauge control are refused.
+      {"[OUTLINES]\r\nNboxAOS=51\r\nx-1=5\r\ny-1=6\r\n", false, 0, 0},
+      {"[OUTLINES]\r\nNboxAOS=1\r\nx-1=5\r\ny-1=6\r\n[GAGES]\r\nNumber=257\r\n", false, 1, 0},
+      // A count of 0 or below reads no point.
+      {"[OUTLINES]\r\nNboxAOS=-4\r\nx-1=5\r\ny-1=6\r\n", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteBytes(dir_ / "hand-AOS.ini", c.text);
+    const AosRead read = ReadAosFile(AosFilePath("hand"));
+    EXPECT_EQ(read.ok, c.ok);
+    EXPECT_EQ(read.ok, read.message.empty());
+    EXPECT_EQ(read.selection.points.size(), c.points);
+    EXPECT_EQ(read.selection.gauges.size(), c.gauges);
+  }
+}
+
+TEST_F(SelectionFiles, LecAOSPutsWhatWasReadInPlaceAndSaysAFailure) {
+  WorkbenchState& s = State();
+  WriteBytes(dir_ / "two-AOS.ini", "[OUTLINES]\r\nNboxAOS=2\r\nx-1=-1\r\ny-1=4\r\nx-2=8\r\ny-2=-1\r\n"
+                                    "[GAGES]\r\nNumber=1\r\nname1=J1\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n");
+  std::vector<std::string> calls;
+  GaugeControlAccess gauges;
+  gauges.gaugeSlots = [&] { return std::vector<SelectionGauge>(calls.empty() ? 1 : 0); };
+  gauges.deleteAll = [&] { calls.push_back("DeleteAll"); };
+  gauges.add = [&](const SelectionGauge& g) { calls.push_back("Add " + g.name); };
+  EXPECT_EQ(LecAOS("two", gauges), "");
+  EXPECT_EQ(calls, (std::vector<std::string>{"DeleteAll", "Add J1"}));
+  EXPECT_EQ(s.NboxAOS, 2);
+  EXPECT_EQ(s.AosX[1], -1);
+  EXPECT_EQ(s.AosY[2], -1);
+
+  WriteBytes(dir_ / "big-AOS.ini", "[OUTLINES]\r\nNboxAOS=80\r\n");
+  EXPECT_EQ(LecAOS("big", {}), "big can't be loaded");
+  EXPECT_EQ(s.NboxAOS, 0);
+
+  // Saved from the state and read back: the same selection.
+  s.NboxAOS = 1;
+  s.AosX[1] = 7.4;
+  s.AosY[1] = 0;
+  ASSERT_TRUE(SauveAOS(kTemporaryAos, CurrentSelection(s, {})));
+  EXPECT_TRUE(fs::exists(dir_ / "temp-AOS.ini"));
+  s.NboxAOS = 0;
+  EXPECT_EQ(LecAOS(kTemporaryAos, {}), "");
+  EXPECT_EQ(s.NboxAOS, 1);
+  EXPECT_EQ(s.AosX[1], 7);
+  DeleteAOS(kTemporaryAos);
+  DeleteAOS(kTemporaryAos);  // missing: no error
+  EXPECT_FALSE(fs::exists(dir_ / "temp-AOS.ini"));
+}
+
+TEST_F(SelectionFiles, AFileThatCannotBeWrittenIsSaidAndLeavesNothingBehind) {
+  // A folder where the file should go: refused, the folder as it was.
+  fs::create_directory(dir_ / "kept-AOS.ini");
+  WriteBytes(dir_ / "kept-AOS.ini" / "inside", "x");
+  std::string message;
+  EXPECT_FALSE(SauveAOS("kept", TwoGaugesAndARectangle(), &message));
+  EXPECT_EQ(message.rfind("The selection kept could not be saved: ", 0), 0u) << message;
+  EXPECT_EQ(ReadBytes(dir_ / "kept-AOS.ini" / "inside"), "x");
+
+  // A start folder that is a file: nothing can be written there.
+  WriteBytes(dir_ / "plain", "y");
+  State().StartDir = (dir_ / "plain").string();
+  message.clear();
+  EXPECT_FALSE(SauveAOS("other", TwoGaugesAndARectangle(), &message));
+  EXPECT_FALSE(message.empty());
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2u);  // no temporary file left behind
+  EXPECT_EQ(ReadBytes(dir_ / "plain"), "y");
+}
+
+TEST_F(SelectionFiles, StoredNamesGoFirstInTheListWithTheirFiles) {
+  vq::NamedSetList list(State().IniPath, "AOS");
+  list.Load();
+  const Selection sel = TwoGaugesAndARectangle();
+
+  AosStored stored = StoreNamedAos(list, "  left edge ", sel);
+  ASSERT_TRUE(stored.ok) << stored.message;
+  EXPECT_TRUE(stored.added);
+  EXPECT_EQ(stored.name, "left edge");
+  EXPECT_TRUE(fs::exists(dir_ / "left edge-AOS.ini"));
+  stored = StoreNamedAos(list, "", sel);
+  EXPECT_EQ(stored.name, "Default");
+  EXPECT_TRUE(fs::exists(dir_ / "Default-AOS.ini"));
+
+  // An equal name only rewrites its file.
+  fs::remove(dir_ / "left edge-AOS.ini");
+  stored = StoreNamedAos(list, "left edge", sel);
+  EXPECT_TRUE(stored.ok);
+  EXPECT_FALSE(stored.added);
+  EXPECT_TRUE(fs::exists(dir_ / "left edge-AOS.ini"));
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Default", "left edge"}));
+  vq::Profile ini;
+  ASSERT_TRUE(ini.Load(State().IniPath));
+  EXPECT_EQ(ini.GetInt("AOS", "NUMBEROFAOS", -1), 2);
+  EXPECT_EQ(ini.GetString("AOS", "NAME1", ""), "Default");
+  EXPECT_EQ(ini.GetString("AOS", "NAME2", ""), "left edge");
+
+  // Names that cannot be file names, and the working selection's, are refused.
+  for (const char* bad : {"../up", "a/b", "temp"}) {
+    stored = StoreNamedAos(list, bad, sel);
+    EXPECT_FALSE(stored.ok) << bad;
+    EXPECT_FALSE(stored.message.empty());
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "temp-AOS.ini"));
+  EXPECT_EQ(list.Names().size(), 2u);
+
+  // Reloaded from the configuration file; removing a name leaves its file.
+  vq::NamedSetList again(State().IniPath, "AOS");
+  again.Load();
+  EXPECT_EQ(again.Names(), list.Names());
+  ASSERT_TRUE(again.Remove(0));
+  EXPECT_EQ(again.Names(), (std::vector<std::string>{"left edge"}));
+  EXPECT_TRUE(fs::exists(dir_ / "Default-AOS.ini"));
+}
+
+}  // namespace

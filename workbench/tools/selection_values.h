@@ -1,0 +1,87 @@
+// The value tables of a selection point and of a line profile, as the data
+// collector shows them and the clipboard carries them: one tab between
+// fields, CR LF at the end of every line, column heads of 10 characters and
+// every number in ResultFormat (10 characters), so that a value stands under
+// its head in a fixed-width font and the table pastes into a spreadsheet
+// column by column. Plain text only: the window that shows a table and the
+// picture that marks it are elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/workbench_state.h"
+
+namespace vq::wb {
+
+// The value of quantity `code` at picture point (x, y); kNoValue where the
+// result has none. Tables sample through DonneIso unless a test gives another.
+using FieldSampler = std::function<double(double x, double y, int32_t code)>;
+FieldSampler ResultSampler();
+
+inline constexpr const char* kCrLf = "\r\n";
+
+// The quantities read together with the displayed one: the displacements,
+// the principal strains or the strain components; any other quantity is
+// read alone.
+struct QuantityGroup {
+  std::vector<int32_t> codes;      // read in this order
+  std::vector<double> scales;      // factor of each value (the calibration)
+  std::vector<std::string> heads;  // column heads, 10 characters each
+  std::string titleSuffix;         // empty for a quantity read alone
+  bool Single() const { return codes.size() == 1; }
+};
+QuantityGroup QuantityGroupOf(const WorkbenchState& s, int32_t displayCode);
+
+// "_" as many times as the title has characters: the first column of the
+// heads, above the file names of the rows.
+std::string TitleUnderline(const std::string& title);
+
+// The name of the displayed result file, SeqFileName(StepIndex): the first
+// column of the rows.
+std::string DisplayedFileName(const WorkbenchState& s);
+// The quantity's name & " in " & its unit.
+std::string QuantityText(const WorkbenchState& s, int32_t code);
+
+// A number in ResultFormat.
+std::string ResultText(const WorkbenchState& s, double v);
+
+// The group's values at (x, y), joined by tabs; a value read alone is
+// followed by one more tab.
+std::string GroupValuesText(const WorkbenchState& s, const QuantityGroup& group, double x, double y,
+                            const FieldSampler& sample);
+
+// Table of single points: title, heads and the row of a point; no row where
+// the displayed quantity has no value.
+std::string PointTitle(const WorkbenchState& s);
+std::string PointHeads(const WorkbenchState& s, const std::string& extraNames);
+std::optional<std::string> PointRow(const WorkbenchState& s, const std::string& extraValues, double x, double y,
+                                    const FieldSampler& sample);
+// What the picture shows beside a marked point: " (" value ") ".
+std::string PointMarkText(const WorkbenchState& s, double v);
+
+// A line profile is sampled every GridStep / 3 pixels from its first end,
+// the ends included where a sample lands on them; the number of samples is
+// counted once from the length, so rounding never adds or drops one.
+struct ProfileSample {
+  double t = 0;  // pixels from the first end
+  double x = 0, y = 0;
+};
+std::vector<ProfileSample> ProfileSamples(double x0, double y0, double x1, double y1, int32_t gridStep);
+
+// Table of a line profile: no first column of file names; its rows carry
+// the distance along the line in calibrated units, and samples without a
+// value are left out. A line of zero length gives no row.
+std::string ProfileTitle(const WorkbenchState& s);
+std::string ProfileHeads(const WorkbenchState& s, const std::string& extraNames);
+std::vector<std::string> ProfileRows(const WorkbenchState& s, const std::string& extraValues, double x0, double y0,
+                                     double x1, double y1, const FieldSampler& sample);
+
+// The stress-intensity row of the displayed file: J, KI, KII, KIfromJ,
+// JfromKs, then the crack tip and the zone radius in picture pixels.
+std::string CrackRow(const WorkbenchState& s, const std::string& extraValues);
+
+}  // namespace vq::wb

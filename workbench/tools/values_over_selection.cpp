@@ -1,0 +1,130 @@
+#include "tools/values_over_selection.h"
+
+#include "core/analysis_window.h"
+#include "core/data_collector.h"
+
+namespace vq::wb {
+
+namespace {
+
+template <typename F, typename... A>
+void Call(const F& f, A&&... args) {
+  if (f) f(std::forward<A>(args)...);
+}
+
+void StartTable(const std::string& title, const std::string& heads) {
+  WorkbenchState& s = State();
+  s.CollectorTitle = title;
+  s.CollectorHeads = heads;
+  ResetCollector();
+}
+
+}  // namespace
+
+void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks) {
+  WorkbenchState& s = State();
+  Call(hooks.pressTool, std::string("point"));
+  s.PickMode = PickPoint;
+  if (head) StartTable(PointTitle(s), PointHeads(s, hooks.extraNames));
+  const double v = hooks.sample(x, y, s.DisplayCode);
+  if (v == kNoValue) return;
+  const std::optional<std::string> row = PointRow(s, hooks.extraValues, x, y, hooks.sample);
+  Call(hooks.markPoint, x, y, PointMarkText(s, v));
+  if (row) AppendToCollector(*row);
+}
+
+void ReadProfile(double x0, double y0, double x1, double y1, const SelectionReadingHooks& hooks) {
+  WorkbenchState& s = State();
+  Call(hooks.pressTool, std::string("trait"));
+  StartTable(ProfileTitle(s), ProfileHeads(s, hooks.extraNames));
+  s.PickMode = PickTrait;
+  s.DragX0 = x0;
+  s.DragY0 = y0;
+  s.DragX1 = x1;
+  s.DragY1 = y1;
+  Call(hooks.drawLine, x0, y0, x1, y1);
+  for (const std::string& row : ProfileRows(s, hooks.extraValues, x0, y0, x1, y1, hooks.sample))
+    AppendToCollector(row);
+}
+
+void ReadRectangle(const SelectionReadingHooks& hooks) {
+  WorkbenchState& s = State();
+  Call(hooks.pressTool, std::string("rectangle"));
+  s.PickMode = PickRectangle;
+  s.CollectorTitle = RectangleGridTitle(s);
+  s.CollectorHeads = RectangleGridLegend();
+  for (std::size_t k = 1; k <= 4; ++k) Call(hooks.drawLine, s.AosX[k], s.AosY[k], s.AosX[k + 1], s.AosY[k + 1]);
+  const RectangleGrid grid = RectangleGridOf(s.AosX[5], s.AosY[5], s.AosX[3], s.AosY[4]);
+  s.DragX0 = grid.x0;
+  s.DragY0 = grid.y0;
+  s.DragX1 = grid.x1;
+  s.DragY1 = grid.y1;
+  ResetCollector();
+  AppendToCollector(std::string("Please wait, the Data will be sent to the clipboard") + kCrLf);
+  Call(hooks.toClipboard, RectangleGridText(s, grid, hooks.sample));
+  AppendToCollector(std::string("Transfert complete") + kCrLf);
+  Call(hooks.beep);
+}
+
+void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
+  WorkbenchState& s = State();
+  if (hooks.readGauges && hooks.readGauges(head)) {
+    s.NboxAOS = 0;
+    return;
+  }
+  if (s.NboxAOS == 0) return;
+  Call(hooks.refresh);
+  switch (s.NboxAOS) {
+    case 1: ReadPoint(head, s.AosX[1], s.AosY[1], hooks); break;
+    case 2: ReadProfile(s.AosX[1], s.AosY[1], s.AosX[2], s.AosY[2], hooks); break;
+    case 3:
+      s.FissureDefined = -1;
+      Call(hooks.pressTool, std::string("CLF"));
+      s.XFissureDep = s.AosX[1];
+      s.YFissureDep = s.AosY[1];
+      s.XFissureArr = s.AosX[2];
+      s.YFissureArr = s.AosY[2];
+      s.RayonFissure = s.AosX[3];
+      Call(hooks.computeStressIntensity);
+      AppendToCollector(CrackRow(s, hooks.extraValues));
+      Call(hooks.refresh);
+      break;
+    case 5: ReadRectangle(hooks); break;
+    default: break;  // 4 points or more than 5: no reading
+  }
+}
+
+void RestoreSelectionOnStep(const SelectionReadingHooks& hooks, const GaugeControlAccess& gauges) {
+  WorkbenchState& s = State();
+  const bool crackRow = s.FissureDefined != 0;
+  if (crackRow) {
+    Call(hooks.computeStressIntensity);
+    AppendToCollector(CrackRow(s, hooks.extraValues));
+  }
+  const bool hasGauges = gauges.gaugeSlots && !gauges.gaugeSlots().empty();
+  if (s.NboxAOS == 0 && !hasGauges) {
+    Call(hooks.refresh);
+    return;
+  }
+  const std::string failure = LecAOS(kTemporaryAos, gauges);
+  if (!failure.empty()) Call(hooks.status, failure);
+  const bool restoredGauges = gauges.gaugeSlots && !gauges.gaugeSlots().empty();
+  if (crackRow && s.NboxAOS == 3 && !restoredGauges) {
+    Call(hooks.refresh);
+    return;
+  }
+  AfficheEtTraiteAOS(false, hooks);
+}
+
+void PickStoredSelection(const std::string& name, const SelectionReadingHooks& hooks,
+                         const GaugeControlAccess& gauges) {
+  ShowInfo();
+  if (AnalysisOperations* analysis = LoadedNewAnalyse()) analysis->ReleasePickButtons();
+  const std::string failure = LecAOS(name, gauges);
+  if (!failure.empty()) Call(hooks.status, failure);
+  AfficheEtTraiteAOS(true, hooks);
+  std::string message;
+  if (!SauveAOS(kTemporaryAos, CurrentSelection(State(), gauges), &message)) Call(hooks.status, message);
+}
+
+}  // namespace vq::wb
