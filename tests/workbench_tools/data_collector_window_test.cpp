@@ -309,7 +309,10 @@ TEST_F(CollectorTest, EveryFileOfASequenceGivesTheReadingsOfItsKnownField) {
     ASSERT_EQ(s.SeqCount, 3);
     s.DisplayCode = CodeU;
     SelectionReadingHooks h;
-    h.computeStressIntensity = [&s] { s.StressIntensityResult.J = s.StepIndex; };
+    h.computeStressIntensity = [&s] {
+      s.StressIntensityResult.J = s.StepIndex;
+      s.StressIntensityResult.Computed = true;
+    };
     auto first = [&](int nbox, const double* xs, const double* ys) {
       s.StepIndex = 1;
       ASSERT_TRUE(LecRes(1, 0));

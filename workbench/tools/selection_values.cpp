@@ -4,6 +4,7 @@
 
 #include "number_format.h"
 #include "results/field_sampling.h"
+#include "tools/stress_intensity.h"
 
 namespace vq::wb {
 
@@ -20,11 +21,6 @@ std::string JoinedHeads(const QuantityGroup& group) {
 }
 
 }  // namespace
-
-std::string DisplayedFileName(const WorkbenchState& s) {
-  if (s.StepIndex < 0 || s.StepIndex > kMaxSeq) return std::string();
-  return s.SeqFileName[static_cast<std::size_t>(s.StepIndex)];
-}
 
 std::string QuantityText(const WorkbenchState& s, int32_t code) {
   if (code < 0 || code >= static_cast<int32_t>(s.QuantityName.size())) return " in ";
@@ -69,8 +65,6 @@ std::string TitleUnderline(const std::string& title) {
     if ((c & 0xC0) != 0x80) ++chars;  // one per character, whatever its bytes
   return std::string(chars, '_');
 }
-
-std::string ResultText(const WorkbenchState& s, double v) { return vq::FormatPattern(v, s.ResultFormat); }
 
 std::string GroupValuesText(const WorkbenchState& s, const QuantityGroup& group, double x, double y,
                             const FieldSampler& sample) {
@@ -143,11 +137,7 @@ std::vector<std::string> ProfileRows(const WorkbenchState& s, const std::string&
 }
 
 std::string CrackRow(const WorkbenchState& s, const std::string& extraValues) {
-  const StressIntensity& k = s.StressIntensityResult;
-  std::string row = DisplayedFileName(s) + "\t" + extraValues;
-  for (double v : {k.J, k.KI, k.KII, k.KIfromJ, k.JfromKs, s.XFissureArr, s.YFissureArr, s.RayonFissure})
-    row += "\t" + ResultText(s, v);
-  return row + kCrLf;
+  return vq::tools::StressIntensityRow(s, DisplayedFileName(s), extraValues);
 }
 
 }  // namespace vq::wb

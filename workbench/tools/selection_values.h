@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/workbench_state.h"
+#include "tools/table_rows.h"
 
 namespace vq::wb {
 
@@ -40,14 +41,13 @@ QuantityGroup QuantityGroupOf(const WorkbenchState& s, int32_t displayCode);
 // heads, above the file names of the rows.
 std::string TitleUnderline(const std::string& title);
 
-// The name of the displayed result file, SeqFileName(StepIndex): the first
-// column of the rows.
-std::string DisplayedFileName(const WorkbenchState& s);
+// The name of the displayed result file (the first column of the rows) and
+// a number in ResultFormat: shared with the other tools' tables.
+using vq::tools::DisplayedFileName;
+using vq::tools::ResultText;
 // The quantity's name & " in " & its unit.
 std::string QuantityText(const WorkbenchState& s, int32_t code);
 
-// A number in ResultFormat.
-std::string ResultText(const WorkbenchState& s, double v);
 
 // The group's values at (x, y), joined by tabs; a value read alone is
 // followed by one more tab.

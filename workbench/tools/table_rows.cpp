@@ -10,11 +10,13 @@ const std::string& DisplayedFileName(const wb::WorkbenchState& s) {
                                                         : none;
 }
 
+std::string ResultText(const wb::WorkbenchState& s, double v) { return FormatPattern(v, s.ResultFormat); }
+
 std::string ResultCells(const wb::WorkbenchState& s, std::initializer_list<double> values) {
   std::string out;
   for (double v : values) {
     if (!out.empty()) out += '\t';
-    out += FormatPattern(v, s.ResultFormat);
+    out += ResultText(s, v);
   }
   return out;
 }

@@ -12,6 +12,9 @@ namespace vq::tools {
 // index outside the set's table.
 const std::string& DisplayedFileName(const wb::WorkbenchState& s);
 
+// A number in the table format (ResultFormat).
+std::string ResultText(const wb::WorkbenchState& s, double v);
+
 // The values in the table format (ResultFormat), joined by single tabs.
 std::string ResultCells(const wb::WorkbenchState& s, std::initializer_list<double> values);
 
