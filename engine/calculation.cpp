@@ -53,30 +53,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The result file being formed: its head lines and the records so far.
-// The records become lines only when the file is written, on the engine's
-// threads: the lines of a record depend on that record alone.
+// The records become text only when the file is written, on the engine's
+// threads, a run of records to an item: the lines of a record depend on
+// that record alone. Every line ends in CR LF, as WriteTextLinesAtomic
+// writes them.
 struct ResultSoFar {
   std::vector<std::string> head;
   std::vector<PatternRecord> records;
 
-  std::vector<std::string> Lines(WorkerPool& pool) const {
+  std::string Text(WorkerPool& pool) const {
     constexpr std::size_t kRecordsAnItem = 256;
-    std::vector<std::string> lines = head;
-    const std::size_t first = lines.size();
-    lines.resize(first + kRecordLines * records.size());
     const std::size_t items = (records.size() + kRecordsAnItem - 1) / kRecordsAnItem;
+    std::vector<std::string> parts(items);
     pool.Run(items, [&](std::size_t item, int) {
       const std::size_t end = std::min(records.size(), (item + 1) * kRecordsAnItem);
-      for (std::size_t i = item * kRecordsAnItem; i < end; ++i) {
-        std::vector<std::string> own = PatternRecordLines(records[i]);
-        for (std::size_t k = 0; k < kRecordLines; ++k) lines[first + kRecordLines * i + k] = std::move(own[k]);
-      }
+      std::vector<std::string> lines;
+      lines.reserve(4 * (end - item * kRecordsAnItem));
+      for (std::size_t i = item * kRecordsAnItem; i < end; ++i)
+        for (std::string& l : PatternRecordLines(records[i])) lines.push_back(std::move(l));
+      parts[item] = vq::JoinLinesCrLf(lines);
     });
-    return lines;
+    std::string text = vq::JoinLinesCrLf(head);
+    std::size_t total = text.size();
+    for (const std::string& p : parts) total += p.size();
+    text.reserve(total);
+    for (const std::string& p : parts) text += p;
+    return text;
   }
-
- private:
-  static constexpr std::size_t kRecordLines = 4;
 };
 
 PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const BilinearField& f, int k,
@@ -97,7 +100,7 @@ PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const B
 
 bool WriteResult(EngineHost& host, const std::string& path, const ResultSoFar& result, WorkerPool& pool) {
   std::string error;
-  if (vq::WriteTextLinesAtomic(path, result.Lines(pool), &error)) return true;
+  if (vq::WriteFileAtomic(path, result.Text(pool), &error)) return true;
   host.AppendLog("* Can't write " + path + (error.empty() ? std::string() : ": " + error));
   return false;
 }
