@@ -1,6 +1,7 @@
 #include "calculation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,9 +52,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void AppendRecord(std::vector<std::string>& lines, const PatternRecord& r) {
-  for (std::string& l : PatternRecordLines(r)) lines.push_back(std::move(l));
-}
+// The result file being formed: its head lines and the records so far.
+// The records become text only when the file is written, on the engine's
+// threads, a run of records to an item: the lines of a record depend on
+// that record alone. Every line ends in CR LF, as WriteTextLinesAtomic
+// writes them.
+struct ResultSoFar {
+  std::vector<std::string> head;
+  std::vector<PatternRecord> records;
+
+  std::string Text(WorkerPool& pool) const {
+    constexpr std::size_t kRecordsAnItem = 256;
+    const std::size_t items = (records.size() + kRecordsAnItem - 1) / kRecordsAnItem;
+    std::vector<std::string> parts(items);
+    pool.Run(items, [&](std::size_t item, int) {
+      const std::size_t end = std::min(records.size(), (item + 1) * kRecordsAnItem);
+      std::vector<std::string> lines;
+      lines.reserve(4 * (end - item * kRecordsAnItem));
+      for (std::size_t i = item * kRecordsAnItem; i < end; ++i)
+        for (std::string& l : PatternRecordLines(records[i])) lines.push_back(std::move(l));
+      parts[item] = vq::JoinLinesCrLf(lines);
+    });
+    std::string text = vq::JoinLinesCrLf(head);
+    std::size_t total = text.size();
+    for (const std::string& p : parts) total += p.size();
+    text.reserve(total);
+    for (const std::string& p : parts) text += p;
+    return text;
+  }
+};
 
 PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const BilinearField& f, int k,
                        int size, int bad) {
@@ -71,9 +98,9 @@ PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const B
   return r;
 }
 
-bool WriteResult(EngineHost& host, const std::string& path, const std::vector<std::string>& lines) {
+bool WriteResult(EngineHost& host, const std::string& path, const ResultSoFar& result, WorkerPool& pool) {
   std::string error;
-  if (vq::WriteTextLinesAtomic(path, lines, &error)) return true;
+  if (vq::WriteFileAtomic(path, result.Text(pool), &error)) return true;
   host.AppendLog("* Can't write " + path + (error.empty() ? std::string() : ": " + error));
   return false;
 }
@@ -96,7 +123,7 @@ void StoppedByUser(EngineHost& host, const std::string& resultPath) {
 // ends here (stopped: nothing written; too many bad patterns: the records so
 // far are written as the job's result).
 bool GoOnAfter(ProgressStep::Outcome outcome, EngineHost& host, const std::string& resultPath,
-               const std::vector<std::string>& lines) {
+               const ResultSoFar& result, WorkerPool& pool) {
   switch (outcome) {
     case ProgressStep::Outcome::Go:
       return true;
@@ -106,7 +133,7 @@ bool GoOnAfter(ProgressStep::Outcome outcome, EngineHost& host, const std::strin
     case ProgressStep::Outcome::TooManyBad:
       host.AppendLog("* Too many bad patterns");
       host.SetProgress(100);
-      WriteResult(host, resultPath, lines);
+      WriteResult(host, resultPath, result, pool);
       return false;
   }
   return true;
@@ -156,7 +183,30 @@ struct PatternOutcome {
   bool good = false;
   int S = 0;  // size of the last attempt
   BilinearField estimate, result;
+  std::array<int, 9> neighbour{};  // nearest node in direction d, 0 none
 };
+
+// The node nearest to one grid step from node n in direction d, among the
+// nodes n - M .. n + M, when nearer than g; 0 when there is none. It
+// depends on the grid's positions alone.
+int NearestNeighbour(const PatternGrid& grid, int n, int d) {
+  const int g = grid.g;
+  const GridNode& node = grid.nodes[n];
+  const int lo = std::max(1, n - grid.M), hi = std::min(grid.N(), n + grid.M);
+  int found = 0;
+  double best = g;
+  for (int m = lo; m <= hi; ++m) {
+    if (m == n) continue;
+    const double ex = static_cast<double>(kNeighbourDX[d]) * g + grid.nodes[m].x - node.x;
+    const double ey = static_cast<double>(kNeighbourDY[d]) * g + grid.nodes[m].y - node.y;
+    const double e = ex * ex + ey * ey;
+    if (e < best) {
+      best = e;
+      found = m;
+    }
+  }
+  return found;
+}
 
 // Solves pattern n from its parent's field at the sizes the walk tries:
 // LpatMin, LpatMin + 2, ... while below LpatMax (LpatMax alone when they are
@@ -184,6 +234,10 @@ PatternOutcome SolveWalkPattern(const EngineJob& job, SolverScratch& scratch, co
     }
     if (L >= LpatMax) break;
   }
+  // The neighbours a good pattern may queue, whichever directions the
+  // bookkeeping examines.
+  if (o.good)
+    for (int d = 1; d <= 8; ++d) o.neighbour[static_cast<std::size_t>(d)] = NearestNeighbour(grid, n, d);
   return o;
 }
 
@@ -192,10 +246,11 @@ PatternOutcome SolveWalkPattern(const EngineJob& job, SolverScratch& scratch, co
 int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
                       const PatternSolver& solve, int threads) {
   const JobSettings& s = job.settings;
-  const int g = grid.g;
   const int N = grid.N();
   host.SetProgress(0);
-  std::vector<std::string> lines = DirectResultHead(s);
+  ResultSoFar result;
+  result.head = DirectResultHead(s);
+  result.records.reserve(static_cast<std::size_t>(N));
 
   for (int n = 0; n <= N; ++n) {
     grid.nodes[n].state = 0;
@@ -244,7 +299,7 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
         ++head;
         const long long done = static_cast<long long>(head) + processed;
         return GoOnAfter(progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done)), host,
-                         resultPath, lines);
+                         resultPath, result, pool);
       };
       if (!progressStep()) return 0;
       outcomes.resize(levelEnd - levelBegin);
@@ -270,28 +325,16 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
           node.state = -2;
         }
         const BilinearField& f = node.field;
-        AppendRecord(lines, RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(), f.CentreV(), f,
-                                     k, o.S, bad));
+        result.records.push_back(RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(),
+                                          f.CentreV(), f, k, o.S, bad));
         host.MarkPattern(node.x, node.y, o.S, good);
 
         if (good) {
           ++cycle;
           const std::vector<int>& directions = DirectionsFor(cycle);
           if (cycle == 4) cycle = 0;
-          const int lo = std::max(1, n - grid.M), hi = std::min(N, n + grid.M);
           for (int d : directions) {
-            int found = 0;
-            double best = g;
-            for (int m = lo; m <= hi; ++m) {
-              if (m == n) continue;
-              const double ex = static_cast<double>(kNeighbourDX[d]) * g + grid.nodes[m].x - node.x;
-              const double ey = static_cast<double>(kNeighbourDY[d]) * g + grid.nodes[m].y - node.y;
-              const double e = ex * ex + ey * ey;
-              if (e < best) {
-                best = e;
-                found = m;
-              }
-            }
+            const int found = o.neighbour[static_cast<std::size_t>(d)];
             if (found != 0 && grid.nodes[found].state == 0) {
               GridNode& child = grid.nodes[found];
               child.state = -1;
@@ -307,7 +350,7 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
     processed += static_cast<long long>(head);
   }
 
-  if (!WriteResult(host, resultPath, lines)) return 0;
+  if (!WriteResult(host, resultPath, result, pool)) return 0;
   EndLines(host, start, N, bad);
   return -1;
 }
@@ -352,8 +395,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   const int LpatMin = s.params.LpatMin, LpatMax = s.params.LpatMax;
   host.SetProgress(0);
   const Clock::time_point start = Clock::now();
-  std::vector<std::string> lines, previous;
-  if (!WriteIncrementalHeader(s, host, lines, previous)) return 0;
+  ResultSoFar result;
+  std::vector<std::string> previous;
+  if (!WriteIncrementalHeader(s, host, result.head, previous)) return 0;
+  WorkerPool pool(EngineThreads());
 
   // Trailing blank lines of the previous result are no records.
   while (!previous.empty() && vq::Trim(previous.back()).empty()) previous.pop_back();
@@ -437,10 +482,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         ++bad;
         host.MarkPattern(prev.x, prev.y, lastSize, false);
       }
-      AppendRecord(lines, RecordOf(r == -1 ? int16_t{-1} : int16_t{0}, prev.x, prev.y, d1, d2, P,
-                                   prev.startPoint, Lrec, bad));
+      result.records.push_back(RecordOf(r == -1 ? int16_t{-1} : int16_t{0}, prev.x, prev.y, d1, d2, P,
+                                        prev.startPoint, Lrec, bad));
       if (!GoOnAfter(progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1)), host, resultPath,
-                     lines))
+                     result, pool))
         return 0;
     }
   }
@@ -448,7 +493,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
     host.AppendLog("* The previous result " + s.ResultFromPath + " holds no pattern record");
     return 0;
   }
-  if (!WriteResult(host, resultPath, lines)) return 0;
+  if (!WriteResult(host, resultPath, result, pool)) return 0;
   EndLines(host, start, N, bad);
   return -1;
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "job_settings.h"
@@ -50,6 +52,12 @@ class GreyTable {
   std::vector<uint8_t> data_;
 };
 
+// Gives back the memory of a spline table of `bytes` bytes.
+struct TableRelease {
+  size_t bytes = 0;
+  void operator()(float* p) const;
+};
+
 // Spline coefficients of a picture: 15 32-bit reals per pixel (x = 0..W,
 // y = 0..H), pixels column by column. The 15 of a pixel lie in one block of
 // 16 (64 bytes), in the order the spline sample pairs them (kSlot gives the
@@ -62,14 +70,20 @@ class BicubicTable {
   // Place of entry k in its pixel's block: the block holds the entries
   // 11, 14, 7, 13, 3, 12, 2, 8, 1, 4, 6, 9, 0, 5, 10 and one unused place.
   static constexpr int kSlot[kCoefficients] = {12, 8, 6, 4, 9, 13, 10, 2, 7, 11, 14, 0, 5, 3, 1};
-  void Allocate(int width, int height);  // all 0
+  // All 0. The zeros come from the system's fresh pages, not from a pass
+  // over the table: a page is first touched by whoever builds or reads it
+  // (the build shares the columns out over threads), and a table that is
+  // never built (a bilinear job's) costs no time. Where the system offers
+  // large pages, the table asks for them: a table of a 1024 x 1024 picture
+  // (64 MiB) then costs some tens of page faults instead of 16,000.
+  void Allocate(int width, int height);
   void Clear();
-  bool Empty() const { return data_.empty(); }
+  bool Empty() const { return data_ == nullptr; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   // The block of pixel (x, y), in the order of kSlot.
-  const float* Block(int x, int y) const { return data_.data() + Index(x, y); }
-  float* Block(int x, int y) { return data_.data() + Index(x, y); }
+  const float* Block(int x, int y) const { return data_.get() + Index(x, y); }
+  float* Block(int x, int y) { return data_.get() + Index(x, y); }
   // Entry k (0..14) of pixel (x, y).
   float Coefficient(int x, int y, int k) const { return Block(x, y)[kSlot[k]]; }
   float& Coefficient(int x, int y, int k) { return Block(x, y)[kSlot[k]]; }
@@ -79,7 +93,7 @@ class BicubicTable {
     return (static_cast<size_t>(x) * (height_ + 1) + y) * kStride;
   }
   int width_ = 0, height_ = 0;
-  std::vector<float> data_;
+  std::unique_ptr<float[], TableRelease> data_;
 };
 
 // The reference window last read by the crossed criterion, with its sum of

@@ -52,10 +52,22 @@ void FillShapeTables(ShapeTables& s, const BilinearField& f, int L) {
   s.ShapeMinU = s.ShapeMinV = 1e15;
   s.ShapeMaxU = s.ShapeMaxV = -1e15;
   const double dL = L, dL2 = dL * dL;
+  // u = i au / L + j bu / L + (i cu / L^2) j (v alike): each term that
+  // depends on i or on j alone is formed once, by the same operations.
+  double iau[kShapeSize], icu[kShapeSize], iav[kShapeSize], icv[kShapeSize];
+  double jbu[kShapeSize], jbv[kShapeSize];
+  for (int k = 0; k <= L; ++k) {
+    iau[k] = k * f.au / dL;
+    icu[k] = k * f.cu / dL2;
+    iav[k] = k * f.av / dL;
+    icv[k] = k * f.cv / dL2;
+    jbu[k] = k * f.bu / dL;
+    jbv[k] = k * f.bv / dL;
+  }
   for (int j = 0; j <= L; ++j) {
     for (int i = 0; i <= L; ++i) {
-      const double u = i * f.au / dL + j * f.bu / dL + (i * f.cu / dL2) * j;
-      const double v = i * f.av / dL + j * f.bv / dL + (i * f.cv / dL2) * j;
+      const double u = iau[i] + jbu[j] + icu[i] * j;
+      const double v = iav[i] + jbv[j] + icv[i] * j;
       s.ShapeU[i][j] = u;
       s.ShapeV[i][j] = v;
       if (u < s.ShapeMinU) s.ShapeMinU = u;

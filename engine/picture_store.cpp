@@ -4,6 +4,7 @@
 #include "number_format.h"
 #include "spline_table.h"
 #include "text_routines.h"
+#include "worker_pool.h"
 
 namespace dz {
 
@@ -39,7 +40,8 @@ void ForgetPictures(EngineJob& job) {
 
 void BuildWithBusyPointer(EngineHost& host, const GreyTable& pixels, BicubicTable& table) {
   host.SetBusyPointer(true);
-  BuildBicubicTable(pixels, table);
+  WorkerPool pool(EngineThreads());
+  BuildBicubicTable(pixels, table, pool);
   host.SetBusyPointer(false);
 }
 

@@ -14,6 +14,8 @@
 
 namespace dz {
 
+class WorkerPool;
+
 struct SplinePower {
   int a, b;  // powers of fx and fy
 };
@@ -28,6 +30,9 @@ inline constexpr int kSplineWeights15[4][4] = {
 // Fills the table for x = 2..W - 2 and y = 2..H - 2 (W, H of the table);
 // other entries are left as they are. `pixels` must have the table's size.
 void BuildBicubicTable(const GreyTable& pixels, BicubicTable& table);
+// The same, the columns shared out over the threads of `pool`: the table is
+// the same to the last bit.
+void BuildBicubicTable(const GreyTable& pixels, BicubicTable& table, WorkerPool& pool);
 
 // Bilinear sample at (X, Y); the caller keeps the whole parts and their
 // right and lower neighbours inside the table.

@@ -6,8 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "batch_driver.h"
 #include "engine_host.h"
 #include "example_set.h"
+#include "job_data.h"
 #include "text_file.h"
 
 namespace fs = std::filesystem;
@@ -38,9 +42,20 @@ void ResetPeak() {
   out << "5";
 }
 
+// The pictures and data files, in a folder of this process's own (two
+// runs side by side do not share it), removed when the program ends.
+struct BenchFolder {
+  fs::path path = fs::temp_directory_path() / ("vq_engine_job_bench_" + std::to_string(getpid()));
+  ~BenchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 const fs::path& Folder() {
+  static const BenchFolder folder;
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / "vq_engine_job_bench";
+    const fs::path d = folder.path;
     fs::remove_all(d);
     fs::create_directories(d);
     const int n = 1024;
@@ -62,6 +77,22 @@ const fs::path& Folder() {
     return d;
   }();
   return dir;
+}
+
+// FNV-1a fingerprint of a file's bytes, in hexadecimal: shown beside the
+// figures, so that runs on other numbers of threads, or of another build,
+// can be seen to write the same result.
+std::string Fingerprint(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  unsigned long long h = 1469598103934665603ULL;
+  char c;
+  while (in.get(c)) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", h);
+  return text;
 }
 
 // Counts the patterns of the job from its end line.
@@ -94,6 +125,7 @@ void BM_DirectJob(benchmark::State& state) {
     if (host.failed) state.SkipWithError("the job failed");
     patterns += host.patterns;
   }
+  state.SetLabel("result " + Fingerprint(dz::ResultPathFor((dir / ("job" + std::to_string(lpat) + ".don")).string())));
   state.counters["patterns_per_s"] = benchmark::Counter(static_cast<double>(patterns), benchmark::Counter::kIsRate);
   state.counters["patterns"] = static_cast<double>(patterns) / static_cast<double>(state.iterations());
   state.counters["peak_MiB"] = static_cast<double>(peakKb) / 1024.0;

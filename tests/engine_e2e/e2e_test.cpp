@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "batch_driver.h"
+#include "engine_threads_setting.h"
 #include "recording_host.h"
 #include "example_set.h"
 #include "job_data.h"
@@ -41,25 +42,8 @@ std::vector<std::pair<int, int>> Centres(const fs::path& p) {
   return out;
 }
 
-// Sets DAZEVE_THREADS for the life of the object.
-class EngineThreadsSetting {
- public:
-  explicit EngineThreadsSetting(int threads) {
-    if (const char* v = std::getenv("DAZEVE_THREADS")) old_ = v;
-    setenv("DAZEVE_THREADS", std::to_string(threads).c_str(), 1);
-  }
-  ~EngineThreadsSetting() {
-    if (old_.empty())
-      unsetenv("DAZEVE_THREADS");
-    else
-      setenv("DAZEVE_THREADS", old_.c_str(), 1);
-  }
-
- private:
-  std::string old_;
-};
-
-constexpr int kThreadCounts[] = {1, 2, 3, 8};
+using dz::test::EngineThreadsSetting;
+using dz::test::kThreadCounts;
 
 class EngineEndToEnd : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include "test_files.h"
 #include "calculation.h"
+#include "engine_threads_setting.h"
 #include "recording_host.h"
 #include "job_data.h"
 #include "pattern_grid.h"
@@ -245,4 +246,34 @@ TEST(RunIncremental, StopsForTooManyBadOnlyPastTwoThirdsOfTheGrid) {
   EXPECT_EQ(t.host.log, std::vector<std::string>{"* Too many bad patterns"});
   EXPECT_EQ(RecordsOf(t.result()).size(), 7u);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST(RunIncremental, TooManyBadWritesTheSameBytesOnAnyNumberOfThreads) {
+  // Three good records, then bad ones: the seventh bad record (0.7 of the
+  // ten grid nodes) ends the pass, and the ten records so far are written,
+  // the same whatever the number of threads.
+  std::vector<dz::PatternRecord> recs;
+  for (int i = 0; i < 3; ++i) recs.push_back(Rec(-1, 20, 10 + 10 * i, 0.125 * i, -0.3, 0.01, 0.2));
+  for (int i = 3; i < 11; ++i) recs.push_back(Rec(0, 20, 10 + 10 * i, 0, 0, 0, 0));
+  std::vector<std::string> first;
+  for (int threads : dz::test::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    dz::test::EngineThreadsSetting setting(threads);
+    IncJob t("too_many_bad_threads", 16, 16);
+    vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+    std::vector<Call> calls;
+    EXPECT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(),
+                                 Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
+                                   out.du = c.x / 7;
+                                   out.av = 1.0 / 3;
+                                   return -1;
+                                 })),
+              0);
+    EXPECT_EQ(t.host.log, std::vector<std::string>{"* Too many bad patterns"});
+    EXPECT_EQ(RecordsOf(t.result()).size(), 10u);
+    if (threads == 1)
+      first = ReadLines(t.result());
+    else
+      EXPECT_EQ(ReadLines(t.result()), first);
+  }
 }

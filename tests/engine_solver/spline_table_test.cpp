@@ -9,6 +9,7 @@
 #include "solver_fixture.h"
 #include "spline_table.h"
 #include "speckle.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -87,6 +88,24 @@ TEST(SplineTable, ConstantPictureAndUnbuiltBorderGiveZeros) {
     EXPECT_EQ(b.Coefficient(1, 5, k), 0.0f);
     EXPECT_EQ(b.Coefficient(29, 5, k), 0.0f);  // x > W - 2
     EXPECT_EQ(b.Coefficient(5, 19, k), 0.0f);  // y > H - 2
+  }
+}
+
+TEST(SplineTable, BuiltOnSeveralThreadsIsTheSameTableByteForByte) {
+  // Two tables over one picture, one built column after column on this
+  // thread, the other with its columns shared out over a pool: every byte
+  // of the table is the same, the unbuilt border and the unused places of
+  // the blocks included.
+  const auto t = TableOf(vqtest::MakeSpeckle(67, 45, 11));
+  const auto one = Built(t);
+  const std::size_t bytes = std::size_t{68} * 46 * dz::BicubicTable::kStride * sizeof(float);
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    dz::WorkerPool pool(threads);
+    dz::BicubicTable shared;
+    shared.Allocate(t.Width(), t.Height());
+    dz::BuildBicubicTable(t, shared, pool);
+    EXPECT_EQ(std::memcmp(one.Block(0, 0), shared.Block(0, 0), bytes), 0);
   }
 }
 
