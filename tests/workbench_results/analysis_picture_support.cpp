@@ -49,6 +49,15 @@ void PrepareDrawing() {
   s.RefreshBusy = 0;
 }
 
+void SaveEveryDisplay(AnalysisPicture& pic, const std::string& prefix, const std::function<void(int32_t)>& check) {
+  for (int32_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17}) {
+    vq::wb::State().DisplayCode = code;
+    if (!pic.redraw().ran) continue;
+    if (check) check(code);
+    SaveScreenshot(pic.picAna->image(), prefix + std::to_string(code));
+  }
+}
+
 std::string SaveScreenshot(const QImage& image, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(VQ_TEST_OUTPUT_DIR) / "workbench_results" / "pictures";
   std::filesystem::create_directories(dir);

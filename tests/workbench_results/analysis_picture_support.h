@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,12 @@ void SetQuantityNames();
 // quantity names, 100 colour levels, no limit colours, no outline, field on
 // the initial picture.
 void PrepareDrawing();
+
+// Draws every display code of the picture's lists (the forming-limit
+// views aside) and saves each as "<prefix><code>"; `check` (may be empty)
+// looks at each drawing before it is saved.
+void SaveEveryDisplay(AnalysisPicture& pic, const std::string& prefix,
+                      const std::function<void(int32_t code)>& check = {});
 
 // Saves the image as a PNG under the test output folder; the path.
 std::string SaveScreenshot(const QImage& image, const std::string& name);

@@ -410,7 +410,8 @@ TEST(AnalysisPicture, ADisabledPictureIsOnlyCleared) {
   ASSERT_TRUE(pic.redraw().ran);
   ASSERT_FALSE(pic.blank(100, 80));
   pic.view.pictureEnabled = false;
-  EXPECT_TRUE(pic.redraw().ran);
+  EXPECT_FALSE(pic.redraw().ran);  // the window's labels stay
+  EXPECT_EQ(State().RefreshBusy, 0);
   QImage cleared(pic.picAna->image().size(), pic.picAna->image().format());
   cleared.fill(vqtest::kBackground);
   EXPECT_EQ(pic.picAna->image(), cleared);
@@ -441,6 +442,67 @@ TEST(AnalysisPicture, ARedrawDuringARedrawDoesNothingAndAClosedWindowEndsIt) {
   EXPECT_NE(pic.at(40, 80), QColor(250, 10, 150));
 }
 
+TEST(AnalysisPicture, TheCrackBandRingAndDirectionAreDrawn) {
+  ASSERT_NO_FATAL_FAILURE(Load("crack", LinearU()));
+  WorkbenchState& s = State();
+  s.DisplayCode = CodeU;
+  s.FissureDefined = -1;
+  s.XFissureDep = 100;  // a vertical crack: the band's offset is horizontal
+  s.YFissureDep = 40;
+  s.XFissureArr = 100;
+  s.YFissureArr = 100;
+  s.Klarg = 1;  // half-width 10 with the grid step 10
+  s.KiRadiusIn = 5;
+  s.KiRadiusOut = 15;
+  s.CrackAngle = kPi / 2;  // onwards, downwards
+  s.RayonFissure = 20;
+  AnalysisPicture pic;
+  ASSERT_TRUE(pic.redraw().ran);
+  const QColor white(255, 255, 255), red(255, 0, 0);
+  EXPECT_EQ(pic.at(90, 70), white);
+  EXPECT_EQ(pic.at(110, 70), white);
+  EXPECT_EQ(pic.at(90, 40), white);
+  EXPECT_NE(pic.at(100, 70), white);
+  EXPECT_EQ(pic.at(85, 100), red);   // the outer ring, left of the tip
+  EXPECT_EQ(pic.at(100, 110), red);  // the direction arrow, 18 px long
+  EXPECT_EQ(pic.at(100, 117), red);
+  EXPECT_NE(pic.at(100, 122), red);
+}
+
+// One selected point on the forming-limit diagram: each file adds one
+// segment of that point's strain path and no map is drawn.
+TEST(AnalysisPicture, OneSelectedPointAddsAStrainPathSegmentInsteadOfAMap) {
+  SyntheticResult r;
+  r.field = AffineField(0.02, 0, 0, 0);  // stretch 1.02 along x
+  ASSERT_NO_FATAL_FAILURE(Load("strain_path", r));
+  WorkbenchState& s = State();
+  s.DisplayCode = CodeFlcDiagram;
+  s.StrainPathPoint = {0.5, 0.25, 0, 0};
+  vq::PictureBox graph;
+  graph.setSurfaceSize(100, 100);
+  graph.setBackColor(Qt::white);
+  graph.cls();
+  graph.setScale(-1, 4, 2, -4);  // E2 across, E1 upwards
+  AnalysisPicture pic;
+  pic.view.graph = &graph;
+  std::vector<std::string> read;
+  pic.view.readSelection = [&](const std::string& name) {
+    read.push_back(name);
+    s.NboxAOS = 1;
+    s.AosX[1] = 100;
+    s.AosY[1] = 80;
+  };
+  ASSERT_TRUE(pic.redraw().ran);
+  EXPECT_EQ(read, std::vector<std::string>{"temp"});
+  EXPECT_TRUE(pic.blank(100, 80));  // no map
+  EXPECT_NEAR(s.StrainPathPoint[0], 100 * std::log(1.02), 1e-3);  // E1, Hencky
+  EXPECT_NEAR(s.StrainPathPoint[1], 0.0, 1e-3);
+  EXPECT_EQ(s.StrainPathPoint[2], 0.5);
+  EXPECT_EQ(s.StrainPathPoint[3], 0.25);
+  // The segment from (E2, E1) = (0.25, 0.5) to (0, 1.98), in black.
+  EXPECT_EQ(graph.point(0.125, 0.5 + 0.5 * (100 * std::log(1.02) - 0.5)), QColor(0, 0, 0));
+}
+
 // Screenshots of every display code on a field with a varying strain, over
 // the deformed speckle of the picture, for looking at.
 TEST(AnalysisPicture, ScreenshotsOfEveryDisplay) {
@@ -463,11 +525,9 @@ TEST(AnalysisPicture, ScreenshotsOfEveryDisplay) {
   pic.view.subdivisionText = "3";
   pic.view.amplification = true;
   pic.view.amplificationText = "5";
-  for (int32_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17}) {
-    s.DisplayCode = code;
-    ASSERT_TRUE(pic.redraw().ran);
-    vqtest::SaveScreenshot(pic.picAna->image(), "synthetic_code_" + std::to_string(code));
-  }
+  int drawn = 0;
+  vqtest::SaveEveryDisplay(pic, "synthetic_code_", [&](int32_t) { ++drawn; });
+  EXPECT_EQ(drawn, 16);
   s.DisplayCode = CodeE11;
   s.OnInitialPicture = 0;
   ASSERT_TRUE(pic.redraw().ran);

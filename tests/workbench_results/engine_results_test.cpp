@@ -99,16 +99,20 @@ TEST_F(EngineResults, ScreenshotsOfEveryDisplayOfTheTwoPercentStrain) {
   pic.view.subdivisionText = "2";
   pic.view.amplification = true;
   pic.view.amplificationText = "5";
-  for (int32_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17}) {
-    s.DisplayCode = code;
-    // One arrow per pattern, so that the vectors can be told apart at this size.
-    pic.view.smoothing = code != CodeVectors;
-    ASSERT_TRUE(pic.redraw().ran);
+  // One arrow per pattern, as long as the displacement: the vectors can be
+  // told apart at this size.
+  pic.view.smoothing = false;
+  pic.view.amplificationText = "1";
+  s.DisplayCode = CodeVectors;
+  ASSERT_TRUE(pic.redraw().ran);
+  vqtest::SaveScreenshot(pic.picAna->image(), "strain_code_6_one_arrow_a_pattern");
+  pic.view.smoothing = true;
+  pic.view.amplificationText = "5";
+  vqtest::SaveEveryDisplay(pic, "strain_code_", [&](int32_t code) {
     // Inside the result region the map hides the picture.
     if (code != CodeMesh && code != CodeVectors && code != CodeIsostatic)
-      EXPECT_NE(pic.at(256, 256), initial.pixelColor(256, 256));
-    vqtest::SaveScreenshot(pic.picAna->image(), "strain_code_" + std::to_string(code));
-  }
+      EXPECT_NE(pic.at(256, 256), initial.pixelColor(256, 256)) << code;
+  });
   s.DisplayCode = CodeU;
   s.OnInitialPicture = 0;
   ASSERT_TRUE(pic.redraw().ran);

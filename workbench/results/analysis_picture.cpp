@@ -1,5 +1,3 @@
-#include <QApplication>
-#include <QCursor>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -39,14 +37,6 @@ class RedrawGuard {
   RedrawGuard& operator=(const RedrawGuard&) = delete;
 };
 
-class HourglassPointer {
- public:
-  HourglassPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~HourglassPointer() { QApplication::restoreOverrideCursor(); }
-  HourglassPointer(const HourglassPointer&) = delete;
-  HourglassPointer& operator=(const HourglassPointer&) = delete;
-};
-
 struct Point {
   double x = 0.0, y = 0.0;
 };
@@ -79,11 +69,6 @@ bool CornersOf(const WorkbenchState& s, int32_t i, int32_t e, PatternCorners& c)
   return true;
 }
 
-int32_t PatternTotal(const WorkbenchState& s) {
-  const std::size_t n = std::min({s.PatX.size(), s.PatY.size(), s.PatValid.size()});
-  return n == 0 ? 0 : std::min<int32_t>(s.NbPat, static_cast<int32_t>(n) - 1);
-}
-
 // The displacement of the point whose position on the drawn configuration is
 // `p`, corrected for distortion: the correction is the increase of the
 // surfaces between the point's initial and final positions, so it carries the
@@ -91,6 +76,23 @@ int32_t PatternTotal(const WorkbenchState& s) {
 void CorrectedAt(const WorkbenchState& s, Point p, double u, double v, double& uc, double& vc) {
   const Point initial = s.InitialConfig == 0 ? Point{p.x - u, p.y - v} : p;
   CorrectedDisplacement(initial.x, initial.y, u, v, uc, vc);
+}
+
+// An arrow from `from` to `tip` pointing along phi, its head `head` pixels
+// back from the tip at 36 degrees on either side: drawn wide in yellow,
+// then thin in light red.
+void Arrow(vq::PictureBox& pic, Point from, Point tip, double phi, double head) {
+  const Point H1{tip.x - head * std::cos(phi - kPi / 5), tip.y - head * std::sin(phi - kPi / 5)};
+  const Point H2{tip.x - head * std::cos(phi + kPi / 5), tip.y - head * std::sin(phi + kPi / 5)};
+  for (int pass = 0; pass < 2; ++pass) {
+    pic.setDrawWidth(pass == 0 ? 2 : 1);
+    const QColor colour = Classic(pass == 0 ? 14 : 12);
+    pic.line(from.x, from.y, tip.x, tip.y, colour);
+    pic.line(tip.x, tip.y, H1.x, H1.y, colour);
+    pic.line(tip.x, tip.y, H2.x, H2.y, colour);
+    pic.line(H1.x, H1.y, H2.x, H2.y, colour);
+  }
+  pic.setDrawWidth(1);
 }
 
 void Quadrilateral(vq::PictureBox& pic, const std::array<Point, 5>& p, const QColor& colour) {
@@ -107,16 +109,23 @@ bool YieldOnce(const AnalysisView& view) {
   return !yield || yield();
 }
 
+// The start of the mesh and vector drawings: one yield, then the scale
+// labels blank. False when the window went away.
+bool BeginMeshDrawing(const AnalysisView& view, AnalysisRedraw& out) {
+  if (!YieldOnce(view)) return false;
+  out.scaleLabels.fill(QStringLiteral(" "));
+  out.scaleLabelsSet = true;
+  return true;
+}
+
 bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedraw& out) {
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
-  if (!YieldOnce(view)) return false;
-  out.scaleLabels.fill(QStringLiteral(" "));
-  out.scaleLabelsSet = true;
+  if (!BeginMeshDrawing(view, out)) return false;
   const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
   const bool corrected = s.DistortionActive != 0;
-  const int32_t n = PatternTotal(s);
+  const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
     if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
     PatternCorners c;
@@ -152,9 +161,7 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
-  if (!YieldOnce(view)) return false;
-  out.scaleLabels.fill(QStringLiteral(" "));
-  out.scaleLabelsSet = true;
+  if (!BeginMeshDrawing(view, out)) return false;
   const double h = static_cast<double>(s.GridStep / 2);
   if (h < 1) return true;  // no mesh
   const int32_t subdivision = SubdivisionFromText(view.subdivisionText);
@@ -163,7 +170,7 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
   const double d = r / h;
   const int32_t K = std::max(1, static_cast<int32_t>(Int(h / r)));
   const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
-  const int32_t n = PatternTotal(s);
+  const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
     if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
     PatternCorners c;
@@ -193,17 +200,8 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
         const Point E{P.x + sign * s.AmpFactor * (uc - sm * s.MeanU), P.y + sign * s.AmpFactor * (vc - sm * s.MeanV)};
         picAna.setDrawWidth(1);
         picAna.circle(P.x, P.y, r / 4, Classic(14));
-        const double phi = kPi / 2 - SegmentDirection(P.x, P.y, E.x, E.y);
-        const Point H1{E.x - 3 * std::cos(phi - kPi / 5), E.y - 3 * std::sin(phi - kPi / 5)};
-        const Point H2{E.x - 3 * std::cos(phi + kPi / 5), E.y - 3 * std::sin(phi + kPi / 5)};
-        for (int pass = 0; pass < 2; ++pass) {
-          picAna.setDrawWidth(pass == 0 ? 2 : 1);
-          const QColor colour = Classic(pass == 0 ? 14 : 12);
-          picAna.line(P.x, P.y, E.x, E.y, colour);
-          picAna.line(E.x, E.y, H1.x, H1.y, colour);
-          picAna.line(E.x, E.y, H2.x, H2.y, colour);
-          picAna.line(H1.x, H1.y, H2.x, H2.y, colour);
-        }
+        // The polar angle of E - P.
+        Arrow(picAna, P, E, kPi / 2 - SegmentDirection(P.x, P.y, E.x, E.y), 3);
       }
     }
   }
@@ -278,17 +276,7 @@ void DrawCrack(vq::PictureBox& picAna) {
   picAna.circle(A.x, A.y, s.KiRadiusOut, QColor(255, 0, 0));
   const double phi = s.CrackAngle;
   const Point E{A.x + 0.9 * s.RayonFissure * std::cos(phi), A.y + 0.9 * s.RayonFissure * std::sin(phi)};
-  const Point H1{E.x - 10 * std::cos(phi - kPi / 5), E.y - 10 * std::sin(phi - kPi / 5)};
-  const Point H2{E.x - 10 * std::cos(phi + kPi / 5), E.y - 10 * std::sin(phi + kPi / 5)};
-  for (int pass = 0; pass < 2; ++pass) {
-    picAna.setDrawWidth(pass == 0 ? 2 : 1);
-    const QColor colour = Classic(pass == 0 ? 14 : 12);
-    picAna.line(A.x, A.y, E.x, E.y, colour);
-    picAna.line(E.x, E.y, H1.x, H1.y, colour);
-    picAna.line(E.x, E.y, H2.x, H2.y, colour);
-    picAna.line(H1.x, H1.y, H2.x, H2.y, colour);
-  }
-  picAna.setDrawWidth(1);
+  Arrow(picAna, A, E, phi, 10);
 }
 
 // Moves a control laid on the picture to a pixel position of the picture.
@@ -311,10 +299,9 @@ AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView&
   if (!(s.FieldWidth > 0) || !(s.FieldHeight > 0) || s.RefreshBusy == -1) return out;
   if (pw <= 0 || ph <= 0 || !(s.ZoomFactor > 0) || !std::isfinite(s.ZoomFactor)) return out;
   RedrawGuard guard;
-  out.ran = true;
-
   picAna.cls();
   if (!view.pictureEnabled) return out;
+  out.ran = true;
 
   const double M = std::max(s.FieldWidth, s.FieldHeight);
   const double ratio = static_cast<double>(pw) / ph;

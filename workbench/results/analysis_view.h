@@ -91,7 +91,10 @@ struct AnalysisView {
 
 // What a redraw hands back to the window's labels.
 struct AnalysisRedraw {
-  bool ran = false;                  // false: nothing was done (no view, or a redraw running)
+  // False when the redraw stopped before laying out the view (no view, no
+  // room, a redraw running, or a disabled picture, which it only cleared):
+  // the window's labels stay as they are.
+  bool ran = false;
   QString title;                     // the picture's title (Titre)
   bool scaleLabelsSet = false;       // the five labels below the colour scale changed
   std::array<QString, 5> scaleLabels;
@@ -100,7 +103,9 @@ struct AnalysisRedraw {
 
 // The one redraw of the analysis picture for the current DisplayCode. A call
 // made while a redraw runs returns at once (ran false); so does a call while
-// ViewSpanX or ViewSpanY is not positive or the picture box has no size.
+// ViewSpanX, ViewSpanY or ViewZoom is not positive or the picture box has no
+// size. A disabled picture (view.pictureEnabled false) is cleared, and the
+// redraw ends there (ran false).
 AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView& view);
 
 }  // namespace vq::wb

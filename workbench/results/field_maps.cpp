@@ -20,26 +20,12 @@ namespace {
 
 QColor Colour(int32_t rgb) { return vq::ColorFromRgbValue(rgb); }
 
-// The hourglass pointer for the life of a drawing, whatever way it ends.
-class HourglassPointer {
- public:
-  HourglassPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~HourglassPointer() { QApplication::restoreOverrideCursor(); }
-  HourglassPointer(const HourglassPointer&) = delete;
-  HourglassPointer& operator=(const HourglassPointer&) = delete;
-};
-
 // Whether pattern i's cell is coloured: every pattern while bad patterns are
 // shown, else a good pattern whose element holds it.
 bool PatternShown(const WorkbenchState& s, int32_t i, int32_t e) {
   if (s.ShowBad == 1) return true;
   if (static_cast<std::size_t>(i) >= s.PatValid.size() || s.PatValid[i] != -1) return false;
   return e > 0 && static_cast<std::size_t>(e) < s.ElemTab.size() && s.ElemTab[e].Pattern != 0;
-}
-
-int32_t PatternTotal(const WorkbenchState& s) {
-  const std::size_t n = std::min({s.PatX.size(), s.PatY.size(), s.PatValid.size()});
-  return n == 0 ? 0 : std::min<int32_t>(s.NbPat, static_cast<int32_t>(n) - 1);
 }
 
 // What differs between the two maps.
@@ -121,7 +107,7 @@ void DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
   if (h <= 0) return;  // no mesh: nothing to sample
 
   const double lo = range.Min, span = range.Max - range.Min;
-  const int32_t n = PatternTotal(s);
+  const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t e = GridIndexAt(s.PatX[i], s.PatY[i]);
     if (!PatternShown(s, i, e)) continue;
@@ -219,5 +205,14 @@ int32_t SubdivisionFromText(const QString& text) {
   if (!(n >= 1.0)) return 1;
   return static_cast<int32_t>(std::min(CLng(n), 9LL));
 }
+
+int32_t DrawablePatternCount() {
+  const WorkbenchState& s = State();
+  const std::size_t n = std::min({s.PatX.size(), s.PatY.size(), s.PatValid.size()});
+  return n == 0 ? 0 : std::min<int32_t>(s.NbPat, static_cast<int32_t>(n) - 1);
+}
+
+HourglassPointer::HourglassPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+HourglassPointer::~HourglassPointer() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace vq::wb

@@ -46,4 +46,17 @@ bool MeshDisplacementAt(double x, double y, double& u, double& v);
 // side: at least 1.
 int32_t SubdivisionFromText(const QString& text);
 
+// The patterns of the loaded result that the per-pattern arrays hold:
+// NbPat, or fewer when the arrays are shorter.
+int32_t DrawablePatternCount();
+
+// The hourglass pointer for the life of a drawing, whatever way it ends.
+class HourglassPointer {
+ public:
+  HourglassPointer();
+  ~HourglassPointer();
+  HourglassPointer(const HourglassPointer&) = delete;
+  HourglassPointer& operator=(const HourglassPointer&) = delete;
+};
+
 }  // namespace vq::wb
