@@ -3,6 +3,7 @@
 // (bar, read-out, typed limits, range options), the user axes, the layout,
 // gauges and forming-limit files read again, and the open from the main
 // window's "Analyse".
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -498,6 +499,14 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
     auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+    // In a small main window every caption of the options panel stays whole
+    // and inside the panel (the panel scrolls instead).
+    for (QAbstractButton* b : w->CadreMenu->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible() || b->text().isEmpty()) continue;
+      SCOPED_TRACE(b->text().toStdString());
+      EXPECT_GE(b->width(), b->sizeHint().width());
+      EXPECT_LE(b->mapTo(w->CadreMenu, QPoint(b->width(), 0)).x(), w->CadreMenu->width());
+    }
     Pick(w->Combo2, 6);  // major strain
     EXPECT_EQ(State().DisplayCode, CodeE1);
     EXPECT_NEAR(DonneIso(100, 80, CodeE1), 100 * std::log(1.01), 0.01);  // Hencky

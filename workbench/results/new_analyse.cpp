@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -153,9 +155,20 @@ void NewAnalyse::BuildFrame() {
 }
 
 void NewAnalyse::BuildOptionsPanel() {
-  auto* outer = new QVBoxLayout(CadreMenu);
-  outer->setContentsMargins(2, 2, 2, 2);
-  auto* options = new QGroupBox(QStringLiteral("Options"), CadreMenu);
+  // The panel keeps its designed width; when the window is too short for
+  // its content, the content scrolls rather than being squeezed.
+  auto* frame = new QVBoxLayout(CadreMenu);
+  frame->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(CadreMenu);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  frame->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(content);
+  outer->setContentsMargins(1, 1, 1, 1);
+  auto* options = new QGroupBox(QStringLiteral("Options"), content);
   outer->addWidget(options);
   outer->addStretch(1);
   auto* v = new QVBoxLayout(options);
@@ -165,6 +178,10 @@ void NewAnalyse::BuildOptionsPanel() {
   Combo2 = new QComboBox(options);
   Combo2->setObjectName(QStringLiteral("Combo2"));
   Combo2->setMaxVisibleItems(kQuantityEntryCount);
+  // The closed list fits the panel; the open list shows whole names.
+  Combo2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  Combo2->setMinimumContentsLength(6);
+  Combo2->view()->setMinimumWidth(230);
   connect(Combo2, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnCombo2Click(); });
   Label4 = new QLabel(QStringLiteral("Current Isovalue"), options);
   Label4->setObjectName(QStringLiteral("Label4"));
@@ -241,13 +258,15 @@ void NewAnalyse::BuildOptionsPanel() {
   v->addWidget(EditButton);
 
   // The extra values and the calibration of the result read.
-  ExtraFrame = new QGroupBox(QStringLiteral("Extra values"), CadreMenu);
+  ExtraFrame = new QGroupBox(QStringLiteral("Extra values"), content);
   ExtraFrame->setObjectName(QStringLiteral("ExtraFrame"));
   auto* ev = new QGridLayout(ExtraFrame);
   ev->setContentsMargins(3, 1, 3, 1);
   ev->setVerticalSpacing(1);
   Combo3 = new QComboBox(ExtraFrame);
   Combo3->setObjectName(QStringLiteral("Combo3"));
+  Combo3->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  Combo3->setMinimumContentsLength(6);
   List3 = new QListWidget(ExtraFrame);
   List3->setObjectName(QStringLiteral("List3"));
   List3->hide();  // the values paired with Combo3's names
@@ -262,7 +281,10 @@ void NewAnalyse::BuildOptionsPanel() {
   UnitPixY->setObjectName(QStringLiteral("UnitPixY"));
   UnitY = new QLineEdit(ExtraFrame);
   UnitY->setObjectName(QStringLiteral("UnitY"));
-  for (QLineEdit* e : {UnitPixX, UnitX, UnitPixY, UnitY}) e->setReadOnly(true);
+  for (QLineEdit* e : {UnitPixX, UnitX, UnitPixY, UnitY}) {
+    e->setReadOnly(true);
+    e->setMinimumWidth(24);
+  }
   ev->addWidget(Combo3, 0, 0, 1, 2);
   ev->addWidget(Text3, 1, 0, 1, 2);
   ev->addWidget(UnitPixX, 2, 0);

@@ -90,17 +90,18 @@ void NewAnalyse::InitToolbar() {
   Toolbar1->show();
 }
 
-// The navigation of the sequence is the step list's own load; every other
-// command belongs to the analysis tools (parameters window, picking tools,
-// saving a selection, the player, captures), which take it through the
-// ToolbarCommand hook once attached.
+// Every command of the toolbar belongs to the analysis tools (parameters
+// window, picking tools, saving a selection, navigation and player,
+// captures), which take it through the ToolbarCommand hook once attached.
+// Until then the navigation buttons load their file as the step list does,
+// and the other buttons do nothing.
 void NewAnalyse::OnToolbar1Click(const QString& key) {
+  if (Tools.ToolbarCommand) return Tools.ToolbarCommand(key);
   const WorkbenchState& s = State();
   if (key == "Initial") return GoToStep(1);
   if (key == "PreviousFile") return GoToStep(std::max(1, s.StepIndex - 1));
   if (key == "NextFile") return GoToStep(std::min(s.SeqCount, s.StepIndex + 1));
   if (key == "Final") return GoToStep(s.SeqCount);
-  if (Tools.ToolbarCommand) Tools.ToolbarCommand(key);
 }
 
 void NewAnalyse::PickEnabled() {
