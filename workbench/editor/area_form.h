@@ -209,6 +209,34 @@ class AreaForm : public QWidget, public EditorOperations {
   StartPointSearch Search;
   ExtraValueList Extras;
 
+  // ---- start points on the pictures (area_form_start_points.cpp)
+  // The reference picture's branches in start-point mode: the press does
+  // nothing, a move shows the grey level and the quality advisor, a release
+  // opens the mode's menu (right) or picks a start point (left).
+  // Coordinates in picture pixels; button and shift as PictureBox codes.
+  void StartPointMouseDown(int button, int shift, double x, double y);
+  void StartPointMouseMove(int button, int shift, double x, double y);
+  void StartPointMouseUp(int button, int shift, double x, double y);
+  // A left click of the start-point mode at (x, y) on the reference picture.
+  void PickStartPointAt(double x, double y);
+  // The advisor filled up to `percent` in the colour of that quality.
+  void DrawAdvisor(int32_t percent);
+  void ShowStartPointMenu();
+  // The deformed picture's handlers: read-outs and the matching click.
+  void OnPicDefMouseDown(int button, int shift, double x, double y);
+  void OnPicDefMouseMove(int button, int shift, double x, double y);
+  void OnPicDefMouseUp(int button, int shift, double x, double y);
+  int32_t AdvisorLevel = 0;  // the level the advisor shows
+
+  // ---- data-set navigation (area_form_navigation.cpp)
+  void OnPreviousData();
+  void OnNextData();
+  void OnEndData();
+  // A move or an "enddata" run is under way: the other commands wait.
+  bool NavigationRunning = false;
+  // The fixed picture on the boundary between the two views.
+  QLabel* Picture1 = nullptr;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -246,6 +274,17 @@ class AreaForm : public QWidget, public EditorOperations {
   void OnPicDefResized();
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard
+
+  // Start points and navigation.
+  enum class MoveResult { Moved, Stayed, Finished, Gone };
+  void ConnectStartPointHandlers();
+  // Writes the file on screen and reads the next (or closes after the last).
+  MoveResult SaveAndMoveOn();
+  // Lets the window work until "nextdata" is usable; false when the window
+  // closed meanwhile (nothing of it may be touched then).
+  bool WaitForPreview();
+  void SetNavigationCommandsEnabled(bool on);
+  void ShowEndDataForSet();
 };
 
 }  // namespace vq::wb
