@@ -36,6 +36,15 @@ class StartPointWindowTest : public EditorWindowTest {
                Qt::KeyboardModifiers m = {}) {
     QTest::mouseClick(view, b, m, At(view, x, y));
   }
+  // The marker's cross: black arms 2 to 10 screen pixels left and right of
+  // the point, above and below (its circles cross them at 6 and 7).
+  static bool MarkerAt(vq::PictureBox* view, double x, double y) {
+    const QImage image = view->grabImage();
+    const QPoint c = At(view, x, y);
+    for (QPoint d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
+      if (image.pixelColor(c + d) != QColor(0, 0, 0)) return false;
+    return true;
+  }
   // Pixels that differ between two grabs within `r` pixels of (x, y).
   static int Changed(const QImage& a, const QImage& b, QPoint at, int r = 14) {
     int n = 0;
@@ -82,7 +91,6 @@ TEST_F(StartPointWindowTest, PickedPointIsSearchedAndMarkedOnBothViews) {
   EXPECT_EQ(form_->DazeveJauge->image().pixelColor(bar.width() / 2, bar.height() - 2), QColor(255, 255, 255));
 
   // A left click picks the pattern under it; the search finds the shift.
-  const QImage refBefore = form_->PicRef->grabImage(), defBefore = form_->PicDef->grabImage();
   ClickOn(form_->PicRef, 121, 91);
   ASSERT_EQ(s.NbStart, 1);
   EXPECT_EQ(s.CurStart, 1);
@@ -91,10 +99,11 @@ TEST_F(StartPointWindowTest, PickedPointIsSearchedAndMarkedOnBothViews) {
   EXPECT_EQ(s.StartDv[1], 2);
   const int32_t cell = DonIRec(121, 91);
   EXPECT_EQ(s.StartX[1], s.PatX[static_cast<std::size_t>(s.CellPattern[static_cast<std::size_t>(cell)])]);
-  // Its marker on the reference picture and, displaced, on the deformed one.
-  const QImage refAfter = form_->PicRef->grabImage(), defAfter = form_->PicDef->grabImage();
-  EXPECT_GT(Changed(refBefore, refAfter, At(form_->PicRef, s.StartX[1], s.StartY[1])), 20);
-  EXPECT_GT(Changed(defBefore, defAfter, At(form_->PicDef, s.StartX[1] + 5, s.StartY[1] + 2)), 20);
+  // Its marker on the reference picture and, displaced, on the deformed one,
+  // over the preview's colours.
+  EXPECT_TRUE(MarkerAt(form_->PicRef, s.StartX[1], s.StartY[1]));
+  EXPECT_TRUE(MarkerAt(form_->PicDef, s.StartX[1] + 5, s.StartY[1] + 2));
+  EXPECT_FALSE(MarkerAt(form_->PicDef, s.StartX[1], s.StartY[1]));
   // The preview has reached every pattern: the file can be written.
   EXPECT_TRUE(form_->Preview.PropagationComplete);
   EXPECT_TRUE(Bar1().button("nextdata").enabled());
@@ -125,6 +134,7 @@ TEST_F(StartPointWindowTest, MatchingClickOnTheDeformedPicture) {
   ASSERT_EQ(s.StartSolved[1], 0);
   const int x = s.StartX[1], y = s.StartY[1];
   EXPECT_EQ(Changed(defBefore, form_->PicDef->grabImage(), At(form_->PicDef, x + 5, y + 2)), 0);
+  EXPECT_TRUE(MarkerAt(form_->PicRef, x, y));
   EXPECT_FALSE(Bar1().button("nextdata").enabled());
 
   // A right click, or a Ctrl click, does not solve it.
@@ -138,7 +148,8 @@ TEST_F(StartPointWindowTest, MatchingClickOnTheDeformedPicture) {
   EXPECT_EQ(s.StartSolved[1], -1);
   EXPECT_EQ(s.StartDu[1], 5);
   EXPECT_EQ(s.StartDv[1], 2);
-  EXPECT_GT(Changed(defBefore, form_->PicDef->grabImage(), At(form_->PicDef, x + 5, y + 2)), 20);
+  EXPECT_TRUE(MarkerAt(form_->PicDef, x + 5, y + 2));
+  EXPECT_TRUE(MarkerAt(form_->PicRef, x, y));
   EXPECT_TRUE(form_->Preview.PropagationComplete);
   EXPECT_TRUE(Bar1().button("nextdata").enabled());
   Save(form_.get(), "editor_start_point_matched.png");

@@ -222,6 +222,8 @@ class AreaForm : public QWidget, public EditorOperations {
   // The advisor filled up to `percent` in the colour of that quality.
   void DrawAdvisor(int32_t percent);
   void ShowStartPointMenu();
+  // Every start point's marker drawn again on the reference picture.
+  void RedrawStartMarkers();
   // The deformed picture's handlers: read-outs and the matching click.
   void OnPicDefMouseDown(int button, int shift, double x, double y);
   void OnPicDefMouseMove(int button, int shift, double x, double y);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 #include <QPolygonF>
 
 #include "busy_operation.h"
@@ -151,7 +152,17 @@ void AreaForm::PickStartPointAt(double x, double y) {
   now.StartSolved[uk] = -1;
   MireArea(PicDef, px + du, py + dv, StartLabel(k), 1);
   PicDef->update();
+  QPointer<AreaForm> self(this);
   PropagArea();
+  if (self) RedrawStartMarkers();
+}
+
+void AreaForm::RedrawStartMarkers() {
+  // The preview colours the patterns over the markers: they go on top again.
+  const WorkbenchState& s = State();
+  for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k)
+    MireArea(PicRef, s.StartX[static_cast<std::size_t>(k)], s.StartY[static_cast<std::size_t>(k)], StartLabel(k), 1);
+  PicRef->update();
 }
 
 // ---- deformed picture
@@ -179,7 +190,9 @@ void AreaForm::OnPicDefMouseUp(int button, int shift, double x, double y) {
   ShowStatus("Choose initials points");
   AreAPicDefRefresh();
   PicDef->update();
+  QPointer<AreaForm> self(this);
   PropagArea();
+  if (self) RedrawStartMarkers();
 }
 
 }  // namespace vq::wb
