@@ -115,14 +115,16 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   Preview.hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   Preview.hooks.message = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
   Preview.hooks.completed = [this](bool complete) { OnPreviewCompleted(complete); };
-  ConnectStartPointHandlers();
+  MakePicture1();
 
   std::string error;
   JaugeCtrl1 = vq::jauge::JaugeControl::Create(this, &error, registryFile);
   if (JaugeCtrl1) {
-    JaugeCtrl1->AttachPicture(PicRef);
+    // Its right releases on PicRef reach it through the picture's release
+    // handler, after the start-point mode had its turn.
     connect(JaugeCtrl1.get(), &vq::jauge::JaugeControl::JPaint, this, [this] { AreAPicRefRefresh(); });
   }
+  ConnectViewMouse();
 }
 
 AreaForm::~AreaForm() = default;

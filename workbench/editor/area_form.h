@@ -22,6 +22,7 @@
 #include "named_set_list.h"
 #include "editor/propagation_preview.h"
 #include "editor/start_point_search.h"
+#include "editor/zoom_gesture.h"
 #include "core/area_form.h"
 #include "picture_box.h"
 
@@ -209,14 +210,8 @@ class AreaForm : public QWidget, public EditorOperations {
   StartPointSearch Search;
   ExtraValueList Extras;
 
-  // ---- start points on the pictures (area_form_start_points.cpp)
-  // The reference picture's branches in start-point mode: the press does
-  // nothing, a move shows the grey level and the quality advisor, a release
-  // opens the mode's menu (right) or picks a start point (left).
-  // Coordinates in picture pixels; button and shift as PictureBox codes.
-  void StartPointMouseDown(int button, int shift, double x, double y);
-  void StartPointMouseMove(int button, int shift, double x, double y);
-  void StartPointMouseUp(int button, int shift, double x, double y);
+  // ---- start points: what the views' handlers call besides the branches
+  // (area_form_start_points.cpp)
   // A left click of the start-point mode at (x, y) on the reference picture.
   void PickStartPointAt(double x, double y);
   // The advisor filled up to `percent` in the colour of that quality.
@@ -224,10 +219,6 @@ class AreaForm : public QWidget, public EditorOperations {
   void ShowStartPointMenu();
   // Every start point's marker drawn again on the reference picture.
   void RedrawStartMarkers();
-  // The deformed picture's handlers: read-outs and the matching click.
-  void OnPicDefMouseDown(int button, int shift, double x, double y);
-  void OnPicDefMouseMove(int button, int shift, double x, double y);
-  void OnPicDefMouseUp(int button, int shift, double x, double y);
   int32_t AdvisorLevel = 0;  // the level the advisor shows
 
   // ---- data-set navigation (area_form_navigation.cpp)
@@ -238,6 +229,42 @@ class AreaForm : public QWidget, public EditorOperations {
   bool NavigationRunning = false;
   // The fixed picture on the boundary between the two views.
   QLabel* Picture1 = nullptr;
+
+  // ---- mouse on the views (area_form_drawing.cpp, area_form_zoom.cpp)
+  // The reference picture: the drawing tools, the start-point branches and
+  // the Ctrl gestures, in the order of their dispatch. Button 1 left, 2
+  // right; shift 0 none, 2 Ctrl alone; (x, y) in picture pixels.
+  void OnPicRefMouseDown(int button, int shift, double x, double y);
+  void OnPicRefMouseMove(int button, int shift, double x, double y);
+  void OnPicRefMouseUp(int button, int shift, double x, double y);
+  // The deformed picture: the start-point matching and the Ctrl gestures.
+  void OnPicDefMouseDown(int button, int shift, double x, double y);
+  void OnPicDefMouseMove(int button, int shift, double x, double y);
+  void OnPicDefMouseUp(int button, int shift, double x, double y);
+  // The overlays of the drawing tools on PicRef: Line1 (gauges, bands, the
+  // crack's segment, the forming-limit cut), Shape1 (rosette and rectangle
+  // rubber bands, the free-hand closing hint), Shape2 (the crack's circle);
+  // the gesture squares of both views.
+  vq::Overlay* Line1 = nullptr;
+  vq::Overlay* Shape1 = nullptr;
+  vq::Overlay* Shape2 = nullptr;
+  vq::Overlay* MireZoomRef = nullptr;
+  vq::Overlay* MireZoomDef = nullptr;
+  ViewGesture RefGesture, DefGesture;
+  QString CursorReadout;  // the last grey-level read-out of PicRef; the drag lengths follow it
+
+  // ---- start points on the views (area_form_start_points.cpp)
+  // PicRef in the start-point mode, no modifier key: the press (after the
+  // drag state was reset), each move after the grey-level read-out (the
+  // quality advisor), and the release (left: picking; right: the popup menu).
+  void StartPointMouseDown(int button, int shift, double x, double y);
+  void StartPointMouseMove(int button, int shift, double x, double y);
+  void StartPointMouseUp(int button, int shift, double x, double y);
+  // PicDef: each move not stopped by the picture's bounds (the displacement
+  // and grey-level read-outs), and each release after the gesture square was
+  // hidden, before the Ctrl gestures (the matching click).
+  void StartPointMatchMouseMove(int button, int shift, double x, double y);
+  void StartPointMatchMouseUp(int button, int shift, double x, double y);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -279,7 +306,7 @@ class AreaForm : public QWidget, public EditorOperations {
 
   // Start points and navigation.
   enum class MoveResult { Moved, Stayed, Finished, Gone };
-  void ConnectStartPointHandlers();
+  void MakePicture1();
   // Writes the file on screen and reads the next (or closes after the last).
   MoveResult SaveAndMoveOn();
   // Lets the window work until "nextdata" is usable; false when the window
@@ -287,6 +314,25 @@ class AreaForm : public QWidget, public EditorOperations {
   bool WaitForPreview();
   void SetNavigationCommandsEnabled(bool on);
   void ShowEndDataForSet();
+  // ---- drawing tools (area_form_drawing.cpp)
+  void ConnectViewMouse();
+  int DrawingTool() const;  // ToolMode, with the crack told apart from the forming-limit area
+  bool InsideReference(double x, double y) const;
+  void ToolPress(double x, double y);
+  void ToolRelease(double x, double y);
+  void GaugeRelease(double x, double y);
+  void AreaRelease(double x, double y);
+  void FlcSplit();
+  void FreeHandRelease(double x, double y);
+  void CrackRelease(double x, double y);
+  void FlcCutPreview(double x, double y);
+  void FreeHandHint(double x, double y);
+  void HideRubberBands();
+  int32_t freeHandSlot_ = 0;  // the slot of the free-hand outline being drawn, 0: none
+  // ---- Ctrl gestures (area_form_zoom.cpp)
+  void GesturePress(PictureBox* view, int button, int shift, double x, double y);
+  void GestureMove(PictureBox* view, int button, int shift, double x, double y);
+  void GestureRelease(PictureBox* view, int button, int shift, double x, double y);
 };
 
 }  // namespace vq::wb

@@ -1,9 +1,11 @@
-// Start points given with the mouse in the editor window: on the reference
-// picture, while the start-point mode is on, the quality advisor follows the
-// cursor, a left click picks a start point (and searches its displacement
-// when the automatic search is ticked) and a right click opens the mode's
-// menu; on the deformed picture, the read-outs follow the cursor and a left
-// click gives the current start point its displacement.
+// Start points given with the mouse in the editor window (the branches that
+// the views' mouse handlers call): on the reference picture, while the
+// start-point mode is on, the quality advisor follows the cursor, a left
+// click picks a start point (and searches its displacement when the
+// automatic search is ticked) and a right click opens the mode's menu; on the
+// deformed picture, the read-outs follow the cursor and a left click gives
+// the current start point its displacement. Also the fixed picture between
+// the two views.
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -29,11 +31,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // The marker's label: the number after one blank.
 QString StartLabel(int32_t k) { return Q(Str(k)); }
 
-bool Inside(double x, double y, double w, double h) { return x >= 0 && x <= w && y >= 0 && y <= h; }
-
 }  // namespace
 
-void AreaForm::ConnectStartPointHandlers() {
+void AreaForm::MakePicture1() {
   // The fixed picture between the views: the reference picture leads to the
   // deformed one.
   Picture1 = new QLabel(this);
@@ -51,19 +51,6 @@ void AreaForm::ConnectStartPointHandlers() {
                                                  QPointF(r.right() - 13, cy + 5)}));
                       }).pixmap(32, 32));
   Picture1->setFixedSize(32, 32);
-  connect(PicDef, &PictureBox::mouseDown, this,
-          [this](int b, int sh, double x, double y) { OnPicDefMouseDown(b, sh, x, y); });
-  connect(PicDef, &PictureBox::mouseMove, this,
-          [this](int b, int sh, double x, double y) { OnPicDefMouseMove(b, sh, x, y); });
-  connect(PicDef, &PictureBox::mouseUp, this, [this](int b, int sh, double x, double y) { OnPicDefMouseUp(b, sh, x, y); });
-  // The reference picture's start-point branches, until its full dispatch
-  // with the drawing tools takes them over.
-  connect(PicRef, &PictureBox::mouseMove, this, [this](int b, int sh, double x, double y) {
-    if (sh == 0 && !Inside(x, y, RefPictureWidth, RefPictureHeight)) return;
-    StartPointMouseMove(b, sh, x, y);
-  });
-  connect(PicRef, &PictureBox::mouseUp, this,
-          [this](int b, int sh, double x, double y) { StartPointMouseUp(b, sh, x, y); });
 }
 
 // ---- reference picture
@@ -74,11 +61,6 @@ void AreaForm::StartPointMouseDown(int, int, double, double) {
 
 void AreaForm::StartPointMouseMove(int, int shift, double x, double y) {
   if (!StartPointMode || shift != 0) return;
-  const WorkbenchState& s = State();
-  if (x > 0 && x < RefPictureWidth && y > 0 && y < RefPictureHeight) {
-    const std::string grey = GreyReadout(s, s.RefGrey, x, y);
-    if (!grey.empty()) ShowCursorStatus(Q(grey));
-  }
   DrawAdvisor(AdvisorPercent(x, y));
 }
 
@@ -167,12 +149,7 @@ void AreaForm::RedrawStartMarkers() {
 
 // ---- deformed picture
 
-void AreaForm::OnPicDefMouseDown(int, int, double, double) {
-  // Only the Ctrl gestures act on a press; the matching click acts on its release.
-}
-
-void AreaForm::OnPicDefMouseMove(int, int shift, double x, double y) {
-  if (shift == 0 && !Inside(x, y, DefPictureWidth, DefPictureHeight)) return;
+void AreaForm::StartPointMatchMouseMove(int, int, double x, double y) {
   const WorkbenchState& s = State();
   const std::string shift_ = DisplacementReadout(s, x, y);
   if (!shift_.empty()) ShowStatus(Q(shift_));
@@ -182,7 +159,7 @@ void AreaForm::OnPicDefMouseMove(int, int shift, double x, double y) {
   }
 }
 
-void AreaForm::OnPicDefMouseUp(int button, int shift, double x, double y) {
+void AreaForm::StartPointMatchMouseUp(int button, int shift, double x, double y) {
   if (button != LeftButton || shift != 0 || !StartPointMode) return;
   // Not under a running search of the same point.
   if (vq::BusyOperation::IsRunning(this, "search")) return;

@@ -335,6 +335,7 @@ void AreaForm::OnToolbar1Click(const QString& key) {
 
 void AreaForm::OnToolbar2Click(const QString& key) {
   FlcBandPending = 0;
+  HideRubberBands();  // a forming-limit cut line left by the band
   WorkbenchState& s = State();
   struct ToolChoice {
     const char* key;
