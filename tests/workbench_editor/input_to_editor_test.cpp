@@ -119,12 +119,18 @@ TEST_F(InputToEditorTest, ASetFromTheInputWindowThroughTheEditorToTheEngine) {
   std::vector<std::string> members;
   for (int k = 1; k <= 3; ++k) members.push_back(s.SeqFilePath[static_cast<std::size_t>(k)]);
 
-  // An area over the picture, the start-point mode, the automatic search
-  // from the mode's menu, and a start point picked at the centre.
-  MouseClick(*editor->Toolbar2, "allselect");
-  ASSERT_GT(s.NbPat, 0);
-  MouseClick(*editor->Toolbar2, "InitialSolution");
+  // A rectangle drawn with the mouse, the start-point mode, the automatic
+  // search from the mode's menu, and a start point picked at the centre.
   vq::PictureBox* ref = editor->PicRef;
+  auto at = [ref](double x, double y) { return QPoint(int(ref->toPixelX(x)), int(ref->toPixelY(y))); };
+  MouseClick(*editor->Toolbar2, "rectangle");
+  QTest::mousePress(ref, Qt::LeftButton, {}, at(24, 24));
+  QTest::mouseEvent(QTest::MouseMove, ref, Qt::NoButton, {}, at(100, 100));
+  QTest::mouseEvent(QTest::MouseMove, ref, Qt::NoButton, {}, at(176, 176));
+  QTest::mouseRelease(ref, Qt::LeftButton, {}, at(176, 176));
+  ASSERT_EQ(s.NbOutline, 2);
+  ASSERT_GT(s.NbPat, 100);
+  MouseClick(*editor->Toolbar2, "InitialSolution");
   const QPoint centre(int(ref->toPixelX(kSize / 2.0)), int(ref->toPixelY(kSize / 2.0)));
   dialogs_.menuAnswers.push_back(1);
   QTest::mouseClick(ref, Qt::RightButton, {}, centre);
