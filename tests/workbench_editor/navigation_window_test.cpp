@@ -181,6 +181,7 @@ TEST_F(NavigationTest, EndDataWaitsAtEachFileForTheMatchingClick) {
     const int k = form_->DataFileIndex;
     waitedAt.push_back(k);
     refusedMeanwhile = refusedMeanwhile && !Bar1().button("previousdata").enabled() && !form_->Combo1->isEnabled() &&
+                       !Bar1().button("SaveAOI").enabled() && !Bar1().button("Parametre").enabled() &&
                        Untouched(k);
     if (k == 2) Save(form_.get(), "editor_enddata_waiting.png");
     Match(x + 2 + k, y - k);
@@ -251,4 +252,26 @@ TEST_F(NavigationTest, AMemberThatCannotBeReadKeepsThePreviousOne) {
   EXPECT_EQ(form_->DataFileIndex, 1);
   EXPECT_TRUE(Untouched(2));
   EXPECT_TRUE(Untouched(3));
+}
+
+// Of an incremental set only the first file is edited: "nextdata" writes it
+// and closes the editor.
+TEST_F(NavigationTest, IncrementalSetEditsOnlyItsFirstFile) {
+  MakeSet();
+  const std::string second = "[PICTURES]\r\n  PicRef=d1.bmp\r\n  PicDef=d2.bmp\r\n";
+  ASSERT_TRUE(vq::WriteFileAtomic(Member(2), second));
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a1.don\r\na2.don\r\n"));
+  OpenLoaded();
+  WorkbenchState& s = State();
+  ASSERT_EQ(s.SequenceMode, 1);
+  ASSERT_EQ(s.SeqCount, 1);
+  EXPECT_FALSE(Bar1().button("enddata").visible());
+  PrepareFirstFile(true);
+  ASSERT_TRUE(Bar1().button("nextdata").enabled());
+  MouseClick(Bar1(), "nextdata");
+  EXPECT_EQ(s.DataInputActive, 0);
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(KeyValue(ReadFile(Member(1)), "du1"), "0003  ");
+  EXPECT_EQ(ReadFile(Member(2)), second);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(AoiFilePath(kTemporaryAoi))));
 }

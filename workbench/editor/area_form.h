@@ -143,6 +143,10 @@ class AreaForm : public QWidget, public EditorOperations {
   // A search, a preview, a grid or a load is running: commands that erase
   // or add areas wait for it.
   bool WorkRunning() const;
+  // A grid, a preview, a file or a set being read, or a start point's
+  // search: the areas and start points are in use; clicks on the pictures
+  // change none of them.
+  bool AreasInUse() const;
   QTimer* Timer1 = nullptr;  // blinks FlashInfo
   QTimer* Timer2 = nullptr;  // blinks FlashInfo2
   QLabel* FlashInfo = nullptr;
@@ -313,6 +317,7 @@ class AreaForm : public QWidget, public EditorOperations {
   // closed meanwhile (nothing of it may be touched then).
   bool WaitForPreview();
   void SetNavigationCommandsEnabled(bool on);
+  bool saveAoiEnabled_ = false;  // "SaveAOI" as it was before a move
   void ShowEndDataForSet();
   // ---- drawing tools (area_form_drawing.cpp)
   void ConnectViewMouse();

@@ -42,9 +42,10 @@ void AreaForm::SetNavigationCommandsEnabled(bool on) {
   if (on) {
     Toolbar1->button("previousdata").setEnabled(DataFileIndex > 1);
     Toolbar1->button("enddata").setEnabled(EndDataShown && Toolbar1->button("nextdata").enabled());
+    Toolbar1->button("SaveAOI").setEnabled(saveAoiEnabled_);
   } else {
-    Toolbar1->button("previousdata").setEnabled(false);
-    Toolbar1->button("enddata").setEnabled(false);
+    saveAoiEnabled_ = Toolbar1->button("SaveAOI").enabled();
+    for (const char* key : {"previousdata", "enddata", "SaveAOI"}) Toolbar1->button(key).setEnabled(false);
   }
 }
 

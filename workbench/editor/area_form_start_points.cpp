@@ -95,7 +95,9 @@ void AreaForm::ShowStartPointMenu() {
 }
 
 void AreaForm::PickStartPointAt(double x, double y) {
-  // One pick at a time: a click during a search waits for none and does nothing.
+  // One pick at a time: a click during a search (or while the start points
+  // are being read or previewed) does nothing.
+  if (AreasInUse()) return;
   vq::BusyOperation busy(this, "search");
   if (!busy.entered()) return;
   WorkbenchState& s = State();
@@ -161,8 +163,9 @@ void AreaForm::StartPointMatchMouseMove(int, int, double x, double y) {
 
 void AreaForm::StartPointMatchMouseUp(int button, int shift, double x, double y) {
   if (button != LeftButton || shift != 0 || !StartPointMode) return;
-  // Not under a running search of the same point.
-  if (vq::BusyOperation::IsRunning(this, "search")) return;
+  // Not under a running search of the same point, nor while the start
+  // points are being read or previewed.
+  if (AreasInUse()) return;
   if (!MatchStartPoint(State(), x, y)) return;
   ShowStatus("Choose initials points");
   AreAPicDefRefresh();

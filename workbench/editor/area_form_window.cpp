@@ -63,10 +63,14 @@ QLabel* MakeHint(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-bool AreaForm::WorkRunning() const {
+bool AreaForm::AreasInUse() const {
   for (const char* op : {"grid", "propagation", "load", "aoi", "search"})
     if (vq::BusyOperation::IsRunning(this, op)) return true;
-  return NavigationRunning;
+  return false;
+}
+
+bool AreaForm::WorkRunning() const {
+  return AreasInUse() || NavigationRunning;
 }
 
 void AreaForm::OnFormLoad() {
