@@ -376,6 +376,17 @@ TEST_F(DrawingTest, CrackMakesItsCircleAndBandAndOpensTheMaterialTab) {
   EXPECT_EQ(s.RayonFissure, 100);
   EXPECT_EQ(ParamWindow()->SSTab1()->currentIndex(), 2);
   EXPECT_FALSE(form_->Shape2->isVisible());
+  ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
+  DataFileContent content;
+  std::string message;
+  ASSERT_EQ(ReadDataFile(d_ + "/a.don", content, &message), DataFileRead::Ok) << message;
+  EXPECT_TRUE(content.body.fissureDefined);
+  EXPECT_EQ(content.body.xFissureArr, 200);
+  EXPECT_EQ(content.body.yFissureDep, 280);
+  EXPECT_EQ(content.body.rayonFissure, 100);
+  ASSERT_EQ(content.body.outlines.size(), 2u);
+  EXPECT_EQ(content.body.outlines[0].nbox, 25);
+  EXPECT_EQ(content.body.outlines[1].x.front(), Slot(2).front().x);
 
   // Shorter than two grid steps: nothing.
   Drag(50, 50, 69, 50);

@@ -438,13 +438,12 @@ void AreaForm::CrackRelease(double x, double y) {
   QPointer<AreaForm> self(this);
   CreateRectArea();
   if (!self) return;
-  WorkbenchState& after = State();
-  after.FissureDefined = -1;
-  after.XFissureArr = x0;  // the press is the crack's tip
-  after.YFissureArr = y0;
-  after.XFissureDep = x;  // the release is where it starts
-  after.YFissureDep = y;
-  after.RayonFissure = radius;
+  s.FissureDefined = -1;
+  s.XFissureArr = x0;  // the press is the crack's tip
+  s.YFissureArr = y0;
+  s.XFissureDep = x;  // the release is where it starts
+  s.YFissureDep = y;
+  s.RayonFissure = radius;
   // Young's modulus and Poisson's ratio for the crack analysis.
   SetParamsEnabled(-1);
   ParamWindow()->SSTab1()->setCurrentIndex(2);
