@@ -27,7 +27,7 @@
 #include "editor/pattern_grid.h"
 #include "editor/start_point_search.h"
 #include "job_data.h"
-#include "editor_fixture.h"
+#include "editor_window_fixture.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
 #include "profile.h"
@@ -37,79 +37,6 @@
 using namespace editor_test;
 using namespace vq::wb;
 
-namespace {
-
-// Lets the event loop run until `done` holds; false when it did not within
-// `ms` milliseconds (a generous bound, not a measure of speed).
-template <typename Done>
-bool WaitFor(Done done, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-void Save(QWidget* w, const char* name) {
-  QDir().mkpath(VQ_TEST_OUTPUT_DIR);
-  w->grab().save(QString(VQ_TEST_OUTPUT_DIR "/") + name);
-}
-
-// A folder with a speckle pair and one data file a.don naming it, chosen as
-// the input-data window hands it over; the editor opened on it.
-class EditorWindowTest : public EditorTest {
- protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    ASSERT_TRUE(dir_.isValid());
-    d_ = dir_.path().toStdString();
-    WorkbenchState& s = State();
-    s.StartDir = d_;
-    s.IniPath = d_ + "/dazeve.ini";
-    ASSERT_TRUE(vq::WriteFileAtomic(s.IniPath, "[DAZEVE]\r\n"));
-    s.LastDir = d_;
-  }
-  void TearDown() override {
-    form_.reset();
-    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Parameters);  // no field values left for the next test
-    EditorTest::TearDown();
-  }
-  void Pictures(int w, int h) {
-    vqtest::SpecklePair pair = vqtest::MakeSpecklePair(w, h, 99, vqtest::Translation(5, 2));
-    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/ref.bmp", pair.reference));
-    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/def.bmp", pair.deformed));
-  }
-  void DataFile(const std::string& extra = {}) {
-    ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a.don", "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n"
-                                                   "[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n" +
-                                                       extra));
-    State().CurrentFile = d_ + "/a.don";
-    State().CurrentFileTitle = "a.don";
-  }
-  // Opens the editor as the registry does, without waiting for the first load.
-  void Open() {
-    form_ = std::make_unique<AreaForm>(nullptr, VQ_BIN_DIR "/controls.ini");
-    form_->OnFormLoad();
-    form_->resize(1000, 720);
-    form_->show();
-    QCoreApplication::processEvents();
-  }
-  // Opens it and waits for data file 1.
-  void OpenLoaded() {
-    Open();
-    ASSERT_TRUE(WaitFor([this] { return form_->FirstLoadCount == 1; }));
-  }
-  vq::KeyedToolBar& Bar1() { return *form_->Toolbar1; }
-  vq::KeyedToolBar& Bar2() { return *form_->Toolbar2; }
-  void Click(vq::KeyedToolBar& bar, const char* key) { bar.click(bar.indexOf(key)); }
-
-  QTemporaryDir dir_;
-  std::string d_;
-  std::unique_ptr<AreaForm> form_;
-};
-
-}  // namespace
 
 TEST_F(EditorWindowTest, ViewsStayEmptyThenDataFileOneAppears) {
   Pictures(240, 180);

@@ -115,6 +115,7 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   Preview.hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   Preview.hooks.message = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
   Preview.hooks.completed = [this](bool complete) { OnPreviewCompleted(complete); };
+  MakePicture1();
 
   std::string error;
   JaugeCtrl1 = vq::jauge::JaugeControl::Create(this, &error, registryFile);

@@ -143,6 +143,10 @@ class AreaForm : public QWidget, public EditorOperations {
   // A search, a preview, a grid or a load is running: commands that erase
   // or add areas wait for it.
   bool WorkRunning() const;
+  // A grid, a preview, a file or a set being read, or a start point's
+  // search: the areas and start points are in use; clicks on the pictures
+  // change none of them.
+  bool AreasInUse() const;
   QTimer* Timer1 = nullptr;  // blinks FlashInfo
   QTimer* Timer2 = nullptr;  // blinks FlashInfo2
   QLabel* FlashInfo = nullptr;
@@ -209,6 +213,26 @@ class AreaForm : public QWidget, public EditorOperations {
   PropagationPreview Preview;
   StartPointSearch Search;
   ExtraValueList Extras;
+
+  // ---- start points: what the views' handlers call besides the branches
+  // (area_form_start_points.cpp)
+  // A left click of the start-point mode at (x, y) on the reference picture.
+  void PickStartPointAt(double x, double y);
+  // The advisor filled up to `percent` in the colour of that quality.
+  void DrawAdvisor(int32_t percent);
+  void ShowStartPointMenu();
+  // Every start point's marker drawn again on the reference picture.
+  void RedrawStartMarkers();
+  int32_t AdvisorLevel = 0;  // the level the advisor shows
+
+  // ---- data-set navigation (area_form_navigation.cpp)
+  void OnPreviousData();
+  void OnNextData();
+  void OnEndData();
+  // A move or an "enddata" run is under way: the other commands wait.
+  bool NavigationRunning = false;
+  // The fixed picture on the boundary between the two views.
+  QLabel* Picture1 = nullptr;
 
   // ---- mouse on the views (area_form_drawing.cpp, area_form_zoom.cpp)
   // The reference picture: the drawing tools, the start-point branches and
@@ -284,6 +308,17 @@ class AreaForm : public QWidget, public EditorOperations {
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard
 
+  // Start points and navigation.
+  enum class MoveResult { Moved, Stayed, Finished, Gone };
+  void MakePicture1();
+  // Writes the file on screen and reads the next (or closes after the last).
+  MoveResult SaveAndMoveOn();
+  // Lets the window work until "nextdata" is usable; false when the window
+  // closed meanwhile (nothing of it may be touched then).
+  bool WaitForPreview();
+  void SetNavigationCommandsEnabled(bool on);
+  bool saveAoiEnabled_ = false;  // "SaveAOI" as it was before a move
+  void ShowEndDataForSet();
   // ---- drawing tools (area_form_drawing.cpp)
   void ConnectViewMouse();
   int DrawingTool() const;  // ToolMode, with the crack told apart from the forming-limit area

@@ -65,6 +65,7 @@ void AreaForm::LecSeq() {
   Extras.Clear();
   const DataFileSet set = vq::wb::LecSeq(FileWritten);
   EndDataShown = set.endDataShown;
+  ShowEndDataForSet();
   if (!set.message.empty()) Dialogs().message(this, QString::fromStdString(set.message));
 }
 
@@ -72,8 +73,6 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   vq::BusyOperation busy(this, "load");
   if (!busy.entered()) return false;
   WorkbenchState& s = State();
-  ToolMode = -1;
-  GridShown = 0;
 
   // 1. The whole file, checked before anything changes.
   if (index < 1 || index > std::min(s.SeqCount, kMaxSeq)) return false;
@@ -115,6 +114,8 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   }
 
   // From here on the member is the one on screen.
+  ToolMode = -1;
+  GridShown = 0;
   s.DataFilePath = path;
   DataFileIndex = index;
   s.ReleaseDate = file.head.releaseDate != -1 ? file.head.releaseDate : std::stoi(TodayYyyymmdd());

@@ -63,10 +63,14 @@ QLabel* MakeHint(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-bool AreaForm::WorkRunning() const {
-  for (const char* op : {"grid", "propagation", "load", "aoi"})
+bool AreaForm::AreasInUse() const {
+  for (const char* op : {"grid", "propagation", "load", "aoi", "search"})
     if (vq::BusyOperation::IsRunning(this, op)) return true;
-  return NavigationActive || Preview.NavigationActive;
+  return false;
+}
+
+bool AreaForm::WorkRunning() const {
+  return AreasInUse() || NavigationRunning;
 }
 
 void AreaForm::OnFormLoad() {
@@ -237,6 +241,12 @@ void AreaForm::LayoutViews() {
   const int half = (w - left) / 2;
   PicRef->setGeometry(left, top, half, h - top);
   PicDef->setGeometry(left + half, top, half, h - top);
+  if (Picture1) {
+    // Centred on the boundary between the two views.
+    const QRect d = PicDef->geometry();
+    Picture1->move(d.left() - Picture1->width() / 2, d.top() + d.height() / 2 - Picture1->height() / 2);
+    Picture1->raise();
+  }
 }
 
 void AreaForm::closeEvent(QCloseEvent* event) {
@@ -309,8 +319,16 @@ void AreaForm::LeaveStartPointMode() {
 }
 
 void AreaForm::OnToolbar1Click(const QString& key) {
+  if (NavigationRunning) return;  // a move or an "enddata" run is under way
   NavigationActive = false;
-  if (key == "Parametre") {
+  Preview.NavigationActive = false;
+  if (key == "previousdata") {
+    OnPreviousData();
+  } else if (key == "nextdata") {
+    OnNextData();
+  } else if (key == "enddata") {
+    OnEndData();
+  } else if (key == "Parametre") {
     SetParamsEnabled(-1);
     ParamWindow()->SSTab1()->setCurrentIndex(1);  // "Grid parameters"
     ShowWorkWindow(WorkWindow::Parameters);
