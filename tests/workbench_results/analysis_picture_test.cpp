@@ -331,13 +331,15 @@ TEST(AnalysisPicture, ScaleLabelsAreTheRangeInCalibratedUnits) {
   SetRange(CodeU, -0.6, 1.0);
   SetRange(CodeV, -0.6, 1.0);
   SetRange(CodeE1, -0.6, 1.0);
+  SetRange(CodeE2, -0.3, 0.1);  // the fourth label is zero only up to rounding
   struct Case {
     int32_t code;
     std::array<const char*, 5> labels;
   };
   const Case cases[] = {{CodeU, {"-3.0E-1", "-1.0E-1", "1.0E-1", "3.0E-1", "5.0E-1"}},
                         {CodeV, {"-1.2E+0", "-4.0E-1", "4.0E-1", "1.2E+0", "2.0E+0"}},
-                        {CodeE1, {"-6.0E-1", "-2.0E-1", "2.0E-1", "6.0E-1", "1.0E+0"}}};
+                        {CodeE1, {"-6.0E-1", "-2.0E-1", "2.0E-1", "6.0E-1", "1.0E+0"}},
+                        {CodeE2, {"-3.0E-1", "-2.0E-1", "-1.0E-1", "0.0E+0", "1.0E-1"}}};
   AnalysisPicture pic;
   for (const Case& c : cases) {
     s.DisplayCode = c.code;

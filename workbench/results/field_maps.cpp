@@ -34,10 +34,15 @@ struct MapSpec {
   double labelFactor = 1.0;  // the scale labels' factor
 };
 
+// A label that lands on zero up to the rounding of the steps (-0.3 + 0.3
+// gives 5.6E-17) reads 0.
 void SetScaleLabels(const MinMaxPair& range, double factor, AnalysisRedraw& out) {
-  for (int k = 0; k <= 4; ++k)
-    out.scaleLabels[k] =
-        QString::fromStdString(FormatPattern(factor * (range.Min + k * (range.Max - range.Min) / 4), "0.0E+0"));
+  const double span = range.Max - range.Min;
+  for (int k = 0; k <= 4; ++k) {
+    double value = range.Min + k * span / 4;
+    if (std::fabs(value) <= 1e-9 * std::fabs(span)) value = 0;
+    out.scaleLabels[k] = QString::fromStdString(FormatPattern(factor * value, "0.0E+0"));
+  }
   out.scaleLabelsSet = true;
 }
 
