@@ -438,14 +438,18 @@ TEST_F(AnalysisTest, ReadingTheFirstFileAgainAddsNothingTwice) {
   EXPECT_DOUBLE_EQ(s.ViewSpanY, 120);
   EXPECT_TRUE(dialogs_.messages.empty());  // one gauge: no question
   EXPECT_EQ(w.FirstFileGaugesAdded, 1);
-  if (w.JaugeCtrl1) EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  if (w.JaugeCtrl1) {
+    EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  }
   Pick(w.Combo4, 1);
   Pick(w.Combo4, 0);
   dialogs_.messageAnswers.push_back(vq::MsgResult::No);
   PressOn(w.Repere, Qt::RightButton, QPoint(10, 10));
   ReleaseOn(w.Repere, Qt::RightButton, QPoint(10, 10));
   EXPECT_EQ(w.FirstFileGaugesAdded, 1);
-  if (w.JaugeCtrl1) EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  if (w.JaugeCtrl1) {
+    EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  }
   Screenshot("gauge");
 }
 

@@ -93,7 +93,7 @@ TEST_F(NavigationTest, SequentialSetOfThreeCarriesTheAreasAndClosesAfterTheLast)
   ASSERT_EQ(s.StartSolved[1], -1);
   EXPECT_EQ(s.StartDu[1], 3);
   EXPECT_EQ(s.StartDv[1], -1);
-  const int x = s.StartX[1], y = s.StartY[1];
+  const int x = s.StartX[1];
   ASSERT_TRUE(Bar1().button("nextdata").enabled());
   EXPECT_FALSE(Bar1().button("previousdata").enabled());
 

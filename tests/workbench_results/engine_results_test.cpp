@@ -110,8 +110,9 @@ TEST_F(EngineResults, ScreenshotsOfEveryDisplayOfTheTwoPercentStrain) {
   pic.view.amplificationText = "5";
   vqtest::SaveEveryDisplay(pic, "strain_code_", [&](int32_t code) {
     // Inside the result region the map hides the picture.
-    if (code != CodeMesh && code != CodeVectors && code != CodeIsostatic)
+    if (code != CodeMesh && code != CodeVectors && code != CodeIsostatic) {
       EXPECT_NE(pic.at(256, 256), initial.pixelColor(256, 256)) << code;
+    }
   });
   s.DisplayCode = CodeU;
   s.OnInitialPicture = 0;

@@ -77,7 +77,9 @@ TEST_F(SelectionFiles, FileIsWrittenByteForByteAndReadBackOnWholePixels) {
 
   // Written again from what was read, the file is the same but for the gap.
   Selection again = read.selection;
-  again.gauges.insert(again.gauges.begin() + 1, SelectionGauge{false});
+  SelectionGauge gap;
+  gap.enabled = false;
+  again.gauges.insert(again.gauges.begin() + 1, gap);
   ASSERT_TRUE(SauveAOS("plate2", again));
   EXPECT_EQ(ReadBytes(dir_ / "plate2-AOS.ini"), expected);
 }
