@@ -7,8 +7,9 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 # Line tables only (-g1): stack traces keep their file and line, and the
-# builds take a fifth less time. The sanitizer build at -O1 compiles in about
-# half the time of -O2 and still finds what it finds there.
+# builds take a fifth less time. The sanitizer build runs at -O1, the level
+# the sanitizers are commonly used at, which compiles in about half the time
+# of -O2.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
