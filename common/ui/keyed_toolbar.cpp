@@ -21,6 +21,18 @@ QIcon DrawnIcon(int size, const std::function<void(QPainter&, const QRectF&)>& d
   return QIcon(pixmap);
 }
 
+QIcon LetterIcon(int size, const QString& text, const QColor& colour, qreal penWidth) {
+  return DrawnIcon(size, [text, colour, penWidth](QPainter& p, const QRectF& r) {
+    p.setPen(QPen(colour, penWidth));
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(static_cast<int>(r.height() * 0.5));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, text);
+  });
+}
+
 // ---------------------------------------------------------------- ToolbarButton
 
 bool ToolbarButton::exists() const { return bar_ && bar_->slotAt(index_) != nullptr; }

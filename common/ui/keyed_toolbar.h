@@ -24,6 +24,7 @@
 //   bar->button(13).setEnabled(false);
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QRect>
 #include <QString>
@@ -43,6 +44,9 @@ enum class ToolStyle { Button, Check, ButtonGroup, Separator, Placeholder };
 // An icon of `size` x `size` pixels painted by `draw` on a transparent
 // square (the painter has antialiasing on; the rectangle is the square).
 QIcon DrawnIcon(int size, const std::function<void(QPainter&, const QRectF&)>& draw);
+// A drawn icon holding `text` in bold inside a rounded frame of `colour`:
+// enough to tell the buttons of a toolbar apart.
+QIcon LetterIcon(int size, const QString& text, const QColor& colour, qreal penWidth);
 
 class KeyedToolBar;
 

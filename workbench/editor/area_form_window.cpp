@@ -37,15 +37,7 @@ constexpr int kAllSelectMargin = 15;
 // Small drawn images: a letter or a shape per key, enough to tell the
 // buttons apart.
 QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
-  return vq::DrawnIcon(kIconSize, [text, colour](QPainter& p, const QRectF& r) {
-    p.setPen(QPen(colour, 1.5));
-    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(static_cast<int>(r.height() * 0.5));
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(r, Qt::AlignCenter, text);
-  });
+  return vq::LetterIcon(kIconSize, text, colour, 1.5);
 }
 
 QLabel* MakeHint(QWidget* parent, const QString& name) {

@@ -22,15 +22,7 @@ constexpr int kIconSize = 20;
 
 // Small drawn images, enough to tell the buttons apart.
 QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
-  return vq::DrawnIcon(kIconSize, [text, colour](QPainter& p, const QRectF& r) {
-    p.setPen(QPen(colour, 1.3));
-    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(static_cast<int>(r.height() * 0.5));
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(r, Qt::AlignCenter, text);
-  });
+  return vq::LetterIcon(kIconSize, text, colour, 1.3);
 }
 
 // The tool buttons that pick on the picture.
