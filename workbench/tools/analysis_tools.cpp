@@ -1,0 +1,205 @@
+// Attaching the tools to an analysis window, the hooks the window calls, and
+// what every tool shares: the extra values, the selection routines' view of
+// the window, the gauge control's access.
+#include "tools/analysis_tools.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+
+#include "core/main_form.h"
+#include "core/workbench_state.h"
+#include "jauge_host.h"
+#include "keyed_toolbar.h"
+#include "named_set_list.h"
+#include "picture_box.h"
+#include "results/new_analyse.h"
+#include "tools/gauge_control_calls.h"
+#include "tools/stress_intensity_calls.h"
+
+namespace vq::wb {
+
+namespace {
+
+constexpr const char* kToolsObjectName = "AnalysisTools";
+
+const QColor kRubberBandColour(255, 192, 192);
+const QColor kAxisColour(255, 0, 255);
+const QColor kZoomFrameColour(0, 255, 0);
+
+std::string JoinItems(const QStringList& items) {
+  return items.join(QLatin1Char('\t')).toStdString();
+}
+
+}  // namespace
+
+AnalysisTools* AnalysisTools::Attach(NewAnalyse& form) {
+  if (AnalysisTools* existing = Of(form)) return existing;
+  return new AnalysisTools(form);
+}
+
+AnalysisTools* AnalysisTools::Of(NewAnalyse& form) {
+  return form.findChild<AnalysisTools*>(QString::fromLatin1(kToolsObjectName), Qt::FindDirectChildrenOnly);
+}
+
+AnalysisTools::AnalysisTools(NewAnalyse& form) : QObject(&form), form_(form) {
+  setObjectName(QString::fromLatin1(kToolsObjectName));
+  BuildOverlays();
+  BuildMenus();
+  BuildGraphPanel();
+  FillHooks();
+
+  PictureBox* pic = form_.PicAna;
+  pic->setFocusPolicy(Qt::ClickFocus);
+  pic->installEventFilter(this);
+  connect(pic, &PictureBox::mouseDown, this,
+          [this](int button, int shift, double x, double y) { OnPicAnaMouseDown(button, shift, x, y); });
+  connect(pic, &PictureBox::mouseMove, this,
+          [this](int button, int shift, double x, double y) { OnPicAnaMouseMove(button, shift, x, y); });
+  connect(pic, &PictureBox::mouseUp, this,
+          [this](int button, int shift, double x, double y) { OnPicAnaMouseUp(button, shift, x, y); });
+}
+
+void AnalysisTools::BuildOverlays() {
+  PictureBox* pic = form_.PicAna;
+  auto make = [pic](OverlayKind kind, const char* name, const QColor& colour) {
+    Overlay* o = pic->addOverlay(kind, QString::fromLatin1(name));
+    o->setColor(colour);
+    o->hide();
+    return o;
+  };
+  Line1 = make(OverlayKind::Line, "Line1", kRubberBandColour);
+  Shape1 = make(OverlayKind::Rectangle, "Shape1", kRubberBandColour);
+  Shape3 = make(OverlayKind::Ellipse, "Shape3", kRubberBandColour);
+  Line5 = make(OverlayKind::Line, "Line5", kAxisColour);
+  MireZoomRef = make(OverlayKind::Rectangle, "MireZoomRef", kZoomFrameColour);
+}
+
+void AnalysisTools::BuildMenus() {
+  FileMNU = new QMenu(QStringLiteral("File"), &form_);
+  FileMNU->setObjectName(QStringLiteral("FileMNU"));
+  QAction* scf = FileMNU->addAction(QStringLiteral("Save Clean File"), this, [this] { OnSCFMnuClick(); });
+  scf->setObjectName(QStringLiteral("SCFMnu"));
+  QAction* suf = FileMNU->addAction(QStringLiteral("Save Universal File"), this, [this] { OnSUFMnuClick(); });
+  suf->setObjectName(QStringLiteral("SUFMnu"));
+  QAction* saf = FileMNU->addAction(QStringLiteral("Save Abaqus File"), this, [this] { OnSAFMnuClick(); });
+  saf->setObjectName(QStringLiteral("SAFMnu"));
+
+  MenuMNU = new QMenu(QStringLiteral("Menu"), &form_);
+  MenuMNU->setObjectName(QStringLiteral("MenuMNU"));
+  QAction* key = MenuMNU->addAction(QStringLiteral("Keyboard Input"), this, [this] { OnKeyMnuClick(); });
+  key->setObjectName(QStringLiteral("KeyMNU"));
+}
+
+void AnalysisTools::FillHooks() {
+  AnalysisToolHooks& h = form_.Tools;
+  h.ToolbarCommand = [this](const QString& key) { OnToolbar1Click(key); };
+  h.ComputeStressIntensity = [this] { vq::tools::ComputeStressIntensity(&form_); };
+  h.ListStressIntensity = [this](bool head) { vq::tools::AfficheKI(head, PickingExtra(1), PickingExtra(0)); };
+  h.ReadAos = [this](const std::string& name) {
+    const std::string message = LecAOS(name, GaugeAccess());
+    if (!message.empty()) ShowStatus(QString::fromStdString(message));
+  };
+  h.ListAosValues = [this](bool head) { AfficheEtTraiteAOS(head, ReadingHooks()); };
+  h.SaveAos = [this](const std::string& name) {
+    std::string message;
+    if (!SauveAOS(name, CurrentSelection(State(), GaugeAccess()), &message))
+      ShowStatus(QString::fromStdString(message));
+  };
+  h.DeleteAos = [](const std::string& name) { DeleteAOS(name); };
+}
+
+bool AnalysisTools::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == form_.PicAna && event->type() == QEvent::KeyPress) {
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (!text.isEmpty()) OnPicAnaKeyPress(text.at(0).unicode());
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+std::string AnalysisTools::PickingExtra(int kind) const {
+  QStringList items;
+  if (kind != 0) {
+    for (int i = 0; i < form_.Combo3->count(); ++i) items << form_.Combo3->itemText(i);
+  } else {
+    for (int i = 0; i < form_.List3->count(); ++i) items << form_.List3->item(i)->text();
+  }
+  return JoinItems(items);
+}
+
+int AnalysisTools::PictureHandle() const { return form_.PicAna->hDC(); }
+
+SelectionReadingHooks AnalysisTools::ReadingHooks() {
+  SelectionReadingHooks h;
+  h.extraNames = PickingExtra(1);
+  h.extraValues = PickingExtra(0);
+  h.pressTool = [this](const std::string& key) {
+    if (form_.Toolbar1) form_.Toolbar1->button(QString::fromStdString(key)).setPressed(true);
+  };
+  h.refresh = [this] { form_.PicAnaRefresh(); };
+  h.markPoint = [this](double x, double y, const std::string& text) {
+    PictureBox* pic = form_.PicAna;
+    const int width = pic->drawWidth();
+    pic->setDrawWidth(2);
+    pic->pset(x, y, Qt::black);
+    pic->setForeColor(Qt::black);
+    pic->setCurrentPos(x, y);
+    pic->print(QString::fromStdString(text), false);
+    pic->setDrawWidth(width);
+  };
+  h.drawLine = [this](double x0, double y0, double x1, double y1) {
+    PictureBox* pic = form_.PicAna;
+    const int width = pic->drawWidth();
+    pic->setDrawWidth(2);
+    pic->line(x0, y0, x1, y1, QColor(255, 0, 0));
+    pic->setDrawWidth(width);
+  };
+  h.toClipboard = [](const std::string& text) {
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+  };
+  h.beep = [] { QApplication::beep(); };
+  h.readGauges = [this](bool head) {
+    if (!form_.JaugeCtrl1) return false;
+    return vq::tools::ReadLastGaugeOnFile(*form_.JaugeCtrl1, PictureHandle(), head, PickingExtra(1),
+                                          PickingExtra(0));
+  };
+  h.computeStressIntensity = [this] { vq::tools::ComputeStressIntensity(&form_); };
+  h.status = [](const std::string& text) { ShowStatus(QString::fromStdString(text)); };
+  return h;
+}
+
+GaugeControlAccess AnalysisTools::GaugeAccess() {
+  GaugeControlAccess g;
+  if (!form_.JaugeCtrl1) return g;
+  vq::jauge::JaugeControl* control = form_.JaugeCtrl1.get();
+  g.gaugeSlots = [control] {
+    std::vector<SelectionGauge> list;
+    const int n = control->NbJauge();
+    for (int i = 1; i <= n; ++i) {
+      SelectionGauge gauge;
+      gauge.enabled = control->Enabled(i);
+      gauge.name = control->JName(i).toStdString();
+      gauge.type = control->GetInt(vq::jauge::kTypeJauge, i);
+      gauge.xdep = control->GetInt(vq::jauge::kXdep, i);
+      gauge.ydep = control->GetInt(vq::jauge::kYdep, i);
+      gauge.xarr = control->GetInt(vq::jauge::kXarr, i);
+      gauge.yarr = control->GetInt(vq::jauge::kYarr, i);
+      list.push_back(gauge);
+    }
+    return list;
+  };
+  g.deleteAll = [control] { control->DeleteAll(); };
+  g.add = [this, control](const SelectionGauge& gauge) {
+    const QString name = QString::fromStdString(gauge.name);
+    control->Add(PictureHandle(), static_cast<int>(gauge.type), static_cast<double>(gauge.xdep),
+                 static_cast<double>(gauge.ydep), static_cast<double>(gauge.xarr), static_cast<double>(gauge.yarr),
+                 name.isEmpty() ? nullptr : &name);
+  };
+  return g;
+}
+
+}  // namespace vq::wb

@@ -1,0 +1,155 @@
+// The analysis tools attached to one analysis window: the picking on its
+// field picture, the gauges, points, profiles, rectangles, forming-limit and
+// crack lines drawn there, the view gestures (zoom, pan, user axis), the
+// toolbar's commands, the sequence player, the screen captures, the
+// finite-element export commands and the graph panel beside the field.
+//
+// One AnalysisTools lives per window, as the window's child: Attach builds
+// it, lays its overlays and menus over the window's controls and fills the
+// window's AnalysisToolHooks, so that the window's own steps (loading,
+// quantity list, toolbar) reach the tools. The class's routines are spread
+// over one file per concern:
+//   analysis_tools.cpp         attaching, hooks, shared helpers
+//   analysis_picking.cpp       press, move, release, keys, menus, typed point
+//   view_gestures.cpp          zoom, pan and user-axis drawing
+//   selection_picking.cpp      point, line profile and rectangle releases
+//   gauge_picking.cpp          slider, linear gauge and rosette releases
+//   analysis_line_picking.cpp  forming-limit line, diagram marker, crack line
+//   toolbar_commands.cpp       the toolbar's click, tools and their tables
+//   sequence_player.cpp        steps through the sequence and the player
+//   screen_capture.cpp         captures to the clipboard and to BMP files
+//   export_commands.cpp        the "File" menu's three exports
+//   analysis_graph.cpp         the graph panel in the window
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <string>
+
+#include "tools/selection_file.h"
+#include "tools/values_over_selection.h"
+
+class QImage;
+class QMenu;
+
+namespace vq {
+class Overlay;
+}
+
+namespace vq::tools {
+class GraphPanel;
+}
+
+namespace vq::wb {
+
+class NewAnalyse;
+
+// Which of the two analysis lines the "CLF" tool draws.
+enum class AnalysisLineKinds { FlcLine, CrackLine };
+
+class AnalysisTools : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds the tools for `form` (before its OnFormLoad), owned by the form.
+  static AnalysisTools* Attach(NewAnalyse& form);
+  // The tools of a window, nullptr when none are attached.
+  static AnalysisTools* Of(NewAnalyse& form);
+
+  NewAnalyse& Form() const { return form_; }
+
+  // ---- shared (analysis_tools.cpp)
+  // The extra-value names (kind non-zero) or the displayed file's extra
+  // values (kind 0), joined by tabs; "" when there are none.
+  std::string PickingExtra(int kind) const;
+  // What the selection routines need of this window.
+  SelectionReadingHooks ReadingHooks();
+  // The window's gauge control as the selection files reach it (empty
+  // functions when the control could not be loaded).
+  GaugeControlAccess GaugeAccess();
+  // The device handle the gauge control draws on (the field picture's).
+  int PictureHandle() const;
+
+  // ---- picking on the field picture (analysis_picking.cpp)
+  // The press and move handlers round x and y and pass them back.
+  void OnPicAnaMouseDown(int button, int shift, double& x, double& y);
+  void OnPicAnaMouseMove(int button, int shift, double& x, double& y);
+  void OnPicAnaMouseUp(int button, int shift, double x, double y);
+  void OnPicAnaKeyPress(int key);
+  void OnKeyMnuClick();
+  AnalysisLineKinds AnalysisLineKind = AnalysisLineKinds::FlcLine;
+
+  // Overlays over the field picture and the graph, hidden at the start.
+  vq::Overlay* Line1 = nullptr;        // line rubber band, forming-limit section
+  vq::Overlay* Shape1 = nullptr;       // rosette and rectangle rubber band
+  vq::Overlay* Shape3 = nullptr;       // zone of the crack being drawn
+  vq::Overlay* Line5 = nullptr;        // user axis being drawn
+  vq::Overlay* MireZoomRef = nullptr;  // zoom and pan frame
+  // Popup menus of the picture: "File" (the exports) and "Menu" ("Keyboard Input").
+  QMenu* FileMNU = nullptr;
+  QMenu* MenuMNU = nullptr;
+
+  // ---- view gestures (view_gestures.cpp)
+  void StartAxis(double x, double y);
+  void MoveAxis(double x, double y);
+  void EndAxis(double x, double y);
+  void StartZoom(double x, double y);
+  void MoveZoom(double x, double y);
+  void EndZoom(double x, double y);
+  void StartPan(double x, double y);
+  void MovePan(double x, double y);
+  void EndPan(double x, double y);
+  double ZoomWidth = 0, ZoomHeight = 0, ZoomFactor = 1, ZoomLastY = 0;
+  double ZoomPressX = 0, ZoomPressY = 0;  // the press point of a zoom or pan
+
+  // ---- point, line profile and rectangle (selection_picking.cpp)
+  void ReleasePoint(double x, double y);
+  void ReleaseTrait(double x, double y);
+  void ReleaseRectangle(double x, double y);
+
+  // ---- gauges (gauge_picking.cpp)
+  void ReleaseGaugeTool(double x, double y);
+
+  // ---- analysis lines (analysis_line_picking.cpp)
+  void ReleaseFlcLine(double x, double y);
+  void ReleaseCrackLine(double x, double y);
+  void PlaceDiagramMarker(double x, double y);
+
+  // ---- toolbar (toolbar_commands.cpp)
+  void OnToolbar1Click(const QString& key);
+
+  // ---- sequence player (sequence_player.cpp)
+  void StepInitial();
+  void StepPrevious();
+  void StepNext();
+  void StepFinal();
+  void RunSequence();
+
+  // ---- screen captures (screen_capture.cpp)
+  void Film();
+  void Film2();
+
+  // ---- finite-element exports (export_commands.cpp)
+  void OnSCFMnuClick();
+  void OnSUFMnuClick();
+  void OnSAFMnuClick();
+
+  // ---- graph panel (analysis_graph.cpp)
+  // Builds the panel into the window's graph place.
+  void BuildGraphPanel();
+  vq::tools::GraphPanel* Graph = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit AnalysisTools(NewAnalyse& form);
+  void BuildOverlays();
+  void BuildMenus();
+  void FillHooks();
+
+  NewAnalyse& form_;
+};
+
+}  // namespace vq::wb
