@@ -66,6 +66,12 @@ TEST_F(SelectionPicking, PointsAddRowsAndTheLastIsTheSelection) {
   EXPECT_EQ(s.AosY[1], 50);
   if (Info* info = Collector()) info->grab().save(QString::fromStdString((dir_ / "collector_rows.png").string()));
 
+  // With the forming-limit diagram shown a click is the diagram's, not the point's.
+  s.DisplayCode = CodeFlcDiagram;
+  Click(120, 100);
+  EXPECT_EQ(CollectorText(), start + *first + *second);
+  s.DisplayCode = CodeU;
+
   // No value outside the result: no row, and "temp" keeps no point.
   Click(10, 10);
   EXPECT_EQ(CollectorText(), start + *first + *second);
@@ -88,11 +94,7 @@ TEST_F(SelectionPicking, ProfilesAccumulateUnderTheirHeads) {
   EXPECT_EQ(s.NboxAOS, 0);
   EXPECT_FALSE(tools_->Line1->isVisible());
 
-  Press(50, 60);
-  Move(140, 60);
-  EXPECT_TRUE(tools_->Line1->isVisible());
-  Screenshot("profile_drawn");
-  Release(140, 60);
+  Drag(50, 60, 140, 60);
   EXPECT_FALSE(tools_->Line1->isVisible());
   const std::string extras = tools_->PickingExtra(0);
   const std::vector<std::string> across = ProfileRows(s, extras, 50, 60, 140, 60, ResultSampler());
@@ -120,6 +122,27 @@ TEST_F(SelectionPicking, ProfilesAccumulateUnderTheirHeads) {
   EXPECT_EQ(s.AosX[1], 120);
   EXPECT_EQ(s.AosY[1], 40);
   EXPECT_EQ(s.AosY[2], 120);
+}
+
+// While the profile is drawn its rubber band shows over the field, on
+// screen and not in the picture; the release leaves the profile drawn in
+// light red in the picture and the band gone.
+TEST_F(SelectionPicking, ProfileBeingDrawnShowsItsRubberBand) {
+  NewAnalyse& w = OpenPicking(Result("band.res", kA, kD));
+  State().ViewZoom *= 3;  // three screen pixels per picture pixel
+  w.PicAnaRefresh();
+  UseTool(PickTrait);
+  Press(50, 60);
+  Move(140, 100);
+  const QColor band(255, 192, 192);
+  const QPointF middle = w.PicAna->toPixel(95, 80);
+  EXPECT_EQ(w.PicAna->grabImage(true).pixelColor(middle.toPoint()), band);
+  EXPECT_NE(w.PicAna->grabImage(false).pixelColor(middle.toPoint()), band) << "an overlay, not in the picture";
+  Screenshot("profile_drawn");
+  Release(140, 100);
+  EXPECT_FALSE(tools_->Line1->isVisible());
+  EXPECT_EQ(w.PicAna->grabImage(true).pixelColor(middle.toPoint()), QColor(255, 0, 0));
+  Screenshot("profile_done");
 }
 
 TEST_F(SelectionPicking, RectangleGridGoesToTheClipboardFromEitherCorner) {

@@ -65,7 +65,6 @@ TEST_P(Zoom, FactorFollowsThePointer) {
   EXPECT_NEAR(after.top + after.height / 2, before.top + before.height / 2, 1e-9);
   EXPECT_GT(w.RefreshCount, refreshes) << "the field is redrawn";
   EXPECT_EQ(CollectorText(), table) << "a zoom picks nothing";
-  if (c.factor == 2.0) Screenshot("zoomed_field");
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, Zoom, ::testing::ValuesIn(kZooms),
@@ -97,6 +96,47 @@ TEST_F(PickingTest, PanMovesThePictureWithThePointer) {
     EXPECT_FALSE(tools_->MireZoomRef->isVisible());
     EXPECT_FALSE(tools_->Shape1->isVisible()) << "no rectangle on the way";
   }
+}
+
+// Under the forming-limit determination the section line goes while the
+// view moves and comes back on the section afterwards.
+TEST_F(PickingTest, SectionLineHiddenWhileTheViewMoves) {
+  OpenPicking(Result("section.res"));
+  WorkbenchState& s = State();
+  s.DisplayCode = CodeFlcDetermination;
+  s.FlcSectionStart = {60, 50};
+  s.FlcSectionEnd = {140, 110};
+  tools_->Line1->setLine(60, 50, 140, 110);
+  tools_->Line1->show();
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+    Press(120, 100, button, Qt::ControlModifier);
+    EXPECT_TRUE(tools_->Line1->isVisible());
+    Move(120, 130, button, Qt::ControlModifier);
+    EXPECT_FALSE(tools_->Line1->isVisible());
+    Release(120, 130, button, Qt::ControlModifier);
+    EXPECT_TRUE(tools_->Line1->isVisible());
+    EXPECT_EQ(tools_->Line1->x1(), 60);
+    EXPECT_EQ(tools_->Line1->y2(), 110);
+  }
+}
+
+// The field brought to the middle of the view by a pan, then magnified
+// twice by a zoom: it keeps the middle and shows twice as large.
+TEST_F(PickingTest, PanAndZoomMagnifyTheField) {
+  NewAnalyse& w = OpenPicking(Result("magnified.res"));
+  const vq::PictureBox* pic = w.PicAna;
+  const QPoint middle(pic->width() / 2, pic->height() / 2);
+  PressPixel(PixelOf(100, 80), Qt::LeftButton, Qt::ControlModifier);
+  MovePixel(middle, Qt::LeftButton, Qt::ControlModifier);
+  ReleasePixel(middle, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(PixelOf(100, 80), middle);
+  PressPixel(QPoint(40, 40), Qt::RightButton, Qt::ControlModifier);
+  MovePixel(QPoint(40, 340), Qt::RightButton, Qt::ControlModifier);
+  ReleasePixel(QPoint(40, 340), Qt::RightButton, Qt::ControlModifier);
+  EXPECT_NEAR(pic->toPixelX(100), middle.x(), 1.0) << "the middle of the view stays";
+  EXPECT_NEAR(pic->toPixelY(80), middle.y(), 1.0);
+  EXPECT_NEAR(pic->toPixelX(200) - pic->toPixelX(0), 400, 1e-6) << "200 picture pixels over 400 screen pixels";
+  Screenshot("zoomed_field");
 }
 
 class UserAxis : public PickingTest {
@@ -160,6 +200,10 @@ TEST_F(UserAxis, ClickWithoutADragIsIgnored) {
   const int loads = w.LoadCount;
   Press(100, 100);
   Release(100, 100);
+  // Nor does a drag begun beside the picture.
+  Press(-5, 100);
+  Move(100, 130);
+  Release(100, 130);
   EXPECT_EQ(s.AxisAngle, 0);
   EXPECT_EQ(s.AxisCos2, 1);
   EXPECT_EQ(s.AxisPickMode, -1);
