@@ -297,5 +297,27 @@ TEST_F(TypedPoint, RefusesWhatIsNotAPointInUnits) {
   EXPECT_EQ(CollectorText(), start);
 }
 
+// An input box answered after the window was closed: nothing is read.
+TEST_F(TypedPoint, WindowClosedWhileTheBoxIsOpen) {
+  struct ClosingService : vq::ScriptedDialogService {
+    std::function<void()> close;
+    std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override {
+      close();
+      return QStringLiteral("60, 50");
+    }
+  } service;
+  service.close = [this] {
+    window_.reset();
+    tools_ = nullptr;
+  };
+  vq::ScopedDialogService scope(&service);
+  OpenPicking(Result("gone.res"));
+  UseTool(PickPoint);
+  AnalysisTools* tools = tools_;
+  tools->OnKeyMnuClick();
+  EXPECT_EQ(window_, nullptr);
+  EXPECT_EQ(State().NboxAOS, 0);
+}
+
 }  // namespace
 }  // namespace tools_test

@@ -3,6 +3,8 @@
 // left button), and user axis 1 drawn on the picture after the request on
 // the axes symbol, which turns the components read on the known field
 // (u = 0.01 (x - 100), v = -0.005 (y - 80)).
+#include <QTimer>
+
 #include "picking_fixture.h"
 
 namespace tools_test {
@@ -215,6 +217,19 @@ TEST_F(UserAxis, ClickWithoutADragIsIgnored) {
   Drag(100, 100, 100, 130);
   EXPECT_NEAR(s.AxisAngle, 1.57, 1e-12);
   EXPECT_EQ(CollectorText(), table);
+}
+
+// The window closed while the axis's release reads the result again: the
+// release touches nothing of it afterwards.
+TEST_F(UserAxis, WindowClosedDuringTheReadingAgain) {
+  NewAnalyse& w = OpenPicking(Result("closed.res"));
+  AskForAxis(w);
+  Press(100, 100);
+  Move(110, 110);
+  QTimer::singleShot(0, [this] { window_.reset(); });
+  Release(110, 110);
+  EXPECT_EQ(window_, nullptr);
+  EXPECT_NEAR(State().AxisAngle, 0.78, 1e-12);
 }
 
 // With axis 1 drawn at 45 degrees (0.78 radians once cut), the point tool

@@ -7,6 +7,7 @@
 // Ctrl held, the zoom and the pan take any point. A release acts only when
 // its press was taken: a drag started outside the picture does nothing.
 #include <QMenu>
+#include <QPointer>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -244,8 +245,9 @@ void AnalysisTools::OnPicAnaKeyPress(int key) {
 // point: the user is told why.
 void AnalysisTools::OnKeyMnuClick() {
   WorkbenchState& s = State();
+  QPointer<AnalysisTools> self(this);  // the input box runs the event loop: the window may close meanwhile
   const std::optional<QString> answer = vq::Dialogs().inputBox(&form_, kKeyboardPrompt, kKeyboardTitle, {});
-  if (!answer || answer->isEmpty()) return;
+  if (!self || !answer || answer->isEmpty()) return;
   const std::vector<std::string> parts = vq::SplitText(answer->toStdString(), ",");
   const std::optional<double> ux = parts.size() == 2 ? TypedNumber(parts[0]) : std::nullopt;
   const std::optional<double> uy = parts.size() == 2 ? TypedNumber(parts[1]) : std::nullopt;

@@ -5,6 +5,7 @@
 // picture is seen (the redraw divides the view's spans by it) and the
 // scale's left and top fix where. The zoom keeps the centre of the visible
 // area; the pan brings the picture point under the press to the release.
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +71,11 @@ void AnalysisTools::EndAxis(double x, double y) {
   s.AxisAngle = Fix(a * 100) / 100;
   s.AxisCos2 = std::cos(2 * s.AxisAngle);
   s.AxisSin2 = std::sin(2 * s.AxisAngle);
+  // The load yields to the event loop: the window, and these tools with it,
+  // may be gone when it returns.
+  QPointer<NewAnalyse> form(&form_);
   form_.LecRes(s.StepIndex, s.KeepMinMax);
+  if (!form) return;
   form_.AfficheRepere();
   form_.PicAnaRefresh();
   Line5->hide();
