@@ -90,6 +90,8 @@ TEST_F(SequencePlayerTest, StepsGiveOneCrackRowAndOneGaugeRowPerFile) {
   EXPECT_NEAR(epsi11b, 100 * (0.02 + 0.02 * 0.02 / 2), 0.1);
   EXPECT_NEAR(epsi11c, 100 * (0.03 + 0.03 * 0.03 / 2), 0.1);
 
+  Collector()->grab().save(QString::fromStdString((dir_ / "collector_after_steps.png").string()));
+
   // Beyond the end nothing is loaded or listed.
   const int loads = w.LoadCount;
   const std::string text = CollectorText();
@@ -108,6 +110,22 @@ TEST_F(SequencePlayerTest, StepsGiveOneCrackRowAndOneGaugeRowPerFile) {
   ClickTool("Initial");
   EXPECT_EQ(w.LoadCount, loads + 1) << "the first file shown already: nothing is loaded";
   Screenshot("steps_with_rosette_and_crack");
+}
+
+TEST_F(SequencePlayerTest, TheGaugeOfTheFirstFileIsListedOncePerVisit) {
+  Result("a.res", 0.01, -0.005, 0,
+         {"[GAGES]", "  Number=1", "  name1=R1", "  type1=1", "  xdep1=60", "  ydep1=60", "  xarr1=100", "  yarr1=100"});
+  Result("b.res", 0.02);
+  NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don"}));
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << "the first load lists the file's gauge";
+  ClickTool("NextFile");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res"}));
+  ClickTool("PreviousFile");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << "the load starts the table again, the step adds no row";
+  ClickTool("Run");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res"})) << CollectorText();
+  EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
 }
 
 TEST_F(SequencePlayerTest, APointIsReadOnEveryFileOfEveryStep) {

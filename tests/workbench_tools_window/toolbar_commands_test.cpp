@@ -149,6 +149,21 @@ TEST_F(ToolbarCommandsTest, TheFormingLimitLeavesTheCollectorAsItWas) {
   EXPECT_EQ(tools_->AnalysisLineKind, AnalysisLineKinds::CrackLine);
 }
 
+TEST_F(ToolbarCommandsTest, TheLineMenuClosedWithoutAChoiceKeepsTheTool) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  ClickTool("point");
+  const std::string text = CollectorText();
+  ClickTool("CLF");
+  QMenu* menu = tools_->LineMNU;
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  EXPECT_EQ(w.Toolbar1->button("CLF").pressed(), true);
+  QTest::keyClick(menu, Qt::Key_Escape);
+  EXPECT_TRUE(WaitFor([&] { return w.Toolbar1->button("point").pressed(); }));
+  EXPECT_FALSE(w.Toolbar1->button("CLF").pressed());
+  EXPECT_EQ(State().PickMode, PickPoint);
+  EXPECT_EQ(CollectorText(), text);
+}
+
 TEST_F(ToolbarCommandsTest, ParametersAreShownReadOnly) {
   OpenWithTools(Result("one.res"));
   ClickTool("Parametre");

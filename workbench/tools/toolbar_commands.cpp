@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 #include <string>
 
 #include "core/data_collector.h"
@@ -52,6 +53,23 @@ int32_t GaugeTypeOfTool(const QString& key) {
   return vq::tools::kLinearGauge;
 }
 
+// The tool button of the picking mode pressed, or none.
+void PressButtonOfMode(NewAnalyse& form, int32_t mode) {
+  if (!form.Toolbar1) return;
+  const char* key = nullptr;
+  switch (mode) {
+    case PickAnalysisLine: key = "CLF"; break;
+    case PickPoint: key = "point"; break;
+    case PickTrait: key = "trait"; break;
+    case PickRectangle: key = "rectangle"; break;
+    case PickSlider: key = "slider"; break;
+    case PickJauge: key = "jauge"; break;
+    case PickRosette: key = "rosette"; break;
+    default: return form.ReleasePickButtons();
+  }
+  form.Toolbar1->button(key).setPressed(true);
+}
+
 int32_t ModeOfTool(const QString& key) {
   if (key == "point") return PickPoint;
   if (key == "trait") return PickTrait;
@@ -80,6 +98,11 @@ void AnalysisTools::OnToolbar1Click(const QString& key) {
       QAction* crack = LineMNU->addAction(QStringLiteral("Crack line"), this,
                                           [this] { ChooseAnalysisLine(AnalysisLineKinds::CrackLine); });
       crack->setObjectName(QStringLiteral("CrackLineMnu"));
+      // The click pressed "CLF"; a menu closed without a choice leaves the
+      // tool that was chosen, and its button, as they were.
+      connect(LineMNU, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] { PressButtonOfMode(form_, State().PickMode); });
+      });
     }
     QPoint at = QCursor::pos();
     if (form_.Toolbar1) {
