@@ -231,6 +231,7 @@ TEST_F(SequencePlayerTest, ClosingTheWindowDuringARunStopsIt) {
   EXPECT_EQ(w.LoadCount, loads + 1);
   EXPECT_EQ(State().SequenceRunning, 0);
   EXPECT_EQ(State().StepIndex, 1);
+  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
 }
 
 TEST_F(SequencePlayerTest, DeletingTheWindowDuringARunTouchesNothingOfIt) {

@@ -38,6 +38,8 @@ class WindowWatch {
  public:
   explicit WindowWatch(AnalysisTools& tools) : tools_(&tools), shown_(tools.Form().isVisible()) {}
   bool alive() const { return !tools_.isNull() && (!shown_ || tools_->Form().isVisible()); }
+  // The window closed but not deleted (yet).
+  AnalysisTools* closedTools() const { return tools_.data(); }
 
  private:
   QPointer<AnalysisTools> tools_;
@@ -181,20 +183,19 @@ void AnalysisTools::RunSequence() {
   s.SequenceRunning = -1;
   SetRunImage(form, kRunningImage);
   const int32_t last = std::max<int32_t>(1, s.SeqCount);
+  // A window that was closed (and is not deleted yet) gets its idle button.
+  const auto endClosed = [&s, &watch] {
+    s.SequenceRunning = 0;
+    if (AnalysisTools* tools = watch.closedTools()) SetRunImage(tools->Form(), kRunIdleImage);
+  };
   for (;;) {
     // A step list click during a yield may have moved the index.
     s.StepIndex = std::clamp<int32_t>(s.StepIndex, 1, last);
     const LoadListed listed = LoadFile(*this, s.StepIndex);
-    if (!listed.alive || !busy.yield() || !watch.alive()) {
-      s.SequenceRunning = 0;
-      return;
-    }
+    if (!listed.alive || !busy.yield() || !watch.alive()) return endClosed();
     // A run does not compute the crack's factors again; only a crack that
     // is the working selection gives its row.
-    if (!RestoreSelection(listed.selection, listed.crack)) {
-      s.SequenceRunning = 0;
-      return;
-    }
+    if (!RestoreSelection(listed.selection, listed.crack)) return endClosed();
     if (s.SequenceRunning == 0) {
       form.PicAnaRefresh();
       return;
