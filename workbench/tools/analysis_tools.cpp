@@ -113,6 +113,8 @@ void AnalysisTools::FillHooks() {
       ShowStatus(QString::fromStdString(message));
   };
   h.DeleteAos = [](const std::string& name) { DeleteAOS(name); };
+  h.InitAos = [this] { InitAos(); };
+  CountListings();
 }
 
 bool AnalysisTools::eventFilter(QObject* watched, QEvent* event) {

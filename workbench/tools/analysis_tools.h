@@ -123,6 +123,22 @@ class AnalysisTools : public QObject {
 
   // ---- toolbar (toolbar_commands.cpp)
   void OnToolbar1Click(const QString& key);
+  // A picking tool chosen by its key ("point", "trait", "rectangle",
+  // "slider", "jauge", "rosette"): the picture without gauges or selection,
+  // the tool's mode, and its table started in the data collector.
+  void ChooseTool(const QString& key);
+  // The analysis line of "CLF": the forming-limit line leaves the data
+  // collector as it is; the crack line starts the stress-intensity table.
+  void ChooseAnalysisLine(AnalysisLineKinds kind);
+  // The parameters of the displayed result, shown read-only.
+  void ShowParametersReadOnly();
+  // What "CLF" offers at its button: "Forming limit line", "Crack line".
+  QMenu* LineMNU = nullptr;
+  // Rows the window's hooks have listed (the stress-intensity row of a file,
+  // the values of the selection), so that a step adds no second row to
+  // what the load of its file has listed itself.
+  int StressIntensityListings = 0;
+  int SelectionListings = 0;
 
   // ---- sequence player (sequence_player.cpp)
   void StepInitial();
@@ -130,6 +146,26 @@ class AnalysisTools : public QObject {
   void StepNext();
   void StepFinal();
   void RunSequence();
+  // After a file's load: the crack's stress-intensity row (StepKi), then the
+  // working selection read back with its values (RestoreSelection); each
+  // adds nothing that the load of the file has listed itself. False when
+  // the window was closed meanwhile: the caller touches nothing more.
+  bool StepKi(bool loadListedCrack, bool& crackRowGiven);
+  bool RestoreSelection(bool loadListedSelection, bool crackRowGiven);
+  // Has the window's listing hooks count their rows (StressIntensityListings,
+  // SelectionListings); called once the hooks are filled.
+  void CountListings();
+
+  // ---- areas of selection (aos_names.cpp)
+  // The stored names from [AOS] of the configuration file into the name box
+  // Combo1 (once, at the window's load).
+  void InitAos();
+  // The box's text stored as a named selection (Enter in the box, "SaveAOS").
+  void StoreNamedAosFromBox();
+  void OnCombo1Click(int index);
+  void OnCombo1Delete();
+  void OnCombo1Change();
+  vq::NamedSetList AosNames{std::string(), "AOS"};
 
   // ---- screen captures (screen_capture.cpp)
   void Film();

@@ -1,19 +1,151 @@
 // The analysis toolbar's click: the picking tools with their tables, the
-// analysis line, saving the selection, the parameters.
-#include <algorithm>
+// analysis line, saving the selection, the parameters, and the keys that
+// belong to the sequence player and the captures.
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
+#include <string>
 
+#include "core/data_collector.h"
+#include "core/params_form.h"
+#include "core/work_windows.h"
 #include "core/workbench_state.h"
+#include "jauge_host.h"
+#include "keyed_toolbar.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
+#include "tools/gauge_reading.h"
+#include "tools/rectangle_grid.h"
+#include "tools/selection_values.h"
+#include "tools/stress_intensity.h"
 
 namespace vq::wb {
 
+namespace {
+
+// The picture shows the field without gauges or selection marks (deleting
+// the gauges clears the picture and has it redrawn), no selection point is
+// left, and the tool's mode holds.
+void PrepareTool(NewAnalyse& form, int32_t mode) {
+  WorkbenchState& s = State();
+  if (form.JaugeCtrl1 && form.JaugeCtrl1->NbJauge() != 0) {
+    form.JaugeCtrl1->DeleteAll();
+  } else {
+    form.PicAnaRefresh();
+  }
+  s.NboxAOS = 0;
+  s.PickMode = mode;
+}
+
+// The collector shown with a new table of the chosen tool.
+void StartToolTable(const std::string& title, const std::string& heads) {
+  WorkbenchState& s = State();
+  ShowInfo();
+  s.CollectorTitle = title;
+  s.CollectorHeads = heads;
+  ResetCollector();
+}
+
+int32_t GaugeTypeOfTool(const QString& key) {
+  if (key == "slider") return vq::tools::kSliderGauge;
+  if (key == "rosette") return vq::tools::kRosetteGauge;
+  return vq::tools::kLinearGauge;
+}
+
+// The tool button of the picking mode pressed, or none.
+void PressButtonOfMode(NewAnalyse& form, int32_t mode) {
+  if (!form.Toolbar1) return;
+  const char* key = nullptr;
+  switch (mode) {
+    case PickAnalysisLine: key = "CLF"; break;
+    case PickPoint: key = "point"; break;
+    case PickTrait: key = "trait"; break;
+    case PickRectangle: key = "rectangle"; break;
+    case PickSlider: key = "slider"; break;
+    case PickJauge: key = "jauge"; break;
+    case PickRosette: key = "rosette"; break;
+    default: return form.ReleasePickButtons();
+  }
+  form.Toolbar1->button(key).setPressed(true);
+}
+
+int32_t ModeOfTool(const QString& key) {
+  if (key == "point") return PickPoint;
+  if (key == "trait") return PickTrait;
+  if (key == "rectangle") return PickRectangle;
+  if (key == "slider") return PickSlider;
+  if (key == "jauge") return PickJauge;
+  return PickRosette;
+}
+
+}  // namespace
+
 void AnalysisTools::OnToolbar1Click(const QString& key) {
-  const WorkbenchState& s = State();
-  if (key == "Initial") return form_.GoToStep(1);
-  if (key == "PreviousFile") return form_.GoToStep(std::max(1, s.StepIndex - 1));
-  if (key == "NextFile") return form_.GoToStep(std::min(s.SeqCount, s.StepIndex + 1));
-  if (key == "Final") return form_.GoToStep(s.SeqCount);
+  if (key == "Final") return StepFinal();
+  if (key == "Initial") return StepInitial();
+  if (key == "NextFile") return StepNext();
+  if (key == "PreviousFile") return StepPrevious();
+  if (key == "SaveAOS") return StoreNamedAosFromBox();
+  if (key == "CLF") {
+    // Which of the two lines: the menu at the button; its items choose.
+    if (!LineMNU) {
+      LineMNU = new QMenu(QStringLiteral("CLF"), &form_);
+      LineMNU->setObjectName(QStringLiteral("LineMNU"));
+      QAction* flc = LineMNU->addAction(QStringLiteral("Forming limit line"), this,
+                                        [this] { ChooseAnalysisLine(AnalysisLineKinds::FlcLine); });
+      flc->setObjectName(QStringLiteral("FlcLineMnu"));
+      QAction* crack = LineMNU->addAction(QStringLiteral("Crack line"), this,
+                                          [this] { ChooseAnalysisLine(AnalysisLineKinds::CrackLine); });
+      crack->setObjectName(QStringLiteral("CrackLineMnu"));
+      // The click pressed "CLF"; a menu closed without a choice leaves the
+      // tool that was chosen, and its button, as they were.
+      connect(LineMNU, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] { PressButtonOfMode(form_, State().PickMode); });
+      });
+    }
+    QPoint at = QCursor::pos();
+    if (form_.Toolbar1) {
+      const QRect r = form_.Toolbar1->button("CLF").rect();
+      if (!r.isEmpty()) at = form_.Toolbar1->mapToGlobal(r.bottomLeft());
+    }
+    LineMNU->popup(at);
+    return;
+  }
+  if (key == "point" || key == "slider" || key == "jauge" || key == "rosette" || key == "trait" ||
+      key == "rectangle")
+    return ChooseTool(key);
+  if (key == "Parametre") return ShowParametersReadOnly();
+  if (key == "Run") return RunSequence();
+  if (key == "Film") return Film();
+  if (key == "Film2") return Film2();
+}
+
+void AnalysisTools::ChooseTool(const QString& key) {
+  WorkbenchState& s = State();
+  const int32_t mode = ModeOfTool(key);
+  const bool gauge = mode == PickSlider || mode == PickJauge || mode == PickRosette;
+  PrepareTool(form_, mode);
+  if (gauge) s.PickGaugeType = GaugeTypeOfTool(key);
+  const std::string extraNames = PickingExtra(1);
+  if (mode == PickPoint) return StartToolTable(PointTitle(s), PointHeads(s, extraNames));
+  if (mode == PickTrait) return StartToolTable(ProfileTitle(s), ProfileHeads(s, extraNames));
+  if (mode == PickRectangle) return StartToolTable(RectangleGridTitle(s), RectangleGridLegend());
+  StartToolTable(vq::tools::GaugeTableTitle(s), vq::tools::GaugeTableHeads(s, s.PickGaugeType, extraNames));
+}
+
+void AnalysisTools::ChooseAnalysisLine(AnalysisLineKinds kind) {
+  WorkbenchState& s = State();
+  PrepareTool(form_, PickAnalysisLine);
+  AnalysisLineKind = kind;
+  if (form_.Toolbar1) form_.Toolbar1->button("CLF").setPressed(true);
+  if (kind == AnalysisLineKinds::CrackLine)
+    StartToolTable(vq::tools::StressIntensityTitle(s), vq::tools::StressIntensityHeads(s, PickingExtra(1)));
+}
+
+void AnalysisTools::ShowParametersReadOnly() {
+  SetParamsEnabled(0);
+  ShowWorkWindow(WorkWindow::Parameters);
 }
 
 }  // namespace vq::wb

@@ -1,0 +1,190 @@
+// The name box Combo1 of stored selections and the toolbar's "SaveAOS": the
+// names of [AOS] in the configuration file, storing under a typed name
+// (blank, listed, new, refused), picking a stored selection back, removing
+// a name.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <fstream>
+#include <sstream>
+
+#include "commands_fixture.h"
+#include "profile.h"
+
+namespace tools_test {
+namespace {
+
+class AosNamesTest : public CommandsTest {
+ protected:
+  std::string Ini() const { return (dir_ / "dazeve.ini").string(); }
+  vq::Profile IniProfile() const {
+    vq::Profile p;
+    p.Load(Ini());
+    return p;
+  }
+  static std::string FileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path AosFile(const std::string& name) const { return dir_ / (name + "-AOS.ini"); }
+
+  // The user types `text` into the name box and presses Enter.
+  void TypeAndEnter(const QString& text) {
+    QLineEdit* edit = window_->Combo1->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (text.isEmpty()) edit->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  // The box's text replaced, then the toolbar's save button.
+  void SaveAs(const QString& text) {
+    window_->Combo1->setEditText(text);
+    ClickTool("SaveAOS");
+  }
+  // One point of selection at (x, y).
+  static void OnePoint(double x, double y) {
+    WorkbenchState& s = State();
+    s.NboxAOS = 1;
+    s.AosX[1] = x;
+    s.AosY[1] = y;
+  }
+  QStringList BoxItems() const {
+    QStringList items;
+    for (int i = 0; i < window_->Combo1->count(); ++i) items << window_->Combo1->itemText(i);
+    return items;
+  }
+  // A click on item `index` of the box's open list.
+  void PickItem(int index) {
+    QComboBox* box = window_->Combo1;
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
+    const QRect r = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    WaitFor([&] { return !view->isVisible(); });
+  }
+};
+
+TEST_F(AosNamesTest, TheBoxShowsTheStoredNamesAndItsPrompt) {
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(Ini(), {"[AOS]", "NUMBEROFAOS=3", "NAME1=plate", "NAME3=hole"}));
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  EXPECT_EQ(BoxItems(), QStringList({"plate", "hole"})) << "a missing NAME2 is skipped";
+  EXPECT_EQ(w.Combo1->currentText(), "Give a name to  the AOS");
+  EXPECT_TRUE(w.Toolbar1->button("SaveAOS").enabled()) << "the text set by the program is a change";
+}
+
+TEST_F(AosNamesTest, SaveAosStoresBlankListedAndNewNames) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  OnePoint(40, 50);
+  SaveAs(QString());
+  EXPECT_EQ(BoxItems(), QStringList({"Default"}));
+  EXPECT_EQ(w.Combo1->currentIndex(), 0);
+  EXPECT_TRUE(fs::exists(AosFile("Default")));
+  EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 1);
+  EXPECT_EQ(IniProfile().GetString("AOS", "NAME1", ""), "Default");
+
+  TypeAndEnter(QStringLiteral("plate"));
+  EXPECT_EQ(BoxItems(), QStringList({"plate", "Default"}));
+  const std::string iniBefore = FileText(Ini());
+
+  // A listed name: its file is written again, nothing else changes.
+  OnePoint(71, 33);
+  SaveAs(QStringLiteral("plate"));
+  EXPECT_EQ(BoxItems(), QStringList({"plate", "Default"}));
+  EXPECT_EQ(FileText(Ini()), iniBefore);
+  const std::string plate = FileText(AosFile("plate"));
+  EXPECT_NE(plate.find("x-1=0071"), std::string::npos) << plate;
+  EXPECT_NE(plate.find("y-1=0033"), std::string::npos) << plate;
+
+  // Blanks around a listed name make a new, trimmed entry.
+  SaveAs(QStringLiteral(" plate "));
+  EXPECT_EQ(BoxItems(), QStringList({"plate", "plate", "Default"}));
+  EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 3);
+  EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+TEST_F(AosNamesTest, ThirtyNamesStayThirty) {
+  std::vector<std::string> ini = {"[AOS]", "NUMBEROFAOS=30"};
+  for (int k = 1; k <= 30; ++k) ini.push_back("NAME" + std::to_string(k) + "=n" + std::to_string(k));
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(Ini(), ini));
+  OpenWithTools(Result("one.res"));
+  ASSERT_EQ(BoxItems().size(), 30);
+  OnePoint(10, 10);
+  SaveAs(QStringLiteral("fresh"));
+  const QStringList items = BoxItems();
+  ASSERT_EQ(items.size(), 30);
+  EXPECT_EQ(items.front(), "fresh");
+  EXPECT_EQ(items.back(), "n29");
+  const vq::Profile p = IniProfile();
+  EXPECT_EQ(p.GetInt("AOS", "NUMBEROFAOS", -1), 30);
+  EXPECT_EQ(p.GetString("AOS", "NAME1", ""), "fresh");
+  EXPECT_EQ(p.GetString("AOS", "NAME30", ""), "n29");
+}
+
+TEST_F(AosNamesTest, RefusedNamesAndAFailedWriteSaySo) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  OnePoint(40, 50);
+  for (const char* bad : {"a/b", "..", "temp"}) {
+    SCOPED_TRACE(bad);
+    dialogs_.messages.clear();
+    SaveAs(QString::fromLatin1(bad));
+    EXPECT_TRUE(BoxItems().isEmpty());
+    ASSERT_EQ(dialogs_.messages.size(), 1u) << dialogs_.messages.back().text.toStdString();
+    EXPECT_FALSE(dialogs_.messages[0].text.isEmpty());
+  }
+  EXPECT_FALSE(fs::exists(Ini()));
+
+  // The configuration file cannot be written (a folder stands in its place).
+  fs::create_directories(Ini());
+  dialogs_.messages.clear();
+  TypeAndEnter(QStringLiteral("plate"));
+  EXPECT_TRUE(BoxItems().isEmpty());
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.startsWith("The list of names could not be written"))
+      << dialogs_.messages[0].text.toStdString();
+  (void)w;
+}
+
+TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  OnePoint(120, 90);
+  TypeAndEnter(QStringLiteral("spot"));
+  OnePoint(60, 40);
+  TypeAndEnter(QStringLiteral("other"));
+  EXPECT_EQ(BoxItems(), QStringList({"other", "spot"}));
+
+  // Picking "spot" reads its point back, lists its value in a new table and
+  // makes it the working selection.
+  State().NboxAOS = 0;
+  w.Toolbar1->button("rosette").setPressed(true);
+  PickItem(1);
+  EXPECT_EQ(State().NboxAOS, 1);
+  EXPECT_EQ(State().AosX[1], 120);
+  EXPECT_EQ(State().AosY[1], 90);
+  EXPECT_EQ(State().PickMode, PickPoint);
+  EXPECT_FALSE(w.Toolbar1->button("rosette").pressed());
+  EXPECT_TRUE(w.Toolbar1->button("point").pressed());
+  ASSERT_EQ(RowsOf("one.res").size(), 1u) << CollectorText();
+  EXPECT_EQ(CollectorText().rfind(State().CollectorTitle + State().CollectorHeads, 0), 0u);
+  EXPECT_EQ(FileText(AosFile("temp")), FileText(AosFile("spot")));
+
+  // Delete takes the shown name off the list; its file stays.
+  ASSERT_EQ(w.Combo1->currentText(), "spot");
+  QTest::keyClick(w.Combo1->lineEdit(), Qt::Key_Delete);
+  EXPECT_EQ(BoxItems(), QStringList({"other"}));
+  EXPECT_EQ(w.Combo1->currentText(), "other");
+  EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 1);
+  EXPECT_EQ(IniProfile().GetString("AOS", "NAME1", ""), "other");
+  EXPECT_TRUE(fs::exists(AosFile("spot")));
+
+  // Typed text is not a listed name: Delete shows the oldest name, removes nothing.
+  w.Combo1->setEditText(QStringLiteral("typing"));
+  QTest::keyClick(w.Combo1->lineEdit(), Qt::Key_Delete);
+  EXPECT_EQ(BoxItems(), QStringList({"other"}));
+  EXPECT_EQ(w.Combo1->currentText(), "other");
+}
+
+}  // namespace
+}  // namespace tools_test

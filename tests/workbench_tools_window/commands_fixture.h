@@ -1,0 +1,55 @@
+// The analysis window with its tools and the real data collector: clicks on
+// the real toolbar buttons, the collector's text and its rows by file.
+#pragma once
+
+#include <QToolButton>
+
+#include "core/work_windows.h"
+#include "keyed_toolbar.h"
+#include "tools/data_collector_window.h"
+#include "tools/tools_windows.h"
+#include "tools_fixture.h"
+
+namespace tools_test {
+namespace fs = std::filesystem;
+
+class CommandsTest : public ToolsTest {
+ protected:
+  void SetUp() override {
+    ToolsTest::SetUp();
+    RegisterToolsWindows();
+  }
+  void TearDown() override {
+    ToolsTest::TearDown();
+    UnregisterWorkWindow(WorkWindow::DataCollector);
+    UnregisterWorkWindow(WorkWindow::Analysis);
+  }
+
+  // A click on the toolbar button keyed `key`, as the user makes it.
+  void ClickTool(const QString& key) {
+    vq::KeyedToolBar* bar = window_->Toolbar1;
+    QWidget* button = bar->widgetForAction(bar->button(key).action());
+    ASSERT_NE(button, nullptr) << key.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  static Info* Collector() { return qobject_cast<Info*>(WorkWindowInstance(WorkWindow::DataCollector)); }
+  static std::string CollectorText() { return Collector() ? Collector()->Text() : std::string(); }
+
+  // The collector's rows of result file `file` (lines that begin with its
+  // name and a tab), each split at its tabs.
+  static std::vector<QStringList> RowsOf(const std::string& file) {
+    std::vector<QStringList> rows;
+    const QString prefix = QString::fromStdString(file) + QLatin1Char('\t');
+    for (const QString& line : QString::fromStdString(CollectorText()).split(QStringLiteral("\r\n")))
+      if (line.startsWith(prefix)) rows.push_back(line.split(QLatin1Char('\t')));
+    return rows;
+  }
+
+  // The [EXTRA] lines of a result with the values Force and Time.
+  static std::vector<std::string> ForceAndTime(const std::string& force = "12.5", const std::string& time = "3") {
+    return {"[EXTRA]", "  number=2", "  name0=Force", "  value0=" + force, "  name1=Time", "  value1=" + time};
+  }
+};
+
+}  // namespace tools_test

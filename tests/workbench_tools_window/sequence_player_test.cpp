@@ -1,0 +1,252 @@
+// The sequence player on a sequence of three results (u = a (x - 100) with
+// a = 0.01, 0.02, 0.03): every step and every file of a run evaluates the
+// last gauge, the selection point and the crack on the new file, one row of
+// each per file; the ends clamp; a second click on "Run" stops the run; a
+// window closed or deleted during a run ends it untouched.
+#include <QTimer>
+#include <memory>
+
+#include "busy_operation.h"
+#include "commands_fixture.h"
+#include "jauge_host.h"
+
+namespace tools_test {
+namespace {
+
+constexpr int kRunIdleImage = 13;
+
+class SequencePlayerTest : public CommandsTest {
+ protected:
+  NewAnalyse& OpenSequence(const std::vector<std::string>& head = {}) {
+    Result("a.res", 0.01, -0.005, 0, head);
+    Result("b.res", 0.02, -0.005, 0, head);
+    Result("c.res", 0.03, -0.005, 0, head);
+    NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
+    EXPECT_EQ(State().SeqCount, 3);
+    return w;
+  }
+
+  // A rosette on the picture as the working selection.
+  void PlaceRosette() {
+    ClickTool("rosette");
+    const QString name = QStringLiteral("R1");
+    window_->JaugeCtrl1->Add(window_->PicAna->hDC(), 1, 60, 60, 100, 100, &name);
+    window_->Tools.SaveAos("temp");
+  }
+  // The crack that every result file of the sequence carries.
+  static std::vector<std::string> CrackSection() {
+    return {"[FISSURE]", "  XfissureDep=50", "  YfissureDep=80", "  XfissureArr=100", "  YfissureArr=80",
+            "  RayonFissure=30"};
+  }
+
+  // Rows of `file` with `fields` fields (10 for the crack, 9 for a rosette).
+  static int RowsWith(const std::string& file, int fields) {
+    int n = 0;
+    for (const QStringList& row : RowsOf(file)) n += row.size() == fields ? 1 : 0;
+    return n;
+  }
+  // The order of the files of the rows in the collector.
+  static QStringList RowFiles() {
+    QStringList files;
+    for (const QString& line : QString::fromStdString(CollectorText()).split(QStringLiteral("\r\n")))
+      for (const char* f : {"a.res", "b.res", "c.res"})
+        if (line.startsWith(QString::fromLatin1(f) + '\t')) files << QString::fromLatin1(f);
+    return files;
+  }
+
+  // Runs `action` once, from within the player's own yield (a run or a
+  // step going, no load, no redraw and no crack computation under way).
+  void InPlayerYield(std::function<void()> action) {
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(0);
+    NewAnalyse* w = window_.get();
+    QObject::connect(timer_.get(), &QTimer::timeout, [this, w, action] {
+      if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "load") ||
+          vq::BusyOperation::IsRunning(w, "stress intensity") || State().RedrawBusy)
+        return;
+      timer_->stop();
+      action();
+    });
+    timer_->start();
+  }
+
+  std::unique_ptr<QTimer> timer_;
+};
+
+TEST_F(SequencePlayerTest, StepsGiveOneCrackRowAndOneGaugeRowPerFile) {
+  NewAnalyse& w = OpenSequence(CrackSection());
+  EXPECT_EQ(RowsWith("a.res", 10), 1) << "the first load lists the crack";
+  PlaceRosette();
+  for (const char* f : {"b.res", "c.res"}) {
+    SCOPED_TRACE(f);
+    ClickTool("NextFile");
+    EXPECT_EQ(RowsWith(f, 10), 1) << CollectorText();
+    EXPECT_EQ(RowsWith(f, 9), 1) << CollectorText();
+  }
+  EXPECT_EQ(State().StepIndex, 3);
+  // The last gauge read on each file: Epsi11 of the rosette in percent.
+  const double epsi11b = RowsOf("b.res").back().at(5).toDouble();
+  const double epsi11c = RowsOf("c.res").back().at(5).toDouble();
+  EXPECT_NEAR(epsi11b, 100 * (0.02 + 0.02 * 0.02 / 2), 0.1);
+  EXPECT_NEAR(epsi11c, 100 * (0.03 + 0.03 * 0.03 / 2), 0.1);
+
+  Collector()->grab().save(QString::fromStdString((dir_ / "collector_after_steps.png").string()));
+
+  // Beyond the end nothing is loaded or listed.
+  const int loads = w.LoadCount;
+  const std::string text = CollectorText();
+  ClickTool("NextFile");
+  EXPECT_EQ(State().StepIndex, 3);
+  EXPECT_EQ(w.LoadCount, loads);
+  EXPECT_EQ(CollectorText(), text);
+
+  // Back to the first file: its load starts the crack's table with its row,
+  // and the step adds no second one.
+  ClickTool("Initial");
+  EXPECT_EQ(State().StepIndex, 1);
+  EXPECT_EQ(RowsWith("a.res", 10), 1) << CollectorText();
+  EXPECT_EQ(RowsWith("a.res", 9), 1) << CollectorText();
+  EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  ClickTool("Initial");
+  EXPECT_EQ(w.LoadCount, loads + 1) << "the first file shown already: nothing is loaded";
+  Screenshot("steps_with_rosette_and_crack");
+}
+
+TEST_F(SequencePlayerTest, TheGaugeOfTheFirstFileIsListedOncePerVisit) {
+  Result("a.res", 0.01, -0.005, 0,
+         {"[GAGES]", "  Number=1", "  name1=R1", "  type1=1", "  xdep1=60", "  ydep1=60", "  xarr1=100", "  yarr1=100"});
+  Result("b.res", 0.02);
+  NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don"}));
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << "the first load lists the file's gauge";
+  ClickTool("NextFile");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res"}));
+  ClickTool("PreviousFile");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << "the load starts the table again, the step adds no row";
+  ClickTool("Run");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res"})) << CollectorText();
+  EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+}
+
+TEST_F(SequencePlayerTest, APointIsReadOnEveryFileOfEveryStep) {
+  NewAnalyse& w = OpenSequence();
+  ClickTool("point");
+  WorkbenchState& s = State();
+  s.NboxAOS = 1;
+  s.AosX[1] = 120;
+  s.AosY[1] = 90;
+  w.Tools.SaveAos("temp");
+  for (const char* key : {"NextFile", "NextFile", "PreviousFile", "Final", "Initial", "PreviousFile"}) ClickTool(key);
+  EXPECT_EQ(RowFiles(), QStringList({"b.res", "c.res", "b.res", "c.res", "a.res"}));
+  EXPECT_EQ(s.StepIndex, 1);
+  // Displacement 1 at x = 120 is a (120 - 100), in calibrated units.
+  const double a[] = {0.01, 0.02, 0.03};
+  const char* files[] = {"a.res", "b.res", "c.res"};
+  for (int i = 0; i < 3; ++i)
+    for (const QStringList& row : RowsOf(files[i]))
+      EXPECT_NEAR(row.at(4).toDouble(), 20 * a[i] * s.UnitPX, 1e-3) << files[i];
+}
+
+TEST_F(SequencePlayerTest, ARunReadsTheCrackLineOncePerFile) {
+  NewAnalyse& w = OpenSequence();
+  tools_->ChooseAnalysisLine(AnalysisLineKinds::CrackLine);
+  // The crack line as its release leaves it: the crack defined and its three
+  // points the working selection.
+  WorkbenchState& s = State();
+  s.FissureDefined = -1;
+  s.XFissureDep = 50, s.YFissureDep = 80, s.XFissureArr = 100, s.YFissureArr = 80, s.RayonFissure = 30;
+  s.NboxAOS = 3;
+  s.AosX[1] = 50, s.AosY[1] = 80;
+  s.AosX[2] = 100, s.AosY[2] = 80;
+  s.AosX[3] = 30, s.AosY[3] = 0;
+  w.Tools.SaveAos("temp");
+
+  ClickTool("Run");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
+  for (const char* f : {"a.res", "b.res", "c.res"}) EXPECT_EQ(RowsWith(f, 10), 1) << f;
+  EXPECT_EQ(s.StepIndex, 3);
+  EXPECT_EQ(s.SequenceRunning, 0);
+  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
+
+  // A run from the last file loads it once and ends there.
+  const int loads = w.LoadCount;
+  ClickTool("Run");
+  EXPECT_EQ(w.LoadCount, loads + 1);
+  EXPECT_EQ(s.StepIndex, 3);
+  EXPECT_EQ(RowsWith("c.res", 10), 2) << "one more row for the one more reading of c";
+
+  ClickTool("PreviousFile");
+  EXPECT_EQ(s.StepIndex, 2);
+  EXPECT_EQ(RowsWith("b.res", 10), 2) << CollectorText();
+}
+
+TEST_F(SequencePlayerTest, ACrackLineOverCrackedFilesGivesOneRowPerFile) {
+  NewAnalyse& w = OpenSequence(CrackSection());
+  WorkbenchState& s = State();
+  // The crack line drawn over the files' crack: its points the working selection.
+  s.NboxAOS = 3;
+  s.AosX[1] = 50, s.AosY[1] = 80;
+  s.AosX[2] = 100, s.AosY[2] = 80;
+  s.AosX[3] = 30, s.AosY[3] = 0;
+  w.Tools.SaveAos("temp");
+  ClickTool("NextFile");
+  ClickTool("Final");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
+  ClickTool("Initial");
+  ClickTool("Run");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << "the first load starts the table again";
+  for (const char* f : {"a.res", "b.res", "c.res"}) EXPECT_EQ(RowsWith(f, 10), 1) << f;
+}
+
+TEST_F(SequencePlayerTest, ASecondClickOnRunStopsOnTheFileShown) {
+  NewAnalyse& w = OpenSequence();
+  PlaceRosette();
+  InPlayerYield([this] { ClickTool("Run"); });
+  ClickTool("Run");
+  EXPECT_EQ(State().StepIndex, 1);
+  EXPECT_EQ(State().SequenceRunning, 0);
+  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
+  EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << CollectorText();
+  // Idle again: the next click plays from the file shown.
+  ClickTool("Run");
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "a.res", "b.res", "c.res"})) << CollectorText();
+}
+
+TEST_F(SequencePlayerTest, StepsDuringARunDoNothing) {
+  NewAnalyse& w = OpenSequence();
+  PlaceRosette();
+  const int loads = w.LoadCount;
+  InPlayerYield([this] { ClickTool("Final"); });
+  ClickTool("Run");
+  EXPECT_EQ(w.LoadCount, loads + 3) << "the run loads each file once, the step none";
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
+}
+
+TEST_F(SequencePlayerTest, ClosingTheWindowDuringARunStopsIt) {
+  NewAnalyse& w = OpenSequence();
+  PlaceRosette();
+  const int loads = w.LoadCount;
+  InPlayerYield([this] { window_->close(); });
+  ClickTool("Run");
+  EXPECT_EQ(w.LoadCount, loads + 1);
+  EXPECT_EQ(State().SequenceRunning, 0);
+  EXPECT_EQ(State().StepIndex, 1);
+  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
+}
+
+TEST_F(SequencePlayerTest, DeletingTheWindowDuringARunTouchesNothingOfIt) {
+  OpenSequence();
+  PlaceRosette();
+  InPlayerYield([this] {
+    window_.reset();
+    tools_ = nullptr;
+  });
+  QWidget* run = window_->Toolbar1->widgetForAction(window_->Toolbar1->button("Run").action());
+  QTest::mouseClick(run, Qt::LeftButton);
+  EXPECT_EQ(window_, nullptr);
+  EXPECT_EQ(State().SequenceRunning, 0);
+  EXPECT_EQ(State().StepIndex, 1);
+}
+
+}  // namespace
+}  // namespace tools_test

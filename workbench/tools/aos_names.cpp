@@ -1,0 +1,132 @@
+// The name box Combo1 of the analysis toolbar over the stored selections:
+// the names of [AOS] in the configuration file, newest first; picking a name
+// reads its selection back with its values, Enter (or "SaveAOS") stores the
+// selection on the picture under the box's text, the Delete key takes the
+// shown name off the list (its file stays).
+//
+// The box's enabled state is its guard: while the program changes its list
+// or its selection it is disabled, and a pick then loads nothing.
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "core/main_form.h"
+#include "core/workbench_state.h"
+#include "dialog_service.h"
+#include "keyed_toolbar.h"
+#include "results/new_analyse.h"
+#include "tools/analysis_tools.h"
+
+namespace vq::wb {
+
+namespace {
+
+// Enter and Delete in the box's text field, each taken once (the box would
+// hand Enter to its text field a second time).
+class NameBoxKeys : public QObject {
+ public:
+  NameBoxKeys(AnalysisTools& tools, QObject* parent) : QObject(parent), tools_(tools) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Delete) {
+        tools_.OnCombo1Delete();
+        return true;
+      }
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        tools_.StoreNamedAosFromBox();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  AnalysisTools& tools_;
+};
+
+void FillBox(QComboBox* box, const std::vector<std::string>& names) {
+  box->clear();
+  for (const std::string& n : names) box->addItem(QString::fromStdString(n));
+}
+
+}  // namespace
+
+void AnalysisTools::InitAos() {
+  QComboBox* box = form_.Combo1;
+  if (!box) return;
+  if (!box->property("vqAosWired").toBool()) {
+    box->setProperty("vqAosWired", true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setToolTip(QStringLiteral("An AOS is an Area Of Selection"));
+    connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { OnCombo1Click(index); });
+    connect(box, &QComboBox::editTextChanged, this, [this] { OnCombo1Change(); });
+    if (QLineEdit* edit = box->lineEdit()) edit->installEventFilter(new NameBoxKeys(*this, this));
+  }
+  AosNames = vq::NamedSetList(State().IniPath, "AOS");
+  AosNames.Load();
+  box->setEnabled(false);
+  FillBox(box, AosNames.Names());
+  box->setCurrentIndex(-1);
+  // Set by the program, the text counts as a change: "SaveAOS" is enabled.
+  box->setEditText(QString::fromLatin1(kAosNamePrompt));
+  box->setEnabled(true);
+}
+
+void AnalysisTools::StoreNamedAosFromBox() {
+  QComboBox* box = form_.Combo1;
+  if (!box) return;
+  const AosStored stored =
+      StoreNamedAos(AosNames, box->currentText().toStdString(), CurrentSelection(State(), GaugeAccess()));
+  if (!stored.ok) {
+    vq::Dialogs().message(&form_, QString::fromStdString(stored.message));
+    ShowStatus(QString::fromStdString(stored.message));
+    return;
+  }
+  if (!stored.added) return;
+  // The new list, its first name selected with the box disabled, so that the
+  // selection loads nothing.
+  box->setEnabled(false);
+  FillBox(box, AosNames.Names());
+  if (box->count() > 0) box->setCurrentIndex(0);
+  box->setEnabled(true);
+}
+
+void AnalysisTools::OnCombo1Click(int index) {
+  QComboBox* box = form_.Combo1;
+  if (!box || !box->isEnabled() || index < 0 || index >= box->count()) return;
+  PickStoredSelection(box->itemText(index).toStdString(), ReadingHooks(), GaugeAccess());
+}
+
+void AnalysisTools::OnCombo1Delete() {
+  QComboBox* box = form_.Combo1;
+  if (!box || box->count() == 0) return;
+  const int selected = box->currentIndex();
+  box->setEnabled(false);
+  if (selected < 0 || box->currentText() != box->itemText(selected)) {
+    // Typed text, no name shown: the box shows the oldest name; nothing goes.
+    box->setEditText(box->itemText(box->count() - 1));
+    box->setEnabled(true);
+    return;
+  }
+  std::string message;
+  if (!AosNames.Remove(selected, &message)) {
+    box->setEnabled(true);
+    if (!message.empty()) {
+      vq::Dialogs().message(&form_, QString::fromStdString(message));
+      ShowStatus(QString::fromStdString(message));
+    }
+    return;
+  }
+  box->removeItem(selected);
+  box->setEditText(box->count() > 0 ? box->itemText(box->count() - 1) : QString());
+  box->setEnabled(true);
+}
+
+void AnalysisTools::OnCombo1Change() {
+  if (form_.Toolbar1) form_.Toolbar1->button("SaveAOS").setEnabled(true);
+}
+
+}  // namespace vq::wb
