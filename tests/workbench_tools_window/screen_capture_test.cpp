@@ -11,7 +11,12 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "core/work_windows.h"
+#include "jauge_host.h"
 #include "tools/capture_name.h"
+#include "tools/data_collector_window.h"
+#include "tools/gauge_reading.h"
+#include "tools/selection_file.h"
 #include "tools_fixture.h"
 
 namespace tools_test {
@@ -267,6 +272,41 @@ TEST_F(CaptureTest, Film2WritesOnePicturePerFileAndAsksBeforeReplacing) {
   EXPECT_EQ(content, "kept");
   vq::ReadWholeFile((out / "1 displacement-seq-3.bmp").string(), content, 100);
   EXPECT_EQ(content, "kept");
+}
+
+// "Film2" reads the working selection again on every file, as a step does:
+// the gauge on the picture gives one row per file and is in every capture.
+TEST_F(CaptureTest, Film2ReadsTheGaugeOnEveryFile) {
+  RegisterWorkWindow(WorkWindow::DataCollector, [] { return new Info(); }, Placement::TopLevel);
+  Result("seq-1.res", 0.01, -0.02);
+  Result("seq-2.res", 0.02, -0.02);
+  Result("seq-3.res", 0.03, -0.02);
+  NewAnalyse& w = OpenWithTools(Sequence("seq.seq", {"seq-1.don", "seq-2.don", "seq-3.don"}));
+  tools_->GaugeAccess().add({true, "", vq::tools::kLinearGauge, 50, 60, 150, 60});
+  ASSERT_TRUE(SauveAOS(kTemporaryAos, CurrentSelection(State(), tools_->GaugeAccess())));
+  State().CollectorTitle = "seq.seq\r\n";
+  State().CollectorHeads = "heads\r\n";
+  ResetCollector();
+  const fs::path out = dir_ / "captures";
+  fs::create_directories(out);
+  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(out.string())}});
+  tools_->Film2();
+  SaveCapture("film2_gauge_last_file");
+  auto* info = qobject_cast<Info*>(WorkWindowInstance(WorkWindow::DataCollector));
+  ASSERT_NE(info, nullptr);
+  const std::string text = info->Text();
+  for (const char* row : {"\r\nseq-1.res\t\t", "\r\nseq-2.res\t\t", "\r\nseq-3.res\t\t"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << " in " << text;
+  EXPECT_NE(text.find("10.300E-01"), std::string::npos) << "the stretch of the last file: " << text;
+  EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  const QImage last = ReadBmp(out / "1 displacement-seq-3.bmp");
+  w.JaugeCtrl1->DeleteAll();
+  dialogs_.fileAnswers.push_back({true, {QString::fromStdString((dir_ / "bare.bmp").string())}});
+  dialogs_.messageAnswers.push_back(MsgResult::Yes);
+  tools_->Film();
+  EXPECT_NE(ReadBmp(dir_ / "bare.bmp"), last) << "the gauge is drawn in the sequence's captures";
+  CloseWorkWindow(WorkWindow::DataCollector);
+  UnregisterWorkWindow(WorkWindow::DataCollector);
 }
 
 // "Film2" started on the last file saves exactly that file, into the folder
