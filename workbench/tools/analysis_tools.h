@@ -170,6 +170,14 @@ class AnalysisTools : public QObject {
   // ---- screen captures (screen_capture.cpp)
   void Film();
   void Film2();
+  // Composes the capture of the displayed file into CopieEcran, rendered
+  // from the window's own widgets: the field with its title block, the axes
+  // when shown, the colour scale below and the graph beside when shown. The
+  // scale panel takes its normal look (black, white texts) afterwards.
+  void ComposeCapture();
+  // The folder that "Film2" writes its pictures into: chosen once in a
+  // folder dialog and kept while the window lives ("" until then).
+  QString CaptureFolder;
 
   // ---- finite-element exports (export_commands.cpp)
   void OnSCFMnuClick();

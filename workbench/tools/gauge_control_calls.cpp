@@ -44,6 +44,9 @@ bool ReadLastGaugeOnFile(jauge::JaugeControl& control, int hdcParent, bool head,
   const GaugeReading reading = ReadLastGauge(calls, s, head, extraNames, DisplayedFileName(s), extraValues);
   if (head) wb::ResetCollector();
   ListReading(reading);
+  // The gauges read again go back onto the picture (putting them into the
+  // control draws nothing).
+  control.AfficheTout(hdcParent);
   return true;
 }
 

@@ -49,8 +49,8 @@ class JaugeControlCalls : public GaugeControlCalls {
 bool ReleaseGauge(jauge::JaugeControl& control, int hdcParent, double x1, double y1, const std::string& extraValues);
 
 // The gauge case of the reading on every file: with `head` the table of the
-// last gauge's kind starts afresh; then its row, or why there is none.
-// False without a gauge.
+// last gauge's kind starts afresh; then its row, or why there is none; the
+// gauges are drawn on the picture. False without a gauge.
 bool ReadLastGaugeOnFile(jauge::JaugeControl& control, int hdcParent, bool head, const std::string& extraNames,
                          const std::string& extraValues);
 
