@@ -96,12 +96,14 @@ void AnalysisTools::BuildGraphPanel() {
 }
 
 // The picture takes no mouse while the layout changes; afterwards it is
-// drawn again in its new width.
+// drawn again in its new width. A picture disabled by a load stays so: the
+// load enables it and its caller draws it.
 void AnalysisTools::ToggleGraphView() {
   QPointer<AnalysisTools> self(this);
+  const bool enabled = form_.PicAna->isEnabled();
   form_.PicAna->setEnabled(false);
   Graph->ToggleGraphView();
-  if (!self) return;
+  if (!self || !enabled) return;
   form_.PicAna->setEnabled(true);
   form_.PicAnaRefresh();
 }
