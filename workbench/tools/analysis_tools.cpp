@@ -61,6 +61,9 @@ AnalysisTools::AnalysisTools(NewAnalyse& form) : QObject(&form), form_(form) {
           [this](int button, int shift, double x, double y) { OnPicAnaMouseMove(button, shift, x, y); });
   connect(pic, &PictureBox::mouseUp, this,
           [this](int button, int shift, double x, double y) { OnPicAnaMouseUp(button, shift, x, y); });
+  // The release handler passes right clicks to the gauge control at its place
+  // in the release order; the control no longer hears the picture itself.
+  if (form_.JaugeCtrl1) QObject::disconnect(pic, &PictureBox::mouseUp, form_.JaugeCtrl1.get(), nullptr);
 }
 
 void AnalysisTools::BuildOverlays() {

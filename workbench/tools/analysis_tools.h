@@ -79,6 +79,11 @@ class AnalysisTools : public QObject {
   void OnPicAnaKeyPress(int key);
   void OnKeyMnuClick();
   AnalysisLineKinds AnalysisLineKind = AnalysisLineKinds::FlcLine;
+  // The press of the drag under way passed the picture test: its release acts.
+  bool PressAccepted = false;
+  // A left press and move with the chosen tool (rubber bands, measures).
+  void PressTool(double x, double y);
+  void MoveTool(double x, double y, const QString& position);
 
   // Overlays over the field picture and the graph, hidden at the start.
   vq::Overlay* Line1 = nullptr;        // line rubber band, forming-limit section
