@@ -329,6 +329,66 @@ TEST_F(LinesGraphTest, DiagramIsTypedStoredReloadedAndDrawn) {
   Screenshot("flc_diagram_in_window");
 }
 
+// The same releases reached with the mouse on the field picture, through
+// the picking's release order. A pixel of the picture on screen is more
+// than a picture pixel at this zoom, so positions agree to a pixel.
+TEST_F(LinesGraphTest, MouseDrawsTheForminglimitLineAndRefusesAClick) {
+  OpenWithTools(NeckResult("neck.res"));
+  WorkbenchState& s = State();
+  s.PickMode = PickAnalysisLine;
+  tools_->AnalysisLineKind = AnalysisLineKinds::FlcLine;
+  Press(100, 80);
+  Release(100, 80);
+  EXPECT_EQ(dialogs_.messages.size(), 1u) << "a click draws no line";
+  EXPECT_EQ(s.FlcDefined, 0);
+
+  Drag(40, 80, 160, 80);
+  ASSERT_EQ(s.NboxAOS, 5);
+  EXPECT_NEAR(s.AosX[1], 40, 1);
+  EXPECT_NEAR(s.AosY[1], 120, 1);
+  EXPECT_NEAR(s.AosX[3], 160, 1);
+  EXPECT_NEAR(s.AosY[3], 40, 1);
+  EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
+  EXPECT_EQ(s.FlcSampleCount, 79);
+  ExpectPanelOpen(true);
+  EXPECT_NE(tools_->Graph->LabMax->text(), QStringLiteral("0"));
+}
+
+TEST_F(LinesGraphTest, MouseDrawsACrackAndListsItsRow) {
+  OpenWithTools(Result("one.res"));
+  WorkbenchState& s = State();
+  s.PickMode = PickAnalysisLine;
+  tools_->AnalysisLineKind = AnalysisLineKinds::CrackLine;
+  StartCrackTable();
+  Drag(150, 80, 100, 80);
+  ASSERT_NE(s.FissureDefined, 0);
+  EXPECT_NEAR(s.XFissureArr, 150, 1);
+  EXPECT_NEAR(s.XFissureDep, 100, 1);
+  EXPECT_NEAR(s.RayonFissure, 50, 1);
+  const QStringList lines = CollectorLines();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[2].split(QLatin1Char('\t')).size(), 10);
+  EXPECT_FALSE(tools_->Shape3->isVisible());
+
+  Drag(150, 80, 140, 80);  // 10 pixels: shorter than 3 grid steps
+  EXPECT_EQ(CollectorLines().size(), 3);
+  EXPECT_NEAR(s.RayonFissure, 50, 1) << "the crack before stays";
+}
+
+TEST_F(LinesGraphTest, MouseClickOnTheDiagramPlacesTheMarker) {
+  OpenWithTools(Result("one.res", 0.03, -0.01));
+  ChooseQuantity(CodeFlcDiagram);
+  Press(120, 90);
+  Release(120, 90);
+  const WorkbenchState& s = State();
+  ASSERT_EQ(s.NboxAOS, 1);
+  const vq::Overlay& m = *tools_->Shape2;
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_NEAR(m.left() + m.width() / 2, DonneIso(s.AosX[1], s.AosY[1], CodeE2), 1e-9);
+  EXPECT_NEAR(m.top() + m.height() / 2, DonneIso(s.AosX[1], s.AosY[1], CodeE1), 1e-9);
+  EXPECT_NEAR(s.AosX[1], 120, 1);
+}
+
 // For a quantity other than the forming-limit views the toggle alternates
 // between the open panel and the strip, and two clicks bring the first
 // layout back.

@@ -11,6 +11,7 @@
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "keyed_toolbar.h"
+#include "number_format.h"
 #include "picture_box.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
@@ -33,14 +34,16 @@ constexpr int kMiddleOfBand = 50;       // the section position's scroll value
 
 }  // namespace
 
-// The line runs from the press to the release point. The data collector is
-// closed before the band is laid: its closing would end the picking and
-// drop the band, and the determination is to be taken across this band.
+// The line runs from the press to the release point, in whole picture
+// pixels as the press and the moves take them: a click without a drag has
+// no length and is refused. The data collector is closed before the band is
+// laid: its closing would end the picking and drop the band, and the
+// determination is to be taken across this band.
 void AnalysisTools::ReleaseFlcLine(double x, double y) {
   WorkbenchState& s = State();
-  s.DragX1 = x;
-  s.DragY1 = y;
-  Line1->setEnd(x, y);
+  s.DragX1 = RoundHalfEven(x);
+  s.DragY1 = RoundHalfEven(y);
+  Line1->setEnd(s.DragX1, s.DragY1);
   Line1->hide();
   if (s.DragX0 == s.DragX1 && s.DragY0 == s.DragY1) {
     ShowStatus(QString::fromLatin1(kNoFlcLineText));
