@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,26 @@ TEST_F(LinesGraphTest, ForminglimitLineOnANeckShowsItsDetermination) {
   QTest::qWait(50);
   Screenshot("flc_determination_in_window");
   (void)w;
+}
+
+// With "Keep Min-Max between sequence" chosen in the window, the panel's own
+// options take their profiles with the kept geometry: the limit lines stay
+// where the user left them.
+TEST_F(LinesGraphTest, PanelOptionsKeepTheProfileWithTheWindowsRangeOption) {
+  NeckResult("a.res");
+  NeckResult("b.res");
+  NewAnalyse& w = OpenWithTools(Sequence("neck.seq", {"a.don", "b.don"}));
+  DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+  tools_->ReleaseFlcLine(160, 80);
+  ASSERT_EQ(State().FlcSampleCount, 79);
+  ASSERT_TRUE(w.OptionMinMax[1]->isEnabled());
+  w.OptionMinMax[1]->click();
+  ASSERT_NE(State().KeepMinMax, 0);
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  g.limiteInf->setLine(30, g.limiteInf->y1(), 30, g.limiteInf->y2());
+  g.PosScroll->setValue(60);
+  EXPECT_EQ(g.limiteInf->x1(), 30);
+  EXPECT_NEAR(State().FlcSectionLength, 120, 1e-9);
 }
 
 TEST_F(LinesGraphTest, CrackLineRecordsItsTipStartAndRadius) {
