@@ -314,6 +314,8 @@ TEST_F(LinesGraphTest, DiagramMarkerSitsOnTheClickedPointsStrains) {
   ASSERT_EQ(temp.size(), 1u);
   EXPECT_EQ(temp[0].x, 120);
   EXPECT_EQ(temp[0].y, 90);
+  QTest::qWait(50);
+  Screenshot("diagram_marker_in_window");
 }
 
 TEST_F(LinesGraphTest, DiagramIsTypedStoredReloadedAndDrawn) {
