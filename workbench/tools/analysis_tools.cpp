@@ -117,7 +117,9 @@ void AnalysisTools::FillHooks() {
 }
 
 bool AnalysisTools::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == form_.PicAna && event->type() == QEvent::KeyPress) {
+  // The event's type first: while the window is being destroyed its
+  // children still get events, and the window's members are gone.
+  if (event->type() == QEvent::KeyPress && watched == form_.PicAna) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (!text.isEmpty()) OnPicAnaKeyPress(text.at(0).unicode());
   }
