@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -13,13 +14,15 @@ namespace {
 using vq::tools::FlcProfileGeometry;
 using vq::tools::FlcQuad;
 
-// A band as the analysis line tool lays it around a line from (x0, y0) to
+// The band the analysis line tool lays around a line from (x0, y0) to
 // (x1, y1) with half-width h: points 1 and 4 at the start, 2 and 3 at the end.
 FlcQuad Band(double x0, double y0, double x1, double y1, double h) {
-  const double l = std::hypot(x1 - x0, y1 - y0), nx = -(y1 - y0) / l * h, ny = (x1 - x0) / l * h;
+  const vq::tools::FlcBandOutline band = vq::tools::FlcBandAroundLine(x0, y0, x1, y1, h);
   FlcQuad q;
-  q.x = {0, x0 + nx, x1 + nx, x1 - nx, x0 - nx};
-  q.y = {0, y0 + ny, y1 + ny, y1 - ny, y0 - ny};
+  for (int k = 1; k <= 4; ++k) {
+    q.x[k] = band.x[k];
+    q.y[k] = band.y[k];
+  }
   return q;
 }
 
@@ -44,6 +47,27 @@ struct ProfileRun {
     return vq::tools::SampleFlcProfile(z1, z2, band, t, keep, side, f, s, count, g, &message);
   }
 };
+
+TEST(FlcProfile, BandAroundTheLineLiesHalfItsWidthOnEitherSide) {
+  struct Case {
+    double x0, y0, x1, y1;
+    std::array<double, 5> x, y;  // points 1..5
+  };
+  const Case cases[] = {
+      {100, 50, 100, 250, {140, 140, 60, 60, 140}, {50, 250, 250, 50, 50}},  // vertical
+      {50, 100, 250, 100, {50, 250, 250, 50, 50}, {140, 140, 60, 60, 140}},  // horizontal
+      // slanted 3-4-5: the offset (32, 24) across the line
+      {0, 0, 30, -40, {32, 62, -2, -32, 32}, {24, -16, -64, -24, 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1);
+    const vq::tools::FlcBandOutline band = vq::tools::FlcBandAroundLine(c.x0, c.y0, c.x1, c.y1, 40);
+    for (int k = 1; k <= 5; ++k) {
+      EXPECT_NEAR(band.x[k], c.x[k - 1], 1e-12) << k;
+      EXPECT_NEAR(band.y[k], c.y[k - 1], 1e-12) << k;
+    }
+  }
+}
 
 TEST(FlcProfile, DrawnBandSamplesTheLineWithAbscissaeRoundedDown) {
   for (double length : {160.0, 100.0}) {

@@ -104,6 +104,7 @@ void AnalysisTools::FillHooks() {
   h.ListStressIntensity = [this](bool head) { vq::tools::AfficheKI(head, PickingExtra(1), PickingExtra(0)); };
   h.ReadAos = [this](const std::string& name) {
     const std::string message = LecAOS(name, GaugeAccess());
+    RestoreDrawnCrack();
     if (!message.empty()) ShowStatus(QString::fromStdString(message));
   };
   h.ListAosValues = [this](bool head) { AfficheEtTraiteAOS(head, ReadingHooks()); };

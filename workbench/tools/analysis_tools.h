@@ -120,6 +120,12 @@ class AnalysisTools : public QObject {
   void ReleaseFlcLine(double x, double y);
   void ReleaseCrackLine(double x, double y);
   void PlaceDiagramMarker(double x, double y);
+  // The crack last drawn keeps its real coordinates from file to file: when
+  // the selection points just read are those the working selection's file
+  // holds of it (whole pixels), they become the drawn crack's again.
+  void RestoreDrawnCrack();
+  Selection DrawnCrack;         // start, tip, (radius, 0), picture pixels
+  Selection DrawnCrackAsSaved;  // the same points as "temp" keeps them
 
   // ---- toolbar (toolbar_commands.cpp)
   void OnToolbar1Click(const QString& key);
@@ -188,6 +194,17 @@ class AnalysisTools : public QObject {
   // Builds the panel into the window's graph place.
   void BuildGraphPanel();
   vq::tools::GraphPanel* Graph = nullptr;
+  // The diagram's marker on the graph (a red circle), placed by a click on
+  // the picture while the forming-limit diagram is shown.
+  vq::Overlay* Shape2 = nullptr;
+  // Opens or closes the panel (the window's toggle icon and the quantity
+  // list call it); the picture is drawn again in its new width.
+  void ToggleGraphView();
+  // The window's layout for the panel open or closed, GraphViewShown set.
+  void PlaceGraphPanel(bool shown);
+  void ShowToggleIcon();
+  // The points of the selection file `name` into NboxAOS, AosX, AosY.
+  static void ReadSelectionPoints(const std::string& name);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

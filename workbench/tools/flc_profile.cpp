@@ -22,6 +22,25 @@ double Distance(Point p, Point q) { return std::hypot(q.x - p.x, q.y - p.y); }
 
 }  // namespace
 
+FlcBandOutline FlcBandAroundLine(double x0, double y0, double x1, double y1, double halfWidth) {
+  // The offset of the long sides: across the line, halfWidth long.
+  double ox = halfWidth, oy = 0.0;  // a vertical line
+  if (x0 != x1) {
+    const double p = (y1 - y0) / (x0 - x1);
+    const double norm = std::sqrt(p * p + 1.0);
+    ox = p / norm * halfWidth;
+    oy = 1.0 / norm * halfWidth;
+  }
+  FlcBandOutline band;
+  const double xs[5] = {x0 + ox, x1 + ox, x1 - ox, x0 - ox, x0 + ox};
+  const double ys[5] = {y0 + oy, y1 + oy, y1 - oy, y0 - oy, y0 + oy};
+  for (int k = 0; k < 5; ++k) {
+    band.x[k + 1] = xs[k];
+    band.y[k + 1] = ys[k];
+  }
+  return band;
+}
+
 void FlcBandFromState(const wb::WorkbenchState& s, FlcQuad& band) {
   for (int k = 1; k <= 4; ++k) {
     band.x[k] = s.AosX[k];

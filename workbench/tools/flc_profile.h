@@ -27,6 +27,15 @@ struct FlcQuad {
   std::array<double, 5> x{}, y{};
 };
 
+// The band that the forming-limit line lays around the line from (x0, y0) to
+// (x1, y1), `halfWidth` on either side, perpendicular to it: points 1 and 2
+// on one side (at the line's start and end), 3 and 4 on the other (end,
+// start), point 5 repeating point 1 (element 0 unused).
+struct FlcBandOutline {
+  std::array<double, 6> x{}, y{};
+};
+FlcBandOutline FlcBandAroundLine(double x0, double y0, double x1, double y1, double halfWidth);
+
 // The drawn band (selection points 1..4) or the editor's zones (outlines 1
 // and 2) of the shared state.
 void FlcBandFromState(const wb::WorkbenchState& s, FlcQuad& band);

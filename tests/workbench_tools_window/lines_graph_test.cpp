@@ -1,0 +1,435 @@
+// The forming-limit line, the crack line and the diagram marker released on
+// the field picture, and the graph panel in the window: its toggle, its
+// layout, the determination of a drawn band and the typed diagram.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "core/data_collector.h"
+#include "keyed_toolbar.h"
+#include "profile.h"
+#include "results/analysis_quantities.h"
+#include "results/field_sampling.h"
+#include "tools/data_collector_window.h"
+#include "tools/graph_panel.h"
+#include "tools/selection_file.h"
+#include "tools/stress_intensity.h"
+#include "tools_fixture.h"
+
+namespace tools_test {
+namespace {
+
+constexpr int kMenuWidth = 152;
+constexpr int kInnerWidth = 1000;
+
+class LinesGraphTest : public ToolsTest {
+ protected:
+  // The data collector is the real one, as the program registers it.
+  void SetUp() override {
+    ToolsTest::SetUp();
+    RegisterWorkWindow(WorkWindow::DataCollector, [] { return new Info(); }, Placement::TopLevel);
+  }
+  void TearDown() override {
+    ToolsTest::TearDown();
+    UnregisterWorkWindow(WorkWindow::DataCollector);
+  }
+
+  // A result whose major strain peaks across x = 100 like a neck:
+  // du/dx = 0.02 + 0.1 exp(-((x - 100) / 20)^2), dv/dy = -0.01.
+  analysis_test::fs::path NeckResult(const std::string& name) {
+    vqtest::SyntheticResult r;
+    r.field = [](double x, double y, double& u, double& v) {
+      const double spread = 20.0;
+      u = 0.02 * (x - 100) + 0.1 * spread * std::sqrt(M_PI) / 2 * std::erf((x - 100) / spread);
+      v = -0.01 * (y - 80);
+    };
+    return vqtest::WriteSyntheticResult(dir_, name, r);
+  }
+
+  // The analysis line tool as the toolbar leaves it, and a drag from
+  // (x0, y0) whose last move reached (x1, y1).
+  void DragLine(AnalysisLineKinds kind, double x0, double y0, double x1, double y1) {
+    WorkbenchState& s = State();
+    s.PickMode = PickAnalysisLine;
+    tools_->AnalysisLineKind = kind;
+    if (window_->Toolbar1) window_->Toolbar1->button("CLF").setPressed(true);
+    s.DragX0 = x0;
+    s.DragY0 = y0;
+    s.DragX1 = x1;
+    s.DragY1 = y1;
+    tools_->Line1->setLine(x0, y0, x1, y1);
+    tools_->Line1->show();
+  }
+
+  // The stress-intensity table started as the toolbar's button starts it.
+  void StartCrackTable() {
+    WorkbenchState& s = State();
+    s.CollectorTitle = vq::tools::StressIntensityTitle(s);
+    s.CollectorHeads = vq::tools::StressIntensityHeads(s, tools_->PickingExtra(1));
+    ResetCollector();
+  }
+
+  QStringList CollectorLines() {
+    auto* info = dynamic_cast<Info*>(WorkWindowInstance(WorkWindow::DataCollector));
+    if (!info) return {};
+    return QString::fromStdString(info->Text()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  }
+
+  std::vector<SelectionPoint> TempPoints() { return ReadAosFile(AosFilePath(kTemporaryAos)).selection.points; }
+
+  void ChooseQuantity(int32_t code) {
+    window_->Combo2->setCurrentIndex(QuantityEntryOf(code));
+    window_->OnCombo2Click();
+  }
+
+  void ExpectPanelOpen(bool open) {
+    NewAnalyse& w = *window_;
+    const int pictureWidth = open ? (kInnerWidth - kMenuWidth) / 3 : kInnerWidth - kMenuWidth - 30;
+    EXPECT_EQ(State().GraphViewShown, open ? -1 : 0);
+    EXPECT_EQ(w.PicAna->width(), pictureWidth);
+    EXPECT_EQ(w.GrapheAna->geometry(), QRect(pictureWidth, 28, kInnerWidth - kMenuWidth - pictureWidth, 700 - 71 - 28));
+    EXPECT_EQ(tools_->Graph->geometry(), w.GrapheAna->rect()) << "the panel fills its place";
+    EXPECT_TRUE(w.Image1->isVisible());
+  }
+};
+
+TEST_F(LinesGraphTest, ForminglimitLineLaysTheBandAroundIt) {
+  struct Case {
+    double x0, y0, x1, y1;
+    double bx[5], by[5];
+  };
+  const Case cases[] = {
+      {100, 50, 100, 250, {140, 140, 60, 60, 140}, {50, 250, 250, 50, 50}},
+      {50, 100, 250, 100, {50, 250, 250, 50, 50}, {140, 140, 60, 60, 140}},
+  };
+  OpenWithTools(Result("one.res"));
+  ASSERT_EQ(State().FlcBand, 40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1);
+    DragLine(AnalysisLineKinds::FlcLine, c.x0, c.y0, c.x0, c.y0 + 1);  // the last move fell short
+    tools_->ReleaseFlcLine(c.x1, c.y1);
+    const WorkbenchState& s = State();
+    EXPECT_EQ(s.DragX1, c.x1) << "the line ends at the release point";
+    EXPECT_EQ(s.DragY1, c.y1);
+    ASSERT_EQ(s.NboxAOS, 5);
+    for (int k = 1; k <= 5; ++k) {
+      EXPECT_NEAR(s.AosX[k], c.bx[k - 1], 1e-9) << k;
+      EXPECT_NEAR(s.AosY[k], c.by[k - 1], 1e-9) << k;
+    }
+    const std::vector<SelectionPoint> temp = TempPoints();
+    ASSERT_EQ(temp.size(), 5u) << "the band is the working selection";
+    EXPECT_EQ(temp[1].x, c.bx[1]);
+    EXPECT_EQ(temp[1].y, c.by[1]);
+    EXPECT_NE(s.FlcDefined, 0);
+    EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
+    EXPECT_EQ(window_->Combo2->currentIndex(), QuantityEntryOf(CodeFlcDetermination));
+    EXPECT_EQ(s.PickMode, PickAnalysisLine) << "the tool stays chosen";
+    EXPECT_FALSE(window_->Toolbar1->button("CLF").pressed());
+    EXPECT_EQ(tools_->Graph->PosScroll->value(), 50);
+  }
+}
+
+TEST_F(LinesGraphTest, ForminglimitLineWithoutDragIsRefused) {
+  OpenWithTools(Result("one.res"));
+  DragLine(AnalysisLineKinds::FlcLine, 100, 80, 100, 80);
+  tools_->ReleaseFlcLine(100, 80);
+  const WorkbenchState& s = State();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("drag")));
+  EXPECT_EQ(s.NboxAOS, 0);
+  EXPECT_EQ(s.FlcDefined, 0);
+  EXPECT_EQ(s.DisplayCode, CodeU);
+  EXPECT_EQ(s.GraphViewShown, 0);
+  EXPECT_TRUE(TempPoints().empty());
+}
+
+// The collector, left open by an earlier tool, is closed before the band is
+// laid: the determination is taken across the drawn band and the band stays
+// the selection.
+TEST_F(LinesGraphTest, ForminglimitLineOnANeckShowsItsDetermination) {
+  NewAnalyse& w = OpenWithTools(NeckResult("neck.res"));
+  ShowInfo();
+  ASSERT_TRUE(IsInfoLoaded());
+  DragLine(AnalysisLineKinds::FlcLine, 40, 80, 150, 80);
+  tools_->ReleaseFlcLine(160, 80);
+  const WorkbenchState& s = State();
+  EXPECT_FALSE(IsInfoLoaded());
+  EXPECT_EQ(s.PickMode, PickAnalysisLine);
+  EXPECT_EQ(s.NboxAOS, 5);
+  EXPECT_EQ(TempPoints().size(), 5u);
+  ExpectPanelOpen(true);
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  EXPECT_TRUE(g.Graphe->isVisible());
+  EXPECT_TRUE(g.FrameCLF->isVisible());
+  EXPECT_FALSE(g.Frame3->isVisible());
+
+  // The section at the middle of the band is the drawn line itself.
+  ASSERT_EQ(s.FlcSampleCount, 79);
+  EXPECT_NEAR(s.FlcSectionLength, 120, 1e-9);
+  EXPECT_NEAR(s.FlcAbscissa[40], 60, 1e-9);
+  EXPECT_TRUE(tools_->Line1->isVisible());
+  EXPECT_NEAR(tools_->Line1->x1(), 40, 1e-9);
+  EXPECT_NEAR(tools_->Line1->x2(), 160, 1e-9);
+  EXPECT_NEAR(tools_->Line1->y1(), 80, 1e-9);
+  // Sample 40 lies at x = 100, on the neck: the largest major strain.
+  double peak = -1e9;
+  for (int i = 1; i <= 79; ++i) peak = std::max(peak, s.FlcEpsI[i]);
+  EXPECT_NEAR(s.FlcEpsI[40], peak, 1e-9);
+  EXPECT_NEAR(peak, DonneIso(100, 80, CodeE1), 1e-9);  // percent
+  EXPECT_GT(peak, 8.0);
+  // The limit strain shown is the fitted curve's maximum, near the peak.
+  const QString shown = g.LabMax->text();
+  ASSERT_TRUE(shown.endsWith(QStringLiteral(" %"))) << shown.toStdString();
+  const double limit = shown.chopped(2).toDouble();
+  EXPECT_GT(limit, 0.6 * peak) << shown.toStdString();
+  EXPECT_LT(limit, 1.05 * peak) << shown.toStdString();
+  EXPECT_TRUE(g.LineMax->isVisible());
+  QTest::qWait(50);
+  Screenshot("flc_determination_in_window");
+  (void)w;
+}
+
+// With "Keep Min-Max between sequence" chosen in the window, the panel's own
+// options take their profiles with the kept geometry: the limit lines stay
+// where the user left them.
+TEST_F(LinesGraphTest, PanelOptionsKeepTheProfileWithTheWindowsRangeOption) {
+  NeckResult("a.res");
+  NeckResult("b.res");
+  NewAnalyse& w = OpenWithTools(Sequence("neck.seq", {"a.don", "b.don"}));
+  DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+  tools_->ReleaseFlcLine(160, 80);
+  ASSERT_EQ(State().FlcSampleCount, 79);
+  ASSERT_TRUE(w.OptionMinMax[1]->isEnabled());
+  w.OptionMinMax[1]->click();
+  ASSERT_NE(State().KeepMinMax, 0);
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  g.limiteInf->setLine(30, g.limiteInf->y1(), 30, g.limiteInf->y2());
+  g.PosScroll->setValue(60);
+  EXPECT_EQ(g.limiteInf->x1(), 30);
+  EXPECT_NEAR(State().FlcSectionLength, 120, 1e-9);
+}
+
+TEST_F(LinesGraphTest, CrackLineRecordsItsTipStartAndRadius) {
+  struct Case {
+    double releaseX;
+    bool recorded;
+  };
+  for (const Case& c : {Case{200, true}, Case{271, false}}) {
+    SCOPED_TRACE(c.releaseX);
+    OpenWithTools(Result("one.res"));
+    WorkbenchState& s = State();
+    ASSERT_EQ(s.GridStep, 10);
+    StartCrackTable();
+    const int linesBefore = static_cast<int>(CollectorLines().size());
+    DragLine(AnalysisLineKinds::CrackLine, 300, 200, c.releaseX - 5, 200);
+    tools_->Shape3->show();
+    tools_->ReleaseCrackLine(c.releaseX, 200);
+    EXPECT_FALSE(tools_->Shape3->isVisible());
+    EXPECT_FALSE(tools_->Line1->isVisible());
+    if (c.recorded) {
+      EXPECT_NE(s.FissureDefined, 0);
+      EXPECT_EQ(s.XFissureArr, 300);
+      EXPECT_EQ(s.YFissureArr, 200);
+      EXPECT_EQ(s.XFissureDep, 200);
+      EXPECT_EQ(s.YFissureDep, 200);
+      EXPECT_EQ(s.RayonFissure, 100);
+      EXPECT_EQ(s.NbOutline, 0);
+      ASSERT_EQ(s.NboxAOS, 3);
+      EXPECT_EQ(s.AosX[1], 200);
+      EXPECT_EQ(s.AosX[2], 300);
+      EXPECT_EQ(s.AosX[3], 100);
+      EXPECT_EQ(s.AosY[3], 0);
+      EXPECT_EQ(TempPoints().size(), 3u);
+      EXPECT_EQ(s.PickMode, PickAnalysisLine) << "the next drag draws a new crack";
+      const QStringList lines = CollectorLines();
+      ASSERT_EQ(lines.size(), linesBefore + 1);
+      const QStringList heads = lines[1].split(QLatin1Char('\t'));
+      const QStringList row = lines.back().split(QLatin1Char('\t'));
+      ASSERT_EQ(heads.size(), 10);
+      ASSERT_EQ(row.size(), 10) << lines.back().toStdString();
+      EXPECT_EQ(row[0].toStdString(), s.SeqFileName[1]);
+      for (int i = 2; i < 10; ++i) EXPECT_FALSE(row[i].trimmed().isEmpty()) << heads[i].toStdString();
+      EXPECT_EQ(heads[7].trimmed(), QStringLiteral("Xo"));
+      EXPECT_EQ(heads[9].trimmed(), QStringLiteral("Radius"));
+      EXPECT_DOUBLE_EQ(row[7].trimmed().toDouble(), 300.0);
+      EXPECT_DOUBLE_EQ(row[8].trimmed().toDouble(), 200.0);
+      EXPECT_DOUBLE_EQ(row[9].trimmed().toDouble(), 100.0);
+    } else {
+      EXPECT_EQ(s.FissureDefined, 0);
+      EXPECT_EQ(s.NboxAOS, 0);
+      EXPECT_EQ(CollectorLines().size(), linesBefore);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LinesGraphTest, CrackKeepsItsRealCoordinatesOnTheNextFile) {
+  Result("a.res", 0.01);
+  Result("b.res", 0.02);
+  NewAnalyse& w = OpenWithTools(Sequence("set.seq", {"a.don", "b.don"}));
+  ASSERT_EQ(State().SeqCount, 2);
+  StartCrackTable();
+  DragLine(AnalysisLineKinds::CrackLine, 110, 80, 60, 80);
+  tools_->ReleaseCrackLine(60.4, 80.6);
+  WorkbenchState& s = State();
+  ASSERT_NE(s.FissureDefined, 0);
+  const double radius = std::hypot(49.6, 0.6);
+  EXPECT_EQ(s.RayonFissure, radius);
+  w.GoToStep(2);
+  EXPECT_EQ(s.StepIndex, 2);
+  EXPECT_EQ(s.XFissureDep, 60.4);
+  EXPECT_EQ(s.YFissureDep, 80.6);
+  EXPECT_EQ(s.XFissureArr, 110);
+  EXPECT_EQ(s.YFissureArr, 80);
+  EXPECT_EQ(s.RayonFissure, radius);
+  const QStringList lines = CollectorLines();
+  ASSERT_EQ(lines.size(), 4) << "title, heads and one row per file";
+  EXPECT_TRUE(lines[3].startsWith(QString::fromStdString(s.SeqFileName[2])));
+}
+
+TEST_F(LinesGraphTest, DiagramMarkerSitsOnTheClickedPointsStrains) {
+  OpenWithTools(Result("one.res", 0.03, -0.01));
+  ChooseQuantity(CodeFlcDiagram);
+  ExpectPanelOpen(true);
+  const vq::PictureBox& graph = *tools_->Graph->Graphe;
+  tools_->PlaceDiagramMarker(120, 90);
+  const double e1 = DonneIso(120, 90, CodeE1), e2 = DonneIso(120, 90, CodeE2);
+  ASSERT_GT(e1, 1.0);
+  ASSERT_LT(e2, -0.5);
+  const vq::Overlay& m = *tools_->Shape2;
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_NEAR(m.left() + m.width() / 2, e2, 1e-9);
+  EXPECT_NEAR(m.top() + m.height() / 2, e1, 1e-9);
+  EXPECT_NEAR(std::fabs(graph.toPixelX(m.left() + m.width()) - graph.toPixelX(m.left())), 10, 1e-9);
+  EXPECT_NEAR(std::fabs(graph.toPixelY(m.top() + m.height()) - graph.toPixelY(m.top())), 10, 1e-9);
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.NboxAOS, 1);
+  const std::vector<SelectionPoint> temp = TempPoints();
+  ASSERT_EQ(temp.size(), 1u);
+  EXPECT_EQ(temp[0].x, 120);
+  EXPECT_EQ(temp[0].y, 90);
+  QTest::qWait(50);
+  Screenshot("diagram_marker_in_window");
+}
+
+TEST_F(LinesGraphTest, DiagramIsTypedStoredReloadedAndDrawn) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  ChooseQuantity(CodeFlcDiagram);
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  g.TextCLF->setPlainText(QStringLiteral("-5;30;0;25;5;28;"));
+  g.TextCLF->show();
+  QTest::keyClick(g.TextCLF, Qt::Key_Return);
+  WorkbenchState& s = State();
+  ASSERT_EQ(s.FlcPtCount, 3);
+  vq::Profile ini;
+  ASSERT_TRUE(ini.Load(s.IniPath));
+  const std::vector<std::string> lines = ini.Lines();
+  for (const char* line : {"[CLFSEC]", "NUMBER= 3", "X1=-5", "Y1= 30", "X3= 5", "Y3= 28"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+
+  // Forgotten, then read again with the result.
+  s.FlcPtCount = 0;
+  s.FlcPtX.fill(0);
+  s.FlcPtY.fill(0);
+  ASSERT_TRUE(w.LecRes(1, -1));
+  ASSERT_EQ(s.FlcPtCount, 3);
+  EXPECT_EQ(s.FlcPtX[1], -5);
+  EXPECT_EQ(s.FlcPtY[3], 28);
+  EXPECT_EQ(s.FlcPtBounds.ymax, 30);
+  w.PicAnaRefresh();
+  // The red line between the typed points, in the graph's scale.
+  const QImage shown = g.Graphe->grab().toImage();
+  const QPoint onLine = g.Graphe->toPixel(-2.5, 27.5).toPoint();
+  const QColor c = shown.pixelColor(onLine);
+  EXPECT_EQ(c, QColor(255, 0, 0)) << c.name().toStdString();
+  QTest::qWait(50);
+  Screenshot("flc_diagram_in_window");
+}
+
+// The same releases reached with the mouse on the field picture, through
+// the picking's release order. A pixel of the picture on screen is more
+// than a picture pixel at this zoom, so positions agree to a pixel.
+TEST_F(LinesGraphTest, MouseDrawsTheForminglimitLineAndRefusesAClick) {
+  OpenWithTools(NeckResult("neck.res"));
+  WorkbenchState& s = State();
+  s.PickMode = PickAnalysisLine;
+  tools_->AnalysisLineKind = AnalysisLineKinds::FlcLine;
+  Press(100, 80);
+  Release(100, 80);
+  EXPECT_EQ(dialogs_.messages.size(), 1u) << "a click draws no line";
+  EXPECT_EQ(s.FlcDefined, 0);
+
+  Drag(40, 80, 160, 80);
+  ASSERT_EQ(s.NboxAOS, 5);
+  EXPECT_NEAR(s.AosX[1], 40, 1);
+  EXPECT_NEAR(s.AosY[1], 120, 1);
+  EXPECT_NEAR(s.AosX[3], 160, 1);
+  EXPECT_NEAR(s.AosY[3], 40, 1);
+  EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
+  EXPECT_EQ(s.FlcSampleCount, 79);
+  ExpectPanelOpen(true);
+  EXPECT_NE(tools_->Graph->LabMax->text(), QStringLiteral("0"));
+}
+
+TEST_F(LinesGraphTest, MouseDrawsACrackAndListsItsRow) {
+  OpenWithTools(Result("one.res"));
+  WorkbenchState& s = State();
+  s.PickMode = PickAnalysisLine;
+  tools_->AnalysisLineKind = AnalysisLineKinds::CrackLine;
+  StartCrackTable();
+  Drag(150, 80, 100, 80);
+  ASSERT_NE(s.FissureDefined, 0);
+  EXPECT_NEAR(s.XFissureArr, 150, 1);
+  EXPECT_NEAR(s.XFissureDep, 100, 1);
+  EXPECT_NEAR(s.RayonFissure, 50, 1);
+  const QStringList lines = CollectorLines();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[2].split(QLatin1Char('\t')).size(), 10);
+  EXPECT_FALSE(tools_->Shape3->isVisible());
+
+  Drag(150, 80, 140, 80);  // 10 pixels: shorter than 3 grid steps
+  EXPECT_EQ(CollectorLines().size(), 3);
+  EXPECT_NEAR(s.RayonFissure, 50, 1) << "the crack before stays";
+}
+
+TEST_F(LinesGraphTest, MouseClickOnTheDiagramPlacesTheMarker) {
+  OpenWithTools(Result("one.res", 0.03, -0.01));
+  ChooseQuantity(CodeFlcDiagram);
+  Press(120, 90);
+  Release(120, 90);
+  const WorkbenchState& s = State();
+  ASSERT_EQ(s.NboxAOS, 1);
+  const vq::Overlay& m = *tools_->Shape2;
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_NEAR(m.left() + m.width() / 2, DonneIso(s.AosX[1], s.AosY[1], CodeE2), 1e-9);
+  EXPECT_NEAR(m.top() + m.height() / 2, DonneIso(s.AosX[1], s.AosY[1], CodeE1), 1e-9);
+  EXPECT_NEAR(s.AosX[1], 120, 1);
+}
+
+// For a quantity other than the forming-limit views the toggle alternates
+// between the open panel and the strip, and two clicks bring the first
+// layout back.
+TEST_F(LinesGraphTest, ToggleIconOpensAndClosesThePanel) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  ExpectPanelOpen(false);
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  const QImage closedIcon = w.Image1->pixmap().toImage();
+  QTest::mouseClick(w.Image1, Qt::LeftButton);
+  ExpectPanelOpen(true);
+  EXPECT_TRUE(g.Frame3->isVisible());
+  EXPECT_FALSE(g.Graphe->isVisible());
+  EXPECT_NE(w.Image1->pixmap().toImage(), closedIcon) << "the icon shows the open panel";
+  QTest::mouseClick(w.Image1, Qt::LeftButton);
+  ExpectPanelOpen(false);
+  EXPECT_FALSE(g.Frame3->isVisible());
+  EXPECT_EQ(w.Image1->pixmap().toImage(), closedIcon);
+}
+
+}  // namespace
+}  // namespace tools_test
