@@ -157,31 +157,25 @@ TEST_F(CaptureTest, TheAxesAndTheAmplificationLineFollowTheirOptions) {
 // without its toggle icon, which is shown again afterwards.
 TEST_F(CaptureTest, TheGraphStandsBesideTheField) {
   NewAnalyse& w = OpenWithTools(Result("cap.res", 0.01, -0.02));
-  State().GraphViewShown = -1;
-  w.OnFormResize();
-  auto* marker = new QLabel(w.GrapheAna);  // something to find in the capture
-  marker->setAutoFillBackground(true);
-  QPalette p = marker->palette();
-  p.setColor(QPalette::Window, QColor(200, 0, 0));
-  marker->setPalette(p);
-  marker->setGeometry(40, 50, 60, 30);
-  marker->show();
-  ASSERT_FALSE(w.Image1->isHidden());
-  const QRgb graphBackground = w.GrapheAna->palette().color(QPalette::Window).rgb();
+  QTest::mouseClick(w.Image1, Qt::LeftButton);  // the graph panel opens
+  ASSERT_TRUE(WaitFor([&] { return State().GraphViewShown != 0 && !w.Image1->isHidden(); }));
 
   const int W = w.PicAna->width(), H = w.PicAna->height();
-  const int Wg = w.GrapheAna->width();
+  const int Wg = w.GrapheAna->width(), Hg = w.GrapheAna->height();
   dialogs_.messageAnswers.push_back(MsgResult::No);
   tools_->Film();
   const QImage capture = Capture();
   SaveCapture("capture_with_graph");
   ASSERT_EQ(capture.size(), QSize(W - 8 + Wg, H + 67));
-  EXPECT_EQ(capture.pixel(W - 8 + 70, 65), qRgb(200, 0, 0));
-  EXPECT_EQ(capture.pixel(W - 8 + 39, 65), graphBackground);
-  const QRect icon = w.Image1->geometry().translated(W - 8, 0);
-  for (int y = icon.top(); y <= icon.bottom(); ++y)
-    for (int x = icon.left(); x <= icon.right(); ++x) ASSERT_EQ(capture.pixel(x, y), graphBackground) << x << "," << y;
   EXPECT_FALSE(w.Image1->isHidden());
+
+  // The graph place as it shows without its toggle icon, from the top at the
+  // field's right.
+  w.Image1->hide();
+  const QImage graph = w.GrapheAna->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  w.Image1->show();
+  ASSERT_GE(graph.width(), Wg - 4);
+  EXPECT_TRUE(SameRegion(capture, {W - 8, 0}, graph, QRect(0, 0, Wg - 4, Hg - 4)));
   EXPECT_EQ(capture.pixel(W - 8 + Wg - 2, H + 60), w.PicAna->backColor().rgb());
 }
 

@@ -141,15 +141,22 @@ std::string AnalysisTools::PickingExtra(int kind) const {
 int AnalysisTools::PictureHandle() const { return form_.PicAna->hDC(); }
 
 SelectionReadingHooks AnalysisTools::ReadingHooks() {
+  // The stress-intensity computation yields to the event loop; the window
+  // (and these tools with it) may be gone when the reading goes on, so every
+  // hook that reaches the window asks first whether it is still there.
+  QPointer<NewAnalyse> form(&form_);
   SelectionReadingHooks h;
   h.extraNames = PickingExtra(1);
   h.extraValues = PickingExtra(0);
-  h.pressTool = [this](const std::string& key) {
-    if (form_.Toolbar1) form_.Toolbar1->button(QString::fromStdString(key)).setPressed(true);
+  h.pressTool = [form](const std::string& key) {
+    if (form && form->Toolbar1) form->Toolbar1->button(QString::fromStdString(key)).setPressed(true);
   };
-  h.refresh = [this] { form_.PicAnaRefresh(); };
-  h.markPoint = [this](double x, double y, const std::string& text) {
-    PictureBox* pic = form_.PicAna;
+  h.refresh = [form] {
+    if (form) form->PicAnaRefresh();
+  };
+  h.markPoint = [form](double x, double y, const std::string& text) {
+    if (!form) return;
+    PictureBox* pic = form->PicAna;
     const int width = pic->drawWidth();
     pic->setDrawWidth(2);
     pic->pset(x, y, Qt::black);
@@ -158,8 +165,9 @@ SelectionReadingHooks AnalysisTools::ReadingHooks() {
     pic->print(QString::fromStdString(text), false);
     pic->setDrawWidth(width);
   };
-  h.drawLine = [this](double x0, double y0, double x1, double y1) {
-    PictureBox* pic = form_.PicAna;
+  h.drawLine = [form](double x0, double y0, double x1, double y1) {
+    if (!form) return;
+    PictureBox* pic = form->PicAna;
     const int width = pic->drawWidth();
     pic->setDrawWidth(2);
     pic->line(x0, y0, x1, y1, QColor(255, 0, 0));
@@ -170,12 +178,14 @@ SelectionReadingHooks AnalysisTools::ReadingHooks() {
     QApplication::clipboard()->setText(QString::fromStdString(text));
   };
   h.beep = [] { QApplication::beep(); };
-  h.readGauges = [this](bool head) {
-    if (!form_.JaugeCtrl1) return false;
-    return vq::tools::ReadLastGaugeOnFile(*form_.JaugeCtrl1, PictureHandle(), head, PickingExtra(1),
-                                          PickingExtra(0));
+  const std::string names = h.extraNames, values = h.extraValues;
+  h.readGauges = [form, names, values](bool head) {
+    if (!form || !form->JaugeCtrl1) return false;
+    return vq::tools::ReadLastGaugeOnFile(*form->JaugeCtrl1, form->PicAna->hDC(), head, names, values);
   };
-  h.computeStressIntensity = [this] { vq::tools::ComputeStressIntensity(&form_); };
+  h.computeStressIntensity = [form] {
+    if (form) vq::tools::ComputeStressIntensity(form.data());
+  };
   h.status = [](const std::string& text) { ShowStatus(QString::fromStdString(text)); };
   return h;
 }
