@@ -17,36 +17,53 @@ namespace dz {
 
 namespace {
 
+// The build writes the entries of one power a of fx together: entries
+// 4 (a - 1) + j for a = 1..3 and 12 + j for a = 0, with the power
+// (j + 1) % 4 of fy, as kSplinePowers lists them.
+constexpr bool EntriesGroupedByPowerOfFx() {
+  for (int k = 0; k < BicubicTable::kCoefficients; ++k) {
+    const int a = k < 12 ? k / 4 + 1 : 0, j = k < 12 ? k % 4 : k - 12;
+    if (kSplinePowers[k].a != a || kSplinePowers[k].b != (j + 1) % 4) return false;
+  }
+  return true;
+}
+static_assert(EntriesGroupedByPowerOfFx());
+
 // The entries of column x, y = 2..H - 2: they read the pixels only and
 // write their own blocks, so columns can be built in any order, on any
 // thread, with the same values.
 void BuildColumn(const GreyTable& pixels, BicubicTable& table, int x) {
   const int H = table.Height();
-  // Row sums of each order along x, in whole numbers (weights times 15), of
-  // picture row r; the coefficients are exact quotients by 225, rounded
-  // once to 32 bits. Whole numbers add exactly, so the sums of a row are
-  // formed once and serve the four pixels of the column that use them.
-  auto rowSums = [&](int r, long long (&out)[4]) {
-    int g[4];
+  // Row sums of each order a along x (weights times 15) of picture row r,
+  // and from four of them the entry sums of each order b along y: whole
+  // numbers below 500,000, which 64-bit reals hold and add exactly, in any
+  // order. Each entry is its sum over 225, rounded once to 64 bits and once
+  // to 32 bits, the same as from whole-number arithmetic. The sums of a row
+  // are formed once and serve the four pixels of the column that use them.
+  auto rowSums = [&](int r, double (&out)[4]) {
+    double g[4];
     for (int p = 0; p < 4; ++p) g[p] = pixels.At(x + p - 1, r);
-    for (int a = 0; a < 4; ++a) {
-      long long s = 0;
-      for (int p = 0; p < 4; ++p) s += static_cast<long long>(kSplineWeights15[a][p]) * g[p];
-      out[a] = s;
-    }
+    for (int a = 0; a < 4; ++a)
+      out[a] = kSplineWeights15[a][0] * g[0] + kSplineWeights15[a][1] * g[1] + kSplineWeights15[a][2] * g[2] +
+               kSplineWeights15[a][3] * g[3];
   };
-  long long rows[4][4];  // [q][a], rows y - 1 .. y + 2
+  double rows[4][4];  // [q][a], rows y - 1 .. y + 2
   if (H - 2 < 2) return;
   for (int q = 0; q < 3; ++q) rowSums(1 + q, rows[q]);
   for (int y = 2; y <= H - 2; ++y) {
     rowSums(y + 2, rows[3]);
+    // sums[a][j]: power a of fx, power (j + 1) % 4 of fy; the entries of
+    // powers a = 1, 2, 3 of fx are 4 (a - 1) + j, those of fx^0 are 12 + j
+    // (j < 3; fx^0 fy^0 is the pixel itself).
+    double sums[4][4];
+    for (int a = 0; a < 4; ++a)
+      for (int j = 0; j < 4; ++j)
+        sums[a][j] = kSplineWeights15[(j + 1) % 4][0] * rows[0][a] + kSplineWeights15[(j + 1) % 4][1] * rows[1][a] +
+                     kSplineWeights15[(j + 1) % 4][2] * rows[2][a] + kSplineWeights15[(j + 1) % 4][3] * rows[3][a];
     float* block = table.Block(x, y);
-    for (int k = 0; k < BicubicTable::kCoefficients; ++k) {
-      const int a = kSplinePowers[k].a, b = kSplinePowers[k].b;
-      long long s = 0;
-      for (int q = 0; q < 4; ++q) s += static_cast<long long>(kSplineWeights15[b][q]) * rows[q][a];
-      block[k] = static_cast<float>(static_cast<double>(s) / 225.0);
-    }
+    for (int a = 1; a < 4; ++a)
+      for (int j = 0; j < 4; ++j) block[4 * (a - 1) + j] = static_cast<float>(sums[a][j] / 225.0);
+    for (int j = 0; j < 3; ++j) block[12 + j] = static_cast<float>(sums[0][j] / 225.0);
     for (int q = 0; q < 3; ++q)
       for (int a = 0; a < 4; ++a) rows[q][a] = rows[q + 1][a];
   }
