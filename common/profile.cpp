@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -145,6 +146,15 @@ std::string Profile::GetString(std::string_view section, std::string_view key, s
 long Profile::GetInt(std::string_view section, std::string_view key, long def) const {
   auto v = Find(section, key);
   return v ? ParseProfileInt(*v) : def;
+}
+
+std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_view key) const {
+  auto v = Find(section, key);
+  if (!v) return std::nullopt;
+  const long n = ParseProfileInt(*v);
+  if (n > INT32_MAX) return INT32_MAX;
+  if (n < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(n);
 }
 
 bool Profile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }

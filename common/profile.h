@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,9 @@ class Profile {
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
   long GetInt(std::string_view section, std::string_view key, long def) const;
+  // A whole number held to the 32-bit range (a wild value reads as the
+  // nearest end), or nothing when the key is missing.
+  std::optional<int32_t> FindInt32(std::string_view section, std::string_view key) const;
   bool HasSection(std::string_view section) const;
 
   // Profile-write of one key: the key line becomes "key=value".

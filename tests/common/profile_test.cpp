@@ -34,6 +34,16 @@ TEST(Profile, ReadsWithTheProfileRules) {
   EXPECT_FALSE(p.Find("PICTURES", "; PicRef").has_value());
 }
 
+TEST(Profile, A32BitWholeNumberKeepsMissingApartFromEveryValue) {
+  Profile p({"[S]", "Huge=99999999999", "Tiny=-99999999999", "Minus=-1", "Pad= 42 ", "NoDigit=abc"});
+  EXPECT_EQ(p.FindInt32("S", "Huge"), INT32_MAX);
+  EXPECT_EQ(p.FindInt32("S", "Tiny"), INT32_MIN);
+  EXPECT_EQ(p.FindInt32("S", "Minus"), -1);  // a real value, not a missing marker
+  EXPECT_EQ(p.FindInt32("S", "Pad"), 42);
+  EXPECT_EQ(p.FindInt32("S", "NoDigit"), 0);
+  EXPECT_FALSE(p.FindInt32("S", "Missing").has_value());
+}
+
 TEST(Profile, WritesInPlaceKeepingOtherBytes) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "vq_profile_test";

@@ -20,6 +20,7 @@
 #include "core/main_form.h"
 #include "core/shared_routines.h"
 #include "jauge_host.h"
+#include "jobs/process_start.h"
 #include "keyed_toolbar.h"
 #include "number_format.h"
 #include "results/analysis_quantities.h"
@@ -192,6 +193,16 @@ TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
   Pick(w.Combo4, 2);
   EXPECT_DOUBLE_EQ(s.ViewZoom, 2.0);
   EXPECT_DOUBLE_EQ(s.MinMaxTable[MinMaxPairOf(CodeU)].Max, kept.Max);
+
+  // "Edit" opens the displayed result file with the desktop's text handler.
+  QString opened;
+  vq::jobs::SetTextFileOpener([&](const QString& path) {
+    opened = path;
+    return true;
+  });
+  w.EditButton->click();
+  vq::jobs::SetTextFileOpener({});
+  EXPECT_EQ(fs::path(opened.toStdString()).filename(), "step2.res");
 }
 
 TEST_F(AnalysisTest, RangeOptionsAskBeforeLeavingKeptRanges) {

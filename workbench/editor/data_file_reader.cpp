@@ -16,14 +16,8 @@ constexpr const char* kNotFound = "not found";
 
 std::string Num(long long i) { return std::to_string(i); }
 
-// A whole number: the profile's reading, or nothing when the key is missing.
 std::optional<int32_t> Whole(const vq::Profile& p, const char* section, const std::string& key) {
-  const std::optional<std::string> v = p.Find(section, key);
-  if (!v) return std::nullopt;
-  const long n = vq::ParseProfileInt(vq::Trim(*v));
-  if (n > INT32_MAX) return INT32_MAX;
-  if (n < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(n);
+  return p.FindInt32(section, key);
 }
 
 int32_t WholeOr(const vq::Profile& p, const char* section, const std::string& key, int32_t def) {

@@ -4,15 +4,14 @@
 // zoom button and the result file opened in a text editor.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <cmath>
 
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "jobs/process_start.h"
 #include "results/new_analyse.h"
 #include "results/strain_ranges.h"
 
@@ -118,7 +117,7 @@ void NewAnalyse::OnCommand1Click() {
 void NewAnalyse::OnEditButtonClick() {
   const WorkbenchState& s = State();
   if (s.StepIndex < 1 || s.StepIndex > s.SeqCount || s.StepIndex > kMaxSeq) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)])));
+  vq::jobs::OpenTextFile(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)]));
 }
 
 void NewAnalyse::OnOption2Click(int index) {

@@ -40,10 +40,8 @@ std::optional<std::string> Text(const vq::Profile& p, std::string_view section, 
   return v;
 }
 
-int32_t Whole(const vq::Profile& p, std::string_view section, std::string_view key, long def) {
-  const long v = p.GetInt(section, key, def);
-  return static_cast<int32_t>(std::clamp<long>(v, std::numeric_limits<int32_t>::min(),
-                                               std::numeric_limits<int32_t>::max()));
+int32_t Whole(const vq::Profile& p, std::string_view section, std::string_view key, int32_t def) {
+  return p.FindInt32(section, key).value_or(def);
 }
 
 // Keeps a count read from a file within what can be kept; says so when it
