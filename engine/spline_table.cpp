@@ -1,7 +1,6 @@
 #include "spline_table.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "worker_pool.h"
 
@@ -145,7 +144,8 @@ __attribute__((target("avx2"), flatten)) void SplineSamplesAvx2(const GreyTable&
     }
     const __m128i ix = _mm256_cvttpd_epi32(x), iy = _mm256_cvttpd_epi32(y);
     const __m256d fx = x - _mm256_cvtepi32_pd(ix), fy = y - _mm256_cvtepi32_pd(iy);
-    // Cell numbers x (H + 1) + y in the table, x (H + 41) + y in the picture.
+    // Cell numbers x (H + 1) + y in the table, x (H + 41) + y in the
+    // picture: below 2^31 for every picture the reader accepts.
     const __m128i cells = _mm_add_epi32(_mm_mullo_epi32(ix, columnStep), iy);
     const __m128i places = _mm_add_epi32(_mm_mullo_epi32(ix, pixelStep), iy);
     const auto block = [blocks](int cell) { return blocks + static_cast<size_t>(cell) * BicubicTable::kStride; };
@@ -156,9 +156,10 @@ __attribute__((target("avx2"), flatten)) void SplineSamplesAvx2(const GreyTable&
     __m256d c[BicubicTable::kStride];
     TransposeEight(b0, b1, b2, b3, 0, c);
     TransposeEight(b0, b1, b2, b3, 8, c + 8);
-    const __m256d P = _mm256_cvtepi32_pd(_mm_setr_epi32(
-        pixels[static_cast<unsigned>(_mm_cvtsi128_si32(places))], pixels[static_cast<unsigned>(_mm_extract_epi32(places, 1))],
-        pixels[static_cast<unsigned>(_mm_extract_epi32(places, 2))], pixels[static_cast<unsigned>(_mm_extract_epi32(places, 3))]));
+    const auto pixel = [pixels](int place) -> int { return pixels[static_cast<unsigned>(place)]; };
+    const __m256d P = _mm256_cvtepi32_pd(
+        _mm_setr_epi32(pixel(_mm_cvtsi128_si32(places)), pixel(_mm_extract_epi32(places, 1)),
+                       pixel(_mm_extract_epi32(places, 2)), pixel(_mm_extract_epi32(places, 3))));
     const auto entry = [&c](int k) -> const __m256d& { return c[k]; };
     const __m256d value = SplinePolynomial<__m256d>(P, entry, fx, fy);
     if (m == kLanes) {
@@ -175,22 +176,18 @@ __attribute__((target("avx2"), flatten)) void SplineSamplesAvx2(const GreyTable&
 
 }  // namespace
 
+#endif
+
 void SplineSamples(const GreyTable& p, const BicubicTable& t, const double* X, const double* Y, int n, double* g) {
+#if defined(__GNUC__) && defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
     SplineSamplesAvx2(p, t, X, Y, n, g);
     return;
   }
-  for (int s = 0; s < n; ++s) g[s] = SplineSample(p, t, X[s], Y[s]);
-}
-
-#else
-
-void SplineSamples(const GreyTable& p, const BicubicTable& t, const double* X, const double* Y, int n, double* g) {
-  for (int s = 0; s < n; ++s) g[s] = SplineSample(p, t, X[s], Y[s]);
-}
-
 #endif
+  for (int s = 0; s < n; ++s) g[s] = SplineSample(p, t, X[s], Y[s]);
+}
 
 double SampleRefBicubic(const EngineJob& job, double x, double y) {
   // Inside passes: a NaN position gives 0.

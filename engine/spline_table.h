@@ -8,7 +8,6 @@
 
 #include "engine_job.h"
 
-
 namespace dz {
 
 class WorkerPool;
@@ -47,9 +46,9 @@ inline double BilinearSample(const GreyTable& p, double X, double Y) {
 // pixel's grey level P and its 15 entries c(k) (k = 0..14):
 //   P + fx (c3 + fx (c7 + fx c11)) + fy (c12 + fy (c13 + fy c14))
 //     + fx fy (c0 + fy (c1 + fy c2) + fx (c4 + fx c8) + fx fy (c5 + fy c6 + fx c9 + fx fy c10))
-// summed left to right, every product and sum in 64-bit reals. The one
-// written form of the formula: the single sample and the batched samples
-// both evaluate it, so they give the same value to the last bit.
+// summed left to right, every product and sum in 64-bit reals. This is the
+// one written form of the formula: the single sample and the batched
+// samples both evaluate it, so they give the same value to the last bit.
 // V is a 64-bit real or a vector of them (one sample a lane, every
 // operation lane by lane). The vector form is used only inside the batched
 // sample, which inlines it: its calling convention, which differs with and
@@ -83,9 +82,8 @@ inline double SplineSample(const GreyTable& p, const BicubicTable& t, double X, 
 // Spline samples at the n positions (X[s], Y[s]) into g[s], each the same
 // to the last bit as SplineSample at that position; the caller keeps every
 // whole part inside the table's built area. Where the processor has AVX2,
-// the positions are taken four
-// at a time, one a lane of a vector register, each lane doing the
-// operations of the single sample.
+// the positions are taken four at a time, one a lane of a vector register,
+// each lane doing the operations of the single sample.
 void SplineSamples(const GreyTable& p, const BicubicTable& t, const double* X, const double* Y, int n, double* g);
 
 // Spline sample of the job's reference picture, 0 where the whole part of
