@@ -186,23 +186,35 @@ struct PatternOutcome {
   std::array<int, 9> neighbour{};  // nearest node in direction d, 0 none
 };
 
-// The node nearest to one grid step from node n in direction d, among the
-// nodes n - M .. n + M, when nearer than g; 0 when there is none. It
-// depends on the grid's positions alone.
-int NearestNeighbour(const PatternGrid& grid, int n, int d) {
-  const int g = grid.g;
+// For each direction d = 1..8, the node nearest to one grid step from node
+// n in direction d, among the nodes n - M .. n + M, when its squared
+// distance is below g; 0 when there is none. It depends on the grid's
+// positions alone. Positions are whole numbers, so the squared distances
+// are whole numbers as well, the same in any arithmetic; the directions
+// are examined side by side in one pass over the nodes, each keeping the
+// first node of the pass with its smallest distance. A node more than 2 g
+// from n along x or y is at least g + 1 from every target, whose square
+// exceeds g: it can be passed over.
+std::array<int, 9> NearestNeighbours(const PatternGrid& grid, int n) {
+  const long long g = grid.g;
   const GridNode& node = grid.nodes[n];
   const int lo = std::max(1, n - grid.M), hi = std::min(grid.N(), n + grid.M);
-  int found = 0;
-  double best = g;
+  std::array<int, 9> found{};
+  std::array<long long, 9> best;
+  best.fill(g);
   for (int m = lo; m <= hi; ++m) {
     if (m == n) continue;
-    const double ex = static_cast<double>(kNeighbourDX[d]) * g + grid.nodes[m].x - node.x;
-    const double ey = static_cast<double>(kNeighbourDY[d]) * g + grid.nodes[m].y - node.y;
-    const double e = ex * ex + ey * ey;
-    if (e < best) {
-      best = e;
-      found = m;
+    const long long dx = static_cast<long long>(grid.nodes[m].x) - node.x;
+    const long long dy = static_cast<long long>(grid.nodes[m].y) - node.y;
+    if (dx > 2 * g || dx < -2 * g || dy > 2 * g || dy < -2 * g) continue;
+    for (int d = 1; d <= 8; ++d) {
+      const long long ex = kNeighbourDX[static_cast<std::size_t>(d)] * g + dx;
+      const long long ey = kNeighbourDY[static_cast<std::size_t>(d)] * g + dy;
+      const long long e = ex * ex + ey * ey;
+      if (e < best[static_cast<std::size_t>(d)]) {
+        best[static_cast<std::size_t>(d)] = e;
+        found[static_cast<std::size_t>(d)] = m;
+      }
     }
   }
   return found;
@@ -237,7 +249,7 @@ PatternOutcome SolveWalkPattern(const EngineJob& job, SolverScratch& scratch, co
   // The neighbours a good pattern may queue, whichever directions the
   // bookkeeping examines.
   if (o.good)
-    for (int d = 1; d <= 8; ++d) o.neighbour[static_cast<std::size_t>(d)] = NearestNeighbour(grid, n, d);
+    o.neighbour = NearestNeighbours(grid, n);
   return o;
 }
 

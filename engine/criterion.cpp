@@ -32,6 +32,26 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
   double rowY[kShapeSize];
   for (int j = 0; j <= L; ++j) rowY[j] = Y + (j - h);
   double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
+  // Spline sampling: the positions of every window pixel, column after
+  // column, then every sample in one call, before the sums.
+  const int side = L + 1;
+  double* windowXs = w.samples.X.data();
+  double* windowYs = w.samples.Y.data();
+  double* windowG = w.samples.g.data();
+  if constexpr (kSpline) {
+    for (int i = 0; i <= L; ++i) {
+      const double* wu = s.WindowU[i].data();
+      const double* wv = s.WindowV[i].data();
+      const double columnX = X + (i - h);
+      double* xs = windowXs + i * side;
+      double* ys = windowYs + i * side;
+      for (int j = 0; j <= L; ++j) {
+        xs[j] = columnX + wu[j];
+        ys[j] = rowY[j] + wv[j];
+      }
+    }
+    SplineSamples(job.DefPixels, job.DefBicubic, windowXs, windowYs, side * side, windowG);
+  }
   for (int i = 0; i <= L; ++i) {
     const double* wu = s.WindowU[i].data();
     const double* wv = s.WindowV[i].data();
@@ -40,14 +60,14 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
     if constexpr (kRef == RefKind::Pixel && kMode != Mode::CrossedCached)
       refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
     double* cached = cache.values[i].data();
+    const double* columnG = windowG + i * side;
+    // The sums take the pixels in order, j = 0..L within column i.
     for (int j = 0; j <= L; ++j) {
-      const double Xs = columnX + wu[j];
-      const double Ys = rowY[j] + wv[j];
       double g;
       if constexpr (kSpline)
-        g = SplineSample(job.DefPixels, job.DefBicubic, Xs, Ys);
+        g = columnG[j];
       else
-        g = BilinearSample(job.DefPixels, Xs, Ys);
+        g = BilinearSample(job.DefPixels, columnX + wu[j], rowY[j] + wv[j]);
       double f;
       if constexpr (kMode == Mode::CrossedCached) {
         f = cached[j];

@@ -60,16 +60,13 @@ struct TableRelease {
 
 // Spline coefficients of a picture: 15 32-bit reals per pixel (x = 0..W,
 // y = 0..H), pixels column by column. The 15 of a pixel lie in one block of
-// 16 (64 bytes), in the order the spline sample pairs them (kSlot gives the
-// place of entry k), so that a sample reads its block in four loads and
-// converts the coefficients two at a time.
+// 16 (64 bytes, the last place unused) in the order of k: the batched
+// spline sample reads the blocks of four cells and turns them into one
+// register per coefficient.
 class BicubicTable {
  public:
   static constexpr int kCoefficients = 15;
   static constexpr int kStride = 16;
-  // Place of entry k in its pixel's block: the block holds the entries
-  // 11, 14, 7, 13, 3, 12, 2, 8, 1, 4, 6, 9, 0, 5, 10 and one unused place.
-  static constexpr int kSlot[kCoefficients] = {12, 8, 6, 4, 9, 13, 10, 2, 7, 11, 14, 0, 5, 3, 1};
   // All 0. The zeros come from the system's fresh pages, not from a pass
   // over the table: a page is first touched by whoever builds or reads it
   // (the build shares the columns out over threads), and a table that is
@@ -81,12 +78,14 @@ class BicubicTable {
   bool Empty() const { return data_ == nullptr; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // The block of pixel (x, y), in the order of kSlot.
+  // The block of pixel (x, y): entries 0..14.
   const float* Block(int x, int y) const { return data_.get() + Index(x, y); }
   float* Block(int x, int y) { return data_.get() + Index(x, y); }
   // Entry k (0..14) of pixel (x, y).
-  float Coefficient(int x, int y, int k) const { return Block(x, y)[kSlot[k]]; }
-  float& Coefficient(int x, int y, int k) { return Block(x, y)[kSlot[k]]; }
+  float Coefficient(int x, int y, int k) const { return Block(x, y)[k]; }
+  float& Coefficient(int x, int y, int k) { return Block(x, y)[k]; }
+  // Blocks from one pixel to the next down a column, as a whole number.
+  int ColumnStep() const { return height_ + 1; }
 
  private:
   size_t Index(int x, int y) const {
@@ -124,6 +123,14 @@ struct ShapeTables {
   double WindowMinU = 0, WindowMaxU = 0, WindowMinV = 0, WindowMaxV = 0;
 };
 
+// The spline samples of one criterion evaluation: the position of every
+// window pixel in the deformed picture and its grey level there, window
+// pixel (i, j) at i (L + 1) + j.
+struct WindowSamples {
+  static constexpr int kCapacity = kShapeSize * kShapeSize;
+  std::array<double, kCapacity> X, Y, g;
+};
+
 // What one thread changes while it solves patterns: the settings in force
 // (the job's, except during the coarse pass of a pattern), the shape tables
 // of the pattern being solved and the criterion's window caches. The
@@ -137,6 +144,7 @@ struct SolverScratch {
   double ConvergenceLimit = 1e-4;
 
   ShapeTables shape;
+  WindowSamples samples;
   PatternCache PixelCache;  // windows centred on whole pixels (direct jobs)
   PatternCache PointCache;  // windows centred on real positions (incremental jobs)
   long long WindowReads = 0;  // reference windows read by the crossed criterion

@@ -8,10 +8,6 @@
 
 #include "engine_job.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace dz {
 
 class WorkerPool;
@@ -46,51 +42,49 @@ inline double BilinearSample(const GreyTable& p, double X, double Y) {
   return dx * fx + dy * fy + dxy * fx * fy + g00;
 }
 
-// Spline sample at (X, Y); the caller keeps the whole parts inside the
-// table's built area. The value is
+// The spline polynomial of one cell at the offsets (fx, fy), from the
+// pixel's grey level P and its 15 entries c(k) (k = 0..14):
 //   P + fx (c3 + fx (c7 + fx c11)) + fy (c12 + fy (c13 + fy c14))
 //     + fx fy (c0 + fy (c1 + fy c2) + fx (c4 + fx c8) + fx fy (c5 + fy c6 + fx c9 + fx fy c10))
-// summed left to right, every product and sum in 64-bit reals. Where two
-// parts of it take the same steps (the two cubic terms along x and along y,
-// the two quadratic ones inside the cross term, fy c6 and fx c9), they run
-// side by side in the two halves of one register: each half does exactly
-// the operations of the plain formula, so the value is the same to the last
-// bit, whichever of the two ways below is compiled.
+// summed left to right, every product and sum in 64-bit reals. This is the
+// one written form of the formula: the single sample and the batched
+// samples both evaluate it, so they give the same value to the last bit.
+// V is a 64-bit real or a vector of them (one sample a lane, every
+// operation lane by lane). The vector form is used only inside the batched
+// sample, which inlines it: its calling convention, which differs with and
+// without AVX (the compiler's -Wpsabi note), never comes into play.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+template <typename V, typename Entry>
+inline V SplinePolynomial(V P, const Entry& c, V fx, V fy) {
+  const V fxfy = fx * fy;
+  const V A = fx * (c(3) + fx * (c(7) + fx * c(11))), B = fy * (c(12) + fy * (c(13) + fy * c(14)));
+  const V D = c(0) + fy * (c(1) + fy * c(2)), E = fx * (c(4) + fx * c(8));
+  const V inner = c(5) + fy * c(6) + fx * c(9) + fxfy * c(10);
+  return P + A + B + fxfy * (D + E + fxfy * inner);
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// Spline sample at (X, Y); the caller keeps the whole parts inside the
+// table's built area.
 inline double SplineSample(const GreyTable& p, const BicubicTable& t, double X, double Y) {
   const int ix = static_cast<int>(X), iy = static_cast<int>(Y);
   const double fx = X - ix, fy = Y - iy;
-  const float* c = t.Block(ix, iy);  // 11 14 7 13 | 3 12 2 8 | 1 4 6 9 | 0 5 10 -
-  const double fxfy = fx * fy;
-#if defined(__SSE2__)
-  const __m128 q0 = _mm_loadu_ps(c), q1 = _mm_loadu_ps(c + 4), q2 = _mm_loadu_ps(c + 8), q3 = _mm_loadu_ps(c + 12);
-  const __m128d c11c14 = _mm_cvtps_pd(q0), c7c13 = _mm_cvtps_pd(_mm_movehl_ps(q0, q0));
-  const __m128d c3c12 = _mm_cvtps_pd(q1), c2c8 = _mm_cvtps_pd(_mm_movehl_ps(q1, q1));
-  const __m128d c1c4 = _mm_cvtps_pd(q2), c6c9 = _mm_cvtps_pd(_mm_movehl_ps(q2, q2));
-  const __m128d c0c5 = _mm_cvtps_pd(q3);
-  const double c10 = static_cast<double>(_mm_cvtss_f32(_mm_movehl_ps(q3, q3)));
-  const __m128d xy = _mm_set_pd(fy, fx), yx = _mm_set_pd(fx, fy);
-  // fx (c3 + fx (c7 + fx c11)) | fy (c12 + fy (c13 + fy c14))
-  __m128d ab = _mm_mul_pd(xy, c11c14);
-  ab = _mm_mul_pd(xy, _mm_add_pd(c7c13, ab));
-  ab = _mm_mul_pd(xy, _mm_add_pd(c3c12, ab));
-  // fy (c1 + fy c2) | fx (c4 + fx c8)
-  __m128d de = _mm_mul_pd(yx, c2c8);
-  de = _mm_mul_pd(yx, _mm_add_pd(c1c4, de));
-  // fy c6 | fx c9
-  const __m128d gh = _mm_mul_pd(yx, c6c9);
-  const double A = _mm_cvtsd_f64(ab), B = _mm_cvtsd_f64(_mm_unpackhi_pd(ab, ab));
-  const double D = _mm_cvtsd_f64(c0c5) + _mm_cvtsd_f64(de), E = _mm_cvtsd_f64(_mm_unpackhi_pd(de, de));
-  const double c5 = _mm_cvtsd_f64(_mm_unpackhi_pd(c0c5, c0c5));
-  const double inner = c5 + _mm_cvtsd_f64(gh) + _mm_cvtsd_f64(_mm_unpackhi_pd(gh, gh)) + fxfy * c10;
-#else
-  const double c0 = c[12], c1 = c[8], c2 = c[6], c3 = c[4], c4 = c[9], c5 = c[13], c6 = c[10], c7 = c[2];
-  const double c8 = c[7], c9 = c[11], c10 = c[14], c11 = c[0], c12 = c[5], c13 = c[3], c14 = c[1];
-  const double A = fx * (c3 + fx * (c7 + fx * c11)), B = fy * (c12 + fy * (c13 + fy * c14));
-  const double D = c0 + fy * (c1 + fy * c2), E = fx * (c4 + fx * c8);
-  const double inner = c5 + fy * c6 + fx * c9 + fxfy * c10;
-#endif
-  return p.At(ix, iy) + A + B + fxfy * (D + E + fxfy * inner);
+  const float* c = t.Block(ix, iy);
+  const auto entry = [c](int k) { return static_cast<double>(c[k]); };
+  return SplinePolynomial<double>(p.At(ix, iy), entry, fx, fy);
 }
+
+// Spline samples at the n positions (X[s], Y[s]) into g[s], each the same
+// to the last bit as SplineSample at that position; the caller keeps every
+// whole part inside the table's built area. Where the processor has AVX2,
+// the positions are taken four at a time, one a lane of a vector register,
+// each lane doing the operations of the single sample.
+void SplineSamples(const GreyTable& p, const BicubicTable& t, const double* X, const double* Y, int n, double* g);
 
 // Spline sample of the job's reference picture, 0 where the whole part of
 // (x, y) lies outside the built area 2..W - 2, 2..H - 2 (NaN included).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "solver_fixture.h"
 #include "spline_table.h"
@@ -202,6 +203,59 @@ TEST(SplineSample, SameToTheLastBitAsItsFormula) {
     const double X = 2 + next() * 59.999, Y = 2 + next() * 43.999;
     const double got = dz::SplineSample(t, b, X, Y), want = SplineByFormula(t, b, X, Y);
     ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << X << "," << Y << ": " << got << " " << want;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The batched samples against the single sample, byte for byte, for the
+// layouts a criterion window gives them: columns of a sheared and stretched
+// window (cells that follow each other down a column, with jumps where a
+// row is skipped or repeated and where the column moves), random positions
+// (four unrelated cells a register), and every count from 1 to 40 (groups
+// of four and the short group at the end).
+TEST(SplineSamples, SameToTheLastBitAsTheSingleSample) {
+  const dz::GreyTable t = TableOf(vqtest::MakeSpeckle(96, 80, 41));
+  const dz::BicubicTable b = Built(t);
+  std::uint64_t state = 777;
+  auto next = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  auto expectSame = [&](const std::vector<double>& X, const std::vector<double>& Y) {
+    std::vector<double> g(X.size(), -1.0);
+    dz::SplineSamples(t, b, X.data(), Y.data(), static_cast<int>(X.size()), g.data());
+    for (std::size_t s = 0; s < X.size(); ++s) {
+      const double want = dz::SplineSample(t, b, X[s], Y[s]);
+      ASSERT_EQ(std::memcmp(&g[s], &want, sizeof want), 0)
+          << "sample " << s << " of " << X.size() << " at " << X[s] << "," << Y[s] << ": " << g[s] << " " << want;
+    }
+  };
+  for (int L : {2, 8, 16, 32}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      SCOPED_TRACE(L);
+      // A window of side L + 1 at a random place, under a random strain,
+      // shear and rotation of up to 20 %, column after column.
+      const double x0 = 10 + next() * 30, y0 = 10 + next() * 20;
+      const double a = 0.4 * next() - 0.2, bb = 0.4 * next() - 0.2, c = 0.4 * next() - 0.2, d = 0.4 * next() - 0.2;
+      std::vector<double> X, Y;
+      for (int i = 0; i <= L; ++i)
+        for (int j = 0; j <= L; ++j) {
+          X.push_back(x0 + i + a * i + bb * j);
+          Y.push_back(y0 + j + c * i + d * j);
+        }
+      expectSame(X, Y);
+    }
+  }
+  for (int n = 1; n <= 40; ++n) {
+    std::vector<double> X, Y;
+    for (int s = 0; s < n; ++s) {
+      X.push_back(2 + next() * 91.999);
+      Y.push_back(2 + next() * 75.999);
+    }
+    expectSame(X, Y);
   }
 }
 
