@@ -2,6 +2,7 @@
 // field picture and the picture's popup menus hold their items in order.
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include "tools_fixture.h"
 
@@ -28,6 +29,25 @@ TEST_F(AttachTest, OverlaysHiddenAndMenusInOrder) {
             QStringList({"Save Clean File", "Save Universal File", "Save Abaqus File"}));
   EXPECT_EQ(captions(tools_->MenuMNU), QStringList({"Keyboard Input"}));
   EXPECT_TRUE(static_cast<bool>(w.Tools.ToolbarCommand));
+}
+
+// The stress-intensity computation yields to the event loop; a window
+// closed and deleted there is never touched by the rest of the reading (the
+// sanitizer build would see it), and the crack's row still reaches the
+// collector.
+TEST_F(AttachTest, ASelectionReadOutlivesItsWindow) {
+  OpenWithTools(Result("crack.res"));
+  WorkbenchState& s = State();
+  s.NboxAOS = 3;
+  s.AosX[1] = 60, s.AosY[1] = 80;   // start
+  s.AosX[2] = 100, s.AosY[2] = 80;  // tip
+  s.AosX[3] = 40, s.AosY[3] = 0;    // zone radius
+  const SelectionReadingHooks hooks = tools_->ReadingHooks();
+  QTimer::singleShot(0, [this] { window_.reset(); });
+  AfficheEtTraiteAOS(false, hooks);
+  EXPECT_EQ(window_, nullptr);
+  EXPECT_EQ(s.FissureDefined, -1);
+  EXPECT_DOUBLE_EQ(s.XFissureArr, 100.0);
 }
 
 }  // namespace
