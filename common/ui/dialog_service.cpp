@@ -124,7 +124,8 @@ std::optional<QString> ScriptedDialogService::inputBox(QWidget*, const QString& 
                                                        const QString& defaultText) {
   inputs.push_back({prompt, TitleOrApp(title), defaultText});
   if (inputAnswers.empty()) return std::nullopt;
-  auto r = inputAnswers.front();
+  std::optional<QString> r;
+  r.swap(inputAnswers.front());
   inputAnswers.pop_front();
   return r;
 }
