@@ -89,6 +89,25 @@ class JaugeControl : public QObject {
   double GetReal(int32_t dispId, int index);
   QString JName(int index);
   bool Enabled(int index);
+  // Slots 1 .. NbJauge in order, each read into a `Slot` with the members
+  // enabled, name (std::string), type, xdep, ydep, xarr and yarr.
+  template <class Slot>
+  std::vector<Slot> Slots() {
+    std::vector<Slot> table;
+    const int n = NbJauge();
+    for (int i = 1; i <= n; ++i) {
+      Slot g;
+      g.enabled = Enabled(i);
+      g.name = JName(i).toStdString();
+      g.type = GetInt(kTypeJauge, i);
+      g.xdep = GetInt(kXdep, i);
+      g.ydep = GetInt(kYdep, i);
+      g.xarr = GetInt(kXarr, i);
+      g.yarr = GetInt(kYarr, i);
+      table.push_back(std::move(g));
+    }
+    return table;
+  }
 
  signals:
   // The control has just cleared the host picture: redraw it, then call

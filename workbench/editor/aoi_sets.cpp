@@ -2,7 +2,6 @@
 
 #include "core/workbench_state.h"
 #include "text_file.h"
-#include "text_routines.h"
 #include "user_names.h"
 
 namespace vq::wb {
@@ -27,17 +26,8 @@ bool SauveAOI(const std::string& name, const std::vector<GaugeSlot>& gauges, con
 AoiStored StoreAOISet(vq::NamedSetList& list, const std::string& typed, const std::vector<GaugeSlot>& gauges,
                       const ExtraValueList& extras) {
   AoiStored out;
-  // The name the list gives the text: a listed one as typed (the last equal
-  // one), otherwise the trimmed text.
-  const std::vector<std::string>& names = list.Names();
-  bool listed = false;
-  for (const std::string& n : names)
-    if (n == typed) listed = true;
-  std::string name = typed;
-  if (!listed) {
-    name = vq::Trim(typed);
-    if (name.empty()) name = vq::NamedSetList::kDefaultName;
-  }
+  const bool listed = list.Lists(typed);
+  const std::string name = list.NameFor(typed);
   if (name == kTemporaryAoi) {
     out.message = std::string("The name ") + kTemporaryAoi +
                   " is kept for the areas carried from one data file to the next: give another name.";

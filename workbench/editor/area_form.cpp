@@ -535,21 +535,8 @@ void AreaForm::ShowExtraValues() {
 // ---- data file
 
 std::vector<GaugeSlot> AreaForm::GaugeSlots() const {
-  std::vector<GaugeSlot> table;
-  if (!JaugeCtrl1) return table;
-  const int n = JaugeCtrl1->NbJauge();
-  for (int i = 1; i <= n; ++i) {
-    GaugeSlot g;
-    g.enabled = JaugeCtrl1->Enabled(i);
-    g.name = JaugeCtrl1->JName(i).toStdString();
-    g.type = JaugeCtrl1->GetInt(vq::jauge::kTypeJauge, i);
-    g.xdep = JaugeCtrl1->GetInt(vq::jauge::kXdep, i);
-    g.ydep = JaugeCtrl1->GetInt(vq::jauge::kYdep, i);
-    g.xarr = JaugeCtrl1->GetInt(vq::jauge::kXarr, i);
-    g.yarr = JaugeCtrl1->GetInt(vq::jauge::kYarr, i);
-    table.push_back(std::move(g));
-  }
-  return table;
+  if (!JaugeCtrl1) return {};
+  return JaugeCtrl1->Slots<GaugeSlot>();
 }
 
 bool AreaForm::SauveDonArea(int index, const std::string& typedName) {

@@ -194,22 +194,7 @@ GaugeControlAccess AnalysisTools::GaugeAccess() {
   GaugeControlAccess g;
   if (!form_.JaugeCtrl1) return g;
   vq::jauge::JaugeControl* control = form_.JaugeCtrl1.get();
-  g.gaugeSlots = [control] {
-    std::vector<SelectionGauge> list;
-    const int n = control->NbJauge();
-    for (int i = 1; i <= n; ++i) {
-      SelectionGauge gauge;
-      gauge.enabled = control->Enabled(i);
-      gauge.name = control->JName(i).toStdString();
-      gauge.type = control->GetInt(vq::jauge::kTypeJauge, i);
-      gauge.xdep = control->GetInt(vq::jauge::kXdep, i);
-      gauge.ydep = control->GetInt(vq::jauge::kYdep, i);
-      gauge.xarr = control->GetInt(vq::jauge::kXarr, i);
-      gauge.yarr = control->GetInt(vq::jauge::kYarr, i);
-      list.push_back(gauge);
-    }
-    return list;
-  };
+  g.gaugeSlots = [control] { return control->Slots<SelectionGauge>(); };
   g.deleteAll = [control] { control->DeleteAll(); };
   g.add = [this, control](const SelectionGauge& gauge) {
     const QString name = QString::fromStdString(gauge.name);
