@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "corner_solver.h"
 #include "job_data.h"
 #include "number_format.h"
 #include "pattern_solver.h"
@@ -285,6 +286,7 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
   WorkerPool pool(threads > 0 ? threads : EngineThreads());
   std::vector<SolverScratch> scratch(static_cast<std::size_t>(pool.Threads()));
   for (SolverScratch& w : scratch) w.TakeSettings(s);
+  ScanHelpers scanHelpers{pool, scratch, {}};
   std::vector<PatternOutcome> outcomes;
   outcomes.reserve(static_cast<std::size_t>(N) + 1);
 
@@ -315,11 +317,19 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
       };
       if (!progressStep()) return 0;
       outcomes.resize(levelEnd - levelBegin);
-      pool.Run(outcomes.size(), [&](std::size_t item, int worker) {
-        const std::size_t position = levelBegin + item;
-        outcomes[item] = SolveWalkPattern(job, scratch[static_cast<std::size_t>(worker)], grid, queue[position],
-                                          position == 0 ? int16_t{-1} : int16_t{0}, solve);
-      });
+      if (outcomes.size() == 1) {
+        // A level of one pattern (the first of a walk, with its scans): the
+        // pool's other threads share out the positions of its scans.
+        const LentScanHelpers lent(scratch[0], scanHelpers);
+        outcomes[0] = SolveWalkPattern(job, scratch[0], grid, queue[levelBegin],
+                                       levelBegin == 0 ? int16_t{-1} : int16_t{0}, solve);
+      } else {
+        pool.Run(outcomes.size(), [&](std::size_t item, int worker) {
+          const std::size_t position = levelBegin + item;
+          outcomes[item] = SolveWalkPattern(job, scratch[static_cast<std::size_t>(worker)], grid, queue[position],
+                                            position == 0 ? int16_t{-1} : int16_t{0}, solve);
+        });
+      }
 
       // The level's bookkeeping, in queue order, as one pattern at a time.
       for (std::size_t item = 0; item < outcomes.size(); ++item) {
@@ -410,7 +420,13 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   ResultSoFar result;
   std::vector<std::string> previous;
   if (!WriteIncrementalHeader(s, host, result.head, previous)) return 0;
+  // The pass solves one record at a time, in the job's own scratch; the
+  // pool's threads share out the positions of its scans.
   WorkerPool pool(EngineThreads());
+  std::vector<SolverScratch> helperScratch(static_cast<std::size_t>(pool.Threads()));
+  for (SolverScratch& w : helperScratch) w.TakeSettings(s);
+  ScanHelpers scanHelpers{pool, helperScratch, {}};
+  const LentScanHelpers lent(job.scratch, scanHelpers);
 
   // Trailing blank lines of the previous result are no records.
   while (!previous.empty() && vq::Trim(previous.back()).empty()) previous.pop_back();

@@ -1,9 +1,11 @@
 #include "corner_solver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "criterion.h"
 #include "number_format.h"
+#include "worker_pool.h"
 
 namespace dz {
 namespace {
@@ -45,21 +47,54 @@ struct Search {
     double best = 1e15;
     bool bestMeasured = false;
     double bx = px, by = py;
-    for (long long Y = y0; Y <= y1; Y += step) {
-      for (long long X = x0; X <= x1; X += step) {
-        const CriterionOutcome o = Eval(static_cast<double>(X), static_cast<double>(Y));
-        if (o.value <= best) {
-          best = o.value;
-          bestMeasured = o.measured;
-          bx = static_cast<double>(X);
-          by = static_cast<double>(Y);
-        }
+    auto consider = [&](long long X, long long Y, const CriterionOutcome& o) {
+      if (o.value <= best) {
+        best = o.value;
+        bestMeasured = o.measured;
+        bx = static_cast<double>(X);
+        by = static_cast<double>(Y);
       }
+    };
+    const long long columns = x1 >= x0 ? (x1 - x0) / step + 1 : 0;
+    const long long rows = y1 >= y0 ? (y1 - y0) / step + 1 : 0;
+    if (EvaluateSideBySide(x0, y0, step, columns, rows)) {
+      const std::vector<CriterionOutcome>& values = w.scanHelpers->values;
+      for (long long r = 0; r < rows; ++r)
+        for (long long c = 0; c < columns; ++c) consider(x0 + c * step, y0 + r * step, values[r * columns + c]);
+    } else {
+      for (long long Y = y0; Y <= y1; Y += step)
+        for (long long X = x0; X <= x1; X += step)
+          consider(X, Y, Eval(static_cast<double>(X), static_cast<double>(Y)));
     }
     px = bx;
     py = by;
     f0 = best;
     f0Measured = bestMeasured;
+  }
+
+  // The values of a scan's positions, row after row, evaluated on the
+  // threads lent to this scratch: false (nothing done) when none are lent
+  // or the scan is too small or too large to share out.
+  bool EvaluateSideBySide(long long x0, long long y0, long long step, long long columns, long long rows) {
+    constexpr long long kLeast = 64, kMost = 1 << 20, kPositionsAnItem = 16;
+    ScanHelpers* helpers = w.scanHelpers;
+    if (helpers == nullptr || helpers->pool.Threads() < 2) return false;
+    const long long count = columns * rows;
+    if (columns <= 0 || rows <= 0 || rows > kMost / columns || count < kLeast) return false;
+    helpers->values.resize(static_cast<std::size_t>(count));
+    for (std::size_t t = 1; t < helpers->scratch.size(); ++t) helpers->scratch[t].TakeStateOf(w);
+    const std::size_t items = static_cast<std::size_t>((count + kPositionsAnItem - 1) / kPositionsAnItem);
+    helpers->pool.Run(items, [&](std::size_t item, int worker) {
+      SolverScratch& own = worker == 0 ? w : helpers->scratch[static_cast<std::size_t>(worker)];
+      const long long first = static_cast<long long>(item) * kPositionsAnItem;
+      const long long end = std::min(count, first + kPositionsAnItem);
+      for (long long i = first; i < end; ++i) {
+        const double X = static_cast<double>(x0 + (i % columns) * step);
+        const double Y = static_cast<double>(y0 + (i / columns) * step);
+        helpers->values[static_cast<std::size_t>(i)] = EvaluateCriterion(job, own, cx, cy, X, Y, L, false);
+      }
+    });
+    return true;
   }
 
   enum class Stop { Converged, Exhausted, Flat };

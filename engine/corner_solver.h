@@ -6,10 +6,40 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "criterion.h"
 #include "engine_job.h"
 
 namespace dz {
+
+class WorkerPool;
+
+// The engine's pool lent to the whole-pixel scans of one scratch while its
+// thread is the only one solving (the first pattern of a walk, the
+// incremental pass): the positions of a scan are evaluated side by side,
+// each thread in a scratch of its own that takes the scanning scratch's
+// settings and shape tables first, and the best is chosen afterwards in
+// the scan's own order, so the outcome is that of the plain scan to the
+// last bit. `scratch` holds one scratch per thread of the pool; the
+// scanning thread works in its own, so the first is not used.
+struct ScanHelpers {
+  WorkerPool& pool;
+  std::vector<SolverScratch>& scratch;
+  std::vector<CriterionOutcome> values;  // the current scan's, position by position
+};
+
+// Lends `helpers` to the scans of `w` for this object's lifetime.
+class LentScanHelpers {
+ public:
+  LentScanHelpers(SolverScratch& w, ScanHelpers& helpers) : w_(w) { w_.scanHelpers = &helpers; }
+  ~LentScanHelpers() { w_.scanHelpers = nullptr; }
+  LentScanHelpers(const LentScanHelpers&) = delete;
+  LentScanHelpers& operator=(const LentScanHelpers&) = delete;
+
+ private:
+  SolverScratch& w_;
+};
 
 struct CornerResult {
   double u = 0, v = 0;        // displacement found (the estimate when failed)

@@ -131,6 +131,8 @@ struct WindowSamples {
   std::array<double, kCapacity> X, Y, g;
 };
 
+struct ScanHelpers;
+
 // What one thread changes while it solves patterns: the settings in force
 // (the job's, except during the coarse pass of a pattern), the shape tables
 // of the pattern being solved and the criterion's window caches. The
@@ -149,12 +151,26 @@ struct SolverScratch {
   PatternCache PointCache;  // windows centred on real positions (incremental jobs)
   long long WindowReads = 0;  // reference windows read by the crossed criterion
 
+  // Threads that may share out the positions of this scratch's whole-pixel
+  // scans (see corner_solver.h); none while other patterns are being solved
+  // on the same pool.
+  ScanHelpers* scanHelpers = nullptr;
+
   // Puts the job's criterion kind, interpolation and precision in force.
   void TakeSettings(const JobSettings& s) {
     Dazeveation = s.params.Dazeveation;
     Interpolation = s.params.Interpolation;
     PrecisionStep = s.PrecisionStep;
     ConvergenceLimit = s.ConvergenceLimit;
+  }
+  // Puts the settings in force and the shape tables of `o` in force here;
+  // the caches stay.
+  void TakeStateOf(const SolverScratch& o) {
+    Dazeveation = o.Dazeveation;
+    Interpolation = o.Interpolation;
+    PrecisionStep = o.PrecisionStep;
+    ConvergenceLimit = o.ConvergenceLimit;
+    shape = o.shape;
   }
   // Empties both window caches (before the first evaluation of a job).
   void ResetCaches() {

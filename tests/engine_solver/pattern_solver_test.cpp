@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <limits>
 
 #include "corner_solver.h"
 #include "pattern_solver.h"
 #include "solver_fixture.h"
 #include "speckle.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -180,6 +183,83 @@ TEST_F(Solver, LargeStrainWidensTheScan) {
   EXPECT_EQ(r.CornerFailed, 0);
   EXPECT_NEAR(r.u, 15.3, 0.05);
   EXPECT_NEAR(r.v, 0.4, 0.05);
+}
+
+TEST_F(Solver, ScansSharedOutOverThreadsGiveThePlainScansOutcome) {
+  // Each case is solved twice from a scan, once on the calling thread alone
+  // and once with a pool lent to the scans: corners and whole patterns must
+  // agree to the last bit, and both must find the known field.
+  struct Case {
+    const char* name;
+    int criterion;
+    int16_t incremental;
+    int largeStrain;
+    int L;
+  };
+  const Case cases[] = {
+      {"crossed, direct", 1, 0, 0, 16},   {"square, direct", 0, 0, 0, 10},
+      {"crossed, incremental", 1, -1, 0, 12}, {"large strain", 1, 0, 1, 10},
+  };
+  const auto field = vqtest::Affine(2.6, -1.7, 0.02, 0.01, -0.01, 0.015, 60, 60);
+  const auto pair = vqtest::MakeSpecklePair(120, 120, 23, field);
+  dz::WorkerPool pool(4);
+  std::vector<dz::SolverScratch> helperScratch(static_cast<std::size_t>(pool.Threads()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobOptions o;
+    o.criterion = c.criterion;
+    o.incremental = c.incremental;
+    o.largeStrain = c.largeStrain;
+    Load(pair.reference, pair.deformed, o);
+    dz::ScanHelpers helpers{pool, helperScratch, {}};
+
+    auto solveCorner = [&](bool shared) {
+      job.scratch.TakeSettings(job.settings);
+      dz::FillShapeTables(job, dz::BilinearField{}, c.L);
+      if (!shared) return dz::SolveCorner(job, job.scratch, 58, 61, 0, 0, c.L, -1);
+      const dz::LentScanHelpers lent(job.scratch, helpers);
+      return dz::SolveCorner(job, job.scratch, 58, 61, 0, 0, c.L, -1);
+    };
+    const dz::CornerResult alone = solveCorner(false), shared = solveCorner(true);
+    EXPECT_EQ(alone.CornerFailed, 0);
+    EXPECT_EQ(shared.CornerFailed, alone.CornerFailed);
+    EXPECT_EQ(shared.u, alone.u);
+    EXPECT_EQ(shared.v, alone.v);
+    double u = 0, v = 0;
+    field(58, 61, u, v);
+    EXPECT_NEAR(alone.u, u, 0.1);
+    EXPECT_NEAR(alone.v, v, 0.1);
+
+    auto solvePattern = [&](bool shared, dz::BilinearField& out) {
+      int L = c.L;
+      if (!shared) return dz::SolvePattern(job, job.scratch, 60, 60, dz::BilinearField{}, L, out, -1);
+      const dz::LentScanHelpers lent(job.scratch, helpers);
+      return dz::SolvePattern(job, job.scratch, 60, 60, dz::BilinearField{}, L, out, -1);
+    };
+    dz::BilinearField a, b;
+    const int16_t ra = solvePattern(false, a), rb = solvePattern(true, b);
+    EXPECT_EQ(rb, ra);
+    EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
+    field(60, 60, u, v);
+    EXPECT_NEAR(a.CentreU(), u, 0.1);
+    EXPECT_NEAR(a.CentreV(), v, 0.1);
+    EXPECT_EQ(job.scratch.scanHelpers, nullptr);
+  }
+}
+
+TEST_F(Solver, SharedScanKeepsTheLastOfEqualValues) {
+  const auto tile = vqtest::MakeSpeckle(8, 8, 61);
+  const auto periodic = PictureOf(96, 96, [&](int x, int y) { return tile.At(x % 8, y % 8); });
+  Load(periodic, periodic);
+  dz::FillShapeTables(job, dz::BilinearField{}, 10);
+  dz::WorkerPool pool(3);
+  std::vector<dz::SolverScratch> helperScratch(static_cast<std::size_t>(pool.Threads()));
+  dz::ScanHelpers helpers{pool, helperScratch, {}};
+  const dz::LentScanHelpers lent(job.scratch, helpers);
+  const auto r = dz::SolveCorner(job, job.scratch, 48, 48, 0, 0, 10, -1);
+  EXPECT_EQ(r.CornerFailed, 0);
+  EXPECT_EQ(r.u, 8.0);
+  EXPECT_EQ(r.v, 8.0);
 }
 
 // ---- pattern solver ----
