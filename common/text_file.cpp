@@ -179,6 +179,10 @@ std::string TemporaryBeside(const std::string& path) {
       .string();
 }
 
+// Writes the pieces one after the other to a temporary file beside `path`
+// and renames it over `path` once complete (WriteFileAtomic).
+bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::size_t count, std::string* error);
+
 }  // namespace
 
 bool CanWriteFileAtomic(const std::string& path, std::string* error) {
@@ -199,6 +203,16 @@ bool CanWriteFileAtomic(const std::string& path, std::string* error) {
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+  return WritePiecesAtomic(path, &content, 1, error);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pieces, std::string* error) {
+  return WritePiecesAtomic(path, pieces.data(), pieces.size(), error);
+}
+
+namespace {
+
+bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::size_t count, std::string* error) {
   const std::string tmp = TemporaryBeside(path);
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + path;
@@ -207,18 +221,20 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
   };
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail(std::string("cannot create (") + std::strerror(errno) + ")");
-  const char* p = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return fail(std::string("cannot write (") + std::strerror(e) + ")");
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* p = pieces[i].data();
+    std::size_t left = pieces[i].size();
+    while (left > 0) {
+      ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        int e = errno;
+        ::close(fd);
+        return fail(std::string("cannot write (") + std::strerror(e) + ")");
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0 && errno != EINVAL) {
     int e = errno;
@@ -233,6 +249,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
     return fail(std::string("cannot replace (") + std::strerror(errno) + ")");
   return true;
 }
+
+}  // namespace
 
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string* error) {

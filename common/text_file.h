@@ -50,6 +50,8 @@ bool CanWriteFileAtomic(const std::string& path, std::string* error = nullptr);
 // `path` once complete. On failure the old file is untouched, the temporary
 // file removed, `error` says why, and the result is false.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
+// The same for a content given as pieces, written one after the other.
+bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pieces, std::string* error = nullptr);
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string* error = nullptr);
 

@@ -9,6 +9,7 @@
 #include "job_data.h"
 #include "number_format.h"
 #include "pattern_solver.h"
+#include "queue_solvers.h"
 #include "profile.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -62,24 +63,21 @@ struct ResultSoFar {
   std::vector<std::string> head;
   std::vector<PatternRecord> records;
 
-  std::string Text(WorkerPool& pool) const {
-    constexpr std::size_t kRecordsAnItem = 256;
+  // The file's text in pieces: the head lines, then runs of records.
+  std::vector<std::string> Pieces(WorkerPool& pool) const {
+    constexpr std::size_t kRecordsAnItem = 64;
     const std::size_t items = (records.size() + kRecordsAnItem - 1) / kRecordsAnItem;
-    std::vector<std::string> parts(items);
+    std::vector<std::string> pieces(items + 1);
+    pieces[0] = vq::JoinLinesCrLf(head);
     pool.Run(items, [&](std::size_t item, int) {
       const std::size_t end = std::min(records.size(), (item + 1) * kRecordsAnItem);
       std::vector<std::string> lines;
       lines.reserve(4 * (end - item * kRecordsAnItem));
       for (std::size_t i = item * kRecordsAnItem; i < end; ++i)
         for (std::string& l : PatternRecordLines(records[i])) lines.push_back(std::move(l));
-      parts[item] = vq::JoinLinesCrLf(lines);
+      pieces[item + 1] = vq::JoinLinesCrLf(lines);
     });
-    std::string text = vq::JoinLinesCrLf(head);
-    std::size_t total = text.size();
-    for (const std::string& p : parts) total += p.size();
-    text.reserve(total);
-    for (const std::string& p : parts) text += p;
-    return text;
+    return pieces;
   }
 };
 
@@ -101,7 +99,7 @@ PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const B
 
 bool WriteResult(EngineHost& host, const std::string& path, const ResultSoFar& result, WorkerPool& pool) {
   std::string error;
-  if (vq::WriteFileAtomic(path, result.Text(pool), &error)) return true;
+  if (vq::WriteFileAtomic(path, result.Pieces(pool), &error)) return true;
   host.AppendLog("* Can't write " + path + (error.empty() ? std::string() : ": " + error));
   return false;
 }
@@ -278,17 +276,22 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
   queue.reserve(static_cast<std::size_t>(N) + 1);
 
   // A pattern's solve reads only the job, the grid's coordinates and its
-  // parent's field, all settled before its level begins, and writes only
-  // its own outcome and its thread's scratch. The crossed criterion's cache
-  // of a direct job is keyed by the exact window centre and size, so a hit
-  // gives the values a fresh read gives: which thread solved the patterns
-  // before does not change a result.
+  // parent's field, all settled before the pattern is queued, and writes
+  // only its own outcome and its thread's scratch. The crossed criterion's
+  // cache of a direct job is keyed by the exact window centre and size, so
+  // a hit gives the values a fresh read gives: which thread solved the
+  // patterns before does not change a result. Patterns are solved as soon
+  // as they are queued; the bookkeeping takes them back in queue order, as
+  // the walk one pattern at a time does, and what is solved beyond a stop
+  // is never looked at.
   WorkerPool pool(threads > 0 ? threads : EngineThreads());
   std::vector<SolverScratch> scratch(static_cast<std::size_t>(pool.Threads()));
   for (SolverScratch& w : scratch) w.TakeSettings(s);
   ScanHelpers scanHelpers{pool, scratch, {}};
-  std::vector<PatternOutcome> outcomes;
-  outcomes.reserve(static_cast<std::size_t>(N) + 1);
+  constexpr std::size_t kOutcomeRing = 4096;
+  std::vector<PatternOutcome> outcomes(std::min<std::size_t>(kOutcomeRing, static_cast<std::size_t>(N) + 1));
+  // Marks are drawn in batches, at most this long apart while the walk runs.
+  constexpr auto kMarksInterval = std::chrono::milliseconds(30);
 
   const int starts = static_cast<int>(std::min<std::size_t>(s.startPoints.size(), kMaxStartPoints));
   for (int k = 1; k <= starts; ++k) {
@@ -302,71 +305,79 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
     grid.nodes[0].field.du = sp.du;
     grid.nodes[0].field.dv = sp.dv;
 
-    while (head < queue.size()) {
-      // One level: the entries queued so far, solved side by side; only the
-      // first pattern of a walk scans.
-      const std::size_t levelBegin = head, levelEnd = queue.size();
-      // The progress step of an entry comes before its pattern; that of the
-      // level's first entry needs nothing of the level, so a stop there
-      // solves nothing.
-      auto progressStep = [&]() {
-        ++head;
-        const long long done = static_cast<long long>(head) + processed;
-        return GoOnAfter(progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done)), host,
-                         resultPath, result, pool);
-      };
-      if (!progressStep()) return 0;
-      outcomes.resize(levelEnd - levelBegin);
-      if (outcomes.size() == 1) {
-        // A level of one pattern (the first of a walk, with its scans): the
-        // pool's other threads share out the positions of its scans.
-        const LentScanHelpers lent(scratch[0], scanHelpers);
-        outcomes[0] = SolveWalkPattern(job, scratch[0], grid, queue[levelBegin],
-                                       levelBegin == 0 ? int16_t{-1} : int16_t{0}, solve);
+    // The progress step of an entry comes before the entry is taken back.
+    // A step that ends the job stops the solvers first: the records so far
+    // may then be written on the pool.
+    auto progressStep = [&](QueueSolvers* solvers) {
+      ++head;
+      const long long done = static_cast<long long>(head) + processed;
+      const ProgressStep::Outcome outcome =
+          progress.Step(host, done, N, static_cast<double>(bad) / static_cast<double>(done));
+      if (outcome != ProgressStep::Outcome::Go && solvers != nullptr) solvers->Stop();
+      return GoOnAfter(outcome, host, resultPath, result, pool);
+    };
+    // The bookkeeping of queue entry `position`, solved as `o`.
+    auto bookkeep = [&](std::size_t position, const PatternOutcome& o) {
+      const int n = queue[position];
+      GridNode& node = grid.nodes[n];
+      const bool good = o.good;
+      if (good) {
+        node.field = o.result;
+        node.state = -1;
       } else {
-        pool.Run(outcomes.size(), [&](std::size_t item, int worker) {
-          const std::size_t position = levelBegin + item;
-          outcomes[item] = SolveWalkPattern(job, scratch[static_cast<std::size_t>(worker)], grid, queue[position],
-                                            position == 0 ? int16_t{-1} : int16_t{0}, solve);
-        });
+        ++bad;
+        node.field = o.estimate;
+        node.state = -2;
       }
-
-      // The level's bookkeeping, in queue order, as one pattern at a time.
-      for (std::size_t item = 0; item < outcomes.size(); ++item) {
-        if (item > 0 && !progressStep()) return 0;
-        const int n = queue[head - 1];
-        GridNode& node = grid.nodes[n];
-        const PatternOutcome& o = outcomes[item];
-        const bool good = o.good;
-        if (good) {
-          node.field = o.result;
-          node.state = -1;
-        } else {
-          ++bad;
-          node.field = o.estimate;
-          node.state = -2;
-        }
-        const BilinearField& f = node.field;
-        result.records.push_back(RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(),
-                                          f.CentreV(), f, k, o.S, bad));
-        host.MarkPattern(node.x, node.y, o.S, good);
-
-        if (good) {
-          ++cycle;
-          const std::vector<int>& directions = DirectionsFor(cycle);
-          if (cycle == 4) cycle = 0;
-          for (int d : directions) {
-            const int found = o.neighbour[static_cast<std::size_t>(d)];
-            if (found != 0 && grid.nodes[found].state == 0) {
-              GridNode& child = grid.nodes[found];
-              child.state = -1;
-              child.parent = n;
-              child.direction = d;
-              queue.push_back(found);
-            }
-          }
+      const BilinearField& f = node.field;
+      result.records.push_back(
+          RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(), f.CentreV(), f, k, o.S, bad));
+      host.MarkPattern(node.x, node.y, o.S, good);
+      if (!good) return;
+      ++cycle;
+      const std::vector<int>& directions = DirectionsFor(cycle);
+      if (cycle == 4) cycle = 0;
+      for (int d : directions) {
+        const int found = o.neighbour[static_cast<std::size_t>(d)];
+        if (found != 0 && grid.nodes[found].state == 0) {
+          GridNode& child = grid.nodes[found];
+          child.state = -1;
+          child.parent = n;
+          child.direction = d;
+          queue.push_back(found);
         }
       }
+    };
+
+    // The walk's first pattern scans, alone: the pool's threads share out
+    // the positions of its scans. A stop at its progress step solves
+    // nothing.
+    if (!progressStep(nullptr)) return 0;
+    {
+      const LentScanHelpers lent(scratch[0], scanHelpers);
+      outcomes[0] = SolveWalkPattern(job, scratch[0], grid, queue[0], int16_t{-1}, solve);
+    }
+    bookkeep(0, outcomes[0]);
+    host.FlushMarks();
+    if (head < queue.size()) {
+      QueueSolvers solvers(pool, outcomes.size(), head, [&](std::size_t position, int worker) {
+        outcomes[position % outcomes.size()] = SolveWalkPattern(job, scratch[static_cast<std::size_t>(worker)], grid,
+                                                                queue[position], int16_t{0}, solve);
+      });
+      solvers.Advance(head, queue.size());
+      Clock::time_point marksDrawn = Clock::now();
+      while (head < queue.size()) {
+        if (!progressStep(&solvers)) return 0;
+        const std::size_t position = head - 1;
+        solvers.Take(position);
+        bookkeep(position, outcomes[position % outcomes.size()]);
+        solvers.Advance(head, queue.size());
+        if (Clock::now() - marksDrawn >= kMarksInterval) {
+          host.FlushMarks();
+          marksDrawn = Clock::now();
+        }
+      }
+      solvers.Stop();
       host.FlushMarks();
     }
     processed += static_cast<long long>(head);

@@ -45,12 +45,14 @@ struct CalculationOutput {
 // user stopped it (the result file is then not written), when too many
 // patterns failed (the result so far is written), or when the result file
 // cannot be written (after a log line).
-// The patterns of one queue level (the entries queued when the level
-// begins) are solved on `threads` threads (0: EngineThreads()), each in
-// its own scratch; the records, the neighbours, the counters and the window
-// then follow in queue order on the calling thread, so that the result file
-// is the same byte for byte whatever the number of threads. A stand-in
-// solver is called from several threads at once unless `threads` is 1.
+// Queued patterns are solved on `threads` threads (0: EngineThreads()),
+// each in its own scratch, as soon as they are queued; the records, the
+// neighbours, the counters and the window follow in queue order on the
+// calling thread, so that the result file is the same byte for byte
+// whatever the number of threads. The first pattern of a walk is solved
+// alone, the positions of its scans shared out over the threads. A
+// stand-in solver is called from several threads at once unless `threads`
+// is 1.
 int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
                       const PatternSolver& solve = DefaultPatternSolver(), int threads = 0);
 

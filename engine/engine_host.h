@@ -30,7 +30,8 @@ class EngineHost {
   // picture pixels; good or bad).
   virtual void MarkPattern(int x, int y, int size, bool good) = 0;
   // The marks made so far are to be drawn now (a window may gather marks
-  // and draw them together; the walk calls this after each queue level).
+  // and draw them together; the walk calls this every few tens of
+  // milliseconds and when it ends).
   virtual void FlushMarks() {}
   // The stop button's flag.
   virtual bool StopFlag() const = 0;

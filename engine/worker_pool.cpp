@@ -33,10 +33,12 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::TakeItems(int worker) {
   for (;;) {
     std::size_t item;
+    bool oneEach;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (next_ >= count_) return;
       item = next_++;
+      oneEach = oneEach_;
     }
     try {
       (*work_)(item, worker);
@@ -45,6 +47,7 @@ void WorkerPool::TakeItems(int worker) {
       if (!error_) error_ = std::current_exception();
       next_ = count_;  // the rest of the batch is not started
     }
+    if (oneEach) return;
   }
 }
 
@@ -66,6 +69,34 @@ void WorkerPool::WorkerLoop(int worker) {
   }
 }
 
+void WorkerPool::Start(const std::function<void(int)>& work) {
+  if (workers_.empty()) return;
+  started_ = [&work](std::size_t, int worker) { work(worker); };
+  std::lock_guard<std::mutex> lock(mutex_);
+  work_ = &started_;
+  oneEach_ = true;
+  count_ = workers_.size();
+  next_ = 0;
+  busy_ = static_cast<int>(workers_.size());
+  error_ = nullptr;
+  ++batch_;
+  wake_.notify_all();
+}
+
+void WorkerPool::Wait() {
+  if (workers_.empty()) return;
+  std::exception_ptr error;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+    work_ = nullptr;
+    error = error_;
+    error_ = nullptr;
+  }
+  started_ = nullptr;
+  if (error) std::rethrow_exception(error);
+}
+
 void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, int)>& work) {
   if (count == 0) return;
   if (workers_.empty() || count == 1) {
@@ -75,6 +106,7 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, in
   {
     std::lock_guard<std::mutex> lock(mutex_);
     work_ = &work;
+    oneEach_ = false;
     count_ = count;
     next_ = 0;
     busy_ = static_cast<int>(workers_.size());

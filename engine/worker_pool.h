@@ -35,6 +35,14 @@ class WorkerPool {
   // here after the batch has ended.
   void Run(std::size_t count, const std::function<void(std::size_t item, int worker)>& work);
 
+  // Calls work(worker) on each thread of the pool but the caller's (worker
+  // 1 .. Threads() - 1) and returns at once, while they run; Wait returns
+  // when every call has returned and rethrows the first exception one of
+  // them threw. `work` must outlive the batch, and neither Run nor Start
+  // is called before Wait. With a pool of one thread nothing is called.
+  void Start(const std::function<void(int worker)>& work);
+  void Wait();
+
  private:
   void WorkerLoop(int worker);
   void TakeItems(int worker);
@@ -43,7 +51,9 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   const std::function<void(std::size_t, int)>* work_ = nullptr;
+  std::function<void(std::size_t, int)> started_;  // Start's work, one item a worker
   std::size_t count_ = 0, next_ = 0;
+  bool oneEach_ = false;  // a thread takes one item of the batch (Start)
   int busy_ = 0;           // workers still in the current batch
   unsigned long batch_ = 0;  // number of the current batch
   bool quit_ = false;

@@ -31,7 +31,8 @@ namespace dz {
 namespace {
 constexpr int kDesignWidth = 426, kDesignHeight = 320;  // the client area as designed
 // At most this many marks wait before they are drawn (the walk also asks
-// for them after each queue level, and every progress step draws them).
+// for them every few tens of milliseconds, and every progress step draws
+// them).
 constexpr std::size_t kMarksPerBatch = 256;
 }  // namespace
 
@@ -160,7 +161,7 @@ void Form1::ShowDeformedPicture(const GreyView& picture) {
   picDef_->setPixmap(QPixmap::fromImage(grey.copy()));
 }
 
-// Marks are gathered and drawn together: after each queue level of the walk,
+// Marks are gathered and drawn together: when the walk asks for them,
 // at every progress step, or when a batch is full. The view is painted on
 // the screen only when the calculation yields, so the picture the user sees
 // is the same as with one drawing per mark.

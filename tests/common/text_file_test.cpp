@@ -108,6 +108,20 @@ TEST_F(TextFileTest, AtomicWriteReplacesWholeOrNothing) {
   int count = 0;
   for (auto& e : fs::directory_iterator(dir)) { (void)e; ++count; }
   EXPECT_EQ(count, 1);
+  // Pieces are written one after the other; empty ones add nothing, and a
+  // failed write leaves the old file as it was.
+  ASSERT_TRUE(vq::WriteFileAtomic(f.string(), std::vector<std::string>{"[HEAD]\r\n", "", "1 2\r\n", "3"}));
+  std::ifstream again(f, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+            "[HEAD]\r\n1 2\r\n3");
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  const bool refused = !vq::WriteFileAtomic(f.string(), std::vector<std::string>{"x"}, &error);
+  fs::permissions(dir, fs::perms::owner_all);
+  if (refused) {
+    std::ifstream kept(f, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "[HEAD]\r\n1 2\r\n3");
+  }
 }
 
 TEST_F(TextFileTest, ResolvesNamesWithoutRegardToCase) {
