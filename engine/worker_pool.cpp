@@ -69,30 +69,38 @@ void WorkerPool::WorkerLoop(int worker) {
   }
 }
 
+void WorkerPool::Begin(const std::function<void(std::size_t, int)>& work, std::size_t count, bool oneEach) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = &work;
+    oneEach_ = oneEach;
+    count_ = count;
+    next_ = 0;
+    busy_ = static_cast<int>(workers_.size());
+    error_ = nullptr;
+    ++batch_;
+  }
+  wake_.notify_all();
+}
+
+std::exception_ptr WorkerPool::Finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return busy_ == 0; });
+  work_ = nullptr;
+  std::exception_ptr error = error_;
+  error_ = nullptr;
+  return error;
+}
+
 void WorkerPool::Start(const std::function<void(int)>& work) {
   if (workers_.empty()) return;
   started_ = [&work](std::size_t, int worker) { work(worker); };
-  std::lock_guard<std::mutex> lock(mutex_);
-  work_ = &started_;
-  oneEach_ = true;
-  count_ = workers_.size();
-  next_ = 0;
-  busy_ = static_cast<int>(workers_.size());
-  error_ = nullptr;
-  ++batch_;
-  wake_.notify_all();
+  Begin(started_, workers_.size(), true);
 }
 
 void WorkerPool::Wait() {
   if (workers_.empty()) return;
-  std::exception_ptr error;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return busy_ == 0; });
-    work_ = nullptr;
-    error = error_;
-    error_ = nullptr;
-  }
+  const std::exception_ptr error = Finish();
   started_ = nullptr;
   if (error) std::rethrow_exception(error);
 }
@@ -103,27 +111,9 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, in
     for (std::size_t i = 0; i < count; ++i) work(i, 0);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    work_ = &work;
-    oneEach_ = false;
-    count_ = count;
-    next_ = 0;
-    busy_ = static_cast<int>(workers_.size());
-    error_ = nullptr;
-    ++batch_;
-  }
-  wake_.notify_all();
+  Begin(work, count, false);
   TakeItems(0);
-  std::exception_ptr error;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return busy_ == 0; });
-    work_ = nullptr;
-    error = error_;
-    error_ = nullptr;
-  }
-  if (error) std::rethrow_exception(error);
+  if (const std::exception_ptr error = Finish()) std::rethrow_exception(error);
 }
 
 }  // namespace dz

@@ -44,6 +44,10 @@ class WorkerPool {
   void Wait();
 
  private:
+  // Hands a batch of `count` items out to the threads; Finish waits for
+  // them all and gives the batch's first exception back.
+  void Begin(const std::function<void(std::size_t, int)>& work, std::size_t count, bool oneEach);
+  std::exception_ptr Finish();
   void WorkerLoop(int worker);
   void TakeItems(int worker);
 
