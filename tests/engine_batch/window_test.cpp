@@ -198,7 +198,8 @@ TEST_F(EngineWindow, LogGoesInAtTheCaretAndViewsShowPicturesAndMarks) {
   EXPECT_EQ(w.picRefTemp()->image().size(), QSize(40, 30));
   w.MarkPattern(10, 10, 12, true);   // half-side 4
   w.MarkPattern(30, 20, 6, false);   // half-side 2
-  // Marks are gathered and drawn together (the walk asks after each level).
+  // Marks are gathered and drawn together (the walk asks every few tens of
+  // milliseconds).
   EXPECT_EQ(QColor(w.picRef()->image().pixel(w.picRef()->toPixel(10, 10).toPoint())), QColor(128, 128, 128));
   w.FlushMarks();
   const QImage& img = w.picRef()->image();

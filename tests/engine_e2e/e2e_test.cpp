@@ -177,7 +177,7 @@ TEST_F(EngineEndToEnd, RunStoppedInAWalkWritesNothingOnAnyNumberOfThreads) {
     dz::test::RecordingHost host;
     int yields = 0;
     host.onYield = [&] {
-      if (++yields == 6) host.stop = true;  // a few levels into the first walk
+      if (++yields == 6) host.stop = true;  // a few progress steps into the first walk
     };
     dz::BatchDriver driver(host);
     driver.RunJobs({dir_.string(), ""});
@@ -238,7 +238,7 @@ TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) 
       first = bytes;
       std::vector<dz::PatternRecord> records;
       dz::ReadResultRecords(result.string(), records);
-      EXPECT_GT(records.size(), 3u);  // good patterns and several levels before the end
+      EXPECT_GT(records.size(), 3u);  // good patterns and several steps of the walk before the end
     } else {
       EXPECT_TRUE(bytes == first);
     }
