@@ -272,6 +272,9 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
   int cycle = 0;
   ProgressStep progress;
   const Clock::time_point start = Clock::now();
+  // A walk queues a node at most once (its state is set as it is queued),
+  // so the queue never outgrows this: the solvers read entries while
+  // entries are added, and the entries never move.
   std::vector<int> queue;
   queue.reserve(static_cast<std::size_t>(N) + 1);
 
