@@ -1,11 +1,18 @@
 // Criterion evaluations and pattern solves per second, for the pattern
-// sizes 8, 16 and 32, both criteria and both interpolations.
+// sizes 8, 16 and 32, both criteria and both interpolations; and the spline
+// table of a 1024 x 1024 picture, from fresh memory, on one thread and on
+// the machine's hardware threads.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "criterion.h"
 #include "pattern_solver.h"
 #include "solver_fixture.h"
 #include "speckle.h"
+#include "spline_table.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -73,6 +80,30 @@ BENCHMARK(BM_SolvePattern)
     ->Args({16, 1, 1, 1})
     ->ArgNames({"L", "crossed", "spline", "scan"})
     ->Unit(benchmark::kMicrosecond);
+
+// Argument: threads. Each iteration allocates the table anew, so the time
+// includes the system's work of providing its 64 MiB.
+void BM_BuildSplineTable(benchmark::State& state) {
+  constexpr int kSide = 1024;
+  static const vq::GreyPicture picture = vqtest::MakeSpeckle(kSide, kSide, 7);
+  dz::GreyTable pixels;
+  pixels.Allocate(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) pixels.At(x, y) = picture.At(x, y);
+  dz::WorkerPool pool(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    dz::BicubicTable table;
+    table.Allocate(kSide, kSide);
+    dz::BuildBicubicTable(pixels, table, pool);
+    benchmark::DoNotOptimize(table.Coefficient(kSide / 2, kSide / 2, 0));
+  }
+}
+BENCHMARK(BM_BuildSplineTable)
+    ->Arg(1)
+    ->Arg(std::max(1, static_cast<int>(std::thread::hardware_concurrency())))
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
