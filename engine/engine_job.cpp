@@ -53,7 +53,7 @@ void BicubicTable::Allocate(int width, int height) {
   data_.reset();
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;
-  const size_t bytes = static_cast<size_t>(width_ + 1) * (height_ + 1) * kStride * sizeof(float);
+  const size_t bytes = Bytes();
   float* p = ZeroedFloats(bytes);
   if (p == nullptr) {
     width_ = 0;

@@ -86,6 +86,8 @@ class BicubicTable {
   float& Coefficient(int x, int y, int k) { return Block(x, y)[k]; }
   // Blocks from one pixel to the next down a column, as a whole number.
   int ColumnStep() const { return height_ + 1; }
+  // The size of the whole table in bytes.
+  size_t Bytes() const { return static_cast<size_t>(width_ + 1) * (height_ + 1) * kStride * sizeof(float); }
 
  private:
   size_t Index(int x, int y) const {

@@ -87,8 +87,7 @@ void BuildBicubicTable(const GreyTable& pixels, BicubicTable& table, WorkerPool&
   // would otherwise wait on the same page. Writing 0 leaves an entry as it
   // was.
   constexpr std::size_t kRun = std::size_t{1} << 21, kPage = 4096;
-  const std::size_t bytes =
-      static_cast<std::size_t>(table.Width() + 1) * (table.Height() + 1) * BicubicTable::kStride * sizeof(float);
+  const std::size_t bytes = table.Bytes();
   char* const base = reinterpret_cast<char*>(table.Block(0, 0));
   pool.Run((bytes + kRun - 1) / kRun, [&](std::size_t item, int) {
     const std::size_t end = std::min(bytes, (item + 1) * kRun);

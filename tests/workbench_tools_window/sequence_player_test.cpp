@@ -33,6 +33,16 @@ class SequencePlayerTest : public CommandsTest {
     window_->JaugeCtrl1->Add(window_->PicAna->hDC(), 1, 60, 60, 100, 100, &name);
     window_->Tools.SaveAos("temp");
   }
+  // The crack line's three points (tip, start, radius) as the working
+  // selection, saved to "temp" as the line's release leaves them.
+  void SaveCrackSelection() {
+    WorkbenchState& s = State();
+    s.NboxAOS = 3;
+    s.AosX[1] = 50, s.AosY[1] = 80;
+    s.AosX[2] = 100, s.AosY[2] = 80;
+    s.AosX[3] = 30, s.AosY[3] = 0;
+    window_->Tools.SaveAos("temp");
+  }
   // The crack that every result file of the sequence carries.
   static std::vector<std::string> CrackSection() {
     return {"[FISSURE]", "  XfissureDep=50", "  YfissureDep=80", "  XfissureArr=100", "  YfissureArr=80",
@@ -155,11 +165,7 @@ TEST_F(SequencePlayerTest, ARunReadsTheCrackLineOncePerFile) {
   WorkbenchState& s = State();
   s.FissureDefined = -1;
   s.XFissureDep = 50, s.YFissureDep = 80, s.XFissureArr = 100, s.YFissureArr = 80, s.RayonFissure = 30;
-  s.NboxAOS = 3;
-  s.AosX[1] = 50, s.AosY[1] = 80;
-  s.AosX[2] = 100, s.AosY[2] = 80;
-  s.AosX[3] = 30, s.AosY[3] = 0;
-  w.Tools.SaveAos("temp");
+  SaveCrackSelection();
 
   ClickTool("Run");
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
@@ -181,14 +187,9 @@ TEST_F(SequencePlayerTest, ARunReadsTheCrackLineOncePerFile) {
 }
 
 TEST_F(SequencePlayerTest, ACrackLineOverCrackedFilesGivesOneRowPerFile) {
-  NewAnalyse& w = OpenSequence(CrackSection());
-  WorkbenchState& s = State();
+  OpenSequence(CrackSection());
   // The crack line drawn over the files' crack: its points the working selection.
-  s.NboxAOS = 3;
-  s.AosX[1] = 50, s.AosY[1] = 80;
-  s.AosX[2] = 100, s.AosY[2] = 80;
-  s.AosX[3] = 30, s.AosY[3] = 0;
-  w.Tools.SaveAos("temp");
+  SaveCrackSelection();
   ClickTool("NextFile");
   ClickTool("Final");
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
