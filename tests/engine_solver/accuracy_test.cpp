@@ -188,3 +188,48 @@ TEST(BorderPatterns, LargePatternsAreSolvedAtEveryBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small patterns over a pure shift, on a sparse speckle whose dark
+// background leaves some 9 x 9 windows almost without texture: every
+// pattern of the grid is either accepted near the shift or refused before
+// solving because its texture index is below 0.25. No corner, window or
+// shape test refuses a textured pattern of a rigid shift.
+TEST(SmallPatterns, PureShiftRefusesOnlyPoorTexture) {
+  constexpr int kPicture = 160, kL = 8;
+  constexpr double kU = 1.3, kV = -0.7;
+  vqtest::SpeckleOptions sparse;
+  sparse.density = 0.03;
+  const auto pair = vqtest::MakeSpecklePair(kPicture, kPicture, 3, vqtest::Translation(kU, kV), sparse);
+  dz::EngineJob job;
+  JobOptions o;
+  o.lpatMax = kL;
+  LoadPictures(job, pair.reference, pair.deformed, o);
+  ErrorStats stats;
+  int poorTexture = 0;
+  for (int x = 2 * kL; x <= kPicture - 2 * kL; x += kL)
+    for (int y = 2 * kL; y <= kPicture - 2 * kL; y += kL) {
+      // The estimate a solved neighbour would give, off by a fifth of a pixel.
+      dz::BilinearField estimate;
+      estimate.du = kU + 0.2;
+      estimate.dv = kV - 0.2;
+      int L = kL;
+      dz::BilinearField out;
+      if (dz::SolvePattern(job, x, y, estimate, L, out, 0) == -1) {
+        stats.Add(std::fabs(out.CentreU() - kU));
+        stats.Add(std::fabs(out.CentreV() - kV));
+        continue;
+      }
+      ++poorTexture;
+      EXPECT_LT(dz::PatternQuality(job, x, y, kL), 0.25) << x << "," << y;
+      EXPECT_EQ(L, kL + 1) << x << "," << y;  // refused before solving
+    }
+  std::printf("pure shift L=%d: %d accepted, mean |error| %.4f px, max %.4f px; %d refused for poor texture\n", kL,
+              stats.count / 2, stats.Mean(), stats.max, poorTexture);
+  EXPECT_GT(poorTexture, 0);  // the picture does hold such windows
+  EXPECT_LE(stats.Mean(), 0.01);
+  EXPECT_LE(stats.max, 0.1);
+}
+
+}  // namespace
