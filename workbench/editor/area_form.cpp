@@ -353,6 +353,9 @@ void AreaForm::CreateRectArea() {
   if (!busy.entered()) return;
   PicRef->setEnabled(false);
   ParamsFromForm();
+  // The old grid goes first with its start points, its preview and what
+  // the window offered for them, whatever the new grid gives.
+  DeleteGrille();
   const GridBuildResult r = BuildGrid(Preview);
   if (!r.built) {
     PicRef->setEnabled(true);

@@ -251,20 +251,52 @@ void AreaForm::closeEvent(QCloseEvent* event) {
 }
 
 void AreaForm::OnGridBuilt() {
-  if (Timer1) {
-    Timer1->start();
-    FlashInfo->show();
-  }
-  if (Toolbar2) Toolbar2->button("InitialSolution").setEnabled(true);
+  if (!Toolbar2) return;
+  Timer1->start();
+  FlashInfo->show();
+  Toolbar2->button("InitialSolution").setEnabled(true);
 }
 
-void AreaForm::OnAreasErased() {
+void AreaForm::ShowDrawingMode() {
   StartPointMode = false;
   if (!Toolbar1) return;
-  LeaveStartPointMode();
-  Toolbar2->button("InitialSolution").setEnabled(false);
+  Timer2->stop();
+  FlashInfo2->hide();
+  Toolbar1->button("nextdata").setEnabled(false);
+  Toolbar1->button("enddata").setEnabled(false);
+  SetToolsEnabled(true);
+  Toolbar2->button("InitialSolution").setPressed(false);
+  // Start points can be given only on a grid with patterns.
+  Toolbar2->button("InitialSolution").setEnabled(State().NbPat != 0);
+  PicRef->setCursor(Qt::CrossCursor);  // the drawing pointer
+  PicDef->setCursor(Qt::CrossCursor);
+}
+
+void AreaForm::ShowGridDeleted() {
+  ShowDrawingMode();
+  if (!Toolbar2) return;
   Timer1->stop();
   FlashInfo->hide();
+  Toolbar2->button("InitialSolution").setEnabled(false);
+}
+
+void AreaForm::DeleteSoluIni() {
+  vq::wb::DeleteSoluIni(Preview);
+  ShowDrawingMode();
+}
+
+void AreaForm::DeleteGrille() {
+  vq::wb::DeleteGrille(Preview);
+  ShowGridDeleted();
+}
+
+void AreaForm::DeleteAOI() {
+  vq::wb::DeleteAOI(Preview);
+  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
+  FlcBandPending = 0;
+  freeHandSlot_ = 0;
+  if (Line1) HideRubberBands();
+  ShowGridDeleted();
 }
 
 void AreaForm::OnPreviewCompleted(bool complete) {
@@ -296,18 +328,16 @@ void AreaForm::EnterStartPointMode() {
   PicDef->setCursor(Qt::PointingHandCursor);
 }
 
-void AreaForm::LeaveStartPointMode() {
-  StartPointMode = false;
-  if (!Toolbar1) return;
-  Toolbar1->button("nextdata").setEnabled(false);
-  Toolbar1->button("enddata").setEnabled(false);
-  SetToolsEnabled(true);
-  Toolbar2->button("InitialSolution").setPressed(false);
-  Toolbar2->button("InitialSolution").setEnabled(true);
-  Timer2->stop();
-  FlashInfo2->hide();
-  PicRef->setCursor(Qt::CrossCursor);
-  PicDef->setCursor(Qt::CrossCursor);
+void AreaForm::ShowGrid(bool on) {
+  GridShown = on ? -1 : 0;
+  if (Toolbar2) Toolbar2->button("grille").setPressed(on);
+}
+
+void AreaForm::SelectTool(int mode) {
+  ToolMode = mode;
+  FlcBandPending = 0;
+  if (Line1) HideRubberBands();  // a forming-limit cut line left by the band
+  if (mode < 0 && Toolbar2) Toolbar2->releaseGroup(Toolbar2->indexOf("slider"));
 }
 
 void AreaForm::OnToolbar1Click(const QString& key) {
@@ -344,14 +374,14 @@ void AreaForm::OnToolbar2Click(const QString& key) {
                                       {"clf", ToolFlcArea, -1}};
   for (const ToolChoice& t : kTools) {
     if (key != t.key) continue;
-    ToolMode = t.mode;
+    SelectTool(t.mode);
     if (t.gauge >= 0) GaugeKind = t.gauge;
     s.FlcDefined = 0;
     s.FissureDefined = 0;
     return;
   }
   if (key == "grille") {
-    GridShown = Toolbar2->button("grille").pressed() ? -1 : 0;
+    ShowGrid(Toolbar2->button("grille").pressed());
     if (GridShown != 0) {
       if (Preview.PropagationComplete) Preview.AffichePropag();
       AfficheRectArea();
@@ -411,9 +441,7 @@ void AreaForm::TrashAll() {
                         "Do you really want to do that ?",
                         {}, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
     return;
-  DeleteAOI(Preview);
-  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
-  OnAreasErased();
+  DeleteAOI();
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }
@@ -444,13 +472,11 @@ void AreaForm::TrashLast() {
     }
   }
   if (s.NbOutline > 1) {
-    CreateRectArea();
+    CreateRectArea();  // the grid, start points and their window state go with the old grid
     return;
   }
   s.NbOutline = 1;
-  DeleteAOI(Preview);
-  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
-  OnAreasErased();
+  DeleteAOI();
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }
@@ -464,8 +490,7 @@ void AreaForm::InitialSolutionClicked() {
       Dialogs().message(this, "Do you accept to delete all initial solution ?", {}, MsgButtons::YesNo,
                         MsgIcon::Question) != MsgResult::Yes)
     return;  // the button stays up; the start points stay
-  DeleteSoluIni(Preview);
-  LeaveStartPointMode();
+  DeleteSoluIni();
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }
