@@ -4,9 +4,12 @@
 // start point; a re-read member shows no grid or tool it does not use; a
 // set keeps its material; a gauge without room for its boxes stays out.
 #include <QLineEdit>
+#include <QDir>
 #include <QLabel>
+#include <QToolButton>
 #include <QTimer>
 
+#include "core/main_form.h"
 #include "core/params_form.h"
 #include "core/work_windows.h"
 #include "editor/editor_windows.h"
@@ -211,4 +214,75 @@ TEST_F(EditorModesTest, AGaugeWithoutRoomForItsBoxesIsLeftOutWhole) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_TRUE(dialogs_.messages[0].text.contains("R1")) << dialogs_.messages[0].text.toStdString();
   EXPECT_TRUE(dialogs_.messages[0].text.startsWith("No more than 20 outlines can be drawn"));
+}
+
+namespace {
+
+// Every button of a toolbar on the bar itself (none folded behind its
+// extension arrow), and the bar's extension arrow hidden.
+void ExpectAllOnTheBar(vq::KeyedToolBar& bar, const char* size) {
+  for (QToolButton* ext : bar.findChildren<QToolButton*>("qt_toolbar_ext_button"))
+    EXPECT_FALSE(ext->isVisible()) << bar.objectName().toStdString() << " at " << size;
+  for (int i = 1; i <= bar.count(); ++i) {
+    vq::ToolbarButton b = bar.button(i);
+    if (!b.visible()) continue;
+    QWidget* w = bar.widgetForAction(b.action());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible()) << bar.objectName().toStdString() << " slot " << i << " at " << size;
+    EXPECT_TRUE(bar.rect().contains(w->geometry())) << bar.objectName().toStdString() << " slot " << i << " at "
+                                                    << size;
+  }
+}
+
+}  // namespace
+
+TEST_F(EditorModesTest, EveryToolAndTheAdvisorShowAtTheMainWindowsSizes) {
+  Pictures(240, 180);
+  DataFile("[OUTLINES]\r\n  Number=1\r\n" + Rectangle(1, 20, 20, 220, 160));
+  const std::string engine = VQ_BIN_DIR "/dazeve";
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/dazeve.ini", "[PATH]\r\nExePath=" + engine + "\r\nLastDir=" + d_ + "\r\n"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(d_)));
+  {
+    MDIForm1 main;
+    ASSERT_TRUE(main.Load());
+    State().CurrentFile = d_ + "/a.don";
+    State().CurrentFileTitle = "a.don";
+    RegisterEditorWindows();
+    registered_ = true;
+    main.show();
+    ed_ = qobject_cast<AreaForm*>(ShowWorkWindow(WorkWindow::Editor));
+    ASSERT_NE(ed_, nullptr);
+    ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
+    struct Size {
+      const char* name;
+      QSize size;
+    };
+    // The main window's size at start, a common small screen, and a window
+    // maximised on a full-HD screen.
+    const Size sizes[] = {{"800x600", QSize(800, 600)}, {"1024x768", QSize(1024, 768)},
+                          {"maximised", QSize(1920, 1050)}};
+    for (const Size& z : sizes) {
+      main.resize(z.size);
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      QTest::qWait(50);
+      ExpectAllOnTheBar(B1(), z.name);
+      ExpectAllOnTheBar(B2(), z.name);
+      // The advisor whole on the left toolbar, below "InitialSolution".
+      QWidget* advisor = ed_->DazeveJauge;
+      EXPECT_TRUE(advisor->isVisible()) << z.name;
+      const QRect a(advisor->mapTo(ed_->Toolbar2, QPoint(0, 0)), advisor->size());
+      EXPECT_GE(a.height(), 40) << z.name;
+      EXPECT_TRUE(ed_->Toolbar2->rect().contains(a)) << z.name;
+      QWidget* start = B2().widgetForAction(B2().button("InitialSolution").action());
+      EXPECT_GE(a.top(), start->geometry().bottom()) << z.name;
+      // The views still share what the toolbars leave.
+      EXPECT_EQ(ed_->PicRef->width(), ed_->PicDef->width());
+      EXPECT_GT(ed_->PicRef->height(), 200) << z.name;
+      Save(&main, (std::string("editor_main_") + z.name + ".png").c_str());
+    }
+  }
+  registered_ = false;  // closed with the main window
+  UnregisterWorkWindow(WorkWindow::Editor);
+  QDir::setCurrent(previous);
 }

@@ -317,6 +317,9 @@ class AreaForm : public QWidget, public EditorOperations {
   bool RestoreStartPoints(const DataFileBody& body, bool currentIsFirstUnsolved);
   void RefillCombo1();
   void LayoutViews();
+  void FitToolbar2(int height);
+  int toolbar2FullHeight_ = 0;  // the left toolbar's height at its designed pitch
+  bool toolbar2Compact_ = false;
   // The grid was built with patterns: "InitialSolution" usable and its hint
   // blinking.
   void OnGridBuilt();
@@ -328,7 +331,7 @@ class AreaForm : public QWidget, public EditorOperations {
   void TrashLast();
   void InitialSolutionClicked();
   void SetToolsEnabled(bool on);
-  static void PlaceLabel(QLabel* label, PictureBox* view);
+  static void PlaceLabelAndZoom(QLabel* label, QPushButton* zoom, PictureBox* view);
   void OnPicDefResized();
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard

@@ -128,6 +128,7 @@ void AreaForm::InitToolbar() {
 
   Toolbar2 = new vq::KeyedToolBar(Qt::Vertical, this);
   Toolbar2->setObjectName("Toolbar2");
+  Toolbar2->setIconSize(QSize(kIconSize, kIconSize));
   Toolbar2->setImageList({Glyph("A"), Glyph("M"), Glyph("J"), Glyph("R"), Glyph("/"), Glyph("[]"), Glyph("~"),
                           Glyph("F"), Glyph("#"), Glyph("X", Qt::red), Glyph("x", Qt::red), Glyph("+")});
   Toolbar2->addPlaceholder({}, 20);
@@ -158,6 +159,7 @@ void AreaForm::InitToolbar() {
   DazeveJauge->setToolTip(
       "Pattern dazeveation advisor, red is very good for dazeveation, blue is very bad");
   Toolbar2->setPlaceholderWidget(advisor, DazeveJauge);
+  DazeveJauge->installEventFilter(this);  // its scale follows its size
   DazeveJauge->setScale(0, 100, 10, -100);
   Toolbar2->button("InitialSolution").setPressed(false);
   Toolbar2->button("InitialSolution").setEnabled(false);
@@ -221,11 +223,34 @@ void AreaForm::resizeEvent(QResizeEvent* event) {
   LayoutViews();
 }
 
+// The left toolbar's pitch: the designed one while the window is tall enough
+// for it; in a shorter window (the main window's size at start is one)
+// smaller buttons and narrower spaces, so that every tool, the start-point
+// button and the advisor stay on the bar instead of behind its arrow.
+void AreaForm::FitToolbar2(int height) {
+  struct Pitch {
+    int icon;
+    int spaces[5];  // placeholders 1, 3, 12, 17 (FlashInfo), 18; the advisor keeps its 50
+  };
+  static constexpr int kSpaceSlots[5] = {1, 3, 12, 17, 18};
+  static constexpr Pitch kDesigned{kIconSize, {20, 5, 10, 40, 70}};
+  static constexpr Pitch kCompact{18, {4, 2, 4, 28, 6}};
+  if (!Toolbar2) return;
+  if (toolbar2FullHeight_ == 0) toolbar2FullHeight_ = Toolbar2->sizeHint().height();
+  const bool compact = height < toolbar2FullHeight_;
+  if (compact == toolbar2Compact_) return;
+  toolbar2Compact_ = compact;
+  const Pitch& p = compact ? kCompact : kDesigned;
+  Toolbar2->setIconSize(QSize(p.icon, p.icon));
+  for (int i = 0; i < 5; ++i) Toolbar2->button(kSpaceSlots[i]).setPlaceholderWidth(p.spaces[i]);
+}
+
 // The two views share the area right of the left toolbar and below the top
 // one in equal halves; a window too small for the toolbars keeps its layout.
 void AreaForm::LayoutViews() {
   const int w = width(), h = height();
   const int top = Toolbar1 ? Toolbar1->sizeHint().height() : 0;
+  FitToolbar2(h - top);
   const int left = Toolbar2 ? Toolbar2->sizeHint().width() : 0;
   if (left >= w || top >= h) return;
   if (Toolbar1) Toolbar1->setGeometry(0, 0, w, top);
