@@ -359,6 +359,9 @@ void AreaForm::CreateRectArea() {
   if (!busy.entered()) return;
   PicRef->setEnabled(false);
   ParamsFromForm();
+  // The parameters window usable again (its frames are never disabled on
+  // their own: a read-only display disables its fields only).
+  if (QWidget* param = ParamWindow()) param->setEnabled(true);
   // The old grid goes first with its start points, its preview and what
   // the window offered for them, whatever the new grid gives.
   DeleteGrille();

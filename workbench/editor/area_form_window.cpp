@@ -34,6 +34,17 @@ constexpr int kFirstLoadDelayMs = 1000;
 constexpr int kBlinkMs = 500;
 constexpr int kAllSelectMargin = 15;
 
+// The left toolbar's icon size and the widths of its spaces (placeholders 1,
+// 3, 12, 17 with FlashInfo, and 18): the designed pitch, and the tighter one
+// of a window too short for it. The advisor's placeholder keeps its 50.
+struct Toolbar2Pitch {
+  int icon;
+  int spaces[5];
+};
+constexpr int kPitchSlots[5] = {1, 3, 12, 17, 18};
+constexpr Toolbar2Pitch kDesignedPitch{kIconSize, {20, 5, 10, 40, 70}};
+constexpr Toolbar2Pitch kCompactPitch{18, {4, 2, 4, 28, 6}};
+
 // Small drawn images: a letter or a shape per key, enough to tell the
 // buttons apart.
 QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
@@ -128,12 +139,12 @@ void AreaForm::InitToolbar() {
 
   Toolbar2 = new vq::KeyedToolBar(Qt::Vertical, this);
   Toolbar2->setObjectName("Toolbar2");
-  Toolbar2->setIconSize(QSize(kIconSize, kIconSize));
+  Toolbar2->setIconSize(QSize(kDesignedPitch.icon, kDesignedPitch.icon));
   Toolbar2->setImageList({Glyph("A"), Glyph("M"), Glyph("J"), Glyph("R"), Glyph("/"), Glyph("[]"), Glyph("~"),
                           Glyph("F"), Glyph("#"), Glyph("X", Qt::red), Glyph("x", Qt::red), Glyph("+")});
-  Toolbar2->addPlaceholder({}, 20);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[0]);
   Toolbar2->addButton("allselect", ToolStyle::Button, 1, "Select all of the picture");
-  Toolbar2->addPlaceholder({}, 5);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[1]);
   Toolbar2->addButton("slider", ToolStyle::ButtonGroup, 2, "Take a measure between two points");
   Toolbar2->addButton("jauge", ToolStyle::ButtonGroup, 3, "Put a linear strain gage on the picture");
   Toolbar2->addButton("rosette", ToolStyle::ButtonGroup, 4, "Put a rosette strain gage on the picture");
@@ -142,13 +153,13 @@ void AreaForm::InitToolbar() {
   Toolbar2->addButton("rectangle", ToolStyle::ButtonGroup, 6, "Put a rectangular area of interest");
   Toolbar2->addButton("libre", ToolStyle::ButtonGroup, 7, "Put a free hand area of interest");
   const int hidden = Toolbar2->addPlaceholder({}, 10);
-  Toolbar2->addPlaceholder({}, 10);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[2]);
   Toolbar2->addButton("grille", ToolStyle::Check, 9, "Show pattern grid");
   Toolbar2->addButton("trashlast", ToolStyle::Button, 11, "Erase ONLY the last area of interest");
   Toolbar2->addSeparator();
   Toolbar2->addButton("trash", ToolStyle::Button, 10, "Erase all area of interest");
-  const int flashSlot = Toolbar2->addPlaceholder("FlashInfo", 40);
-  Toolbar2->addPlaceholder({}, 70);
+  const int flashSlot = Toolbar2->addPlaceholder("FlashInfo", kDesignedPitch.spaces[3]);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[4]);
   Toolbar2->addButton("InitialSolution", ToolStyle::Check, 12, "Press to give initial solution");
   const int advisor = Toolbar2->addPlaceholder("DazeveJauge", 50);
   Toolbar2->button(hidden).setVisible(false);
@@ -228,21 +239,14 @@ void AreaForm::resizeEvent(QResizeEvent* event) {
 // smaller buttons and narrower spaces, so that every tool, the start-point
 // button and the advisor stay on the bar instead of behind its arrow.
 void AreaForm::FitToolbar2(int height) {
-  struct Pitch {
-    int icon;
-    int spaces[5];  // placeholders 1, 3, 12, 17 (FlashInfo), 18; the advisor keeps its 50
-  };
-  static constexpr int kSpaceSlots[5] = {1, 3, 12, 17, 18};
-  static constexpr Pitch kDesigned{kIconSize, {20, 5, 10, 40, 70}};
-  static constexpr Pitch kCompact{18, {4, 2, 4, 28, 6}};
   if (!Toolbar2) return;
   if (toolbar2FullHeight_ == 0) toolbar2FullHeight_ = Toolbar2->sizeHint().height();
   const bool compact = height < toolbar2FullHeight_;
   if (compact == toolbar2Compact_) return;
   toolbar2Compact_ = compact;
-  const Pitch& p = compact ? kCompact : kDesigned;
+  const Toolbar2Pitch& p = compact ? kCompactPitch : kDesignedPitch;
   Toolbar2->setIconSize(QSize(p.icon, p.icon));
-  for (int i = 0; i < 5; ++i) Toolbar2->button(kSpaceSlots[i]).setPlaceholderWidth(p.spaces[i]);
+  for (int i = 0; i < 5; ++i) Toolbar2->button(kPitchSlots[i]).setPlaceholderWidth(p.spaces[i]);
 }
 
 // The two views share the area right of the left toolbar and below the top
@@ -342,6 +346,7 @@ void AreaForm::EnterStartPointMode() {
   StartPointMode = true;
   if (!Toolbar1) return;
   Toolbar2->button("InitialSolution").setPressed(true);
+  Toolbar2->button("InitialSolution").setEnabled(true);  // the way out of the mode, whatever the grid
   Timer1->stop();
   FlashInfo->hide();
   Timer2->stop();
