@@ -243,17 +243,21 @@ TEST_F(EditorModesTest, EveryToolAndTheAdvisorShowAtTheMainWindowsSizes) {
   ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/dazeve.ini", "[PATH]\r\nExePath=" + engine + "\r\nLastDir=" + d_ + "\r\n"));
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(d_)));
+  // A sequential set of two files: the top toolbar at its widest, with "enddata".
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/b.don", ReadFile(d_ + "/a.don")));
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a.don\r\nb.don\r\n"));
   {
     MDIForm1 main;
     ASSERT_TRUE(main.Load());
-    State().CurrentFile = d_ + "/a.don";
-    State().CurrentFileTitle = "a.don";
+    State().CurrentFile = d_ + "/set.seq";
+    State().CurrentFileTitle = "set.seq";
     RegisterEditorWindows();
     registered_ = true;
     main.show();
     ed_ = qobject_cast<AreaForm*>(ShowWorkWindow(WorkWindow::Editor));
     ASSERT_NE(ed_, nullptr);
     ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
+    ASSERT_TRUE(B1().button("enddata").visible());
     struct Size {
       const char* name;
       QSize size;
