@@ -292,7 +292,7 @@ void AreaForm::AreAPicRefRefresh() {
     if (JaugeCtrl1 && JaugeCtrl1->NbJauge() != 0) JaugeCtrl1->AfficheTout(PicRef->hDC());
     for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k)
       MireArea(PicRef, s.StartX[static_cast<std::size_t>(k)], s.StartY[static_cast<std::size_t>(k)],
-               QString::fromStdString(Str(k)), 1);
+               StartLabel(k), 1);
   }
   PicRef->update();
   PicDef->update();
@@ -307,7 +307,7 @@ void AreaForm::AreAPicDefRefresh() {
   for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k) {
     const auto uk = static_cast<std::size_t>(k);
     if (s.StartSolved[uk] != -1) continue;
-    MireArea(PicDef, s.StartX[uk] + s.StartDu[uk], s.StartY[uk] + s.StartDv[uk], QString::fromStdString(Str(k)), 1);
+    MireArea(PicDef, s.StartX[uk] + s.StartDu[uk], s.StartY[uk] + s.StartDv[uk], StartLabel(k), 1);
   }
 }
 

@@ -63,6 +63,9 @@ enum EditorTool : int {
 // Gauge types passed to the gauge control.
 enum GaugeType : int { LinearGauge = 0, RosetteGauge = 1, SliderGauge = 2 };
 
+// A start point's marker label: its number after one blank, on both views.
+QString StartLabel(int32_t k);
+
 class AreaForm : public QWidget, public EditorOperations {
   Q_OBJECT
 

@@ -15,7 +15,6 @@
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
-#include "number_format.h"
 
 namespace vq::wb {
 
@@ -129,7 +128,7 @@ void AreaForm::LecAOI(const std::string& name) {
         s.StartX[uk] = s.PatX[static_cast<std::size_t>(*pattern)];
         s.StartY[uk] = s.PatY[static_cast<std::size_t>(*pattern)];
         ShowStatus("Searching for the best initial displacement please wait ...");
-        MireArea(PicRef, s.StartX[uk], s.StartY[uk], QString::fromStdString(Str(k)));
+        MireArea(PicRef, s.StartX[uk], s.StartY[uk], StartLabel(k));
         if (!busy.yield()) return;
         int32_t du = 0, dv = 0;
         const bool found = Search.ChercheSoluArea(s.StartX[uk], s.StartY[uk], du, dv);
@@ -138,7 +137,7 @@ void AreaForm::LecAOI(const std::string& name) {
           s.StartDu[uk] = du;
           s.StartDv[uk] = dv;
           s.StartSolved[uk] = -1;
-          MireArea(PicDef, s.StartX[uk] + du, s.StartY[uk] + dv, QString::fromStdString(Str(k)));
+          MireArea(PicDef, s.StartX[uk] + du, s.StartY[uk] + dv, StartLabel(k));
           PropagArea();
           if (!self) return;
         } else {
