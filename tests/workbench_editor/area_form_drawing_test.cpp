@@ -577,6 +577,22 @@ TEST_F(DrawingTest, CtrlRightDragZoomsAboutTheCentreWithinItsBounds) {
   }
   EXPECT_DOUBLE_EQ(form_->RefZoom, vq::wb::kMinViewZoom);
   EXPECT_EQ(State().NbOutline, 1);  // no tool acted meanwhile
+
+  // On the deformed view the gain follows the drag, but the square stays as
+  // the press left it.
+  Press(200, 200, Qt::RightButton, Qt::ControlModifier, Def());
+  ASSERT_TRUE(form_->MireZoomDef->isVisible());
+  const QRectF pressed(form_->MireZoomDef->x1(), form_->MireZoomDef->y1(), form_->MireZoomDef->width(),
+                       form_->MireZoomDef->height());
+  DragTo(200, 50, Qt::ControlModifier, Def());
+  DragTo(200, -100, Qt::ControlModifier, Def());
+  EXPECT_DOUBLE_EQ(form_->DefGesture.gain(), 2.0);
+  EXPECT_TRUE(form_->MireZoomDef->isVisible());
+  EXPECT_EQ(QRectF(form_->MireZoomDef->x1(), form_->MireZoomDef->y1(), form_->MireZoomDef->width(),
+                   form_->MireZoomDef->height()),
+            pressed);
+  Release(200, -100, Qt::RightButton, Qt::ControlModifier, Def());
+  EXPECT_DOUBLE_EQ(form_->DefZoom, 2.0);
 }
 
 TEST_F(DrawingTest, CtrlLeftDragPansBothViews) {
