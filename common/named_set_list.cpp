@@ -1,6 +1,8 @@
 #include "named_set_list.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "profile.h"
@@ -12,24 +14,40 @@ namespace vq {
 NamedSetList::NamedSetList(std::string iniPath, std::string section)
     : iniPath_(std::move(iniPath)), section_(std::move(section)), countKey_("NUMBEROF" + section_) {}
 
-void NamedSetList::Load() {
+namespace {
+
+// A value that can stand as a set's name: not blank, and without a control
+// character (a CR left from a line end, a tab), which no file name takes.
+bool UsableName(const std::string& name) {
+  if (Trim(name).empty()) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 32 || u == 127;
+  });
+}
+
+}  // namespace
+
+bool NamedSetList::Load(std::string* message) {
   names_.clear();
   Profile profile;
-  if (!profile.Load(iniPath_)) return;
-  // The list exists only below a "[section]" line that has a line after it.
-  const std::string header = "[" + ToUpper(section_) + "]";
-  const std::vector<std::string> lines = profile.Lines();
-  bool found = false;
-  for (std::size_t i = 0; i + 1 < lines.size() && !found; ++i)
-    found = ToUpper(lines[i].substr(0, header.size())) == header;
-  if (!found) return;
+  std::string why;
+  if (!profile.Load(iniPath_, &why)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(iniPath_, ec)) return true;  // no file yet: no names
+    if (message) *message = "The list of names cannot be read from " + iniPath_ + ": " + why;
+    return false;
+  }
+  // Sections found as the profile layer finds them (letter case and blanks
+  // inside the brackets aside); a section without a count has no names.
   const long count = profile.GetInt(section_, countKey_, -1);
   const long last = std::min<long>(count, kMaxSlots);
   constexpr const char* kNotFound = "not found";
   for (long k = 1; k <= last; ++k) {
     std::string name = profile.GetString(section_, "NAME" + std::to_string(k), kNotFound);
-    if (name != kNotFound) names_.push_back(std::move(name));
+    if (name != kNotFound && UsableName(name)) names_.push_back(std::move(name));
   }
+  return true;
 }
 
 bool NamedSetList::Lists(const std::string& typed) const {
@@ -78,7 +96,16 @@ bool NamedSetList::Remove(int index, std::string* message) {
 
 bool NamedSetList::Write(const std::vector<std::string>& names, std::string* message) const {
   Profile profile;
-  profile.Load(iniPath_);  // a missing file is created
+  std::string why;
+  // A missing file is created; one that is there but cannot be read (too
+  // large, not readable) is never replaced by a file of the list alone.
+  if (!profile.Load(iniPath_, &why)) {
+    std::error_code ec;
+    if (std::filesystem::exists(iniPath_, ec) || ec) {
+      if (message) *message = "The list of names could not be written to " + iniPath_ + ": it cannot be read (" + why + ").";
+      return false;
+    }
+  }
   profile.Set(section_, countKey_, std::to_string(names.size()));
   for (std::size_t k = 0; k < names.size(); ++k) profile.Set(section_, "NAME" + std::to_string(k + 1), names[k]);
   std::string error;

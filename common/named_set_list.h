@@ -21,11 +21,14 @@ class NamedSetList {
   // `section` "AOI" or "AOS"; the count key is "NUMBEROF" & section.
   NamedSetList(std::string iniPath, std::string section);
 
-  // Reads the names from the configuration file. No "[section]" line (in
-  // any letter case), a count below 1 or a missing file gives an empty list;
-  // missing "NAME" & k keys are skipped; at most the keys 1..kMaxSlots are
-  // read.
-  void Load();
+  // Reads the names from the configuration file. No section (found as the
+  // profile layer finds sections), a count below 1 or a missing file gives an
+  // empty list; missing "NAME" & k keys, blank names and names holding a
+  // control character are skipped; at most the keys 1..kMaxSlots are read.
+  // False, with `message`, when the file is there but cannot be read: the
+  // list is then empty, and Store and Remove refuse to write, so that the
+  // configuration file is never replaced by the list alone.
+  bool Load(std::string* message = nullptr);
 
   const std::vector<std::string>& Names() const { return names_; }
 

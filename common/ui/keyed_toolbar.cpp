@@ -116,6 +116,13 @@ int ToolbarButton::placeholderWidth() const {
   return s && s->style == ToolStyle::Placeholder ? s->width : 0;
 }
 
+void ToolbarButton::setPlaceholderWidth(int widthPixels) {
+  auto* s = bar_ ? bar_->slotAt(index_) : nullptr;
+  if (!s || s->style != ToolStyle::Placeholder) return;
+  s->width = std::max(0, widthPixels);
+  bar_->fitPlaceholder(*s);
+}
+
 QAction* ToolbarButton::action() const {
   const auto* s = bar_ ? bar_->slotAt(index_) : nullptr;
   return s ? s->action : nullptr;

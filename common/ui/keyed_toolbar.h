@@ -81,6 +81,8 @@ class ToolbarButton {
   QRect rect() const;
   // A placeholder's extent along the bar, in pixels (0 for other styles).
   int placeholderWidth() const;
+  // A placeholder's width made anew (a window fitting its bar to its height).
+  void setPlaceholderWidth(int widthPixels);
 
   QAction* action() const;
   // The space of a placeholder, which holds its widget; nullptr otherwise.

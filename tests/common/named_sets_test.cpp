@@ -173,3 +173,58 @@ TEST_F(NamedSetListTest, AConfigurationFileThatCannotBeWrittenChangesNothing) {
   EXPECT_NE(s.message.find("could not be written"), std::string::npos) << s.message;
   EXPECT_TRUE(list.Names().empty());
 }
+
+TEST_F(NamedSetListTest, SectionsAreFoundAsTheProfileLayerFindsThemAndStoringKeepsTheList) {
+  // Blanks around or inside the brackets hide nothing: the next name goes
+  // before the listed ones instead of replacing them.
+  for (const char* header : {"  [AOS]", "[AOS ]", "[ aos ]", "\t[AOS]"}) {
+    WriteIni({"[PATH]", "ExePath=/opt/dazeve", header, "NUMBEROFAOS=2", "NAME1=sel", "NAME2=other"});
+    NamedSetList list(Ini(), "AOS");
+    ASSERT_TRUE(list.Load());
+    EXPECT_EQ(list.Names(), (Names{"sel", "other"})) << header;
+    ASSERT_TRUE(list.Store("new").ok) << header;
+    EXPECT_EQ(Loaded("AOS"), (Names{"new", "sel", "other"})) << header;
+    EXPECT_EQ(vq::GetProfileString(Ini(), "PATH", "ExePath", ""), "/opt/dazeve") << header;
+  }
+}
+
+TEST_F(NamedSetListTest, BlankNamesAndNamesWithAControlCharacterAreNotNames) {
+  // NAME2 ends in a CR left from a doubled line end; NAME4 holds a tab.
+  const std::string text =
+      "[AOI]\r\nNUMBEROFAOI=5\r\nNAME1=   \r\nNAME2=cr\r\r\nNAME3=kept\r\nNAME4=a\tb\r\nNAME5=\r\n";
+  std::ofstream(dir_ / "dazeve.ini", std::ios::binary) << text;
+  EXPECT_EQ(Loaded("AOI"), (Names{"kept"}));
+}
+
+TEST_F(NamedSetListTest, AConfigurationFileThatCannotBeReadIsNeverReplacedByTheList) {
+  const fs::path ini = dir_ / "dazeve.ini";
+  // Beyond the profile reader's size cap (a sparse file: nothing is written
+  // to disk but its length).
+  WriteIni({"[PATH]", "ExePath=/opt/dazeve", "[AOS]", "NUMBEROFAOS=1", "NAME1=sel"});
+  const std::string before = ReadAll(ini);
+  fs::resize_file(ini, vq::kMaxProfileBytes + 1);
+  NamedSetList list(Ini(), "AOS");
+  std::string message;
+  EXPECT_FALSE(list.Load(&message));
+  EXPECT_NE(message.find("cannot be read"), std::string::npos) << message;
+  EXPECT_TRUE(list.Names().empty());
+  const NamedSetList::Stored s = list.Store("new");
+  EXPECT_FALSE(s.ok);
+  EXPECT_FALSE(s.added);
+  EXPECT_NE(s.message.find("cannot be read"), std::string::npos) << s.message;
+  EXPECT_EQ(fs::file_size(ini), vq::kMaxProfileBytes + 1);
+  std::string head(before.size(), '\0');
+  std::ifstream(ini, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, before);
+  EXPECT_TRUE(list.Names().empty());
+
+  // A list read while the file was sound, whose file then became unreadable.
+  WriteIni({"[PATH]", "ExePath=/opt/dazeve", "[AOS]", "NUMBEROFAOS=1", "NAME1=sel"});
+  NamedSetList loaded(Ini(), "AOS");
+  ASSERT_TRUE(loaded.Load());
+  fs::resize_file(ini, vq::kMaxProfileBytes + 1);
+  EXPECT_FALSE(loaded.Remove(0, &message));
+  EXPECT_FALSE(loaded.Store("other").ok);
+  EXPECT_EQ(loaded.Names(), (Names{"sel"}));
+  EXPECT_EQ(fs::file_size(ini), vq::kMaxProfileBytes + 1);
+}

@@ -4,6 +4,7 @@
 // area and gauge, the forming-limit cut, the table's limits, and zoom and pan.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "core/main_form.h"
 #include "core/params_form.h"
@@ -350,6 +352,50 @@ TEST_F(DrawingTest, AToolClickLeavesTheBandAPlainBand) {
   EXPECT_EQ(State().FlcDefined, 0);
 }
 
+TEST_F(DrawingTest, ABandWaitingForItsCutIsDroppedByALoadedSetAndByErasingTheAreas) {
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/r-aoi.ini", "[OUTLINES]\r\n  Number=1\r\n  Nbox1=5\r\n"
+                                                     "  x1-1=20\r\n  y1-1=20\r\n  x1-2=380\r\n  y1-2=20\r\n"
+                                                     "  x1-3=380\r\n  y1-3=280\r\n  x1-4=20\r\n  y1-4=280\r\n"
+                                                     "  x1-5=20\r\n  y1-5=20\r\n"));
+  // A listed name for the name box's Delete key.
+  form_->Combo1->setEditText("listed");
+  form_->StoreAOISet();
+  ASSERT_EQ(form_->Combo1->count(), 1);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"a set loaded", [this] { form_->LecAOI("r"); }},
+      {"the name box's Delete key",
+       [this] {
+         form_->Combo1->setCurrentIndex(0);
+         QTest::keyClick(form_->Combo1->lineEdit(), Qt::Key_Delete);
+       }},
+      {"trash", [this] { Tool("trash"); }},
+      {"another tool", [this] { Tool("trait"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tool("trash");
+    Slot7(0);
+    Drag(100, 200, 300, 200);
+    ASSERT_NE(form_->FlcBandPending, 0);
+    Hover(180, 260);
+    ASSERT_TRUE(form_->Line1->isVisible());
+    c.act();
+    EXPECT_EQ(form_->FlcBandPending, 0);
+    EXPECT_FALSE(form_->Line1->isVisible());
+    // The next click cuts nothing: the outlines stay as they are.
+    const int32_t outlines = State().NbOutline;
+    const OutlinePoints first = Slot(1);
+    Click(180, 100);
+    EXPECT_EQ(State().NbOutline, outlines);
+    EXPECT_EQ(Slot(1), first);
+    EXPECT_EQ(State().FlcDefined, 0);
+  }
+}
+
 TEST_F(DrawingTest, CrackMakesItsCircleAndBandAndOpensTheMaterialTab) {
   Slot7(1);
   EXPECT_TRUE(form_->CrackTool);
@@ -531,6 +577,22 @@ TEST_F(DrawingTest, CtrlRightDragZoomsAboutTheCentreWithinItsBounds) {
   }
   EXPECT_DOUBLE_EQ(form_->RefZoom, vq::wb::kMinViewZoom);
   EXPECT_EQ(State().NbOutline, 1);  // no tool acted meanwhile
+
+  // On the deformed view the gain follows the drag, but the square stays as
+  // the press left it.
+  Press(200, 200, Qt::RightButton, Qt::ControlModifier, Def());
+  ASSERT_TRUE(form_->MireZoomDef->isVisible());
+  const QRectF pressed(form_->MireZoomDef->x1(), form_->MireZoomDef->y1(), form_->MireZoomDef->width(),
+                       form_->MireZoomDef->height());
+  DragTo(200, 50, Qt::ControlModifier, Def());
+  DragTo(200, -100, Qt::ControlModifier, Def());
+  EXPECT_DOUBLE_EQ(form_->DefGesture.gain(), 2.0);
+  EXPECT_TRUE(form_->MireZoomDef->isVisible());
+  EXPECT_EQ(QRectF(form_->MireZoomDef->x1(), form_->MireZoomDef->y1(), form_->MireZoomDef->width(),
+                   form_->MireZoomDef->height()),
+            pressed);
+  Release(200, -100, Qt::RightButton, Qt::ControlModifier, Def());
+  EXPECT_DOUBLE_EQ(form_->DefZoom, 2.0);
 }
 
 TEST_F(DrawingTest, CtrlLeftDragPansBothViews) {

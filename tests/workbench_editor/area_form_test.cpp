@@ -74,6 +74,7 @@ TEST_F(AreaFormTest, ViewsShowOutlinesGridPreviewAndStartPoints) {
   AreaForm& f = *form_;
   ASSERT_NE(f.JaugeCtrl1, nullptr);
   ASSERT_TRUE(f.LoadPictures());
+  f.ShowGrid(true);  // the pattern boxes drawn with the views
   WorkbenchState& s = State();
   AddRectangle(20, 20, 110, 160);
   AddOutline({{130, 20}, {235, 25}, {230, 165}, {140, 155}});

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "core/work_windows.h"
 #include "editor/aoi_sets.h"
@@ -77,6 +79,15 @@ TEST_F(EditorWindowTest, TheTwoViewsAreEqualHalvesAfterAResize) {
     EXPECT_EQ(d.left(), r.right() + 1);
     EXPECT_EQ(r.left(), form_->Toolbar2->width());
     EXPECT_EQ(r.top(), form_->Toolbar1->height());
+    // Each path label across its view's bottom edge, the zoom button over
+    // it in the bottom-right corner.
+    QCoreApplication::processEvents();
+    for (auto [view, label, zoom] : {std::tuple{form_->PicRef, form_->Label1, form_->Command1},
+                                     std::tuple{form_->PicDef, form_->Label2, form_->Command2}}) {
+      EXPECT_EQ(label->geometry().bottom(), view->height() - 1);
+      EXPECT_EQ(label->width(), view->width());
+      EXPECT_EQ(zoom->geometry().bottomRight(), QPoint(view->width() - 1, view->height() - 1));
+    }
   }
   // Too small for the toolbars: the views stay where they were.
   const QRect before = form_->PicRef->geometry();

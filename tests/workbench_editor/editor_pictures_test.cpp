@@ -120,6 +120,26 @@ TEST_F(PicturesTest, ViewScaleSpansTheLargerSideOverTheBoxHeight) {
   }
 }
 
+TEST_F(PicturesTest, ALoadedViewStartsAThirdOfTheUncoveredWidthLeftAndTwoAndAHalfTimesThatUp) {
+  struct Case {
+    int boxW, boxH;
+    double picW, picH;
+    double left, top;
+  };
+  const Case cases[] = {
+      {400, 300, 240, 180, -80.0 / 3, -200.0 / 3},  // r d = 320 is wider than the picture
+      {300, 600, 200, 100, -100.0 / 3, -250.0 / 3},  // r d = 100 is narrower
+      {500, 500, 100, 100, 0, 0},                    // the box's shape is the picture's
+      {400, 0, 240, 180, 0, 0},                      // a view of zero size
+      {400, 300, 0, 0, 0, 0},                        // no picture
+  };
+  for (const Case& c : cases) {
+    const ViewOrigin o = LoadedViewOrigin(c.boxW, c.boxH, c.picW, c.picH);
+    EXPECT_DOUBLE_EQ(o.left, c.left) << c.boxW << "x" << c.boxH;
+    EXPECT_DOUBLE_EQ(o.top, c.top) << c.boxW << "x" << c.boxH;
+  }
+}
+
 TEST_F(PicturesTest, ZoomedCopyStartsAtThePannedColumn) {
   CopyRects r;
   // Box 400 x 200 showing 800 x 400 picture pixels: 2 pixels per device pixel.

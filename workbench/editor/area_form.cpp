@@ -178,14 +178,17 @@ bool AreaForm::eventFilter(QObject* watched, QEvent* event) {
     OnCombo1Delete();
     return true;
   }
-  if (event->type() == QEvent::Resize && (watched == PicRef || watched == PicDef)) {
+  if (event->type() == QEvent::Resize && DazeveJauge && watched == DazeveJauge) {
+    // The advisor's scale: 0 to 10 across, 100 at the top edge down to 0 at
+    // the bottom, whatever its size.
+    DazeveJauge->setScale(0, 100, 10, -100);
+  } else if (event->type() == QEvent::Resize && (watched == PicRef || watched == PicDef)) {
     // After the surface has taken its new size.
     const bool reference = watched == PicRef;
     QTimer::singleShot(0, this, [this, reference] {
       if (reference) {
         if (!State().PicRefPath.empty()) AreAPicRefRefresh();
-        Command1->move(4, PicRef->height() - Command1->height() - 4);
-        PlaceLabel(Label1, PicRef);
+        PlaceLabelAndZoom(Label1, Command1, PicRef);
       } else {
         OnPicDefResized();
       }
@@ -237,7 +240,9 @@ bool AreaForm::LoadPictures() {
   RefPictureHeight = DefPictureHeight = h;
   RefZoom = DefZoom = 0.65;
   for (PictureBox* view : {PicRef, PicDef}) {
-    view->setScale(-10, -10, 1, 1);
+    // The extent follows from the zoom at the redraw.
+    const ViewOrigin o = LoadedViewOrigin(view->pixelWidth(), view->pixelHeight(), w, h);
+    view->setScale(o.left, o.top, 1, 1);
     view->setEnabled(ok);
   }
   if (!ok && !message.empty()) Dialogs().message(this, QString::fromStdString(message));
@@ -287,7 +292,7 @@ void AreaForm::AreAPicRefRefresh() {
     if (JaugeCtrl1 && JaugeCtrl1->NbJauge() != 0) JaugeCtrl1->AfficheTout(PicRef->hDC());
     for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k)
       MireArea(PicRef, s.StartX[static_cast<std::size_t>(k)], s.StartY[static_cast<std::size_t>(k)],
-               QString::fromStdString(Str(k)), 1);
+               StartLabel(k), 1);
   }
   PicRef->update();
   PicDef->update();
@@ -302,7 +307,7 @@ void AreaForm::AreAPicDefRefresh() {
   for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k) {
     const auto uk = static_cast<std::size_t>(k);
     if (s.StartSolved[uk] != -1) continue;
-    MireArea(PicDef, s.StartX[uk] + s.StartDu[uk], s.StartY[uk] + s.StartDv[uk], QString::fromStdString(Str(k)), 1);
+    MireArea(PicDef, s.StartX[uk] + s.StartDu[uk], s.StartY[uk] + s.StartDv[uk], StartLabel(k), 1);
   }
 }
 
@@ -327,18 +332,19 @@ void AreaForm::OnCommand2Click() {
   PicDef->update();
 }
 
-// A picture's name and size along the bottom edge of its view, right of the
-// zoom button.
-void AreaForm::PlaceLabel(QLabel* label, PictureBox* view) {
+// A picture's name and size across the bottom edge of its view, one text
+// line high; the zoom button in the view's bottom-right corner, over it.
+void AreaForm::PlaceLabelAndZoom(QLabel* label, QPushButton* zoom, PictureBox* view) {
   const int h = label->sizeHint().height();
-  label->setGeometry(44, view->height() - h - 4, std::max(0, view->width() - 48), h);
+  label->setGeometry(0, view->height() - h, view->width(), h);
+  zoom->move(std::max(0, view->width() - zoom->width()), view->height() - zoom->height());
+  zoom->raise();
 }
 
 void AreaForm::PlaceFrames() {
   Frame2->move(0, 0);
   Frame1->move(std::max(0, PicDef->width() - Frame1->width()), 0);
-  Command2->move(4, PicDef->height() - Command2->height() - 4);
-  PlaceLabel(Label2, PicDef);
+  PlaceLabelAndZoom(Label2, Command2, PicDef);
 }
 
 void AreaForm::OnPicDefResized() {
@@ -353,6 +359,12 @@ void AreaForm::CreateRectArea() {
   if (!busy.entered()) return;
   PicRef->setEnabled(false);
   ParamsFromForm();
+  // The parameters window usable again (its frames are never disabled on
+  // their own: a read-only display disables its fields only).
+  if (QWidget* param = ParamWindow()) param->setEnabled(true);
+  // The old grid goes first with its start points, its preview and what
+  // the window offered for them, whatever the new grid gives.
+  DeleteGrille();
   const GridBuildResult r = BuildGrid(Preview);
   if (!r.built) {
     PicRef->setEnabled(true);

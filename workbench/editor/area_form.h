@@ -63,6 +63,9 @@ enum EditorTool : int {
 // Gauge types passed to the gauge control.
 enum GaugeType : int { LinearGauge = 0, RosetteGauge = 1, SliderGauge = 2 };
 
+// A start point's marker label: its number after one blank, on both views.
+QString StartLabel(int32_t k);
+
 class AreaForm : public QWidget, public EditorOperations {
   Q_OBJECT
 
@@ -138,8 +141,34 @@ class AreaForm : public QWidget, public EditorOperations {
   void OnTimer1Timer();
   void OnTimer2Timer();
   void OnTimer3Timer();
-  // Start-point mode off: the tools usable again (DeleteSoluIni's window part).
-  void LeaveStartPointMode();
+  // ---- the editor's modes. Each routine changes the data and the window
+  // together; every caller goes through them, so no caller can leave a
+  // window that offers what its data no longer holds.
+  // No start point and no preview: "nextdata" and "enddata" disabled, the
+  // saving hint stopped, the drawing mode back (tools usable,
+  // "InitialSolution" up and usable while the grid has patterns, the drawing
+  // pointer on both views).
+  void DeleteSoluIni();
+  // DeleteSoluIni, then no grid: the start-point hint stopped and
+  // "InitialSolution" disabled.
+  void DeleteGrille();
+  // DeleteGrille, then no outline and no gauge; a forming-limit band waiting
+  // for its cut and a free-hand outline being drawn are dropped.
+  void DeleteAOI();
+  // Start points being given: "InitialSolution" pressed, both hints stopped,
+  // "nextdata" and "enddata" disabled, the tools disabled, the start-point
+  // pointer on both views.
+  void EnterStartPointMode();
+  // The preview reached every pattern: the start-point hint stopped, the
+  // saving hint blinking, "nextdata" (and "enddata" where the set offers it)
+  // usable. An incomplete preview changes none of them.
+  void OnPreviewCompleted(bool complete);
+  // The grid boxes shown or not, and the "grille" button pressed or not with
+  // them.
+  void ShowGrid(bool on);
+  // The drawing tool (ToolMode); -1 also releases the tool buttons. A
+  // forming-limit band waiting for its cut is dropped.
+  void SelectTool(int mode);
   // A search, a preview, a grid or a load is running: commands that erase
   // or add areas wait for it.
   bool WorkRunning() const;
@@ -200,13 +229,13 @@ class AreaForm : public QWidget, public EditorOperations {
   double RefZoom = 0.65, DefZoom = 0.65;
   double RefPictureWidth = 0, RefPictureHeight = 0;
   double DefPictureWidth = 0, DefPictureHeight = 0;
-  int16_t GridShown = -1;
+  int16_t GridShown = 0;  // set through ShowGrid
   QLabel* Label1 = nullptr;  // the reference picture's name and size
   QLabel* Label2 = nullptr;  // the deformed picture's name and size
   QLineEdit* Text1 = nullptr;  // the data file's name
   int DataFileIndex = 1;                // the member on screen
   std::vector<int16_t> FileWritten;     // per member, from 1: written since the editor opened
-  int ToolMode = -1;                    // -1: no tool
+  int ToolMode = -1;                    // -1: no tool; set through SelectTool
   bool StartPointMode = false;          // start points are being given
   bool EndDataShown = false;            // "enddata" offered for this set
 
@@ -289,21 +318,23 @@ class AreaForm : public QWidget, public EditorOperations {
   // (`currentIsFirstUnsolved`) the first without a displacement. True when
   // some point is solved.
   bool RestoreStartPoints(const DataFileBody& body, bool currentIsFirstUnsolved);
-  // Start-point mode as the readers switch it on.
-  void EnterStartPointMode();
   void RefillCombo1();
   void LayoutViews();
+  void FitToolbar2(int height);
+  int toolbar2FullHeight_ = 0;  // the left toolbar's height at its designed pitch
+  bool toolbar2Compact_ = false;
+  // The grid was built with patterns: "InitialSolution" usable and its hint
+  // blinking.
   void OnGridBuilt();
-  // The window's side of erasing the areas (the grid and the start points
-  // go with them): drawing mode, the tools usable, no start-point button.
-  void OnAreasErased();
-  void OnPreviewCompleted(bool complete);
+  // The window's side of DeleteSoluIni and of DeleteGrille.
+  void ShowDrawingMode();
+  void ShowGridDeleted();
   void AllSelect();
   void TrashAll();
   void TrashLast();
   void InitialSolutionClicked();
   void SetToolsEnabled(bool on);
-  static void PlaceLabel(QLabel* label, PictureBox* view);
+  static void PlaceLabelAndZoom(QLabel* label, QPushButton* zoom, PictureBox* view);
   void OnPicDefResized();
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard

@@ -7,6 +7,7 @@
 
 #include "busy_operation.h"
 #include "core/main_form.h"
+#include "core/params_form.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "editor/aoi_sets.h"
@@ -23,7 +24,8 @@ constexpr const char* kAoiPrompt = "Give a name to  the AOI";
 
 void AreaForm::InitAOI() {
   AoiNames = vq::NamedSetList(State().IniPath, "AOI");
-  AoiNames.Load();
+  std::string message;
+  if (!AoiNames.Load(&message)) Dialogs().message(this, QString::fromStdString(message));
   // Filling the box is no typing: "SaveAOI" stays as the toolbar made it.
   const QSignalBlocker quiet(Combo1);
   Combo1->setEnabled(false);
@@ -71,9 +73,7 @@ void AreaForm::OnCombo1Delete() {
   Combo1->removeItem(selected);
   Combo1->setEditText(Combo1->count() > 0 ? Combo1->itemText(Combo1->count() - 1) : QString());
   Combo1->setEnabled(true);
-  DeleteAOI(Preview);
-  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
-  OnAreasErased();
+  DeleteAOI();
   AreAPicRefRefresh();
 }
 
@@ -97,12 +97,13 @@ void AreaForm::LecAOI(const std::string& name) {
     ShowStatus(QString::fromStdString(name + " can't be loaded"));
     return;
   }
-  DeleteAOI(Preview);
-  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
-  OnAreasErased();
+  DeleteAOI();
   RestoreAreas(set.body);
   RestoreCalibrationAndExtras(set.head);
   RestoreMaterialFlcCrack(set.body);
+  // The grid rebuild reads the parameters window back: it must show the
+  // set's material, or the window's fields would replace it.
+  ParamsToForm();
   QPointer<AreaForm> self(this);
   CreateRectArea();
   if (!self || !busy.windowAlive()) return;
@@ -127,7 +128,7 @@ void AreaForm::LecAOI(const std::string& name) {
         s.StartX[uk] = s.PatX[static_cast<std::size_t>(*pattern)];
         s.StartY[uk] = s.PatY[static_cast<std::size_t>(*pattern)];
         ShowStatus("Searching for the best initial displacement please wait ...");
-        MireArea(PicRef, s.StartX[uk], s.StartY[uk], QString::number(k));
+        MireArea(PicRef, s.StartX[uk], s.StartY[uk], StartLabel(k));
         if (!busy.yield()) return;
         int32_t du = 0, dv = 0;
         const bool found = Search.ChercheSoluArea(s.StartX[uk], s.StartY[uk], du, dv);
@@ -136,7 +137,7 @@ void AreaForm::LecAOI(const std::string& name) {
           s.StartDu[uk] = du;
           s.StartDv[uk] = dv;
           s.StartSolved[uk] = -1;
-          MireArea(PicDef, s.StartX[uk] + du, s.StartY[uk] + dv, QString::number(k));
+          MireArea(PicDef, s.StartX[uk] + du, s.StartY[uk] + dv, StartLabel(k));
           PropagArea();
           if (!self) return;
         } else {

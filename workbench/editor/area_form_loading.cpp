@@ -19,6 +19,7 @@
 #include "dialog_service.h"
 #include "editor/area_form.h"
 #include "editor/data_file_reader.h"
+#include "editor/drawing_geometry.h"
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
 #include "text_file.h"
@@ -114,8 +115,8 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   }
 
   // From here on the member is the one on screen.
-  ToolMode = -1;
-  GridShown = 0;
+  SelectTool(-1);
+  ShowGrid(false);
   s.DataFilePath = path;
   DataFileIndex = index;
   s.ReleaseDate = file.head.releaseDate != -1 ? file.head.releaseDate : std::stoi(TodayYyyymmdd());
@@ -134,9 +135,7 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   }
   s.LpatCur = s.LpatMin;
   s.GridStep = gridStep;
-  DeleteAOI(Preview);
-  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
-  OnAreasErased();
+  DeleteAOI();
   if (!LoadPictures()) return false;  // short of memory: told by the grid allocation
   Label1->setText(SizeCaption(s.PicRefName, RefPictureWidth, RefPictureHeight));
   Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
@@ -232,17 +231,29 @@ void AreaForm::RestoreAreas(const DataFileBody& b) {
     }
   }
   s.NbOutline = slot + 1;
+  // A gauge comes with all of its boxes or not at all: one whose boxes do
+  // not fit into the outline table is left out before the control holds it.
+  std::string refused;
   for (const GaugeSlot& g : b.gauges) {
     if (!JaugeCtrl1) break;
+    const auto boxes = static_cast<int32_t>(GaugeBoxCircles(g.xdep, g.ydep, g.xarr, g.yarr, g.type, s.GridStep).size());
+    if (!OutlineRoom(s, boxes)) {
+      refused += (refused.empty() ? "" : ", ") + g.name;
+      continue;
+    }
     int number = 0;
     const QString name = QString::fromStdString(g.name);
     if (JaugeCtrl1->Add(PicRef->hDC(), g.type, g.xdep, g.ydep, g.xarr, g.yarr, &name, &number) != 0) continue;
     std::string error;
     if (!CreateBoxJauge(g.xdep, g.ydep, g.xarr, g.yarr, g.type, number, &error)) {
-      Dialogs().message(this, QString::fromStdString(error));
-      break;
+      JaugeCtrl1->DeleteJauge(number);  // cannot happen after the room check; never a gauge without boxes
+      refused += (refused.empty() ? "" : ", ") + g.name;
     }
   }
+  if (!refused.empty())
+    Dialogs().message(this, QString::fromStdString("No more than " + std::to_string(kMaxOutline) +
+                                                   " outlines can be drawn: there is no room left for the boxes of "
+                                                   "the gauge(s) " + refused + ", which are not loaded."));
 }
 
 

@@ -28,10 +28,9 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The marker's label: the number after one blank.
-QString StartLabel(int32_t k) { return Q(Str(k)); }
-
 }  // namespace
+
+QString StartLabel(int32_t k) { return Q(Str(k)); }
 
 void AreaForm::MakePicture1() {
   // The fixed picture between the views: the reference picture leads to the

@@ -34,6 +34,17 @@ constexpr int kFirstLoadDelayMs = 1000;
 constexpr int kBlinkMs = 500;
 constexpr int kAllSelectMargin = 15;
 
+// The left toolbar's icon size and the widths of its spaces (placeholders 1,
+// 3, 12, 17 with FlashInfo, and 18): the designed pitch, and the tighter one
+// of a window too short for it. The advisor's placeholder keeps its 50.
+struct Toolbar2Pitch {
+  int icon;
+  int spaces[5];
+};
+constexpr int kPitchSlots[5] = {1, 3, 12, 17, 18};
+constexpr Toolbar2Pitch kDesignedPitch{kIconSize, {20, 5, 10, 40, 70}};
+constexpr Toolbar2Pitch kCompactPitch{18, {4, 2, 4, 28, 6}};
+
 // Small drawn images: a letter or a shape per key, enough to tell the
 // buttons apart.
 QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
@@ -128,11 +139,12 @@ void AreaForm::InitToolbar() {
 
   Toolbar2 = new vq::KeyedToolBar(Qt::Vertical, this);
   Toolbar2->setObjectName("Toolbar2");
+  Toolbar2->setIconSize(QSize(kDesignedPitch.icon, kDesignedPitch.icon));
   Toolbar2->setImageList({Glyph("A"), Glyph("M"), Glyph("J"), Glyph("R"), Glyph("/"), Glyph("[]"), Glyph("~"),
                           Glyph("F"), Glyph("#"), Glyph("X", Qt::red), Glyph("x", Qt::red), Glyph("+")});
-  Toolbar2->addPlaceholder({}, 20);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[0]);
   Toolbar2->addButton("allselect", ToolStyle::Button, 1, "Select all of the picture");
-  Toolbar2->addPlaceholder({}, 5);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[1]);
   Toolbar2->addButton("slider", ToolStyle::ButtonGroup, 2, "Take a measure between two points");
   Toolbar2->addButton("jauge", ToolStyle::ButtonGroup, 3, "Put a linear strain gage on the picture");
   Toolbar2->addButton("rosette", ToolStyle::ButtonGroup, 4, "Put a rosette strain gage on the picture");
@@ -141,13 +153,13 @@ void AreaForm::InitToolbar() {
   Toolbar2->addButton("rectangle", ToolStyle::ButtonGroup, 6, "Put a rectangular area of interest");
   Toolbar2->addButton("libre", ToolStyle::ButtonGroup, 7, "Put a free hand area of interest");
   const int hidden = Toolbar2->addPlaceholder({}, 10);
-  Toolbar2->addPlaceholder({}, 10);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[2]);
   Toolbar2->addButton("grille", ToolStyle::Check, 9, "Show pattern grid");
   Toolbar2->addButton("trashlast", ToolStyle::Button, 11, "Erase ONLY the last area of interest");
   Toolbar2->addSeparator();
   Toolbar2->addButton("trash", ToolStyle::Button, 10, "Erase all area of interest");
-  const int flashSlot = Toolbar2->addPlaceholder("FlashInfo", 40);
-  Toolbar2->addPlaceholder({}, 70);
+  const int flashSlot = Toolbar2->addPlaceholder("FlashInfo", kDesignedPitch.spaces[3]);
+  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[4]);
   Toolbar2->addButton("InitialSolution", ToolStyle::Check, 12, "Press to give initial solution");
   const int advisor = Toolbar2->addPlaceholder("DazeveJauge", 50);
   Toolbar2->button(hidden).setVisible(false);
@@ -158,6 +170,7 @@ void AreaForm::InitToolbar() {
   DazeveJauge->setToolTip(
       "Pattern dazeveation advisor, red is very good for dazeveation, blue is very bad");
   Toolbar2->setPlaceholderWidget(advisor, DazeveJauge);
+  DazeveJauge->installEventFilter(this);  // its scale follows its size
   DazeveJauge->setScale(0, 100, 10, -100);
   Toolbar2->button("InitialSolution").setPressed(false);
   Toolbar2->button("InitialSolution").setEnabled(false);
@@ -221,11 +234,27 @@ void AreaForm::resizeEvent(QResizeEvent* event) {
   LayoutViews();
 }
 
+// The left toolbar's pitch: the designed one while the window is tall enough
+// for it; in a shorter window (the main window's size at start is one)
+// smaller buttons and narrower spaces, so that every tool, the start-point
+// button and the advisor stay on the bar instead of behind its arrow.
+void AreaForm::FitToolbar2(int height) {
+  if (!Toolbar2) return;
+  if (toolbar2FullHeight_ == 0) toolbar2FullHeight_ = Toolbar2->sizeHint().height();
+  const bool compact = height < toolbar2FullHeight_;
+  if (compact == toolbar2Compact_) return;
+  toolbar2Compact_ = compact;
+  const Toolbar2Pitch& p = compact ? kCompactPitch : kDesignedPitch;
+  Toolbar2->setIconSize(QSize(p.icon, p.icon));
+  for (int i = 0; i < 5; ++i) Toolbar2->button(kPitchSlots[i]).setPlaceholderWidth(p.spaces[i]);
+}
+
 // The two views share the area right of the left toolbar and below the top
 // one in equal halves; a window too small for the toolbars keeps its layout.
 void AreaForm::LayoutViews() {
   const int w = width(), h = height();
   const int top = Toolbar1 ? Toolbar1->sizeHint().height() : 0;
+  FitToolbar2(h - top);
   const int left = Toolbar2 ? Toolbar2->sizeHint().width() : 0;
   if (left >= w || top >= h) return;
   if (Toolbar1) Toolbar1->setGeometry(0, 0, w, top);
@@ -251,20 +280,52 @@ void AreaForm::closeEvent(QCloseEvent* event) {
 }
 
 void AreaForm::OnGridBuilt() {
-  if (Timer1) {
-    Timer1->start();
-    FlashInfo->show();
-  }
-  if (Toolbar2) Toolbar2->button("InitialSolution").setEnabled(true);
+  if (!Toolbar2) return;
+  Timer1->start();
+  FlashInfo->show();
+  Toolbar2->button("InitialSolution").setEnabled(true);
 }
 
-void AreaForm::OnAreasErased() {
+void AreaForm::ShowDrawingMode() {
   StartPointMode = false;
   if (!Toolbar1) return;
-  LeaveStartPointMode();
-  Toolbar2->button("InitialSolution").setEnabled(false);
+  Timer2->stop();
+  FlashInfo2->hide();
+  Toolbar1->button("nextdata").setEnabled(false);
+  Toolbar1->button("enddata").setEnabled(false);
+  SetToolsEnabled(true);
+  Toolbar2->button("InitialSolution").setPressed(false);
+  // Start points can be given only on a grid with patterns.
+  Toolbar2->button("InitialSolution").setEnabled(State().NbPat != 0);
+  PicRef->setCursor(Qt::CrossCursor);  // the drawing pointer
+  PicDef->setCursor(Qt::CrossCursor);
+}
+
+void AreaForm::ShowGridDeleted() {
+  ShowDrawingMode();
+  if (!Toolbar2) return;
   Timer1->stop();
   FlashInfo->hide();
+  Toolbar2->button("InitialSolution").setEnabled(false);
+}
+
+void AreaForm::DeleteSoluIni() {
+  vq::wb::DeleteSoluIni(Preview);
+  ShowDrawingMode();
+}
+
+void AreaForm::DeleteGrille() {
+  vq::wb::DeleteGrille(Preview);
+  ShowGridDeleted();
+}
+
+void AreaForm::DeleteAOI() {
+  vq::wb::DeleteAOI(Preview);
+  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
+  FlcBandPending = 0;
+  freeHandSlot_ = 0;
+  if (Line1) HideRubberBands();
+  ShowGridDeleted();
 }
 
 void AreaForm::OnPreviewCompleted(bool complete) {
@@ -285,6 +346,7 @@ void AreaForm::EnterStartPointMode() {
   StartPointMode = true;
   if (!Toolbar1) return;
   Toolbar2->button("InitialSolution").setPressed(true);
+  Toolbar2->button("InitialSolution").setEnabled(true);  // the way out of the mode, whatever the grid
   Timer1->stop();
   FlashInfo->hide();
   Timer2->stop();
@@ -296,18 +358,16 @@ void AreaForm::EnterStartPointMode() {
   PicDef->setCursor(Qt::PointingHandCursor);
 }
 
-void AreaForm::LeaveStartPointMode() {
-  StartPointMode = false;
-  if (!Toolbar1) return;
-  Toolbar1->button("nextdata").setEnabled(false);
-  Toolbar1->button("enddata").setEnabled(false);
-  SetToolsEnabled(true);
-  Toolbar2->button("InitialSolution").setPressed(false);
-  Toolbar2->button("InitialSolution").setEnabled(true);
-  Timer2->stop();
-  FlashInfo2->hide();
-  PicRef->setCursor(Qt::CrossCursor);
-  PicDef->setCursor(Qt::CrossCursor);
+void AreaForm::ShowGrid(bool on) {
+  GridShown = on ? -1 : 0;
+  if (Toolbar2) Toolbar2->button("grille").setPressed(on);
+}
+
+void AreaForm::SelectTool(int mode) {
+  ToolMode = mode;
+  FlcBandPending = 0;
+  if (Line1) HideRubberBands();  // a forming-limit cut line left by the band
+  if (mode < 0 && Toolbar2) Toolbar2->releaseGroup(Toolbar2->indexOf("slider"));
 }
 
 void AreaForm::OnToolbar1Click(const QString& key) {
@@ -344,14 +404,14 @@ void AreaForm::OnToolbar2Click(const QString& key) {
                                       {"clf", ToolFlcArea, -1}};
   for (const ToolChoice& t : kTools) {
     if (key != t.key) continue;
-    ToolMode = t.mode;
+    SelectTool(t.mode);
     if (t.gauge >= 0) GaugeKind = t.gauge;
     s.FlcDefined = 0;
     s.FissureDefined = 0;
     return;
   }
   if (key == "grille") {
-    GridShown = Toolbar2->button("grille").pressed() ? -1 : 0;
+    ShowGrid(Toolbar2->button("grille").pressed());
     if (GridShown != 0) {
       if (Preview.PropagationComplete) Preview.AffichePropag();
       AfficheRectArea();
@@ -411,9 +471,7 @@ void AreaForm::TrashAll() {
                         "Do you really want to do that ?",
                         {}, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
     return;
-  DeleteAOI(Preview);
-  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
-  OnAreasErased();
+  DeleteAOI();
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }
@@ -444,13 +502,11 @@ void AreaForm::TrashLast() {
     }
   }
   if (s.NbOutline > 1) {
-    CreateRectArea();
+    CreateRectArea();  // the grid, start points and their window state go with the old grid
     return;
   }
   s.NbOutline = 1;
-  DeleteAOI(Preview);
-  if (JaugeCtrl1) JaugeCtrl1->DeleteAll();
-  OnAreasErased();
+  DeleteAOI();
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }
@@ -464,8 +520,7 @@ void AreaForm::InitialSolutionClicked() {
       Dialogs().message(this, "Do you accept to delete all initial solution ?", {}, MsgButtons::YesNo,
                         MsgIcon::Question) != MsgResult::Yes)
     return;  // the button stays up; the start points stay
-  DeleteSoluIni(Preview);
-  LeaveStartPointMode();
+  DeleteSoluIni();
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }

@@ -29,6 +29,7 @@ void AreaForm::GestureMove(PictureBox* view, int button, int shift, double x, do
   if (button == RightButton && g.zooming()) {
     const double up = view->scaleY(g.lastY() - y, ScaleMode::User, ScaleMode::Pixels);
     q = g.ZoomMove(y, up);
+    if (view == PicDef) return;  // the gain follows; the square stays as the press left it
   } else if (button == LeftButton && g.panning()) {
     q = g.PanMove(x, y);
   } else {

@@ -80,6 +80,16 @@ bool ViewScale(int boxWidth, int boxHeight, double pictureWidth, double pictureH
   return std::isfinite(extent.width) && std::isfinite(extent.height);
 }
 
+ViewOrigin LoadedViewOrigin(int boxWidth, int boxHeight, double pictureWidth, double pictureHeight) {
+  ViewOrigin o;
+  if (boxWidth <= 0 || boxHeight <= 0 || !(pictureWidth > 0) || !(pictureHeight > 0)) return o;
+  const double ratio = static_cast<double>(boxWidth) / boxHeight;
+  const double d = pictureWidth > pictureHeight ? pictureWidth : pictureHeight;
+  o.left = -std::fabs(pictureWidth - ratio * d) / 3;
+  o.top = 2.5 * o.left;
+  return o;
+}
+
 bool ZoomedCopyRects(int boxWidth, int boxHeight, double left, double top, double scaleWidth, double scaleHeight,
                      double pictureWidth, double pictureHeight, CopyRects& r) {
   if (boxWidth <= 0 || boxHeight <= 0) return false;

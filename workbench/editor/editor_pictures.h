@@ -27,6 +27,15 @@ struct ViewExtent {
 bool ViewScale(int boxWidth, int boxHeight, double pictureWidth, double pictureHeight, double zoom,
                ViewExtent& extent);
 
+// The origin a view takes when a member's pictures are read: with r the
+// box's width over its height and d the picture's larger side, the left edge
+// -|pictureWidth - r d| / 3 and the top edge 2.5 times the left edge. (0, 0)
+// for a box or picture of zero size.
+struct ViewOrigin {
+  double left = 0, top = 0;
+};
+ViewOrigin LoadedViewOrigin(int boxWidth, int boxHeight, double pictureWidth, double pictureHeight);
+
 // The zoomed copy: the part of the full-size picture shown and where it goes
 // in the box (device pixels), for a view with the origin (left, top) and the
 // extent (scaleWidth, scaleHeight). False when there is nothing to copy.
