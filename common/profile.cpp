@@ -53,9 +53,15 @@ std::optional<std::string> KeyName(std::string_view line) {
   return ToLower(key);
 }
 
+// The value after "=", without its leading blanks and its trailing blanks
+// and carriage returns: a CR left at the end of a line (a line that ended
+// in CR CR LF, or in CR LF inside a file of LF lines) is never part of a
+// value, so that every value written reads back as it was.
 std::string ValueOf(std::string_view line) {
-  std::size_t eq = line.find('=');
-  return Trim(line.substr(eq + 1));
+  std::string_view value = line.substr(line.find('=') + 1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
+    value.remove_suffix(1);
+  return Trim(value);
 }
 
 }  // namespace

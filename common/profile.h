@@ -2,8 +2,9 @@
 // written with one set of rules for the whole system:
 // - sections and keys are found without regard to letter case, blanks around
 //   a key name are ignored, the first occurrence counts, ";" lines are comments;
-// - a text value is taken without its leading and trailing blanks, a missing
-//   key yields the caller's default;
+// - a text value is taken without its leading and trailing blanks (a
+//   trailing carriage return is never part of it), a missing key yields the
+//   caller's default;
 // - a whole-number value is read from its first character: blanks, an optional
 //   minus sign, digits, up to the first other character ("08  " is 8);
 // - a write replaces the existing key line in place, adds a missing key at the

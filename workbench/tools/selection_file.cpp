@@ -8,6 +8,7 @@
 #include "number_format.h"
 #include "profile.h"
 #include "text_file.h"
+#include "text_routines.h"
 #include "user_names.h"
 
 namespace vq::wb {
@@ -23,13 +24,15 @@ std::optional<long> IntKey(const vq::Profile& p, const char* section, const std:
   return vq::ParseProfileInt(*value);
 }
 
-// At most `limit` bytes, never cutting a character of several bytes.
+// At most `limit` bytes, never cutting a character of several bytes. A cut
+// that ends on a blank drops it, as a value read from a file never ends in
+// one: the name then reads back the same once written.
 std::string LimitChars(std::string text, std::size_t limit) {
   if (text.size() <= limit) return text;
   std::size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   text.resize(end);
-  return text;
+  return vq::Trim(text);
 }
 
 }  // namespace
