@@ -9,6 +9,11 @@
 
 namespace vq {
 
+std::string ProfileValue(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return Trim(text);
+}
+
 long ParseProfileInt(std::string_view value) {
   std::size_t i = 0;
   while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
@@ -53,16 +58,7 @@ std::optional<std::string> KeyName(std::string_view line) {
   return ToLower(key);
 }
 
-// The value after "=", without its leading blanks and its trailing blanks
-// and carriage returns: a CR left at the end of a line (a line that ended
-// in CR CR LF, or in CR LF inside a file of LF lines) is never part of a
-// value, so that every value written reads back as it was.
-std::string ValueOf(std::string_view line) {
-  std::string_view value = line.substr(line.find('=') + 1);
-  while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
-    value.remove_suffix(1);
-  return Trim(value);
-}
+std::string ValueOf(std::string_view line) { return ProfileValue(line.substr(line.find('=') + 1)); }
 
 }  // namespace
 

@@ -24,6 +24,13 @@ namespace vq {
 // The largest file the profile layer reads.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t{256} << 20;
 
+// A text as the profile reads it as a value: without its leading blanks
+// and its trailing blanks and carriage returns. A CR left at the end of a
+// line (one that ended in CR CR LF, or in CR LF inside a file of LF lines)
+// is never part of a value, so that every value written reads back as it
+// was; a reader that shortens a value takes the rest through this again.
+std::string ProfileValue(std::string_view text);
+
 // The whole-number reading rule of profile values. No digit reads 0.
 long ParseProfileInt(std::string_view value);
 

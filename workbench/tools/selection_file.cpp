@@ -8,7 +8,6 @@
 #include "number_format.h"
 #include "profile.h"
 #include "text_file.h"
-#include "text_routines.h"
 #include "user_names.h"
 
 namespace vq::wb {
@@ -24,15 +23,16 @@ std::optional<long> IntKey(const vq::Profile& p, const char* section, const std:
   return vq::ParseProfileInt(*value);
 }
 
-// At most `limit` bytes, never cutting a character of several bytes. A cut
-// that ends on a blank drops it, as a value read from a file never ends in
-// one: the name then reads back the same once written.
+// At most `limit` bytes, never cutting a character of several bytes. What
+// is left is taken as a profile value again (a cut can end on a blank or a
+// CR, which no value read ends in), so that the name reads back the same
+// once written.
 std::string LimitChars(std::string text, std::size_t limit) {
   if (text.size() <= limit) return text;
   std::size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   text.resize(end);
-  return vq::Trim(text);
+  return vq::ProfileValue(text);
 }
 
 }  // namespace
