@@ -5,9 +5,10 @@
 // list, so that the tables sized by the first are reused by the second.
 //
 // Only inputs whose head gives a picture of at most kSide x kSide pixels are
-// loaded: the tables and the mesh grow with the picture, and small ones keep
-// the fuzzer at thousands of inputs a second. (Without a size the reader
-// takes the reference picture's, or 2048 x 2048.)
+// loaded: the tables and the mesh grow with the picture. Small ones keep the
+// fuzzer at several hundred inputs a second in the sanitizer build, where a
+// picture of 2048 x 2048 (the reader's size when neither the file nor its
+// reference picture gives one) takes about a tenth of a second an input.
 #include <algorithm>
 
 #include "fuzz_workbench.h"
