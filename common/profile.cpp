@@ -9,6 +9,11 @@
 
 namespace vq {
 
+std::string ProfileValue(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return Trim(text);
+}
+
 long ParseProfileInt(std::string_view value) {
   std::size_t i = 0;
   while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
@@ -53,10 +58,7 @@ std::optional<std::string> KeyName(std::string_view line) {
   return ToLower(key);
 }
 
-std::string ValueOf(std::string_view line) {
-  std::size_t eq = line.find('=');
-  return Trim(line.substr(eq + 1));
-}
+std::string ValueOf(std::string_view line) { return ProfileValue(line.substr(line.find('=') + 1)); }
 
 }  // namespace
 

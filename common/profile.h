@@ -2,8 +2,9 @@
 // written with one set of rules for the whole system:
 // - sections and keys are found without regard to letter case, blanks around
 //   a key name are ignored, the first occurrence counts, ";" lines are comments;
-// - a text value is taken without its leading and trailing blanks, a missing
-//   key yields the caller's default;
+// - a text value is taken without its leading and trailing blanks (a
+//   trailing carriage return is never part of it), a missing key yields the
+//   caller's default;
 // - a whole-number value is read from its first character: blanks, an optional
 //   minus sign, digits, up to the first other character ("08  " is 8);
 // - a write replaces the existing key line in place, adds a missing key at the
@@ -22,6 +23,13 @@ namespace vq {
 
 // The largest file the profile layer reads.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t{256} << 20;
+
+// A text as the profile reads it as a value: without its leading blanks
+// and its trailing blanks and carriage returns. A CR left at the end of a
+// line (one that ended in CR CR LF, or in CR LF inside a file of LF lines)
+// is never part of a value, so that every value written reads back as it
+// was; a reader that shortens a value takes the rest through this again.
+std::string ProfileValue(std::string_view text);
 
 // The whole-number reading rule of profile values. No digit reads 0.
 long ParseProfileInt(std::string_view value);

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,15 +170,58 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 
 namespace {
 
-// A name for the temporary file of a write, hidden, in the target's folder.
+// The temporary files of a write are hidden in the target's folder and
+// named after the target and the process writing them:
+// ".<name>.tmp<pid>_<n>", n counting the writes of the process.
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + ".tmp"; }
+
 std::string TemporaryBeside(const std::string& path) {
-  namespace fs = std::filesystem;
   static std::atomic<unsigned> counter{0};
-  fs::path target(path);
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  return (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                 std::to_string(counter++)))
+  const std::filesystem::path target(path);
+  return (FolderOf(target) /
+          (TemporaryPrefix(target) + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
       .string();
+}
+
+// The writer of a temporary file of `target`, from its name; 0 for any
+// other name. Only the exact form counts: digits without a leading 0.
+pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string_view rest = std::string_view(name).substr(prefix.size());
+  const std::size_t cut = rest.find('_');
+  if (cut == std::string_view::npos) return 0;
+  const auto plainNumber = [](std::string_view digits) {
+    return !digits.empty() && digits.size() <= 10 && digits[0] != '0' &&
+           digits.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view pid = rest.substr(0, cut), count = rest.substr(cut + 1);
+  if (!plainNumber(pid) || !(count == "0" || plainNumber(count))) return 0;
+  const long long value = std::stoll(std::string(pid));
+  return value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
+}
+
+// Removes the temporary files of `path` that a process which no longer runs
+// left behind (killed during a write). The files of this process (another
+// thread may be writing) and of every process that still runs stay, as
+// does anything that is not a regular file. Nothing is reported: what
+// cannot be removed stays for a later write.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = TemporaryPrefix(target);
+  const pid_t self = ::getpid();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const pid_t writer = TemporaryWriter(name, prefix);
+    if (writer <= 0 || writer == self) continue;
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // it runs (EPERM: it runs as another user)
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+  }
 }
 
 // Writes the pieces one after the other to a temporary file beside `path`
@@ -213,6 +258,7 @@ bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pi
 namespace {
 
 bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::size_t count, std::string* error) {
+  RemoveStaleTemporaries(path);
   const std::string tmp = TemporaryBeside(path);
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + path;

@@ -48,7 +48,10 @@ bool CanWriteFileAtomic(const std::string& path, std::string* error = nullptr);
 
 // Writes `content` to a temporary file beside `path` and renames it over
 // `path` once complete. On failure the old file is untouched, the temporary
-// file removed, `error` says why, and the result is false.
+// file removed, `error` says why, and the result is false. The temporary
+// file is ".<name>.tmp<pid>_<n>" in the folder of `path`; one that a writer
+// killed during its write left behind is removed by the next write of the
+// same `path`, once no process of that pid runs.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
 // The same for a content given as pieces, written one after the other.
 bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pieces, std::string* error = nullptr);

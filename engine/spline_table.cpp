@@ -103,6 +103,16 @@ namespace {
 
 #define DZ_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
+// Four lanes as SplinePolynomial takes them. The template is built without
+// AVX, and clang refuses a 256-bit vector handed by value to such a routine
+// from this AVX2 code, inlined or not; wrapped in a struct the lanes pass
+// as any struct does, and every operation is still one per lane.
+struct Lanes {
+  __m256d v;
+};
+inline Lanes operator+(Lanes a, Lanes b) { return {a.v + b.v}; }
+inline Lanes operator*(Lanes a, Lanes b) { return {a.v * b.v}; }
+
 // Eight entries (from `from` on) of four cells' blocks b0..b3 turned into
 // registers of four 64-bit reals, one cell a lane: c[k] holds entry
 // from + k. Every conversion is exact.
@@ -172,8 +182,8 @@ __attribute__((target("avx2"), flatten)) void SplineSamplesAvx2(const GreyTable&
     const __m256d P = _mm256_cvtepi32_pd(
         _mm_setr_epi32(pixel(_mm_cvtsi128_si32(places)), pixel(_mm_extract_epi32(places, 1)),
                        pixel(_mm_extract_epi32(places, 2)), pixel(_mm_extract_epi32(places, 3))));
-    const auto entry = [&c](int k) -> const __m256d& { return c[k]; };
-    const __m256d value = SplinePolynomial<__m256d>(P, entry, fx, fy);
+    const auto entry = [&c](int k) { return Lanes{c[k]}; };
+    const __m256d value = SplinePolynomial<Lanes>(Lanes{P}, entry, Lanes{fx}, Lanes{fy}).v;
     if (m == kLanes) {
       _mm256_storeu_pd(g + first, value);
     } else {

@@ -98,6 +98,17 @@ TEST_F(NamedSetListTest, LoadsTheListBelowItsSection) {
   EXPECT_EQ(many.back(), "n50");
 }
 
+// A name read from a line that ends in CR CR LF is written back and reads
+// back the same: the list that was kept is the list on disk.
+TEST_F(NamedSetListTest, AListStoredReadsBackAsItWasKept) {
+  std::ofstream(dir_ / "dazeve.ini", std::ios::binary) << "[AOI]\nNUMBEROFAOI=2\nNAME1=\r\r\nNAME2=\n";
+  NamedSetList list(Ini(), "AOI");
+  list.Load();
+  EXPECT_EQ(list.Names(), (Names{"", ""}));
+  ASSERT_TRUE(list.Store("new").added);
+  EXPECT_EQ(Loaded("AOI"), list.Names());
+}
+
 TEST_F(NamedSetListTest, StoringPutsANewNameFirstAndKeepsThirty) {
   WriteIni({"; configuration", "[PATH]", "LastDir=/data", "[AOS]", "NUMBEROFAOS=2", "NAME1=b", "NAME2=a"});
   NamedSetList list(Ini(), "AOS");

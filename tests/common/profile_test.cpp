@@ -34,6 +34,17 @@ TEST(Profile, ReadsWithTheProfileRules) {
   EXPECT_FALSE(p.Find("PICTURES", "; PicRef").has_value());
 }
 
+// A line read without its line end may still end in a carriage return (CR
+// CR LF, or a CR before LF that the reader of lines did not take as the
+// line end): it is never part of the value.
+TEST(Profile, ATrailingCarriageReturnIsNoPartOfAValue) {
+  Profile p({"[S]", "a=\r", "b=x \r\r", "c=x\ry", "d= \r x"});
+  EXPECT_EQ(p.GetString("S", "a", "d"), "");
+  EXPECT_EQ(p.GetString("S", "b", "d"), "x");
+  EXPECT_EQ(p.GetString("S", "c", "d"), "x\ry");
+  EXPECT_EQ(p.GetString("S", "d", "d"), "\r x");
+}
+
 TEST(Profile, A32BitWholeNumberKeepsMissingApartFromEveryValue) {
   Profile p({"[S]", "Huge=99999999999", "Tiny=-99999999999", "Minus=-1", "Pad= 42 ", "NoDigit=abc"});
   EXPECT_EQ(p.FindInt32("S", "Huge"), INT32_MAX);

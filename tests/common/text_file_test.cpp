@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +127,114 @@ TEST_F(TextFileTest, AtomicWriteReplacesWholeOrNothing) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
               "[HEAD]\r\n1 2\r\n3");
   }
+}
+
+namespace {
+
+std::string FileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A process that has ended (and been waited for): its pid names no process.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A process that runs until the object goes.
+class RunningProcess {
+ public:
+  RunningProcess() {
+    if (::pipe(fds_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds_[1]);
+      char c;
+      while (::read(fds_[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(fds_[0]);
+  }
+  ~RunningProcess() {
+    ::close(fds_[1]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  int fds_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+// A writer killed during its write leaves its temporary file: the next write
+// of the same file removes it once its process has gone, and only that.
+TEST_F(TextFileTest, AWriteRemovesTheTemporaryFilesOfEndedWriters) {
+  const RunningProcess running;
+  ASSERT_GT(running.pid(), 0);
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string live = std::to_string(running.pid()), self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".r.res.tmp" + ended + "_0", true},
+      {".r.res.tmp" + ended + "_17", true},
+      {".r.res.tmp" + live + "_0", false},    // its writer still runs
+      {".r.res.tmp" + self + "_90", false},   // another thread of this process may be writing
+      {".o.res.tmp" + ended + "_0", false},   // another file's
+      {".r.res.tmp" + ended + "_0.bak", false},
+      {"r.res.tmp" + ended + "_0", false},
+      {".r.res.tmp0" + ended + "_0", false},
+      {".r.res.tmp" + ended + "_", false},
+      {".r.res.tmp" + ended, false},
+      {".r.res.tmp0_0", false},
+      {".r.res.tmpx_0", false},
+  };
+  for (const Case& c : cases) std::ofstream(dir / c.name) << "partial";
+  fs::create_directories(dir / (".r.res.tmp" + ended + "_3"));  // a folder is never a temporary file
+
+  ASSERT_TRUE(vq::WriteFileAtomic((dir / "r.res").string(), "whole"));
+  EXPECT_EQ(FileText(dir / "r.res"), "whole");
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir / (".r.res.tmp" + ended + "_3")));
+}
+
+// A write that fails part-way (the file-size limit stops it) still leaves
+// the old file as it was and no temporary file of its own, and it has
+// removed what an ended writer left.
+TEST_F(TextFileTest, AFailedWriteKeepsTheOldFileAndRemovesStaleTemporaries) {
+  const fs::path f = dir / "r.res";
+  ASSERT_TRUE(vq::WriteFileAtomic(f.string(), "old"));
+  const std::string stale = ".r.res.tmp" + std::to_string(EndedProcess()) + "_0";
+  std::ofstream(dir / stale) << "partial";
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 4;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool written = vq::WriteFileAtomic(f.string(), std::string(64, 'x'), &error);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(FileText(f), "old");
+  int count = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++count;
+  }
+  EXPECT_EQ(count, 1);  // r.res alone
 }
 
 TEST_F(TextFileTest, ResolvesNamesWithoutRegardToCase) {

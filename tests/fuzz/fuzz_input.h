@@ -1,6 +1,8 @@
 // The fuzzer's bytes as a file: the readers take paths, and what they do with
 // the file system (regular files only, sizes checked first) is part of what
-// is tried. One folder per process, under the temporary folder.
+// is tried. One folder per process, in memory where the system offers a
+// folder there (the writers that some harnesses call sync every file they
+// write), else under the temporary folder; it goes when the process ends.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +16,17 @@
 namespace vqfuzz {
 
 inline const std::string& Folder() {
-  static const std::string folder = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() / ("vq_fuzz_" + std::to_string(::getpid()));
+  // Never destroyed: the handler at exit still reads it.
+  static const std::string& folder = *new std::string([] {
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                        : std::filesystem::temp_directory_path();
+    const std::filesystem::path p = base / ("vq_fuzz_" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
+    std::atexit([] { std::error_code ignored; std::filesystem::remove_all(Folder(), ignored); });
     return p.string();
-  }();
+  }());
   return folder;
 }
 
@@ -32,9 +40,12 @@ inline std::string WriteInput(const uint8_t* data, size_t size, const std::strin
   return path;
 }
 
-// A broken promise of a reader: the fuzzer reports it as a crash.
-inline void Check(bool holds) {
-  if (!holds) std::abort();
+// A broken promise of a reader: the fuzzer reports it as a crash, after the
+// line of the promise.
+inline void Check(bool holds, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  if (holds) return;
+  std::fprintf(stderr, "broken promise at %s:%d\n", file, line);
+  std::abort();
 }
 
 }  // namespace vqfuzz

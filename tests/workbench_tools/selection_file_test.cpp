@@ -128,6 +128,24 @@ TEST_F(SelectionFiles, HandEditedFilesGiveWhatTheyHoldAndNoMore) {
   }
 }
 
+// A gauge name beyond the control's 127 characters is cut; a cut that ends
+// on a blank or a CR drops it, so that the name written reads back the same.
+TEST_F(SelectionFiles, AGaugeNameCutOnABlankOrACrReadsBackTheSame) {
+  for (const char* cutAt : {" ", "\r"}) {
+    SCOPED_TRACE(static_cast<int>(*cutAt));
+    const std::string name = std::string(126, 'g') + cutAt + "h";
+    WriteBytes(dir_ / "long-AOS.ini", "[GAGES]\r\nNumber=1\r\nname1=" + name +
+                                          "\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n");
+    const AosRead read = ReadAosFile(AosFilePath("long"));
+    ASSERT_EQ(read.selection.gauges.size(), 1u);
+    EXPECT_EQ(read.selection.gauges[0].name, std::string(126, 'g'));
+    ASSERT_TRUE(SauveAOS("again", read.selection));
+    const AosRead back = ReadAosFile(AosFilePath("again"));
+    ASSERT_EQ(back.selection.gauges.size(), 1u);
+    EXPECT_EQ(back.selection.gauges[0].name, read.selection.gauges[0].name);
+  }
+}
+
 TEST_F(SelectionFiles, LecAOSPutsWhatWasReadInPlaceAndSaysAFailure) {
   WorkbenchState& s = State();
   WriteBytes(dir_ / "two-AOS.ini", "[OUTLINES]\r\nNboxAOS=2\r\nx-1=-1\r\ny-1=4\r\nx-2=8\r\ny-2=-1\r\n"

@@ -23,13 +23,16 @@ std::optional<long> IntKey(const vq::Profile& p, const char* section, const std:
   return vq::ParseProfileInt(*value);
 }
 
-// At most `limit` bytes, never cutting a character of several bytes.
+// At most `limit` bytes, never cutting a character of several bytes. What
+// is left is taken as a profile value again (a cut can end on a blank or a
+// CR, which no value read ends in), so that the name reads back the same
+// once written.
 std::string LimitChars(std::string text, std::size_t limit) {
   if (text.size() <= limit) return text;
   std::size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   text.resize(end);
-  return text;
+  return vq::ProfileValue(text);
 }
 
 }  // namespace
