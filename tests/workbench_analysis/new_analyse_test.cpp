@@ -486,12 +486,40 @@ TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
   NewAnalyse& w = Open(bad);
   ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages.empty(); }));
   const std::string expected =
-      "This file :" + State().DataFilePath + " is not right formatted, no data could be retrieved from this file";
+      "This file :" + bad.string() + " is not right formatted, no data could be retrieved from this file";
   EXPECT_EQ(dialogs_.messages[0].text.toStdString(), expected);
   EXPECT_NE(dialogs_.messages[0].text.indexOf("broken.res"), -1);
   EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
   EXPECT_EQ(w.LoadCount, 0);
   EXPECT_TRUE(w.PicAna->isEnabled());
+}
+
+// A sequence file that lists no result (empty, only blank lines, or one that
+// cannot be read) is named in one message, and the window says it has
+// nothing to show: no load is tried.
+TEST_F(AnalysisTest, ASequenceWithoutResultsIsToldByNameAndNothingIsShown) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // none: the file is not written
+    bool written;
+  };
+  const Case cases[] = {{"empty.seq", {}, true}, {"blank.seq", {"", "   ", "ab"}, true}, {"missing.seq", {}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    const fs::path seq = dir_ / c.name;
+    if (c.written) vq::WriteTextLinesAtomic(seq.string(), c.lines);
+    NewAnalyse& w = Open(seq);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+              "This file :" + seq.string() + " is not right formatted, no data could be retrieved from this file");
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+    EXPECT_FALSE(w.Timer1->isActive()) << "no load is tried";
+    EXPECT_TRUE(w.Label1->text().contains(QStringLiteral("Nothing to show"))) << w.Label1->text().toStdString();
+    EXPECT_EQ(w.Combo4->count(), 0);
+    EXPECT_EQ(w.LoadCount, 0);
+    window_.reset();
+  }
 }
 
 // "Analyse" on a sequence from the main window shows the strain map of the

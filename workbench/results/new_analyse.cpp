@@ -416,13 +416,13 @@ void NewAnalyse::OnFormLoad() {
   s.GraphViewShown = 0;
   InitToolbar();
   AfficheEchelleNew();
-  LecSeq();
+  const bool listed = LecSeq();
   if (Tools.InitAos) Tools.InitAos();
   s.StepIndex = 1;
   if (!YieldToEvents(this)) return;
   s.DisplayCode = CodeU;
   SelectQuietly(Combo2, 0);
-  Timer1->start();
+  if (listed) Timer1->start();
 }
 
 void NewAnalyse::SelectQuietly(QComboBox* box, int index) {

@@ -80,7 +80,9 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
 
   // ---- result loading
   // The list of result files from CurrentFile into Combo4 (once per opening).
-  void LecSeq();
+  // False when it lists none (an empty or unreadable sequence file): the
+  // file is named in a message and the window says it has nothing to show.
+  bool LecSeq();
   // Reads result `fileIndex` with its pictures, sections, mesh and ranges;
   // `keepView` -1 keeps the view. A load never runs inside another. False
   // when nothing could be read (the message has been shown).

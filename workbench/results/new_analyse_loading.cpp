@@ -36,9 +36,12 @@ const char* const kSequenceKeys[] = {"Initial", "PreviousFile", "NextFile", "Fin
 
 void StatusLine(const std::string& text) { ShowStatus(QString::fromStdString(text)); }
 
+// The window's title when its sequence lists no result file.
+const char* const kNothingToShow = " Nothing to show: no result file could be listed";
+
 }  // namespace
 
-void NewAnalyse::LecSeq() {
+bool NewAnalyse::LecSeq() {
   WorkbenchState& s = State();
   Combo4->clear();
   for (const char* key : kSequenceKeys)
@@ -46,7 +49,7 @@ void NewAnalyse::LecSeq() {
   OptionMinMax[1]->setEnabled(false);
   // A new set: its view spans its own results only.
   s.PatXMin = s.PatXMax = s.PatYMin = s.PatYMax = 0.0;
-  vq::wb::LecSeq(StatusLine);
+  const bool listed = vq::wb::LecSeq(StatusLine);
   for (int32_t i = 1; i <= s.SeqCount && i <= kMaxSeq; ++i)
     Combo4->addItem(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(i)]));
   if (s.SeqCount > 1) {
@@ -54,6 +57,17 @@ void NewAnalyse::LecSeq() {
       if (Toolbar1) Toolbar1->button(key).setEnabled(true);
     OptionMinMax[1]->setEnabled(true);
   }
+  if (!listed) {
+    // An empty or unreadable sequence file: said once by its name, and the
+    // window says that it has nothing to show (no load is tried).
+    const std::string text = NotRightFormattedText(s.CurrentFile);
+    vq::Dialogs().message(this, QString::fromStdString(text), {}, vq::MsgButtons::Ok, vq::MsgIcon::Critical);
+    StatusLine(text);
+    Label1->setText(QString::fromLatin1(kNothingToShow));
+    Label1->adjustSize();
+    Label1->move(0, 0);
+  }
+  return listed;
 }
 
 void NewAnalyse::OnTimer1Timer() {
