@@ -296,6 +296,7 @@ void NewAnalyse::BuildOptionsPanel() {
     if (i >= 0 && i < List3->count()) Text3->setText(List3->item(i)->text());
   });
 
+  connect(OkDistor, &QCheckBox::clicked, this, [this] { OnOkDistorClick(); });
   connect(Amplification, &QCheckBox::clicked, this, [this] { OnAmplificationClick(); });
   connect(Interpolation, &QCheckBox::clicked, this, [this] { OnInterpolationClick(); });
   connect(SubMeanCheck, &QCheckBox::clicked, this, [this] { OnSubMeanCheckClick(); });

@@ -157,6 +157,7 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void OnEditButtonClick();
   void OnOption2Click(int index);
   void OnOption3Click(int index);
+  void OnOkDistorClick();
 
   // ---- members shared with the drawing and the tools
   AnalysisView View;
