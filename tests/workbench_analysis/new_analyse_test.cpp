@@ -146,6 +146,10 @@ TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text, "Sorry this option is not available with this results file");
   EXPECT_EQ(w.RefreshCount, before + 1);  // refused: not redrawn
+  // The list and the title name the quantity shown.
+  EXPECT_EQ(w.Combo2->currentIndex(), QuantityEntryOf(CodeE11));
+  EXPECT_TRUE(w.Titre->text().startsWith(QString::fromStdString(s.QuantityName[CodeE11])))
+      << w.Titre->text().toStdString();
   // Picking ends with a new quantity, except the forming-limit line tool.
   s.PickMode = 3;
   Pick(w.Combo2, 0);
@@ -153,6 +157,27 @@ TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
   s.PickMode = -1;
   Pick(w.Combo2, 1);
   EXPECT_EQ(s.PickMode, -1);
+}
+
+// The amplification factor and its "x" follow the mesh and vector drawings;
+// with the map switched off they stay in view for the deformed mesh only.
+TEST_F(AnalysisTest, TheAmplificationFactorShowsForTheMeshAlsoWithoutTheMap) {
+  NewAnalyse& w = OpenLoaded(Result("field.res"));
+  struct Step {
+    int32_t code;
+    bool mapShown;
+    bool factorShown;
+  };
+  const Step steps[] = {{CodeMesh, true, true},   {CodeMesh, false, true}, {CodeVectors, false, false},
+                        {CodeVectors, true, true}, {CodeU, true, false},   {CodeMesh, false, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.code) + (step.mapShown ? " map" : " no map"));
+    if (w.ShowIsoCheck->isChecked() != step.mapShown) QTest::mouseClick(w.ShowIsoCheck, Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_EQ(w.ShowIsoCheck->isChecked(), step.mapShown);
+    Pick(w.Combo2, QuantityEntryOf(step.code));
+    EXPECT_EQ(w.TextMagni->isVisible(), step.factorShown);
+    EXPECT_EQ(w.LabMul->isVisible(), step.factorShown);
+  }
 }
 
 TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {

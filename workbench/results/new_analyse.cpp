@@ -422,7 +422,12 @@ void NewAnalyse::OnFormLoad() {
   s.StepIndex = 1;
   if (!YieldToEvents(this)) return;
   s.DisplayCode = CodeU;
-  SelectQuietly(Combo2, 0);
+  // The first quantity, selected with the list disabled: its click handler
+  // then only deletes the working selection of an earlier opening.
+  Combo2->setEnabled(false);
+  Combo2->setCurrentIndex(0);
+  OnCombo2Click();
+  Combo2->setEnabled(true);
   if (listed) Timer1->start();
 }
 
