@@ -233,6 +233,8 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void BuildScalePanel();
   void PlaceLabel1();
   void PlaceCommand1();
+  void FitColourScale();
+  void FitToolbarLists();
   void SetTitleCaption();
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);
