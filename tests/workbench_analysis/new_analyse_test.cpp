@@ -720,6 +720,12 @@ TEST_P(WindowSizeTest, EveryPartIsInReach) {
       const QPoint bottom = box->mapTo(w->CadreMenu, QPoint(0, box->height()));
       EXPECT_LE(bottom.y(), w->CadreMenu->height());
     }
+    // The colour-scale panel has its look from the load on: black, white texts.
+    EXPECT_EQ(w->CadreIso->palette().color(QPalette::Window), QColor(Qt::black));
+    for (QLabel* label : {w->Titre, w->LabEchelle[0], w->LabEchelle[4]}) {
+      EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::black));
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
     // The selection-name box shows its prompt from its start.
     EXPECT_EQ(w->Combo1->currentText(), "Give a name to  the AOS");
     EXPECT_EQ(w->Combo1->lineEdit()->cursorPosition(), 0);

@@ -396,7 +396,22 @@ void NewAnalyse::BuildScalePanel() {
   LabEchelle[0]->setToolTip(QStringLiteral("Click to change Min value"));
   LabEchelle[4]->setToolTip(QStringLiteral("Click to change Max value"));
   FitColourScale();
+  SetNormalScaleLook();
 }
+
+void NewAnalyse::SetScaleLook(const QColor& background, const QColor& text) {
+  for (QWidget* widget : {CadreIso, static_cast<QWidget*>(Titre), static_cast<QWidget*>(LabEchelle[0]),
+                          static_cast<QWidget*>(LabEchelle[1]), static_cast<QWidget*>(LabEchelle[2]),
+                          static_cast<QWidget*>(LabEchelle[3]), static_cast<QWidget*>(LabEchelle[4])}) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, text);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+  }
+}
+
+void NewAnalyse::SetNormalScaleLook() { SetScaleLook(Qt::black, Qt::white); }
 
 void NewAnalyse::OnFormLoad() {
   WorkbenchState& s = State();
