@@ -1,5 +1,6 @@
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,7 @@
 #include "results/analysis_view.h"
 #include "results/distortion_fit.h"
 #include "results/field_maps.h"
+#include "results/result_mesh.h"
 #include "text_routines.h"
 
 namespace vq::wb {
@@ -185,8 +187,7 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
     for (int32_t a = 0; a < K; ++a) {
       for (int32_t b = 0; b < K; ++b) {
         const double xi = d - 1 + 2 * a * d, eta = d - 1 + 2 * b * d;
-        const double w[5] = {0.0, (1 - xi) * (1 - eta) / 4, (1 + xi) * (1 - eta) / 4, (1 + xi) * (1 + eta) / 4,
-                             (1 - xi) * (1 + eta) / 4};
+        const std::array<double, 5> w = CornerWeights(xi, eta);
         Point P;
         double u = 0.0, v = 0.0;
         for (int k = 1; k <= 4; ++k) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -12,6 +13,7 @@
 #include "number_format.h"
 #include "picture_box.h"
 #include "results/field_sampling.h"
+#include "results/result_mesh.h"
 #include "text_routines.h"
 
 namespace vq::wb {
@@ -195,8 +197,7 @@ bool MeshDisplacementAt(double x, double y, double& u, double& v) {
     if (el.Node[k] <= 0 || static_cast<std::size_t>(el.Node[k]) >= s.NodeTab.size()) return false;
   const double h = s.GridStep / 2.0;
   const double xi = (x - el.X) / h, eta = (y - el.Y) / h;
-  const double w[5] = {0.0, (1 - xi) * (1 - eta) / 4, (1 - xi) * (1 + eta) / 4, (1 + xi) * (1 + eta) / 4,
-                       (1 + xi) * (1 - eta) / 4};
+  const std::array<double, 5> w = CornerWeights(xi, eta);
   u = v = 0.0;
   for (int k = 1; k <= 4; ++k) {
     u += w[k] * s.NodeTab[el.Node[k]].U;

@@ -7,6 +7,7 @@
 // WorkRectangle, PatValid, the accuracy range of MinMaxTable).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/workbench_state.h"
@@ -21,6 +22,15 @@ bool MeshGridBox(int32_t lima, int32_t hima, int32_t s, GridBox& box);
 // The pattern size that the engine used when a record does not say: its own
 // rounding of LpatMin (into 6..32, then to the nearest even size).
 int32_t EnginePatternSize(int32_t lpatMin, int32_t lpatMax);
+
+// The bilinear weights of an element's corners Node(1..4) (top-left,
+// bottom-left, bottom-right, top-right) at the local coordinates of a point
+// of its cell: xi across (-1 left, 1 right), eta down (-1 top, 1 bottom);
+// entry 0 is unused. Every interpolation over a cell uses them.
+inline std::array<double, 5> CornerWeights(double xi, double eta) {
+  return {0.0, (1 - xi) * (1 - eta) / 4, (1 - xi) * (1 + eta) / 4, (1 + xi) * (1 + eta) / 4,
+          (1 + xi) * (1 - eta) / 4};
+}
 
 // Builds both tables from the per-pattern arrays of the current result.
 // Nothing is built when Lgrid is below 2 or the picture holds no cell.
