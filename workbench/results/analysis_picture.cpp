@@ -125,11 +125,11 @@ bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, Analysis
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
   if (!BeginMeshDrawing(view, out)) return false;
-  const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
+  const double sign = ConfigurationSign(s);
   const bool corrected = s.DistortionActive != 0;
   const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
-    if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
+    if (!PatternUsed(s, i)) continue;
     PatternCorners c;
     if (!CornersOf(s, i, GridIndexAt(s.PatX[i], s.PatY[i]), c)) continue;
     std::array<Point, 5> p = c.base;
@@ -141,7 +141,7 @@ bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, Analysis
     Quadrilateral(picAna, p, Classic(8));
   }
   for (int32_t i = 1; i <= n; ++i) {
-    if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
+    if (!PatternUsed(s, i)) continue;
     PatternCorners c;
     if (!CornersOf(s, i, GridIndexAt(s.PatX[i], s.PatY[i]), c)) continue;
     std::array<Point, 5> p{};
@@ -171,10 +171,10 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
   const double r = view.smoothing ? std::max(1.0, static_cast<double>(CLng(h / subdivision))) : h;
   const double d = r / h;
   const int32_t K = std::max(1, static_cast<int32_t>(Int(h / r)));
-  const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
+  const double sign = ConfigurationSign(s);
   const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
-    if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
+    if (!PatternUsed(s, i)) continue;
     PatternCorners c;
     if (!CornersOf(s, i, GridIndexAt(s.PatX[i], s.PatY[i]), c)) continue;
     Quadrilateral(picAna, c.base, Classic(8));
@@ -183,7 +183,7 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
     const int32_t e = GridIndexAt(s.PatX[i], s.PatY[i]);
     PatternCorners c;
     if (!CornersOf(s, i, e, c)) continue;
-    if (s.ShowBad != 1 && (s.PatValid[i] != -1 || s.ElemTab[e].Pattern == 0)) continue;
+    if (!CellUsed(s, i, e)) continue;
     for (int32_t a = 0; a < K; ++a) {
       for (int32_t b = 0; b < K; ++b) {
         const double xi = d - 1 + 2 * a * d, eta = d - 1 + 2 * b * d;

@@ -22,14 +22,6 @@ namespace {
 
 QColor Colour(int32_t rgb) { return vq::ColorFromRgbValue(rgb); }
 
-// Whether pattern i's cell is coloured: every pattern while bad patterns are
-// shown, else a good pattern whose element holds it.
-bool PatternShown(const WorkbenchState& s, int32_t i, int32_t e) {
-  if (s.ShowBad == 1) return true;
-  if (static_cast<std::size_t>(i) >= s.PatValid.size() || s.PatValid[i] != -1) return false;
-  return e > 0 && static_cast<std::size_t>(e) < s.ElemTab.size() && s.ElemTab[e].Pattern != 0;
-}
-
 // What differs between the two maps.
 struct MapSpec {
   int32_t code = 0;          // the quantity sampled
@@ -117,7 +109,7 @@ void DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
   const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t e = GridIndexAt(s.PatX[i], s.PatY[i]);
-    if (!PatternShown(s, i, e)) continue;
+    if (!CellUsed(s, i, e)) continue;
     for (int32_t a = 0; a < m; ++a) {
       for (int32_t b = 0; b < m; ++b) {
         const double x = s.PatX[i] - h + (2 * b + 1) * r;

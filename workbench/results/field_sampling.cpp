@@ -18,7 +18,7 @@ double DonneIso(double x, double y, int32_t code, bool rotate) {
   const ElementRecord& el = s.ElemTab[e];
   const int32_t p = el.Pattern;
   if (p <= 0 || static_cast<std::size_t>(p) >= s.PatValid.size()) return kNoValue;
-  if (s.PatValid[p] != -1 && s.ShowBad != 1) return kNoValue;
+  if (!PatternUsed(s, p)) return kNoValue;
   const double h = s.GridStep / 2.0;
   const double xi = (x - s.PatX[p]) / h, eta = (y - s.PatY[p]) / h;
   const std::array<double, 5> w = CornerWeights(xi, eta);
@@ -40,7 +40,7 @@ double DonneIso(double x, double y, int32_t code, bool rotate) {
       u -= m * s.MeanU;
       v -= m * s.MeanV;
       if (code == CodeNorm) return std::sqrt(u * u + v * v);
-      const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
+      const double sign = ConfigurationSign(s);
       const double c = rotate ? std::cos(s.AxisAngle) : 1.0, sn = rotate ? std::sin(s.AxisAngle) : 0.0;
       return sign * (code == CodeU ? c * u + sn * v : -sn * u + c * v);
     }
