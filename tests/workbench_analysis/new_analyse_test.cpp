@@ -575,7 +575,7 @@ TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
   EXPECT_EQ(dialogs_.fileRequests[0].title, "Result for distorsion correction");
   EXPECT_TRUE(w.OkDistor->isChecked());
   EXPECT_EQ(w.OkDistor->text(), "distortion.res");
-  EXPECT_EQ(State().DistortionOn, -1);
+  EXPECT_EQ(State().DistortionActive, -1);
   EXPECT_GT(w.RefreshCount, refreshes);
   for (const auto& [x, y] : points) {
     const auto [u, v] = measured(x, y);
@@ -588,7 +588,7 @@ TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
   refreshes = w.RefreshCount;
   click();
   EXPECT_FALSE(w.OkDistor->isChecked());
-  EXPECT_EQ(State().DistortionOn, 0);
+  EXPECT_EQ(State().DistortionActive, 0);
   EXPECT_GT(w.RefreshCount, refreshes);
   for (const auto& [x, y] : points) EXPECT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
 
@@ -598,14 +598,14 @@ TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
   click();
   EXPECT_FALSE(w.OkDistor->isChecked());
   EXPECT_EQ(w.OkDistor->text(), "Click to load file");
-  EXPECT_EQ(State().DistortionOn, 0);
+  EXPECT_EQ(State().DistortionActive, 0);
   EXPECT_TRUE(dialogs_.messages.empty());
   dialogs_.fileAnswers.push_back({true, {QString::fromStdString(few.string())}});
   click();
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_TRUE(dialogs_.messages[0].text.contains("fewer than 10 good patterns")) << dialogs_.messages[0].text.toStdString();
   EXPECT_FALSE(w.OkDistor->isChecked());
-  EXPECT_EQ(State().DistortionOn, 0);
+  EXPECT_EQ(State().DistortionActive, 0);
   for (const auto& [x, y] : points) EXPECT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
 }
 

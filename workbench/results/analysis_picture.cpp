@@ -297,16 +297,16 @@ AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView&
   // drawing surface keeps at least one pixel).
   const int pw = picAna.width(), ph = picAna.height();
   // Nothing to show, no room to show it, or a redraw running: nothing is done.
-  if (!(s.FieldWidth > 0) || !(s.FieldHeight > 0) || s.RefreshBusy == -1) return out;
-  if (pw <= 0 || ph <= 0 || !(s.ZoomFactor > 0) || !std::isfinite(s.ZoomFactor)) return out;
+  if (!(s.ViewSpanX > 0) || !(s.ViewSpanY > 0) || s.RefreshBusy == -1) return out;
+  if (pw <= 0 || ph <= 0 || !(s.ViewZoom > 0) || !std::isfinite(s.ViewZoom)) return out;
   RedrawGuard guard;
   picAna.cls();
   if (!view.pictureEnabled) return out;
   out.ran = true;
 
-  const double M = std::max(s.FieldWidth, s.FieldHeight);
+  const double M = std::max(s.ViewSpanX, s.ViewSpanY);
   const double ratio = static_cast<double>(pw) / ph;
-  picAna.setScale(picAna.scaleLeft(), picAna.scaleTop(), ratio * M / s.ZoomFactor, M / s.ZoomFactor);
+  picAna.setScale(picAna.scaleLeft(), picAna.scaleTop(), ratio * M / s.ViewZoom, M / s.ViewZoom);
   if (view.pictureLabel) PlaceOnPicture(view.pictureLabel, picAna, QPoint((pw - view.pictureLabel->width()) / 2, 0));
   if (view.zoomButton)
     PlaceOnPicture(view.zoomButton, picAna, QPoint(pw - view.zoomButton->width(), ph - view.zoomButton->height()));

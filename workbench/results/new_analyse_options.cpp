@@ -153,12 +153,12 @@ void NewAnalyse::OnOption3Click(int index) {
 void NewAnalyse::OnOkDistorClick() {
   WorkbenchState& s = State();
   const auto switchOff = [this, &s] {
-    s.DistortionOn = 0;
+    s.DistortionActive = 0;
     OkDistor->setChecked(false);
     OkDistor->setText(QString::fromLatin1(kDistortionBoxCaption));
   };
   if (OkDistor->isChecked()) {
-    s.DistortionOn = -1;
+    s.DistortionActive = -1;
     CommonDialog& d = CMD1();
     d.InitDir.clear();  // the folder the dialog last used
     d.Flags = CommonDialog::kFileMustExist | CommonDialog::kHideReadOnly;
@@ -183,7 +183,7 @@ void NewAnalyse::OnOkDistorClick() {
       }
     }
   } else {
-    s.DistortionOn = 0;
+    s.DistortionActive = 0;
   }
   MinMaxDeplacement();
   MinMaxDeformation();

@@ -318,10 +318,10 @@ void ReadRecords(WorkbenchState& s, const std::vector<std::string>& lines, std::
     s.PatStartPoint[i] = r.startPoint;
     s.PatSize[i] = r.size;
     s.PatBadCount[i] = r.badCount;
-    s.ResultXMax = std::max<double>(s.ResultXMax, r.x);
-    s.ResultXMin = std::min<double>(s.ResultXMin, r.x);
-    s.ResultYMax = std::max<double>(s.ResultYMax, r.y);
-    s.ResultYMin = std::min<double>(s.ResultYMin, r.y);
+    s.PatXMax = std::max<double>(s.PatXMax, r.x);
+    s.PatXMin = std::min<double>(s.PatXMin, r.x);
+    s.PatYMax = std::max<double>(s.PatYMax, r.y);
+    s.PatYMin = std::min<double>(s.PatYMin, r.y);
   }
   s.NbPat = n;
   if (outside > 0) out.notes.push_back(std::to_string(outside) + " pattern(s) outside the picture left out");
@@ -436,9 +436,9 @@ bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSec
 
   if (keepView == 0) {
     // The window sets its scale from the span at zoom 1, then shows it at 0.8.
-    s.ZoomFactor = 0.8;
-    s.FieldWidth = s.ResultXMax - s.ResultXMin;
-    s.FieldHeight = s.ResultYMax - s.ResultYMin;
+    s.ViewZoom = 0.8;
+    s.ViewSpanX = s.PatXMax - s.PatXMin;
+    s.ViewSpanY = s.PatYMax - s.PatYMin;
   }
   std::string line = "Number of patterns : " + vq::Str(s.NbPat) + " includes " + vq::Str(s.NbBadPat) +
                      " bad pattern(s)";

@@ -190,7 +190,7 @@ void MinMaxDeformation() {
   const double h = static_cast<double>(CLng(s.GridStep / 2.0));
   const double sign = ConfigurationSign(s);
   const bool finalConfig = s.InitialConfig != -1;
-  const bool corrected = s.DistortionOn != 0;
+  const bool corrected = s.DistortionActive != 0;
   std::vector<char> computed(s.ElemTab.size(), 0);
   const int32_t n = PatternCount(s);
 
