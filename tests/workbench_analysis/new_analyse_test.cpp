@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -612,12 +613,7 @@ TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
 // "Analyse" on a sequence from the main window shows the strain map of the
 // first result, and the step list shows the others.
 TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
-  Result("m0.res", 0.01, 0.01);
-  Result("m1.res", 0.03, 0.03);
-  const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
-  const QString oldCwd = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir_.string()));
-  vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(), {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+  const fs::path seq = StartFolderWithSequence();
   RegisterResultsWindows();
   {
     MDIForm1 form;
@@ -648,7 +644,6 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
     CloseWorkWindow(WorkWindow::Analysis);
   }
   UnregisterWorkWindow(WorkWindow::Analysis);
-  QDir::setCurrent(oldCwd);
 }
 
 // The window in the main window at its default 800 x 600, at 1024 x 768 and
@@ -665,12 +660,7 @@ struct WindowSize {
 class WindowSizeTest : public AnalysisTest, public ::testing::WithParamInterface<WindowSize> {};
 
 TEST_P(WindowSizeTest, EveryPartIsInReach) {
-  Result("m0.res", 0.01, 0.01);
-  Result("m1.res", 0.03, 0.03);
-  const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
-  const QString oldCwd = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir_.string()));
-  vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(), {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+  const fs::path seq = StartFolderWithSequence();
   RegisterToolsWindows();  // the window with its tools, as the program opens it
   {
     MDIForm1 form;
@@ -733,7 +723,6 @@ TEST_P(WindowSizeTest, EveryPartIsInReach) {
   }
   UnregisterWorkWindow(WorkWindow::Analysis);
   UnregisterWorkWindow(WorkWindow::DataCollector);
-  QDir::setCurrent(oldCwd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest,

@@ -174,7 +174,7 @@ void NewAnalyse::BuildOptionsPanel() {
   // Tight rows: at the main window's default size the whole column, down
   // to the calibration, is in view without scrolling.
   auto* v = new QVBoxLayout(options);
-  v->setContentsMargins(3, 0, 3, 2);
+  v->setContentsMargins(1, 0, 1, 2);
   v->setSpacing(1);
 
   Combo2 = new QComboBox(options);
@@ -192,35 +192,37 @@ void NewAnalyse::BuildOptionsPanel() {
 
   auto* distor = new QGroupBox(QStringLiteral("Distorsions"), options);
   auto* dv = new QVBoxLayout(distor);
-  dv->setContentsMargins(3, 0, 3, 0);
+  dv->setContentsMargins(2, 0, 2, 0);
   OkDistor = Check(distor, "OkDistor", QStringLiteral("Click to load file"), false);
   dv->addWidget(OkDistor);
   v->addWidget(distor);
 
   auto* magni = new QGroupBox(options);
   auto* mg = new QVBoxLayout(magni);
-  mg->setContentsMargins(3, 0, 3, 0);
+  mg->setContentsMargins(2, 0, 2, 0);
   mg->setSpacing(0);
   Amplification = Check(magni, "Amplification", QStringLiteral("Amplification"), false);
   TextMagni = new QLineEdit(QStringLiteral("10"), magni);
   TextMagni->setObjectName(QStringLiteral("TextMagni"));
-  TextMagni->setFixedWidth(34);
+  TextMagni->setFixedWidth(26);
   LabMul = new QLabel(QStringLiteral("x"), magni);
   LabMul->setObjectName(QStringLiteral("LabMul"));
   Interpolation = Check(magni, "Interpolation", QStringLiteral("Smoothing"), false);
   SmoothCombo = new QComboBox(magni);
   SmoothCombo->setObjectName(QStringLiteral("SmoothCombo"));
   SmoothCombo->setEditable(false);  // only the listed subdivisions
-  SmoothCombo->setFixedWidth(44);
+  SmoothCombo->setFixedWidth(40);
   SubMeanCheck = Check(magni, "SubMeanCheck", QStringLiteral("Substract mean"), false);
   // The factor beside its box: the column keeps one row for both.
   auto* factor = new QHBoxLayout();
+  factor->setSpacing(1);
   factor->addWidget(Amplification);
   factor->addStretch(1);
   factor->addWidget(LabMul);
   factor->addWidget(TextMagni);
   mg->addLayout(factor);
   auto* smooth = new QHBoxLayout();
+  smooth->setSpacing(1);
   smooth->addWidget(Interpolation);
   smooth->addStretch(1);
   smooth->addWidget(SmoothCombo);
@@ -230,7 +232,7 @@ void NewAnalyse::BuildOptionsPanel() {
 
   auto* config = new QGroupBox(options);
   auto* cv = new QVBoxLayout(config);
-  cv->setContentsMargins(3, 0, 3, 0);
+  cv->setContentsMargins(2, 0, 2, 0);
   cv->setSpacing(0);
   Option2[0] = Radio(config, "Option2_0", QStringLiteral("Intial -> Final"));
   Option2[1] = Radio(config, "Option2_1", QStringLiteral("Final -> Initial"));
@@ -240,7 +242,7 @@ void NewAnalyse::BuildOptionsPanel() {
 
   auto* back = new QGroupBox(options);
   auto* bv = new QVBoxLayout(back);
-  bv->setContentsMargins(3, 0, 3, 0);
+  bv->setContentsMargins(2, 0, 2, 0);
   bv->setSpacing(0);
   Bad = Check(back, "Bad", QStringLiteral("Show Bad Pattern"), false);
   Option3[0] = Radio(back, "Option3_0", QStringLiteral("on initial picture"));
@@ -271,13 +273,14 @@ void NewAnalyse::BuildOptionsPanel() {
   Combo3 = new QComboBox(ExtraFrame);
   Combo3->setObjectName(QStringLiteral("Combo3"));
   Combo3->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  Combo3->setMinimumContentsLength(6);
+  Combo3->setMinimumContentsLength(3);
   List3 = new QListWidget(ExtraFrame);
   List3->setObjectName(QStringLiteral("List3"));
   List3->hide();  // the values paired with Combo3's names
   Text3 = new QLineEdit(ExtraFrame);
   Text3->setObjectName(QStringLiteral("Text3"));
   Text3->setReadOnly(true);
+  Text3->setMinimumWidth(24);
   UnitPixX = new QLineEdit(ExtraFrame);
   UnitPixX->setObjectName(QStringLiteral("UnitPixX"));
   UnitX = new QLineEdit(ExtraFrame);
