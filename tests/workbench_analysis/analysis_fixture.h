@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "core/main_form.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
@@ -116,6 +118,16 @@ class AnalysisTest : public ::testing::Test {
     vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(),
                              {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
     return seq;
+  }
+
+  // "Analyse" clicked in the main window `form` and `file` chosen: the
+  // analysis window once its first load is drawn (null when none opened).
+  NewAnalyse* AnalyseFrom(MDIForm1& form, const fs::path& file) {
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
+    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
+    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    if (w) EXPECT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+    return w;
   }
 
   void Screenshot(const std::string& name) {

@@ -620,11 +620,8 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
     ASSERT_TRUE(form.Load());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
-    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    NewAnalyse* w = AnalyseFrom(form, seq);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
     // In a small main window every caption of the options panel stays whole
     // and inside the panel (the panel scrolls instead).
     for (QAbstractButton* b : w->CadreMenu->findChildren<QAbstractButton*>()) {
@@ -669,11 +666,8 @@ TEST_P(WindowSizeTest, EveryPartIsInReach) {
     form.resize(size.main);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
-    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    NewAnalyse* w = AnalyseFrom(form, seq);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
     if (size.maximised) {
       ASSERT_NE(w->parentWidget(), nullptr);
       w->parentWidget()->showMaximized();
