@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "core/main_form.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
@@ -51,6 +53,7 @@ class AnalysisTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (!previousDir_.isEmpty()) QDir::setCurrent(previousDir_);
     window_.reset();
     CloseWorkWindow(WorkWindow::Parameters);
     CloseWorkWindow(WorkWindow::DataCollector);
@@ -103,6 +106,30 @@ class AnalysisTest : public ::testing::Test {
     return w;
   }
 
+  // The test's folder as a started workbench's start folder (made current
+  // until the test ends, with a configuration file naming it LastDir) holding
+  // a sequence of two results, m0 and m1; returns the sequence file.
+  fs::path StartFolderWithSequence() {
+    Result("m0.res", 0.01, 0.01);
+    Result("m1.res", 0.03, 0.03);
+    const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
+    previousDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.string()));
+    vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(),
+                             {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+    return seq;
+  }
+
+  // "Analyse" clicked in the main window `form` and `file` chosen: the
+  // analysis window once its first load is drawn (null when none opened).
+  NewAnalyse* AnalyseFrom(MDIForm1& form, const fs::path& file) {
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
+    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
+    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    if (w) EXPECT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+    return w;
+  }
+
   void Screenshot(const std::string& name) {
     QWidget* w = window_.get();
     if (!w) return;
@@ -113,6 +140,7 @@ class AnalysisTest : public ::testing::Test {
   vq::ScriptedDialogService dialogs_;
   vq::ScopedDialogService scope_{&dialogs_};
   std::unique_ptr<NewAnalyse> window_;
+  QString previousDir_;  // the current folder before StartFolderWithSequence
 };
 
 }  // namespace analysis_test

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 #include "results/field_sampling.h"
 #include "results/results_windows.h"
 #include "results/strain_ranges.h"
+#include "tools/tools_windows.h"
 
 namespace analysis_test {
 namespace {
@@ -146,6 +148,10 @@ TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text, "Sorry this option is not available with this results file");
   EXPECT_EQ(w.RefreshCount, before + 1);  // refused: not redrawn
+  // The list and the title name the quantity shown.
+  EXPECT_EQ(w.Combo2->currentIndex(), QuantityEntryOf(CodeE11));
+  EXPECT_TRUE(w.Titre->text().startsWith(QString::fromStdString(s.QuantityName[CodeE11])))
+      << w.Titre->text().toStdString();
   // Picking ends with a new quantity, except the forming-limit line tool.
   s.PickMode = 3;
   Pick(w.Combo2, 0);
@@ -153,6 +159,27 @@ TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
   s.PickMode = -1;
   Pick(w.Combo2, 1);
   EXPECT_EQ(s.PickMode, -1);
+}
+
+// The amplification factor and its "x" follow the mesh and vector drawings;
+// with the map switched off they stay in view for the deformed mesh only.
+TEST_F(AnalysisTest, TheAmplificationFactorShowsForTheMeshAlsoWithoutTheMap) {
+  NewAnalyse& w = OpenLoaded(Result("field.res"));
+  struct Step {
+    int32_t code;
+    bool mapShown;
+    bool factorShown;
+  };
+  const Step steps[] = {{CodeMesh, true, true},   {CodeMesh, false, true}, {CodeVectors, false, false},
+                        {CodeVectors, true, true}, {CodeU, true, false},   {CodeMesh, false, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.code) + (step.mapShown ? " map" : " no map"));
+    if (w.ShowIsoCheck->isChecked() != step.mapShown) QTest::mouseClick(w.ShowIsoCheck, Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_EQ(w.ShowIsoCheck->isChecked(), step.mapShown);
+    Pick(w.Combo2, QuantityEntryOf(step.code));
+    EXPECT_EQ(w.TextMagni->isVisible(), step.factorShown);
+    EXPECT_EQ(w.LabMul->isVisible(), step.factorShown);
+  }
 }
 
 TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
@@ -486,7 +513,7 @@ TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
   NewAnalyse& w = Open(bad);
   ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages.empty(); }));
   const std::string expected =
-      "This file :" + State().DataFilePath + " is not right formatted, no data could be retrieved from this file";
+      "This file :" + bad.string() + " is not right formatted, no data could be retrieved from this file";
   EXPECT_EQ(dialogs_.messages[0].text.toStdString(), expected);
   EXPECT_NE(dialogs_.messages[0].text.indexOf("broken.res"), -1);
   EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
@@ -494,26 +521,107 @@ TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
   EXPECT_TRUE(w.PicAna->isEnabled());
 }
 
+// A sequence file that lists no result (empty, only blank lines, or one that
+// cannot be read) is named in one message, and the window says it has
+// nothing to show: no load is tried.
+TEST_F(AnalysisTest, ASequenceWithoutResultsIsToldByNameAndNothingIsShown) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // none: the file is not written
+    bool written;
+  };
+  const Case cases[] = {{"empty.seq", {}, true}, {"blank.seq", {"", "   ", "ab"}, true}, {"missing.seq", {}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    const fs::path seq = dir_ / c.name;
+    if (c.written) vq::WriteTextLinesAtomic(seq.string(), c.lines);
+    NewAnalyse& w = Open(seq);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+              "This file :" + seq.string() + " is not right formatted, no data could be retrieved from this file");
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+    EXPECT_FALSE(w.Timer1->isActive()) << "no load is tried";
+    EXPECT_TRUE(w.Label1->text().contains(QStringLiteral("Nothing to show"))) << w.Label1->text().toStdString();
+    EXPECT_EQ(w.Combo4->count(), 0);
+    EXPECT_EQ(w.LoadCount, 0);
+    window_.reset();
+  }
+}
+
+// The "Distorsions" box through the real click: ticked, it asks for the
+// distortion result and takes off the increase of its fitted field between a
+// point and its deformed position. The field shown is u = 0.02 (x - 100) + 1,
+// v = -0.01 (y - 80); the distortion result's is d1 = 0.1 (x - 100), d2 =
+// 0.05 (y - 80), whose increase over (U, V) is (0.1 U, 0.05 V).
+TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
+  const fs::path shown = Result("shown.res", 0.02, -0.01, 1.0);
+  const fs::path distortion = Result("distortion.res", 0.1, 0.05);
+  const fs::path few = dir_ / "few.res";
+  vq::WriteTextLinesAtomic(few.string(), {"[PARAMETERS]", "  Lgrid=10", "[OUTLINES]", "  Number=1", "[RESULTS]"});
+  NewAnalyse& w = OpenLoaded(shown);
+  const auto click = [&] { QTest::mouseClick(w.OkDistor, Qt::LeftButton, {}, QPoint(6, w.OkDistor->height() / 2)); };
+  // Points of the field and their measured displacements.
+  const std::vector<std::pair<double, double>> points = {{60, 50}, {130, 110}, {150, 40}};
+  const auto measured = [](double x, double y) { return std::pair{0.02 * (x - 100) + 1.0, -0.01 * (y - 80)}; };
+  for (const auto& [x, y] : points) {
+    ASSERT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
+    ASSERT_NEAR(DonneIso(x, y, CodeV, false), measured(x, y).second, 1e-6);
+  }
+
+  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(distortion.string())}});
+  int refreshes = w.RefreshCount;
+  click();
+  ASSERT_EQ(dialogs_.fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs_.fileRequests[0].title, "Result for distorsion correction");
+  EXPECT_TRUE(w.OkDistor->isChecked());
+  EXPECT_EQ(w.OkDistor->text(), "distortion.res");
+  EXPECT_EQ(State().DistortionActive, -1);
+  EXPECT_GT(w.RefreshCount, refreshes);
+  for (const auto& [x, y] : points) {
+    const auto [u, v] = measured(x, y);
+    EXPECT_NEAR(DonneIso(x, y, CodeU, false), 0.9 * u, 1e-6) << x << "," << y;
+    EXPECT_NEAR(DonneIso(x, y, CodeV, false), 0.95 * v, 1e-6) << x << "," << y;
+  }
+  Screenshot("distortion_on");
+
+  // Cleared: the measured field again.
+  refreshes = w.RefreshCount;
+  click();
+  EXPECT_FALSE(w.OkDistor->isChecked());
+  EXPECT_EQ(State().DistortionActive, 0);
+  EXPECT_GT(w.RefreshCount, refreshes);
+  for (const auto& [x, y] : points) EXPECT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
+
+  // A cancelled dialog, and a result that cannot be fitted (said why), leave
+  // the box cleared and the correction off.
+  dialogs_.fileAnswers.push_back({false, {}});
+  click();
+  EXPECT_FALSE(w.OkDistor->isChecked());
+  EXPECT_EQ(w.OkDistor->text(), "Click to load file");
+  EXPECT_EQ(State().DistortionActive, 0);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(few.string())}});
+  click();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("fewer than 10 good patterns")) << dialogs_.messages[0].text.toStdString();
+  EXPECT_FALSE(w.OkDistor->isChecked());
+  EXPECT_EQ(State().DistortionActive, 0);
+  for (const auto& [x, y] : points) EXPECT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
+}
+
 // "Analyse" on a sequence from the main window shows the strain map of the
 // first result, and the step list shows the others.
 TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
-  Result("m0.res", 0.01, 0.01);
-  Result("m1.res", 0.03, 0.03);
-  const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
-  const QString oldCwd = QDir::currentPath();
-  QDir::setCurrent(QString::fromStdString(dir_.string()));
-  vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(), {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+  const fs::path seq = StartFolderWithSequence();
   RegisterResultsWindows();
   {
     MDIForm1 form;
     ASSERT_TRUE(form.Load());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
-    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    NewAnalyse* w = AnalyseFrom(form, seq);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
     // In a small main window every caption of the options panel stays whole
     // and inside the panel (the panel scrolls instead).
     for (QAbstractButton* b : w->CadreMenu->findChildren<QAbstractButton*>()) {
@@ -533,8 +641,89 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
     CloseWorkWindow(WorkWindow::Analysis);
   }
   UnregisterWorkWindow(WorkWindow::Analysis);
-  QDir::setCurrent(oldCwd);
 }
+
+// The window in the main window at its default 800 x 600, at 1024 x 768 and
+// maximised, on a sequence with a colour map: every toolbar button in the
+// bar (none in an overflow), the whole colour bar with its labels beside the
+// options panel, the options panel whole without scrolling, and the texts
+// of the boxes from their start.
+struct WindowSize {
+  const char* name;
+  QSize main;       // the main window
+  bool maximised;   // the analysis window maximised in it
+};
+
+class WindowSizeTest : public AnalysisTest, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(WindowSizeTest, EveryPartIsInReach) {
+  const fs::path seq = StartFolderWithSequence();
+  RegisterToolsWindows();  // the window with its tools, as the program opens it
+  {
+    MDIForm1 form;
+    ASSERT_TRUE(form.Load());
+    const WindowSize& size = GetParam();
+    form.resize(size.main);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    NewAnalyse* w = AnalyseFrom(form, seq);
+    ASSERT_NE(w, nullptr);
+    if (size.maximised) {
+      ASSERT_NE(w->parentWidget(), nullptr);
+      w->parentWidget()->showMaximized();
+      ASSERT_TRUE(WaitFor([&] { return w->width() > size.main.width() - 40; }));
+    }
+    Pick(w->Combo2, QuantityEntryOf(CodeU));
+    QTest::qWait(20);
+    form.grab().save(QString::fromStdString((dir_ / (std::string("window_") + size.name + ".png")).string()));
+
+    // The toolbar: no button in an overflow.
+    const QRect bar = w->Toolbar1->rect();
+    for (QAction* action : w->Toolbar1->actions()) {
+      QWidget* button = w->Toolbar1->widgetForAction(action);
+      if (!button || !action->isVisible()) continue;
+      SCOPED_TRACE(action->toolTip().toStdString());
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_TRUE(bar.contains(button->geometry())) << button->geometry().x() << " " << bar.width();
+    }
+    // The colour bar, its title and its labels, whole, left of the options panel.
+    const int panelLeft = w->CadreMenu->geometry().left();
+    EXPECT_LE(w->CadreIso->geometry().right(), panelLeft);
+    for (QWidget* part : {static_cast<QWidget*>(w->IsoPic), static_cast<QWidget*>(w->LabEchelle[0]),
+                          static_cast<QWidget*>(w->LabEchelle[4])}) {
+      SCOPED_TRACE(part->objectName().toStdString());
+      EXPECT_TRUE(part->isVisible());
+      EXPECT_LE(part->geometry().right(), w->CadreIso->width() - 1);
+      EXPECT_GE(part->geometry().left(), 0);
+    }
+    for (QLabel* label : w->LabEchelle) EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    // The options panel needs no scrolling: the calibration is in view.
+    for (QWidget* box : {static_cast<QWidget*>(w->UnitPixY), static_cast<QWidget*>(w->UnitY),
+                         static_cast<QWidget*>(w->EditButton)}) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      const QPoint bottom = box->mapTo(w->CadreMenu, QPoint(0, box->height()));
+      EXPECT_LE(bottom.y(), w->CadreMenu->height());
+    }
+    // The colour-scale panel has its look from the load on: black, white texts.
+    EXPECT_EQ(w->CadreIso->palette().color(QPalette::Window), QColor(Qt::black));
+    for (QLabel* label : {w->Titre, w->LabEchelle[0], w->LabEchelle[4]}) {
+      EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::black));
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    // The selection-name box shows its prompt from its start.
+    EXPECT_EQ(w->Combo1->currentText(), "Give a name to  the AOS");
+    EXPECT_EQ(w->Combo1->lineEdit()->cursorPosition(), 0);
+    CloseWorkWindow(WorkWindow::Analysis);
+  }
+  UnregisterWorkWindow(WorkWindow::Analysis);
+  UnregisterWorkWindow(WorkWindow::DataCollector);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest,
+                         ::testing::Values(WindowSize{"800x600", QSize(800, 600), false},
+                                           WindowSize{"1024x768", QSize(1024, 768), false},
+                                           WindowSize{"maximised", QSize(1920, 1080), true}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace analysis_test

@@ -275,7 +275,7 @@ TEST_F(ShellTest, AnalyseOfASequenceReadsItsSet) {
   EXPECT_EQ(s.SeqFilePath[1], Dir() + "/p-1.res");
   EXPECT_EQ(s.SeqFilePath[2], Dir() + "/P-2.RES");  // found without regard to case
   EXPECT_EQ(s.SequenceMode, 1);                     // two reference pictures
-  auto* analysis = qobject_cast<NewAnalyseStandIn*>(WorkWindowInstance(WorkWindow::Analysis));
+  auto* analysis = dynamic_cast<NewAnalyseDouble*>(WorkWindowInstance(WorkWindow::Analysis));
   ASSERT_NE(analysis, nullptr);
   EXPECT_EQ(analysis->SetList()->count(), 2);
 }

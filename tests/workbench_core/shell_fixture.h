@@ -14,6 +14,7 @@
 #include "core/main_form.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
+#include "window_doubles.h"
 #include "dialog_service.h"
 
 namespace vq::wb::test {
@@ -41,10 +42,12 @@ class ShellTest : public ::testing::Test {
     oldCwd_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
     ResetState();
+    RegisterWindowDoubles();
   }
 
   void TearDown() override {
     CloseAllWindows();
+    UnregisterWindowDoubles();
     form_.reset();
     ResetState();
     QDir::setCurrent(oldCwd_);

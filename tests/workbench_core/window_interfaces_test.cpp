@@ -1,17 +1,20 @@
 // The typed operations of the analysis window and the data collector, as
-// the other windows reach them: served by the shell's stand-ins until the
-// real windows register, and by a registered window afterwards.
+// the other windows reach them: served by the shell's stand-in of the
+// collector and the tests' double of the analysis window until the real
+// windows register, and by a registered window afterwards.
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include "core/analysis_window.h"
 #include "core/data_collector.h"
 #include "core/stand_ins.h"
+#include "window_doubles.h"
 #include "shell_fixture.h"
 
 namespace vq::wb {
 namespace {
 
+using test::NewAnalyseDouble;
 using test::ShellTest;
 using test::WriteFile;
 
@@ -31,7 +34,7 @@ class RecordingAnalysis : public QWidget, public AnalysisOperations {
   static inline std::vector<std::string> calls;
 };
 
-TEST_F(ShellTest, AnalysisStandInServesItsOperations) {
+TEST_F(ShellTest, AnalysisDoubleServesItsOperations) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(LoadedNewAnalyse(), nullptr);
   WorkbenchState& s = State();
@@ -47,7 +50,7 @@ TEST_F(ShellTest, AnalysisStandInServesItsOperations) {
   EXPECT_FALSE(analysis->LecRes(2, 0));
   EXPECT_FALSE(analysis->LecRes(0, 0));
   analysis->PickDisabled();
-  auto* standIn = dynamic_cast<NewAnalyseStandIn*>(analysis);
+  auto* standIn = dynamic_cast<NewAnalyseDouble*>(analysis);
   ASSERT_NE(standIn, nullptr);
   EXPECT_FALSE(standIn->PickingEnabled());
   analysis->PicAnaRefresh();

@@ -335,7 +335,7 @@ TEST_F(InputDataTest, DragAndDropReordersAndContinueWritesTheSet) {
   SaveScreenshot(w, "input_data_window.png");
   Continue(w);
   EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
-  auto* editor = dynamic_cast<vq::wb::AreaFormStandIn*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::Editor));
+  auto* editor = dynamic_cast<vq::wb::test::AreaFormDouble*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::Editor));
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(State().CurrentFile, D("Ref-a1-I.seq").toStdString());
   EXPECT_EQ(ReadAll(D("Ref-a1-I.seq")), "Ref-a3.don\r\na3-a2.don\r\na2-a1.don\r\n");

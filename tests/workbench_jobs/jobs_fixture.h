@@ -24,6 +24,7 @@
 #include "jobs/jobs_windows.h"
 #include "jobs/keyed_tree.h"
 #include "jobs/process_start.h"
+#include "window_doubles.h"
 
 namespace jobs_test {
 
@@ -97,6 +98,7 @@ class JobsWindowTest : public ::testing::Test {
     s.LastDir = data_.toStdString();
     s.ExePath = "dazeve";
     vq::wb::RegisterJobsWindows();
+    vq::wb::test::RegisterWindowDoubles();  // the editor that takes the set
     vq::jobs::SetTextFileOpener([this](const QString& path) {
       opened_ << path;
       return true;
@@ -107,6 +109,7 @@ class JobsWindowTest : public ::testing::Test {
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
     Settle();
+    vq::wb::test::UnregisterWindowDoubles();
     vq::jobs::SetTextFileOpener({});
   }
 

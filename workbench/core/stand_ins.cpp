@@ -1,12 +1,13 @@
 #include "core/stand_ins.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/analysis_window.h"
+#include "core/area_form.h"
 #include "core/main_form.h"
 #include "core/params_form.h"
 #include "core/workbench_state.h"
@@ -19,13 +20,6 @@
 namespace vq::wb {
 
 namespace {
-
-void FillList(QListWidget* list) {
-  const WorkbenchState& s = State();
-  list->clear();
-  for (int k = 1; k <= s.SeqCount && k <= kMaxSeq; ++k)
-    list->addItem(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(k)]));
-}
 
 bool EndsWithSeq(const std::string& file) {
   return file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0;
@@ -117,69 +111,6 @@ void CreateRectArea() {
   if (auto* editor = dynamic_cast<EditorOperations*>(LoadWorkWindow(WorkWindow::Editor))) editor->CreateRectArea();
 }
 
-// ---------------------------------------------------------------- AreaForm
-
-AreaFormStandIn::AreaFormStandIn() {
-  setObjectName(QStringLiteral("AreaForm"));
-  WorkbenchState& s = State();
-  s.DataInputActive = -1;
-  s.NbColorLevels = 100;
-  s.PicRefPath.clear();
-  s.PicDefPath.clear();
-  SetCursorStatusVisible(true);
-  setWindowTitle(s.CurrentFileTitle.empty() ? QStringLiteral("Editor")
-                                            : QString::fromStdString(s.CurrentFileTitle));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Data files of the set:"), this));
-  list_ = new QListWidget(this);
-  layout->addWidget(list_, 1);
-  ReadCurrentSet();
-  FillList(list_);
-}
-
-AreaFormStandIn::~AreaFormStandIn() { SetCursorStatusVisible(false); }
-
-void AreaFormStandIn::CreateRectArea() {
-  // The grid itself needs the pictures, which the editor loads; here the
-  // parameters go back into the state.
-  ParamsFromForm();
-}
-
-// ---------------------------------------------------------------- NewAnalyse
-
-NewAnalyseStandIn::NewAnalyseStandIn() {
-  setObjectName(QStringLiteral("NewAnalyse"));
-  WorkbenchState& s = State();
-  s.AxisAngle = 0.0;
-  s.InitialConfig = -1;
-  s.OnInitialPicture = -1;
-  s.PickMode = kNoPick;
-  s.DisplayCode = 2;
-  s.NbColorLevels = 100;
-  setWindowTitle(s.CurrentFileTitle.empty() ? QStringLiteral("Analyse")
-                                            : QString::fromStdString(s.CurrentFileTitle));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Result files:"), this));
-  list_ = new QListWidget(this);
-  layout->addWidget(list_, 1);
-  ReadCurrentSet();
-  FillList(list_);
-  SetCursorStatusVisible(true);
-}
-
-bool NewAnalyseStandIn::LecRes(int32_t fileIndex, int16_t) {
-  WorkbenchState& s = State();
-  if (fileIndex < 1 || fileIndex > s.SeqCount || fileIndex > kMaxSeq) return false;
-  s.DataFilePath = s.SeqFilePath[static_cast<std::size_t>(fileIndex)];
-  return true;
-}
-
-void NewAnalyseStandIn::resizeEvent(QResizeEvent* event) {
-  State().ResizeBusy = -1;
-  QWidget::resizeEvent(event);
-  State().ResizeBusy = 0;
-}
-
 // ---------------------------------------------------------------- Info
 
 InfoStandIn::InfoStandIn() {
@@ -231,8 +162,14 @@ QWidget* MakeStandIn(WorkWindow id) {
       return new PlaceholderWindow(QStringLiteral("Manage Jobs"),
                                    QStringLiteral("The job queue is not available in this build."), QSize(640, 440));
     case WorkWindow::Parameters: return new Param();
-    case WorkWindow::Analysis: return new NewAnalyseStandIn();
-    case WorkWindow::Editor: return new AreaFormStandIn();
+    case WorkWindow::Analysis:
+      return new PlaceholderWindow(QStringLiteral("Analyse"),
+                                   QStringLiteral("The analysis of results is not available in this build."),
+                                   QSize(640, 440));
+    case WorkWindow::Editor:
+      return new PlaceholderWindow(QStringLiteral("Editor"),
+                                   QStringLiteral("The editor of data files is not available in this build."),
+                                   QSize(640, 440));
     case WorkWindow::DataCollector: return new InfoStandIn();
   }
   return nullptr;

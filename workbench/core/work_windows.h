@@ -7,13 +7,14 @@
 //   1. Its area (workbench/jobs, workbench/editor, ...) provides one header
 //      "<area>/<area>_windows.h" declaring `void vq::wb::Register<Area>Windows();`
 //      (RegisterJobsWindows, RegisterEditorWindows, RegisterResultsWindows,
-//      RegisterToolsWindows). The program's start-up includes that header
-//      when it exists and calls the function once, before the main window
-//      opens; tests call it themselves.
+//      RegisterToolsWindows). The program's composition root (app/main.cpp)
+//      calls each once, before the main window opens; tests call them
+//      themselves.
 //   2. That function calls RegisterWorkWindow(id, factory) for each of the
 //      area's windows. The factory builds the window's widget without a parent
 //      (its constructor is the window's Load); the registry places it.
-// Until a window is registered, a stand-in of the shell serves it.
+// Until a window is registered, a stand-in of the shell serves it (a
+// placeholder for the windows the shell cannot stand in for).
 #pragma once
 
 #include <QPointer>

@@ -403,6 +403,11 @@ struct WorkbenchState {
 
 // The one instance (created empty on first use).
 WorkbenchState& State();
+
+// The sign that the description "Final -> Initial" (InitialConfig 0) gives
+// the displacements along the axes: 1 for "Intial -> Final", -1 otherwise.
+// Every reading of a displacement along an axis takes it from here.
+inline double ConfigurationSign(const WorkbenchState& s) { return s.InitialConfig == -1 ? 1.0 : -1.0; }
 // Replaces the instance by an empty one: every number 0, every text empty,
 // every dynamic array empty. For tests; references to the old instance die.
 void ResetState();

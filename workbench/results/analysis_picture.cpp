@@ -1,5 +1,6 @@
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,7 @@
 #include "results/analysis_view.h"
 #include "results/distortion_fit.h"
 #include "results/field_maps.h"
+#include "results/result_mesh.h"
 #include "text_routines.h"
 
 namespace vq::wb {
@@ -123,11 +125,11 @@ bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, Analysis
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
   if (!BeginMeshDrawing(view, out)) return false;
-  const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
+  const double sign = ConfigurationSign(s);
   const bool corrected = s.DistortionActive != 0;
   const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
-    if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
+    if (!PatternUsed(s, i)) continue;
     PatternCorners c;
     if (!CornersOf(s, i, GridIndexAt(s.PatX[i], s.PatY[i]), c)) continue;
     std::array<Point, 5> p = c.base;
@@ -139,7 +141,7 @@ bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, Analysis
     Quadrilateral(picAna, p, Classic(8));
   }
   for (int32_t i = 1; i <= n; ++i) {
-    if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
+    if (!PatternUsed(s, i)) continue;
     PatternCorners c;
     if (!CornersOf(s, i, GridIndexAt(s.PatX[i], s.PatY[i]), c)) continue;
     std::array<Point, 5> p{};
@@ -169,10 +171,10 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
   const double r = view.smoothing ? std::max(1.0, static_cast<double>(CLng(h / subdivision))) : h;
   const double d = r / h;
   const int32_t K = std::max(1, static_cast<int32_t>(Int(h / r)));
-  const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
+  const double sign = ConfigurationSign(s);
   const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
-    if (s.PatValid[i] != -1 && s.ShowBad != 1) continue;
+    if (!PatternUsed(s, i)) continue;
     PatternCorners c;
     if (!CornersOf(s, i, GridIndexAt(s.PatX[i], s.PatY[i]), c)) continue;
     Quadrilateral(picAna, c.base, Classic(8));
@@ -181,12 +183,11 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
     const int32_t e = GridIndexAt(s.PatX[i], s.PatY[i]);
     PatternCorners c;
     if (!CornersOf(s, i, e, c)) continue;
-    if (s.ShowBad != 1 && (s.PatValid[i] != -1 || s.ElemTab[e].Pattern == 0)) continue;
+    if (!CellUsed(s, i, e)) continue;
     for (int32_t a = 0; a < K; ++a) {
       for (int32_t b = 0; b < K; ++b) {
         const double xi = d - 1 + 2 * a * d, eta = d - 1 + 2 * b * d;
-        const double w[5] = {0.0, (1 - xi) * (1 - eta) / 4, (1 + xi) * (1 - eta) / 4, (1 + xi) * (1 + eta) / 4,
-                             (1 - xi) * (1 + eta) / 4};
+        const std::array<double, 5> w = CornerWeights(xi, eta);
         Point P;
         double u = 0.0, v = 0.0;
         for (int k = 1; k <= 4; ++k) {
@@ -296,16 +297,16 @@ AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView&
   // drawing surface keeps at least one pixel).
   const int pw = picAna.width(), ph = picAna.height();
   // Nothing to show, no room to show it, or a redraw running: nothing is done.
-  if (!(s.FieldWidth > 0) || !(s.FieldHeight > 0) || s.RefreshBusy == -1) return out;
-  if (pw <= 0 || ph <= 0 || !(s.ZoomFactor > 0) || !std::isfinite(s.ZoomFactor)) return out;
+  if (!(s.ViewSpanX > 0) || !(s.ViewSpanY > 0) || s.RefreshBusy == -1) return out;
+  if (pw <= 0 || ph <= 0 || !(s.ViewZoom > 0) || !std::isfinite(s.ViewZoom)) return out;
   RedrawGuard guard;
   picAna.cls();
   if (!view.pictureEnabled) return out;
   out.ran = true;
 
-  const double M = std::max(s.FieldWidth, s.FieldHeight);
+  const double M = std::max(s.ViewSpanX, s.ViewSpanY);
   const double ratio = static_cast<double>(pw) / ph;
-  picAna.setScale(picAna.scaleLeft(), picAna.scaleTop(), ratio * M / s.ZoomFactor, M / s.ZoomFactor);
+  picAna.setScale(picAna.scaleLeft(), picAna.scaleTop(), ratio * M / s.ViewZoom, M / s.ViewZoom);
   if (view.pictureLabel) PlaceOnPicture(view.pictureLabel, picAna, QPoint((pw - view.pictureLabel->width()) / 2, 0));
   if (view.zoomButton)
     PlaceOnPicture(view.zoomButton, picAna, QPoint(pw - view.zoomButton->width(), ph - view.zoomButton->height()));

@@ -109,7 +109,7 @@ double EvalSurfaceU(double x, double y) { return -Polynomial(State().SurfaceCoef
 double EvalSurfaceV(double x, double y) { return -Polynomial(State().SurfaceCoefV, x, y); }
 
 void CorrectedDisplacement(double x, double y, double u, double v, double& uc, double& vc) {
-  if (State().DistortionOn == 0) {
+  if (State().DistortionActive == 0) {
     uc = u;
     vc = v;
     return;
@@ -122,7 +122,7 @@ bool ReadDataResults(const std::string& path, const std::function<void(const std
   WorkbenchState& s = State();
   ClearSurfaces(s);
   auto fail = [&](const std::string& text) {
-    s.DistortionOn = 0;
+    s.DistortionActive = 0;
     if (message) message(text);
     return false;
   };

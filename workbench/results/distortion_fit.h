@@ -4,7 +4,7 @@
 // the measured displacement.
 //
 // The surfaces live in the shared state (SurfaceCoefU, SurfaceCoefV over the
-// frame SurfaceOriginX, SurfaceOriginY, SurfaceScale); DistortionOn says
+// frame SurfaceOriginX, SurfaceOriginY, SurfaceScale); DistortionActive says
 // whether they are applied.
 #pragma once
 
@@ -41,7 +41,7 @@ double EvalSurfaceV(double x, double y);
 
 // The corrected displacement of a point (x, y) of the reference picture with
 // measured displacement (u, v): both surfaces evaluated at the deformed
-// position (x + u, y + v) and at (x, y). Without correction (DistortionOn 0)
+// position (x + u, y + v) and at (x, y). Without correction (DistortionActive 0)
 // the measured displacement.
 void CorrectedDisplacement(double x, double y, double u, double v, double& uc, double& vc);
 
@@ -49,7 +49,7 @@ void CorrectedDisplacement(double x, double y, double u, double v, double& uc, d
 // surfaces are zeroed first. A file that lacks Lgrid in [PARAMETERS]
 // ("Invalid Interpolation coefficient") or Number in [OUTLINES] ("Invalid
 // Outlines number"), or whose good records cannot be fitted, is reported
-// through `message`, turns the correction off (DistortionOn 0) and gives
+// through `message`, turns the correction off (DistortionActive 0) and gives
 // false. The head of the file is read whole, whatever its length.
 bool ReadDataResults(const std::string& path, const std::function<void(const std::string&)>& message);
 

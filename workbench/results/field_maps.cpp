@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -12,6 +13,7 @@
 #include "number_format.h"
 #include "picture_box.h"
 #include "results/field_sampling.h"
+#include "results/result_mesh.h"
 #include "text_routines.h"
 
 namespace vq::wb {
@@ -19,14 +21,6 @@ namespace vq::wb {
 namespace {
 
 QColor Colour(int32_t rgb) { return vq::ColorFromRgbValue(rgb); }
-
-// Whether pattern i's cell is coloured: every pattern while bad patterns are
-// shown, else a good pattern whose element holds it.
-bool PatternShown(const WorkbenchState& s, int32_t i, int32_t e) {
-  if (s.ShowBad == 1) return true;
-  if (static_cast<std::size_t>(i) >= s.PatValid.size() || s.PatValid[i] != -1) return false;
-  return e > 0 && static_cast<std::size_t>(e) < s.ElemTab.size() && s.ElemTab[e].Pattern != 0;
-}
 
 // What differs between the two maps.
 struct MapSpec {
@@ -115,7 +109,7 @@ void DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
   const int32_t n = DrawablePatternCount();
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t e = GridIndexAt(s.PatX[i], s.PatY[i]);
-    if (!PatternShown(s, i, e)) continue;
+    if (!CellUsed(s, i, e)) continue;
     for (int32_t a = 0; a < m; ++a) {
       for (int32_t b = 0; b < m; ++b) {
         const double x = s.PatX[i] - h + (2 * b + 1) * r;
@@ -195,8 +189,7 @@ bool MeshDisplacementAt(double x, double y, double& u, double& v) {
     if (el.Node[k] <= 0 || static_cast<std::size_t>(el.Node[k]) >= s.NodeTab.size()) return false;
   const double h = s.GridStep / 2.0;
   const double xi = (x - el.X) / h, eta = (y - el.Y) / h;
-  const double w[5] = {0.0, (1 - xi) * (1 - eta) / 4, (1 - xi) * (1 + eta) / 4, (1 + xi) * (1 + eta) / 4,
-                       (1 + xi) * (1 - eta) / 4};
+  const std::array<double, 5> w = CornerWeights(xi, eta);
   u = v = 0.0;
   for (int k = 1; k <= 4; ++k) {
     u += w[k] * s.NodeTab[el.Node[k]].U;

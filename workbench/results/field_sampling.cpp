@@ -1,10 +1,12 @@
 #include "results/field_sampling.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "results/distortion_fit.h"
+#include "results/result_mesh.h"
 #include "results/strain_ranges.h"
 
 namespace vq::wb {
@@ -16,11 +18,10 @@ double DonneIso(double x, double y, int32_t code, bool rotate) {
   const ElementRecord& el = s.ElemTab[e];
   const int32_t p = el.Pattern;
   if (p <= 0 || static_cast<std::size_t>(p) >= s.PatValid.size()) return kNoValue;
-  if (s.PatValid[p] != -1 && s.ShowBad != 1) return kNoValue;
+  if (!PatternUsed(s, p)) return kNoValue;
   const double h = s.GridStep / 2.0;
   const double xi = (x - s.PatX[p]) / h, eta = (y - s.PatY[p]) / h;
-  const double w[5] = {0.0, (1 - xi) * (1 - eta) / 4, (1 - xi) * (1 + eta) / 4, (1 + xi) * (1 + eta) / 4,
-                       (1 + xi) * (1 - eta) / 4};
+  const std::array<double, 5> w = CornerWeights(xi, eta);
   auto at = [&](double NodeRecord::*field) {
     double sum = 0.0;
     for (int k = 1; k <= 4; ++k) sum += w[k] * (s.NodeTab[el.Node[k]].*field);
@@ -39,7 +40,7 @@ double DonneIso(double x, double y, int32_t code, bool rotate) {
       u -= m * s.MeanU;
       v -= m * s.MeanV;
       if (code == CodeNorm) return std::sqrt(u * u + v * v);
-      const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
+      const double sign = ConfigurationSign(s);
       const double c = rotate ? std::cos(s.AxisAngle) : 1.0, sn = rotate ? std::sin(s.AxisAngle) : 0.0;
       return sign * (code == CodeU ? c * u + sn * v : -sn * u + c * v);
     }

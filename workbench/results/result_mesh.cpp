@@ -14,13 +14,6 @@ namespace {
 constexpr int kRingDx[9] = {0, 0, -1, -1, -1, 0, 1, 1, 1};
 constexpr int kRingDy[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
 
-// For corner j (1..4) of an element, the three neighbours that share its node
-// and the corner by which each of them touches it.
-constexpr int kSharingSlot[5][3] = {{0, 0, 0}, {1, 2, 3}, {3, 4, 5}, {5, 6, 7}, {7, 8, 1}};
-constexpr int kSharingCorner[5][3] = {{0, 0, 0}, {2, 3, 4}, {3, 4, 1}, {4, 1, 2}, {1, 2, 3}};
-
-bool TakesPart(const WorkbenchState& s, int32_t i) { return s.PatValid[i] == -1 || s.ShowBad == 1; }
-
 // The element of pattern i, 0 when its centre lies outside the grid or the
 // tables do not hold it.
 int32_t ElementOf(const WorkbenchState& s, int32_t i) {
@@ -167,11 +160,11 @@ void BuildMesh() {
   const int32_t defaultSize = EnginePatternSize(s.LpatMin, s.LpatMax);
   const int32_t nbPat = std::min<int32_t>(s.NbPat, static_cast<int32_t>(s.PatX.size()) - 1);
   for (int32_t i = 1; i <= nbPat; ++i) {
-    if (!TakesPart(s, i)) continue;
+    if (!PatternUsed(s, i)) continue;
     if (const int32_t e = ElementOf(s, i)) s.ElemTab[e].Pattern = i;
   }
   for (int32_t i = 1; i <= nbPat; ++i) {
-    if (!TakesPart(s, i)) continue;
+    if (!PatternUsed(s, i)) continue;
     const int32_t e = ElementOf(s, i);
     if (e == 0) continue;
     ElementRecord& el = s.ElemTab[e];
@@ -192,7 +185,7 @@ void BuildMesh() {
   // Gather at the nodes: the last element (in pattern order) that touches a
   // node fills it, its own corner first, then the sharing neighbours'.
   for (int32_t i = 1; i <= nbPat; ++i) {
-    if (!TakesPart(s, i)) continue;
+    if (!PatternUsed(s, i)) continue;
     const int32_t e = ElementOf(s, i);
     if (e == 0) continue;
     const ElementRecord& el = s.ElemTab[e];

@@ -48,7 +48,7 @@ bool LecSeq(const StatusSink& status = {});
 // this file"), the picture size, [PARAMETERS] and the table sizes for the
 // first file, [EXTRA], [MATERIAL], [OUTLINES], [CLF], [FISSURE], [UNIT],
 // [GAGES] and the records of [RESULTS]; the means MeanU, MeanV; the view
-// (ZoomFactor, FieldWidth, FieldHeight) unless keepView is set; the status
+// (ViewZoom, ViewSpanX, ViewSpanY) unless keepView is set; the status
 // line "Number of patterns : ..."; then BuildMesh, ValidateElements,
 // MinMaxDeplacement and MinMaxDeformation. True when the file was loaded.
 bool LecRes(int32_t index, int16_t keepView, const StatusSink& status = {}, ResultSections* sections = nullptr);

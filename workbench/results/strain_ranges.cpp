@@ -7,6 +7,7 @@
 #include "core/shared_routines.h"
 #include "number_format.h"
 #include "results/distortion_fit.h"
+#include "results/result_mesh.h"
 
 namespace vq::wb {
 
@@ -21,18 +22,12 @@ constexpr double kStrainHigh = -99999.0;
 constexpr double kXi[5] = {0, -1, -1, 1, 1};
 constexpr double kEta[5] = {0, -1, 1, 1, -1};
 
-// For corner c of an element, the neighbours sharing its node (slot of
-// Neighbour) and the corner by which each touches it.
-constexpr int kSharingSlot[5][3] = {{0, 0, 0}, {1, 2, 3}, {3, 4, 5}, {5, 6, 7}, {7, 8, 1}};
-constexpr int kSharingCorner[5][3] = {{0, 0, 0}, {2, 3, 4}, {3, 4, 1}, {4, 1, 2}, {1, 2, 3}};
-
-double RangeSign(const WorkbenchState& s) { return s.InitialConfig == -1 ? 1.0 : -1.0; }
 
 // The pattern's element when it takes part in the ranges and strains.
 int32_t EligibleElement(const WorkbenchState& s, int32_t i, bool forStrains) {
   const int32_t e = GridIndexAt(s.PatX[i], s.PatY[i]);
   if (e <= 0 || static_cast<std::size_t>(e) >= s.ElemTab.size() || s.ElemTab[e].Pattern == 0) return 0;
-  if (forStrains) return (s.PatValid[i] == -1 || s.ShowBad == 1) ? e : 0;
+  if (forStrains) return PatternUsed(s, i) ? e : 0;
   return s.PatValid[i] != 0 ? e : 0;
 }
 
@@ -141,7 +136,7 @@ void MinMaxDeplacement() {
   WorkbenchState& s = State();
   if (s.KeepRanges != 0) return;
   const double m = s.SubtractMean == 1 ? 1.0 : 0.0;
-  const double sign = RangeSign(s);
+  const double sign = ConfigurationSign(s);
   const double c = std::cos(s.AxisAngle), sn = std::sin(s.AxisAngle);
   MinMaxPair& pu = s.MinMaxTable[MinMaxPairOf(CodeU)];
   MinMaxPair& pv = s.MinMaxTable[MinMaxPairOf(CodeV)];
@@ -193,9 +188,9 @@ void MinMaxDeformation() {
       s.MinMaxTable[MinMaxPairOf(CodeV)].Max == kRangeSearchMax)
     return;
   const double h = static_cast<double>(CLng(s.GridStep / 2.0));
-  const double sign = RangeSign(s);
+  const double sign = ConfigurationSign(s);
   const bool finalConfig = s.InitialConfig != -1;
-  const bool corrected = s.DistortionOn != 0;
+  const bool corrected = s.DistortionActive != 0;
   std::vector<char> computed(s.ElemTab.size(), 0);
   const int32_t n = PatternCount(s);
 

@@ -66,7 +66,7 @@ GaugeReading ReadGauge(GaugeControlCalls& control, int32_t n, const WorkbenchSta
   const double xd = control.Xdep(n), yd = control.Ydep(n), xa = control.Xarr(n), ya = control.Yarr(n);
   const double px[4] = {xd, xa, xa, xd};
   const double py[4] = {yd, yd, ya, ya};
-  const double sign = s.InitialConfig == -1 ? 1.0 : -1.0;
+  const double sign = ConfigurationSign(s);
 
   // Every corner must have a value before the control gets any of them: a
   // reading from the no-value marker would be a wild strain.

@@ -6,6 +6,7 @@
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "fixed_width_format.h"
+#include "results/result_mesh.h"
 #include "text_file.h"
 
 namespace vq::tools {
@@ -25,7 +26,7 @@ bool CollectExportedElements(const wb::WorkbenchState& s, bool everyPattern, std
     return refuse("The result holds " + std::to_string(s.NbPat) +
                   " patterns, more than its pattern tables: nothing written");
   for (int32_t i = 1; i <= s.NbPat; ++i) {
-    if (!everyPattern && s.PatValid[i] != -1 && s.ShowBad != 1) continue;
+    if (!everyPattern && !wb::PatternUsed(s, i)) continue;
     const int32_t index = wb::GridIndexAt(s.PatX[i], s.PatY[i]);
     if (index <= 0 || static_cast<std::size_t>(index) >= s.ElemTab.size())
       return refuse("The centre of pattern " + std::to_string(i) + " lies outside the element grid: nothing written");

@@ -5,6 +5,7 @@
 
 #include "core/shared_routines.h"
 #include "number_format.h"
+#include "results/result_mesh.h"
 #include "tools/table_rows.h"
 
 namespace vq::tools {
@@ -250,7 +251,7 @@ std::string CalculStressIntensity(WorkbenchState& s) {
     const int32_t e = wb::GridIndexAt(px, py);
     if (e <= 0 || static_cast<std::size_t>(e) >= s.ElemTab.size()) continue;
     const wb::ElementRecord& el = s.ElemTab[e];
-    if (s.ShowBad != 1 && (s.PatValid[i] != -1 || el.Pattern == 0)) continue;
+    if (!wb::CellUsed(s, i, e)) continue;
     if (InsideCrackBand(s, px, py)) continue;
     AddElement(s, f, px, py, h, el, sum);
   }
