@@ -131,7 +131,7 @@ TEST_F(CollectorTest, PointReadingsStartATableAndAppendOneRowPerFileAtTheEnd) {
   EXPECT_EQ(info->Text(), std::string(kPointTable) + kPointRow1);
   EXPECT_EQ(s.PickMode, PickPoint);
   EXPECT_EQ(pressed_, std::vector<std::string>{"point"});
-  EXPECT_EQ(marks_, std::vector<std::string>{" (40.000E-02) "});  // the displayed quantity, unscaled
+  EXPECT_EQ(marks_, std::vector<std::string>{" (20.000E-02) "});  // as the row and the colour scale show it
 
   // The user clicks into the title and selects a word with the keyboard.
   QPlainTextEdit* text = info->DataText();

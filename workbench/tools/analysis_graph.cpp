@@ -87,11 +87,15 @@ void AnalysisTools::BuildGraphPanel() {
     Graph->GrapheInit(xmin, xmax, ymin, ymax, QString::fromStdString(title), QString::fromStdString(xName),
                       QString::fromStdString(yName), clear);
   };
-  v.computeFlcProfile = [this](double t, bool pickLine) {
+  // The field drawn again under the determination (a step of a sequence)
+  // takes the profile again where the scroll bar stands, and draws its
+  // graph with it: the graph always shows the section the bar shows. A
+  // redraw only draws: it tells the user nothing.
+  v.computeFlcProfile = [this](double, bool) {
     Graph->setKeepMinMax(State().KeepMinMax != 0);
-    Graph->CalculCLFEpsiNEW(t, State().KeepMinMax != 0, pickLine);
+    Graph->RedrawDetermination();
   };
-  v.drawFlcProfile = [this] { Graph->AfficheCLFEpsiNEW(); };
+  v.drawFlcProfile = nullptr;
   v.hideGraphMarker = [this] { Shape2->hide(); };
 }
 
