@@ -486,12 +486,101 @@ TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
   NewAnalyse& w = Open(bad);
   ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages.empty(); }));
   const std::string expected =
-      "This file :" + State().DataFilePath + " is not right formatted, no data could be retrieved from this file";
+      "This file :" + bad.string() + " is not right formatted, no data could be retrieved from this file";
   EXPECT_EQ(dialogs_.messages[0].text.toStdString(), expected);
   EXPECT_NE(dialogs_.messages[0].text.indexOf("broken.res"), -1);
   EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
   EXPECT_EQ(w.LoadCount, 0);
   EXPECT_TRUE(w.PicAna->isEnabled());
+}
+
+// A sequence file that lists no result (empty, only blank lines, or one that
+// cannot be read) is named in one message, and the window says it has
+// nothing to show: no load is tried.
+TEST_F(AnalysisTest, ASequenceWithoutResultsIsToldByNameAndNothingIsShown) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // none: the file is not written
+    bool written;
+  };
+  const Case cases[] = {{"empty.seq", {}, true}, {"blank.seq", {"", "   ", "ab"}, true}, {"missing.seq", {}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    const fs::path seq = dir_ / c.name;
+    if (c.written) vq::WriteTextLinesAtomic(seq.string(), c.lines);
+    NewAnalyse& w = Open(seq);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+              "This file :" + seq.string() + " is not right formatted, no data could be retrieved from this file");
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+    EXPECT_FALSE(w.Timer1->isActive()) << "no load is tried";
+    EXPECT_TRUE(w.Label1->text().contains(QStringLiteral("Nothing to show"))) << w.Label1->text().toStdString();
+    EXPECT_EQ(w.Combo4->count(), 0);
+    EXPECT_EQ(w.LoadCount, 0);
+    window_.reset();
+  }
+}
+
+// The "Distorsions" box through the real click: ticked, it asks for the
+// distortion result and takes off the increase of its fitted field between a
+// point and its deformed position. The field shown is u = 0.02 (x - 100) + 1,
+// v = -0.01 (y - 80); the distortion result's is d1 = 0.1 (x - 100), d2 =
+// 0.05 (y - 80), whose increase over (U, V) is (0.1 U, 0.05 V).
+TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
+  const fs::path shown = Result("shown.res", 0.02, -0.01, 1.0);
+  const fs::path distortion = Result("distortion.res", 0.1, 0.05);
+  const fs::path few = dir_ / "few.res";
+  vq::WriteTextLinesAtomic(few.string(), {"[PARAMETERS]", "  Lgrid=10", "[OUTLINES]", "  Number=1", "[RESULTS]"});
+  NewAnalyse& w = OpenLoaded(shown);
+  const auto click = [&] { QTest::mouseClick(w.OkDistor, Qt::LeftButton, {}, QPoint(6, w.OkDistor->height() / 2)); };
+  // Points of the field and their measured displacements.
+  const std::vector<std::pair<double, double>> points = {{60, 50}, {130, 110}, {150, 40}};
+  const auto measured = [](double x, double y) { return std::pair{0.02 * (x - 100) + 1.0, -0.01 * (y - 80)}; };
+  for (const auto& [x, y] : points) {
+    ASSERT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
+    ASSERT_NEAR(DonneIso(x, y, CodeV, false), measured(x, y).second, 1e-6);
+  }
+
+  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(distortion.string())}});
+  int refreshes = w.RefreshCount;
+  click();
+  ASSERT_EQ(dialogs_.fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs_.fileRequests[0].title, "Result for distorsion correction");
+  EXPECT_TRUE(w.OkDistor->isChecked());
+  EXPECT_EQ(w.OkDistor->text(), "distortion.res");
+  EXPECT_EQ(State().DistortionOn, -1);
+  EXPECT_GT(w.RefreshCount, refreshes);
+  for (const auto& [x, y] : points) {
+    const auto [u, v] = measured(x, y);
+    EXPECT_NEAR(DonneIso(x, y, CodeU, false), 0.9 * u, 1e-6) << x << "," << y;
+    EXPECT_NEAR(DonneIso(x, y, CodeV, false), 0.95 * v, 1e-6) << x << "," << y;
+  }
+  Screenshot("distortion_on");
+
+  // Cleared: the measured field again.
+  refreshes = w.RefreshCount;
+  click();
+  EXPECT_FALSE(w.OkDistor->isChecked());
+  EXPECT_EQ(State().DistortionOn, 0);
+  EXPECT_GT(w.RefreshCount, refreshes);
+  for (const auto& [x, y] : points) EXPECT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
+
+  // A cancelled dialog, and a result that cannot be fitted (said why), leave
+  // the box cleared and the correction off.
+  dialogs_.fileAnswers.push_back({false, {}});
+  click();
+  EXPECT_FALSE(w.OkDistor->isChecked());
+  EXPECT_EQ(w.OkDistor->text(), "Click to load file");
+  EXPECT_EQ(State().DistortionOn, 0);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(few.string())}});
+  click();
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("fewer than 10 good patterns")) << dialogs_.messages[0].text.toStdString();
+  EXPECT_FALSE(w.OkDistor->isChecked());
+  EXPECT_EQ(State().DistortionOn, 0);
+  for (const auto& [x, y] : points) EXPECT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
 }
 
 // "Analyse" on a sequence from the main window shows the strain map of the

@@ -8,6 +8,7 @@
 #include "bmp_file.h"
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
+#include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
 #include "text_file.h"
@@ -370,6 +371,48 @@ TEST(HostileResultFiles, LoadWithoutHarm) {
     ASSERT_TRUE(loaded) << out.failure;
     c.check(State(), out);
   }
+}
+
+// A file whose grid the tables cannot hold (a fine grid over a huge picture)
+// is refused before anything changes: the result shown keeps its grid step,
+// its pictures and every value read on it.
+TEST(ResultLoadFailure, ARefusedFileKeepsTheResultShown) {
+  const fs::path dir = vqtest::TestDir("refused_head");
+  SyntheticResult r;
+  r.field = vqtest::AffineField(0.01, 0, 0, -0.005, 0.5, 0, 100, 80);
+  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(dir, "good.res", r)));
+  const auto sample = [] {
+    std::vector<double> values;
+    for (int32_t code : {CodeU, CodeV, CodeE1, CodeE2})
+      for (double x = 20; x <= 180; x += 7)
+        for (double y = 20; y <= 140; y += 7) values.push_back(DonneIso(x, y, code));
+    return values;
+  };
+  const std::vector<double> before = sample();
+  ASSERT_NE(std::count(before.begin(), before.end(), kNoValue), static_cast<std::ptrdiff_t>(before.size()));
+  const WorkbenchState& s = State();
+  const int32_t gridStep = s.GridStep, lgrid = s.Lgrid, lima = s.Lima;
+  const std::string picRef = s.PicRefName, dataFile = s.DataFilePath;
+
+  std::vector<std::string> lines = vqtest::SyntheticResultLines(r);
+  SetKey(lines, "  Lgrid=", "  Lgrid=4");
+  SetKey(lines, "  PicRef=", "  PicRef=huge.bmp");
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind("  PicDef=", 0) == 0) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, {"  Lima=100000", "  Hima=100000"});
+      break;
+    }
+  vq::WriteTextLinesAtomic((dir / "huge.res").string(), lines);
+  State().SeqFilePath[1] = (dir / "huge.res").string();
+  ResultSections out;
+  EXPECT_FALSE(LecRes(1, 0, {}, &out));
+  EXPECT_NE(out.failure.find("too large"), std::string::npos) << out.failure;
+  EXPECT_EQ(s.GridStep, gridStep);
+  EXPECT_EQ(s.Lgrid, lgrid);
+  EXPECT_EQ(s.Lima, lima);
+  EXPECT_EQ(s.PicRefName, picRef);
+  EXPECT_EQ(s.DataFilePath, dataFile);
+  EXPECT_EQ(sample(), before);
 }
 
 TEST(HostileResultFiles, LfLineEndsReadLikeCrLf) {

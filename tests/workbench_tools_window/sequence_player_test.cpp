@@ -2,13 +2,20 @@
 // a = 0.01, 0.02, 0.03): every step and every file of a run evaluates the
 // last gauge, the selection point and the crack on the new file, one row of
 // each per file; the ends clamp; a second click on "Run" stops the run; a
-// window closed or deleted during a run ends it untouched.
+// window closed or deleted during a run ends it untouched. The step list,
+// the step buttons, the run and the capture of a sequence share one step:
+// a step asked for during a load is refused whole, a file that cannot be
+// read lists nothing, and a window deleted during any yield of a step is
+// not touched again.
+#include <QComboBox>
 #include <QTimer>
 #include <memory>
 
 #include "busy_operation.h"
 #include "commands_fixture.h"
 #include "jauge_host.h"
+#include "results/analysis_quantities.h"
+#include "tools/analysis_tools.h"
 
 namespace tools_test {
 namespace {
@@ -78,6 +85,33 @@ class SequencePlayerTest : public CommandsTest {
       action();
     });
     timer_->start();
+  }
+
+  // Runs `action` once, from within a yield of the window's event loop at
+  // which `when` holds.
+  void InYieldWhere(std::function<bool(NewAnalyse*)> when, std::function<void()> action) {
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(0);
+    NewAnalyse* w = window_.get();
+    QObject::connect(timer_.get(), &QTimer::timeout, [this, w, when, action] {
+      if (!when(w)) return;
+      timer_->stop();
+      action();
+    });
+    timer_->start();
+  }
+  static bool Loading(NewAnalyse* w) { return vq::BusyOperation::IsRunning(w, "load"); }
+
+  // A click on entry `index` (from 0) of the step list, as the user makes it.
+  void ClickStepList(int index) {
+    window_->Combo4->setCurrentIndex(index);
+    emit window_->Combo4->activated(index);
+  }
+  // A step from file 1 to file `file` (2 or 3), by the step list or by the
+  // step buttons.
+  void StepTo(bool byStepList, int file) {
+    if (byStepList) return ClickStepList(file - 1);
+    ClickTool(file == 3 ? "Final" : "NextFile");
   }
 
   std::unique_ptr<QTimer> timer_;
@@ -248,6 +282,123 @@ TEST_F(SequencePlayerTest, DeletingTheWindowDuringARunTouchesNothingOfIt) {
   EXPECT_EQ(State().SequenceRunning, 0);
   EXPECT_EQ(State().StepIndex, 1);
 }
+
+// The step routine, asked for by the step list or by the step buttons.
+class StepPathTest : public SequencePlayerTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool ByStepList() const { return GetParam(); }
+};
+
+// A step asked for while a load yields is refused whole: the list, the index
+// and the picture stay on the file the load shows, and no row of another
+// file is listed.
+TEST_P(StepPathTest, AStepDuringALoadIsRefusedAndTheListNamesTheFileShown) {
+  NewAnalyse& w = OpenSequence(CrackSection());
+  PlaceRosette();
+  const int loads = w.LoadCount;
+  InYieldWhere(Loading, [this] { ClickStepList(2); });
+  StepTo(ByStepList(), 2);
+  EXPECT_EQ(w.LoadCount, loads + 1);
+  EXPECT_EQ(State().StepIndex, 2);
+  EXPECT_EQ(w.Combo4->currentIndex(), 1);
+  EXPECT_EQ(fs::path(State().DataFilePath).filename(), "b.res");
+  EXPECT_EQ(RowFiles(), QStringList({"b.res", "b.res"})) << CollectorText();
+  EXPECT_EQ(RowsWith("b.res", 10), 1);
+  EXPECT_EQ(RowsWith("b.res", 9), 1);
+  EXPECT_TRUE(RowsOf("c.res").empty());
+}
+
+// A file that cannot be read is said in a message; nothing is listed, and
+// the list and the index stay on the file shown.
+TEST_P(StepPathTest, AFailedLoadListsNothingAndKeepsTheFileShown) {
+  Result("a.res", 0.01, -0.005, 0, CrackSection());
+  Result("c.res", 0.03, -0.005, 0, CrackSection());
+  NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don", "c.don"}));  // no b.res
+  PlaceRosette();
+  const std::string before = CollectorText();
+  const int refreshes = w.RefreshCount;
+  StepTo(ByStepList(), 2);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("b.res")) << dialogs_.messages[0].text.toStdString();
+  EXPECT_EQ(CollectorText(), before);
+  EXPECT_EQ(State().StepIndex, 1);
+  EXPECT_EQ(w.Combo4->currentIndex(), 0);
+  EXPECT_EQ(w.RefreshCount, refreshes) << "the field shown stays as it is";
+  // The next step goes on from the file shown.
+  StepTo(ByStepList(), 3);
+  EXPECT_EQ(State().StepIndex, 3);
+  EXPECT_EQ(RowFiles(), QStringList({"c.res", "c.res"})) << CollectorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StepPathTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "step_list" : "step_buttons");
+                         });
+
+// A window deleted during any yield of a step (its load, the crack's
+// computation, the yield before the selection, the drawing of the mesh) is
+// touched no more, whichever command asked for the step. Run in the
+// sanitizer build, a use after free shows here.
+struct DeletionCase {
+  const char* name;
+  const char* command;  // "step_list", "NextFile", "Run", "Film2"
+  const char* yield;    // "load", "stress intensity", "step", "redraw"
+};
+
+class StepDeletionTest : public SequencePlayerTest, public ::testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(StepDeletionTest, TheDeletedWindowIsNotTouched) {
+  const DeletionCase& c = GetParam();
+  NewAnalyse& w = OpenSequence(CrackSection());
+  // The mesh: its drawing yields once.
+  w.Combo2->setCurrentIndex(QuantityEntryOf(CodeMesh));
+  w.OnCombo2Click();
+  PlaceRosette();
+  const std::string yield = c.yield;
+  InYieldWhere(
+      [yield](NewAnalyse* win) {
+        const bool loading = vq::BusyOperation::IsRunning(win, "load");
+        const bool computing = vq::BusyOperation::IsRunning(win, "stress intensity");
+        const bool drawing = State().RedrawBusy != 0;
+        if (yield == "load") return loading && !computing && !drawing;
+        if (yield == "stress intensity") return computing && !drawing;
+        if (yield == "redraw") return drawing;
+        return vq::BusyOperation::IsRunning(win, "step") && !loading && !computing && !drawing;
+      },
+      [this] {
+        window_.reset();
+        tools_ = nullptr;
+      });
+  const std::string command = c.command;
+  if (command == "step_list") {
+    ClickStepList(1);
+  } else if (command == "Film2") {
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(dir_.string())}});
+    AnalysisTools::Of(w)->Film2();
+  } else {
+    ClickTool(QString::fromLatin1(c.command));
+  }
+  EXPECT_EQ(window_, nullptr) << "the yield was not reached";
+  EXPECT_EQ(State().SequenceRunning, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Yields, StepDeletionTest,
+    ::testing::Values(DeletionCase{"step_list_load", "step_list", "load"},
+                      DeletionCase{"step_list_crack", "step_list", "stress intensity"},
+                      DeletionCase{"step_list_step", "step_list", "step"},
+                      DeletionCase{"step_list_redraw", "step_list", "redraw"},
+                      DeletionCase{"next_load", "NextFile", "load"},
+                      DeletionCase{"next_crack", "NextFile", "stress intensity"},
+                      DeletionCase{"next_step", "NextFile", "step"},
+                      DeletionCase{"next_redraw", "NextFile", "redraw"},
+                      DeletionCase{"run_load", "Run", "load"},
+                      DeletionCase{"run_crack", "Run", "stress intensity"},
+                      DeletionCase{"run_step", "Run", "step"},
+                      DeletionCase{"film2_load", "Film2", "load"},
+                      DeletionCase{"film2_step", "Film2", "step"},
+                      DeletionCase{"film2_redraw", "Film2", "redraw"}),
+    [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tools_test

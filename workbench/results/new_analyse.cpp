@@ -296,6 +296,7 @@ void NewAnalyse::BuildOptionsPanel() {
     if (i >= 0 && i < List3->count()) Text3->setText(List3->item(i)->text());
   });
 
+  connect(OkDistor, &QCheckBox::clicked, this, [this] { OnOkDistorClick(); });
   connect(Amplification, &QCheckBox::clicked, this, [this] { OnAmplificationClick(); });
   connect(Interpolation, &QCheckBox::clicked, this, [this] { OnInterpolationClick(); });
   connect(SubMeanCheck, &QCheckBox::clicked, this, [this] { OnSubMeanCheckClick(); });
@@ -416,13 +417,13 @@ void NewAnalyse::OnFormLoad() {
   s.GraphViewShown = 0;
   InitToolbar();
   AfficheEchelleNew();
-  LecSeq();
+  const bool listed = LecSeq();
   if (Tools.InitAos) Tools.InitAos();
   s.StepIndex = 1;
   if (!YieldToEvents(this)) return;
   s.DisplayCode = CodeU;
   SelectQuietly(Combo2, 0);
-  Timer1->start();
+  if (listed) Timer1->start();
 }
 
 void NewAnalyse::SelectQuietly(QComboBox* box, int index) {

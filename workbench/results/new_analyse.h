@@ -51,7 +51,9 @@ struct AnalysisToolHooks {
   std::function<void(const std::string& name)> ReadAos;    // reads a stored selection back
   std::function<void(bool head)> ListAosValues;             // the selection's values in the collector
   std::function<void()> InitAos;                            // the stored names into Combo1
-  std::function<void()> ComputeStressIntensity;
+  // The crack's factors on the displayed file; false when nothing was
+  // computed (a computation of this window is going, or it was closed).
+  std::function<bool()> ComputeStressIntensity;
   std::function<void(bool head)> ListStressIntensity;      // the factors of this file in the collector
   std::function<void()> ToggleGraphView;
   std::function<void()> LayoutGraphFrames;
@@ -78,15 +80,43 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
 
   // ---- result loading
   // The list of result files from CurrentFile into Combo4 (once per opening).
-  void LecSeq();
+  // False when it lists none (an empty or unreadable sequence file): the
+  // file is named in a message and the window says it has nothing to show.
+  bool LecSeq();
   // Reads result `fileIndex` with its pictures, sections, mesh and ranges;
   // `keepView` -1 keeps the view. A load never runs inside another. False
   // when nothing could be read (the message has been shown).
   bool LecRes(int32_t fileIndex, int16_t keepView) override;
   void OnTimer1Timer();
-  // Step list and toolbar navigation: file `index` (from 1) as the step
-  // list's click loads it.
-  void GoToStep(int32_t index);
+
+  // ---- one step through the sequence
+  // What a step adds after its load: the crack's factors computed again with
+  // their row (the step list and the step buttons; not a run or a capture
+  // of the sequence), and a yield to the event loop before the working
+  // selection is read back.
+  struct StepWay {
+    bool stressIntensity = true;
+    bool yieldBeforeSelection = false;
+  };
+  enum class StepOutcome {
+    Shown,      // file `index` is shown, its rows listed
+    Failed,     // it could not be read (said in a message): the file shown stays
+    Refused,    // a step or a load is going: nothing was done
+    WindowGone  // the window was closed or deleted meanwhile: touch nothing of it
+  };
+  // Goes to file `index` (from 1) of the sequence: the one routine of the
+  // step list, the step buttons, the player and the capture of a sequence.
+  // It loads the file; only when the load succeeded does it list the
+  // crack's row (StepKi) and the working selection "temp" read back with
+  // its values on the new file (RestoreSelection), each once per file
+  // whatever the load listed itself, then redraw. `StepIndex` and the step
+  // list name the shown file whatever the outcome. After every call that
+  // may yield to the event loop, nothing of a closed or deleted window is
+  // touched.
+  StepOutcome ShowStep(int32_t index, StepWay way);
+  // The step list's way to file `index`: the step with its factors, and a
+  // yield before the selection in a sequence of several files.
+  StepOutcome GoToStep(int32_t index);
 
   // ---- redraw
   void PicAnaRefresh() override;
@@ -127,6 +157,7 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void OnEditButtonClick();
   void OnOption2Click(int index);
   void OnOption3Click(int index);
+  void OnOkDistorClick();
 
   // ---- members shared with the drawing and the tools
   AnalysisView View;
@@ -210,6 +241,14 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   static void SelectQuietly(QComboBox* box, int index);
 
   int fileGaugeCount_ = 0;  // gauges of the first file kept for the collector
+  // What the last load listed itself in the data collector (the first file
+  // of a set starts the crack's table and the table of its gauges), so that
+  // its step adds no second row of the same file.
+  struct LoadListing {
+    bool crack = false;
+    bool selection = false;
+  };
+  LoadListing loadListed_;
 };
 
 }  // namespace vq::wb

@@ -36,9 +36,12 @@ const char* const kSequenceKeys[] = {"Initial", "PreviousFile", "NextFile", "Fin
 
 void StatusLine(const std::string& text) { ShowStatus(QString::fromStdString(text)); }
 
+// The window's title when its sequence lists no result file.
+const char* const kNothingToShow = " Nothing to show: no result file could be listed";
+
 }  // namespace
 
-void NewAnalyse::LecSeq() {
+bool NewAnalyse::LecSeq() {
   WorkbenchState& s = State();
   Combo4->clear();
   for (const char* key : kSequenceKeys)
@@ -46,7 +49,7 @@ void NewAnalyse::LecSeq() {
   OptionMinMax[1]->setEnabled(false);
   // A new set: its view spans its own results only.
   s.PatXMin = s.PatXMax = s.PatYMin = s.PatYMax = 0.0;
-  vq::wb::LecSeq(StatusLine);
+  const bool listed = vq::wb::LecSeq(StatusLine);
   for (int32_t i = 1; i <= s.SeqCount && i <= kMaxSeq; ++i)
     Combo4->addItem(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(i)]));
   if (s.SeqCount > 1) {
@@ -54,18 +57,31 @@ void NewAnalyse::LecSeq() {
       if (Toolbar1) Toolbar1->button(key).setEnabled(true);
     OptionMinMax[1]->setEnabled(true);
   }
+  if (!listed) {
+    // An empty or unreadable sequence file: said once by its name, and the
+    // window says that it has nothing to show (no load is tried).
+    const std::string text = NotRightFormattedText(s.CurrentFile);
+    vq::Dialogs().message(this, QString::fromStdString(text), {}, vq::MsgButtons::Ok, vq::MsgIcon::Critical);
+    StatusLine(text);
+    Label1->setText(QString::fromLatin1(kNothingToShow));
+    Label1->adjustSize();
+    Label1->move(0, 0);
+  }
+  return listed;
 }
 
 void NewAnalyse::OnTimer1Timer() {
   Timer1->stop();
+  QPointer<NewAnalyse> self(this);
   LecRes(State().StepIndex, 0);
-  PicAnaRefresh();
+  if (self) PicAnaRefresh();
 }
 
 bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
   vq::BusyOperation busy(this, "load");
   if (!busy.entered()) return false;  // a load never runs inside another
   WorkbenchState& s = State();
+  loadListed_ = {};
   if (QWidget* param = LoadWorkWindow(WorkWindow::Parameters)) param->hide();
   PicAna->setEnabled(false);
   const int32_t codeBefore = s.DisplayCode;
@@ -84,6 +100,8 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
   for (PictureBox* holder : {PicAnaTemp, PicAnaTemp2})
     if (!holder->picture().isNull()) holder->setSurfaceSize(holder->picture().width(), holder->picture().height());
   SetTitleCaption();
+  // The file read is the one shown: its index and its entry of the step list.
+  s.StepIndex = fileIndex;
   SelectQuietly(Combo4, fileIndex - 1);
   ShowResultSections(sections, fileIndex == 1);
   if (!busy.yield()) return false;  // the window was closed meanwhile: nothing more of it
@@ -112,13 +130,22 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
   }
   PicAna->setEnabled(true);
   if (s.FissureDefined != 0 && fileIndex == 1 && Tools.ComputeStressIntensity) {
-    Tools.ComputeStressIntensity();
+    // The computation yields: the window may be gone when it returns.
+    const bool computed = Tools.ComputeStressIntensity();
+    if (!busy.windowAlive()) return false;
     ShowWorkWindow(WorkWindow::DataCollector);
-    if (Tools.ListStressIntensity) Tools.ListStressIntensity(true);
+    if (computed && Tools.ListStressIntensity) {
+      Tools.ListStressIntensity(true);
+      loadListed_.crack = true;
+    }
   }
   if (fileGaugeCount_ != 0 && fileIndex == 1) {
     ShowWorkWindow(WorkWindow::DataCollector);
-    if (Tools.ListAosValues) Tools.ListAosValues(true);
+    if (Tools.ListAosValues) {
+      Tools.ListAosValues(true);
+      if (!busy.windowAlive()) return false;
+      loadListed_.selection = true;
+    }
   }
   return true;
 }
@@ -182,31 +209,71 @@ void NewAnalyse::AddFirstFileGauges(const ResultSections& sections) {
   if (JaugeCtrl1->NbJauge() == 0) fileGaugeCount_ = 0;
 }
 
-void NewAnalyse::GoToStep(int32_t index) {
-  const WorkbenchState& s = State();
-  if (index < 1 || index > s.SeqCount) return;
-  Combo4->setCurrentIndex(index - 1);
-  OnCombo4Click();
+NewAnalyse::StepOutcome NewAnalyse::ShowStep(int32_t index, StepWay way) {
+  WorkbenchState& s = State();
+  // The step list keeps naming the shown file when the step shows nothing.
+  const auto keepShown = [this, &s] { SelectQuietly(Combo4, s.StepIndex - 1); };
+  vq::BusyOperation busy(this, "step");
+  if (!busy.entered()) {
+    keepShown();
+    return StepOutcome::Refused;
+  }
+  if (index < 1 || index > s.SeqCount) {
+    keepShown();
+    return StepOutcome::Failed;
+  }
+  if (vq::BusyOperation::IsRunning(this, "load")) {
+    keepShown();
+    return StepOutcome::Refused;
+  }
+  const bool read = LecRes(index, s.KeepMinMax);
+  if (!busy.windowAlive()) return StepOutcome::WindowGone;
+  if (!read) {
+    keepShown();
+    return StepOutcome::Failed;
+  }
+  const LoadListing listed = loadListed_;
+
+  // StepKi: the crack's row of this file, unless its load has given it.
+  bool crackRow = listed.crack;
+  if (way.stressIntensity && s.FissureDefined != 0 && !listed.crack && Tools.ComputeStressIntensity) {
+    const bool computed = Tools.ComputeStressIntensity();
+    if (!busy.windowAlive()) return StepOutcome::WindowGone;
+    // Not computed (a computation of this window is going): no row of
+    // stale factors under this file's name.
+    if (computed && Tools.ListStressIntensity) {
+      Tools.ListStressIntensity(false);
+      crackRow = true;
+    }
+  }
+  if (way.yieldBeforeSelection && !busy.yield()) return StepOutcome::WindowGone;
+
+  // RestoreSelection: the gauges and the points of "temp" on this file.
+  const auto gaugeCount = [this] { return JaugeCtrl1 ? JaugeCtrl1->NbJauge() : 0; };
+  const auto redraw = [this, &busy] {
+    PicAnaRefresh();
+    return busy.windowAlive() ? StepOutcome::Shown : StepOutcome::WindowGone;
+  };
+  // Nothing placed, or the load has listed the selection's values for this
+  // file already: the picture is only redrawn.
+  if ((s.NboxAOS == 0 && gaugeCount() == 0) || listed.selection || !Tools.ReadAos || !Tools.ListAosValues)
+    return redraw();
+  Tools.ReadAos("temp");
+  if (!busy.windowAlive()) return StepOutcome::WindowGone;
+  // A crack read back is the crack whose row this file has: its reading
+  // would give a second one.
+  if (crackRow && s.NboxAOS == 3 && gaugeCount() == 0) return redraw();
+  Tools.ListAosValues(false);
+  return busy.windowAlive() ? StepOutcome::Shown : StepOutcome::WindowGone;
+}
+
+NewAnalyse::StepOutcome NewAnalyse::GoToStep(int32_t index) {
+  return ShowStep(index, StepWay{true, State().SeqCount > 1});
 }
 
 void NewAnalyse::OnCombo4Click() {
-  WorkbenchState& s = State();
   if (!Combo4->isEnabled() || Combo4->currentIndex() < 0) return;
-  s.StepIndex = Combo4->currentIndex() + 1;
-  QPointer<NewAnalyse> self(this);
-  if (!LecRes(s.StepIndex, s.KeepMinMax) && !self) return;
-  if (s.FissureDefined != 0 && Tools.ComputeStressIntensity) {
-    Tools.ComputeStressIntensity();
-    if (Tools.ListStressIntensity) Tools.ListStressIntensity(false);
-  }
-  if (s.SeqCount > 1 && !YieldToEvents(this)) return;
-  const bool gauges = JaugeCtrl1 && JaugeCtrl1->NbJauge() != 0;
-  if ((s.NboxAOS != 0 || gauges) && Tools.ReadAos && Tools.ListAosValues) {
-    Tools.ReadAos("temp");
-    Tools.ListAosValues(false);
-  } else {
-    PicAnaRefresh();
-  }
+  GoToStep(Combo4->currentIndex() + 1);
 }
 
 void NewAnalyse::PicAnaRefresh() {
@@ -239,8 +306,9 @@ void NewAnalyse::PicAnaRefresh() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !self.isNull() && self->isVisible();
   };
+  QPointer<NewAnalyse> self(this);
   const AnalysisRedraw result = RedrawAnalysisPicture(*PicAna, View);
-  if (!result.ran) return;
+  if (!self || !result.ran) return;  // a window deleted during the drawing's yield is not touched
   ++RefreshCount;
   Titre->setText(result.title);
   if (result.scaleLabelsSet)

@@ -6,12 +6,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <cmath>
 
+#include "core/common_dialog.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "jobs/process_start.h"
+#include "results/distortion_fit.h"
 #include "results/new_analyse.h"
 #include "results/strain_ranges.h"
 
@@ -19,6 +22,7 @@ namespace vq::wb {
 
 namespace {
 const QColor kLightYellow(255, 255, 192);
+const char* const kDistortionBoxCaption = "Click to load file";
 }
 
 // Axis 1 in light red at AxisAngle, axis 2 in light blue a quarter turn
@@ -137,6 +141,52 @@ void NewAnalyse::OnOption3Click(int index) {
   } else {
     PickDisabled();  // no picking on the final picture
   }
+  PicAnaRefresh();
+}
+
+// The distortion correction on or off. Ticked, it asks for the result file
+// whose displacements are the distortion and fits its surfaces; the box then
+// names that file. A cancelled dialog, or a file that cannot be fitted (said
+// in a message), leaves the box cleared and the correction off. Cleared, the
+// surfaces stay for a later choice but are no longer applied. Either way the
+// ranges are computed again and the field redrawn.
+void NewAnalyse::OnOkDistorClick() {
+  WorkbenchState& s = State();
+  const auto switchOff = [this, &s] {
+    s.DistortionOn = 0;
+    OkDistor->setChecked(false);
+    OkDistor->setText(QString::fromLatin1(kDistortionBoxCaption));
+  };
+  if (OkDistor->isChecked()) {
+    s.DistortionOn = -1;
+    CommonDialog& d = CMD1();
+    d.InitDir.clear();  // the folder the dialog last used
+    d.Flags = CommonDialog::kFileMustExist | CommonDialog::kHideReadOnly;
+    d.FileName = QStringLiteral("*.res");
+    d.DefaultExt = QStringLiteral("res");
+    d.Filter = QStringLiteral("Result|*.res");
+    d.DialogTitle = QStringLiteral("Result for distorsion correction");
+    d.CancelError = true;
+    QPointer<NewAnalyse> self(this);
+    const bool chosen = d.ShowOpen() && !d.Cancelled && d.FileName != QStringLiteral("*.res");
+    if (!self) return;
+    if (!chosen) {
+      switchOff();
+    } else {
+      OkDistor->setText(d.FileTitle);
+      const auto say = [this](const std::string& text) {
+        vq::Dialogs().message(this, QString::fromStdString(text), {}, vq::MsgButtons::Ok, vq::MsgIcon::None);
+      };
+      if (!ReadDataResults(d.FileName.toStdString(), say)) {
+        if (!self) return;
+        switchOff();
+      }
+    }
+  } else {
+    s.DistortionOn = 0;
+  }
+  MinMaxDeplacement();
+  MinMaxDeformation();
   PicAnaRefresh();
 }
 

@@ -90,10 +90,10 @@ void NewAnalyse::InitToolbar() {
 void NewAnalyse::OnToolbar1Click(const QString& key) {
   if (Tools.ToolbarCommand) return Tools.ToolbarCommand(key);
   const WorkbenchState& s = State();
-  if (key == "Initial") return GoToStep(1);
-  if (key == "PreviousFile") return GoToStep(std::max(1, s.StepIndex - 1));
-  if (key == "NextFile") return GoToStep(std::min(s.SeqCount, s.StepIndex + 1));
-  if (key == "Final") return GoToStep(s.SeqCount);
+  if (key == "Initial") GoToStep(1);
+  if (key == "PreviousFile") GoToStep(std::max(1, s.StepIndex - 1));
+  if (key == "NextFile") GoToStep(std::min(s.SeqCount, s.StepIndex + 1));
+  if (key == "Final") GoToStep(s.SeqCount);
 }
 
 void NewAnalyse::PickEnabled() {

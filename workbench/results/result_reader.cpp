@@ -78,32 +78,47 @@ void ReadFlcSecondaryPoints(WorkbenchState& s, ResultSections& out) {
   }
 }
 
-// [PICTURES]: false when PicRef or PicDef is missing.
-bool ReadPictures(WorkbenchState& s, const vq::Profile& p) {
+// The pictures of [PICTURES]: the reference (the first of a sequence when
+// the file names one), the deformed one and their paths in LastDir.
+struct PictureNames {
+  std::string refName, refPath, defName, defPath;
+  int16_t sequenceMode = 0;
+  bool complete = false;  // PicRef and PicDef both given
+};
+
+PictureNames ReadPictureNames(const WorkbenchState& s, const vq::Profile& p) {
+  PictureNames n;
   const auto ref = Text(p, "PICTURES", "PicRef");
-  s.PicRefName = ref.value_or("");
-  s.PicRefPath = ref ? InFolder(s.LastDir, *ref) : "";
-  s.SequenceMode = 0;
+  n.refName = ref.value_or("");
+  n.refPath = ref ? InFolder(s.LastDir, *ref) : "";
   if (const auto first = Text(p, "PICTURES", "PicRefini")) {
-    s.PicRefName = *first;
-    s.PicRefPath = InFolder(s.LastDir, *first);
-    s.SequenceMode = 1;
+    n.refName = *first;
+    n.refPath = InFolder(s.LastDir, *first);
+    n.sequenceMode = 1;
   }
   const auto def = Text(p, "PICTURES", "PicDef");
-  s.PicDefName = def.value_or("");
-  s.PicDefPath = def ? InFolder(s.LastDir, *def) : "";
-  return ref && def;
+  n.defName = def.value_or("");
+  n.defPath = def ? InFolder(s.LastDir, *def) : "";
+  n.complete = ref && def;
+  return n;
+}
+
+void SetPictures(WorkbenchState& s, const PictureNames& n) {
+  s.PicRefName = n.refName;
+  s.PicRefPath = n.refPath;
+  s.PicDefName = n.defName;
+  s.PicDefPath = n.defPath;
+  s.SequenceMode = n.sequenceMode;
 }
 
 // The picture size: from the file, else from the reference picture, else
 // the size of a picture that could not be read.
-void SettlePictureSize(WorkbenchState& s, const vq::Profile& p, int32_t& lima, int32_t& hima) {
+void SettlePictureSize(const std::string& refPath, const vq::Profile& p, int32_t& lima, int32_t& hima) {
   lima = Whole(p, "PICTURES", "Lima", 0);
   hima = Whole(p, "PICTURES", "Hima", 0);
   if (lima > 0 && hima > 0) return;
   vq::GreyPicture picture;
-  if (vq::ReadGreyBmp(vq::ResolveCaseInsensitive(vq::NormaliseSeparators(s.PicRefPath)), picture) ==
-      vq::BmpStatus::Ok) {
+  if (vq::ReadGreyBmp(vq::ResolveCaseInsensitive(vq::NormaliseSeparators(refPath)), picture) == vq::BmpStatus::Ok) {
     lima = picture.width;
     hima = picture.height;
   } else {
@@ -111,22 +126,27 @@ void SettlePictureSize(WorkbenchState& s, const vq::Profile& p, int32_t& lima, i
   }
 }
 
+// The grid step of a grid spacing: the even step the mesh is built on.
+int32_t GridStepOf(int32_t lgrid) { return 2 * static_cast<int32_t>(Fix(lgrid / 2.0)); }
+
+// The grid spacing [PARAMETERS] gives, in the range the analysis relies on.
+int32_t ReadGridSpacing(const vq::Profile& p) { return LimitGrid(Whole(p, "PARAMETERS", "Lgrid", 9)); }
+
 // [PARAMETERS], brought into the ranges the rest of the analysis relies on
 // before anything is sized from them.
 void ReadParameters(WorkbenchState& s, const vq::Profile& p) {
   s.LpatMin = Whole(p, "PARAMETERS", "LpatMin", 9);
   s.LpatMax = Whole(p, "PARAMETERS", "LpatMax", 9);
-  s.Lgrid = Whole(p, "PARAMETERS", "Lgrid", 9);
   s.Interpolation = Whole(p, "PARAMETERS", "Interpolation", 1);
   s.Dazeveation = Whole(p, "PARAMETERS", "Dazeveation", 1);
   s.LargeStrain = Whole(p, "PARAMETERS", "LargeStrain", 0);
   s.Precision = Whole(p, "PARAMETERS", "Precision", 100);
   LimitPatternSizes(s.LpatMin, s.LpatMax);
   s.Precision = LimitPrecision(s.Precision);
-  s.Lgrid = LimitGrid(s.Lgrid);
+  s.Lgrid = ReadGridSpacing(p);
   s.LpatCur = s.LpatMin;
   s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
-  s.GridStep = 2 * static_cast<int32_t>(Fix(s.Lgrid / 2.0));
+  s.GridStep = GridStepOf(s.Lgrid);
   s.FlcBand = 4 * s.Lgrid;
 }
 
@@ -370,22 +390,33 @@ bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSec
   };
   if (index < 1 || index > s.SeqCount || index > kMaxSeq) return fail(NotRightFormattedText(""));
   // The engine writes result names in lower case; the sequence keeps the user's.
-  s.DataFilePath = vq::ResolveCaseInsensitive(vq::NormaliseSeparators(s.SeqFilePath[index]));
-  ReadFlcSecondaryPoints(s, out);
+  const std::string path = vq::ResolveCaseInsensitive(vq::NormaliseSeparators(s.SeqFilePath[index]));
 
+  // The whole head is checked before anything of the state changes: a file
+  // refused here leaves the result shown (its mesh, its values, its grid
+  // step and its pictures) exactly as it was.
   std::vector<std::string> lines;
-  vq::ReadTextLines(s.DataFilePath, lines);
+  vq::ReadTextLines(path, lines);
   const auto results = std::find_if(lines.begin(), lines.end(), dz::IsResultsLine);
   const vq::Profile head(std::vector<std::string>(lines.begin(), results));
-  if (!ReadPictures(s, head)) return fail(NotRightFormattedText(s.DataFilePath));
-
+  const PictureNames pictures = ReadPictureNames(s, head);
+  if (!pictures.complete) return fail(NotRightFormattedText(path));
   int32_t lima = 0, hima = 0;
-  SettlePictureSize(s, head, lima, hima);
+  SettlePictureSize(pictures.refPath, head, lima, hima);
   // Later files reuse the first file's parameters, unless no file of the
   // list has given any yet (the first one could not be read).
   const bool firstFile = index == 1;
-  if (firstFile || s.GridStep < 2) ReadParameters(s, head);
+  const bool readParameters = firstFile || s.GridStep < 2;
+  GridSizes sizes;
   std::string error;
+  if (!ComputeGridSizes(lima, hima, readParameters ? GridStepOf(ReadGridSpacing(head)) : s.GridStep, sizes, &error))
+    return fail(error);
+
+  s.DataFilePath = path;
+  ReadFlcSecondaryPoints(s, out);
+  SetPictures(s, pictures);
+  if (readParameters) ReadParameters(s, head);
+  // Only a shortage of memory fails here (the sizes were checked above).
   if (!PrepareTables(s, firstFile, lima, hima, error)) return fail(error);
 
   ReadExtra(head, out);

@@ -100,10 +100,14 @@ void AnalysisTools::BuildMenus() {
 void AnalysisTools::FillHooks() {
   AnalysisToolHooks& h = form_.Tools;
   h.ToolbarCommand = [this](const QString& key) { OnToolbar1Click(key); };
-  h.ComputeStressIntensity = [this] { vq::tools::ComputeStressIntensity(&form_); };
+  h.ComputeStressIntensity = [this] { return vq::tools::ComputeStressIntensity(&form_); };
   h.ListStressIntensity = [this](bool head) { vq::tools::AfficheKI(head, PickingExtra(1), PickingExtra(0)); };
   h.ReadAos = [this](const std::string& name) {
+    // The gauge control's repaints redraw the field, which may yield: the
+    // window (and these tools) may be gone when the reading returns.
+    QPointer<AnalysisTools> self(this);
     const std::string message = LecAOS(name, GaugeAccess());
+    if (!self) return;
     RestoreDrawnCrack();
     if (!message.empty()) ShowStatus(QString::fromStdString(message));
   };
@@ -115,7 +119,6 @@ void AnalysisTools::FillHooks() {
   };
   h.DeleteAos = [](const std::string& name) { DeleteAOS(name); };
   h.InitAos = [this] { InitAos(); };
-  CountListings();
 }
 
 bool AnalysisTools::eventFilter(QObject* watched, QEvent* event) {
@@ -193,14 +196,21 @@ SelectionReadingHooks AnalysisTools::ReadingHooks() {
 GaugeControlAccess AnalysisTools::GaugeAccess() {
   GaugeControlAccess g;
   if (!form_.JaugeCtrl1) return g;
-  vq::jauge::JaugeControl* control = form_.JaugeCtrl1.get();
-  g.gaugeSlots = [control] { return control->Slots<SelectionGauge>(); };
-  g.deleteAll = [control] { control->DeleteAll(); };
-  g.add = [this, control](const SelectionGauge& gauge) {
+  // The control repaints through the window's redraw, which may yield: every
+  // call asks first whether the window (and its control) is still there.
+  QPointer<NewAnalyse> form(&form_);
+  g.gaugeSlots = [form] {
+    return form && form->JaugeCtrl1 ? form->JaugeCtrl1->Slots<SelectionGauge>() : std::vector<SelectionGauge>();
+  };
+  g.deleteAll = [form] {
+    if (form && form->JaugeCtrl1) form->JaugeCtrl1->DeleteAll();
+  };
+  g.add = [form](const SelectionGauge& gauge) {
+    if (!form || !form->JaugeCtrl1) return;
     const QString name = QString::fromStdString(gauge.name);
-    control->Add(PictureHandle(), static_cast<int>(gauge.type), static_cast<double>(gauge.xdep),
-                 static_cast<double>(gauge.ydep), static_cast<double>(gauge.xarr), static_cast<double>(gauge.yarr),
-                 name.isEmpty() ? nullptr : &name);
+    form->JaugeCtrl1->Add(form->PicAna->hDC(), static_cast<int>(gauge.type), static_cast<double>(gauge.xdep),
+                          static_cast<double>(gauge.ydep), static_cast<double>(gauge.xarr),
+                          static_cast<double>(gauge.yarr), name.isEmpty() ? nullptr : &name);
   };
   return g;
 }

@@ -140,11 +140,6 @@ class AnalysisTools : public QObject {
   void ShowParametersReadOnly();
   // What "CLF" offers at its button: "Forming limit line", "Crack line".
   QMenu* LineMNU = nullptr;
-  // Rows the window's hooks have listed (the stress-intensity row of a file,
-  // the values of the selection), so that a step adds no second row to
-  // what the load of its file has listed itself.
-  int StressIntensityListings = 0;
-  int SelectionListings = 0;
 
   // ---- sequence player (sequence_player.cpp)
   void StepInitial();
@@ -152,15 +147,6 @@ class AnalysisTools : public QObject {
   void StepNext();
   void StepFinal();
   void RunSequence();
-  // After a file's load: the crack's stress-intensity row (StepKi), then the
-  // working selection read back with its values (RestoreSelection); each
-  // adds nothing that the load of the file has listed itself. False when
-  // the window was closed meanwhile: the caller touches nothing more.
-  bool StepKi(bool loadListedCrack, bool& crackRowGiven);
-  bool RestoreSelection(bool loadListedSelection, bool crackRowGiven);
-  // Has the window's listing hooks count their rows (StressIntensityListings,
-  // SelectionListings); called once the hooks are filled.
-  void CountListings();
 
   // ---- areas of selection (aos_names.cpp)
   // The stored names from [AOS] of the configuration file into the name box

@@ -191,13 +191,14 @@ void AnalysisTools::Film2() {
   const int32_t last = s.SeqCount;
   bool folderAsked = false;
   for (int32_t step = std::max<int32_t>(1, s.StepIndex); step <= last; ++step) {
-    s.StepIndex = step;
-    const bool read = form_.LecRes(step, s.KeepMinMax);
-    if (!busy.windowAlive()) return;
-    if (!read) return cancelled(QString::fromLatin1(kOperationCancelled), vq::MsgIcon::Information);
-    if (!busy.yield()) return;
-    s.StepIndex = step;
-    RestoreSelectionOnStep(ReadingHooks(), GaugeAccess());
+    // The window's step: the load, one yield, the working selection read
+    // back on the file (the crack's factors only for a crack that is the
+    // working selection).
+    const NewAnalyse::StepOutcome shown =
+        form_.ShowStep(step, {/*stressIntensity=*/false, /*yieldBeforeSelection=*/true});
+    if (shown == NewAnalyse::StepOutcome::WindowGone || !busy.windowAlive()) return;
+    if (shown != NewAnalyse::StepOutcome::Shown)
+      return cancelled(QString::fromLatin1(kOperationCancelled), vq::MsgIcon::Information);
     ComposeCapture();
     const QImage capture = form_.CopieEcran->image();
 
