@@ -81,7 +81,7 @@ void AnalysisTools::BuildGraphPanel() {
 
   AnalysisView& v = form_.View;
   v.graph = Graph->Graphe;
-  v.readSelection = [](const std::string& name) { ReadSelectionPoints(name); };
+  v.readSelection = [this](const std::string& name) { ReadSelectionPoints(name); };
   v.initGraph = [this](double& xmin, double& xmax, double& ymin, double& ymax, const std::string& title,
                        const std::string& xName, const std::string& yName, bool clear) {
     Graph->GrapheInit(xmin, xmax, ymin, ymax, QString::fromStdString(title), QString::fromStdString(xName),
@@ -135,6 +135,7 @@ void AnalysisTools::ReadSelectionPoints(const std::string& name) {
     s.AosY[i + 1] = read.selection.points[i].y;
   }
   s.NboxAOS = static_cast<int32_t>(n);
+  if (name == kTemporaryAos) RestoreWorkingPoints();
   if (!read.ok) ShowStatus(QString::fromStdString(name + " can't be loaded"));
 }
 

@@ -114,21 +114,7 @@ void AnalysisTools::ReleaseCrackLine(double x, double y) {
   s.NboxAOS = 3;
   form_.PicAnaRefresh();
   if (!self) return;
-  if (form_.Tools.SaveAos) form_.Tools.SaveAos(kTemporaryAos);
-  DrawnCrack = CurrentSelection(s, {});
-  DrawnCrackAsSaved = ReadAosFile(AosFilePath(kTemporaryAos)).selection;
-}
-
-void AnalysisTools::RestoreDrawnCrack() {
-  WorkbenchState& s = State();
-  const std::vector<SelectionPoint>& saved = DrawnCrackAsSaved.points;
-  if (s.NboxAOS != 3 || saved.size() != 3 || DrawnCrack.points.size() != 3) return;
-  for (std::size_t k = 1; k <= 3; ++k)
-    if (s.AosX[k] != saved[k - 1].x || s.AosY[k] != saved[k - 1].y) return;
-  for (std::size_t k = 1; k <= 3; ++k) {
-    s.AosX[k] = DrawnCrack.points[k - 1].x;
-    s.AosY[k] = DrawnCrack.points[k - 1].y;
-  }
+  SaveWorkingSelection();
 }
 
 // The marker sits on (e2, e1) of the diagram, minor strain across and major
