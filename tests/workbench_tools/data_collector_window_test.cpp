@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QToolBar>
 #include <sstream>
 
 #include "core/analysis_window.h"
@@ -124,7 +125,10 @@ TEST_F(CollectorTest, PointReadingsStartATableAndAppendOneRowPerFileAtTheEnd) {
   EXPECT_TRUE(info->isVisible());
   EXPECT_EQ(info->windowTitle(), "Data collector");
   EXPECT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(info->frameGeometry().topLeft(), QPoint(10, 10));
+  // Clear of the main window's buttons (where it opens is a window test).
+  const QToolBar* buttons = MDIForm1::Instance()->findChild<QToolBar*>(QStringLiteral("ButtonBar"));
+  ASSERT_NE(buttons, nullptr);
+  EXPECT_FALSE(info->frameGeometry().intersects(QRect(buttons->mapToGlobal(QPoint(0, 0)), buttons->size())));
   EXPECT_EQ(info->frameGeometry().size(), QSize(850, 300));
   EXPECT_EQ(info->DataText()->geometry(), QRect(0, 27, info->width(), info->height() - 27));
   EXPECT_EQ(MDIForm1::Instance()->Label1()->text(), " Close Info windows to stop the picking");
@@ -412,6 +416,8 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   RegisterWorkWindow(WorkWindow::Analysis, [] { return new RecordingAnalysis; }, Placement::Fill);
   ShowNewAnalyse();
   ShowInfo();
+  QLabel* status = MDIForm1::Instance()->Label1();
+  EXPECT_EQ(status->text(), " Close Info windows to stop the picking");
   s.PickMode = PickTrait;
   s.NboxAOS = 2;
   s.FissureDefined = -1;
@@ -419,6 +425,8 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   Collector()->close();  // the user closes the window
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(IsInfoLoaded());
+  // The picking has stopped: its hint goes from the status line.
+  EXPECT_EQ(status->text().trimmed(), "");
   EXPECT_EQ(RecordingAnalysis::calls, (std::vector<std::string>{"ReleasePickButtons", "DeleteGauges"}));
   EXPECT_EQ(s.PickMode, kNoPick);
   EXPECT_EQ(s.NboxAOS, 0);
@@ -438,9 +446,13 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   EXPECT_TRUE(RecordingAnalysis::calls.empty());
   EXPECT_EQ(s.PickMode, kNoPick);
 
-  // Reopened, it starts empty.
+  // Reopened, it starts empty; a message written since the hint stays when
+  // it closes.
   ShowInfo();
   EXPECT_EQ(Collector()->Text(), "");
+  ShowStatus(QStringLiteral("Transfer done"));
+  CloseInfo();
+  EXPECT_EQ(status->text(), " Transfer done");
 }
 
 }  // namespace

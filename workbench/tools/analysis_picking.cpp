@@ -115,7 +115,12 @@ void AnalysisTools::OnPicAnaMouseDown(int button, int shift, double& x, double& 
 // tool's rubber band appears there; a new pick drops the selection points.
 void AnalysisTools::PressTool(double x, double y) {
   WorkbenchState& s = State();
-  if (s.PickMode == PickNone) return;
+  if (s.PickMode == PickNone) {
+    // Nothing to draw with: the status line says what to choose (the
+    // diagram's marker needs no tool; its release places it).
+    if (s.DisplayCode != CodeFlcDiagram) ShowStatus(LineChoiceMissing ? kChooseLineHint : kChooseToolHint);
+    return;
+  }
   s.NboxAOS = 0;
   s.DragX0 = x;
   s.DragY0 = y;

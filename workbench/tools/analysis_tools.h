@@ -45,6 +45,12 @@ namespace vq::wb {
 
 class NewAnalyse;
 
+// What the status line says to a drag on the picture without a tool: after
+// the menu of "CLF" closed without a choice, and otherwise.
+inline const QString kChooseLineHint =
+    QStringLiteral("Choose \"Forming limit line\" or \"Crack line\" in the menu of \"CLF\" to draw a line");
+inline const QString kChooseToolHint = QStringLiteral("Choose a tool on the toolbar to pick on the picture");
+
 // Which of the two analysis lines the "CLF" tool draws.
 enum class AnalysisLineKinds { FlcLine, CrackLine };
 
@@ -149,6 +155,9 @@ class AnalysisTools : public QObject {
   void ShowParametersReadOnly();
   // What "CLF" offers at its button: "Forming limit line", "Crack line".
   QMenu* LineMNU = nullptr;
+  // The menu of "CLF" was opened and closed without a choice, and no tool
+  // was chosen since: a drag on the picture is told to choose a line.
+  bool LineChoiceMissing = false;
 
   // ---- sequence player (sequence_player.cpp)
   void StepInitial();
