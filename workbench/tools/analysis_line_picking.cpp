@@ -2,8 +2,6 @@
 // left release on the analysis picture does with each.
 #include <QComboBox>
 #include <QPointer>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <cmath>
 
 #include "core/data_collector.h"
@@ -30,7 +28,6 @@ namespace {
 constexpr const char* kNoFlcLineText =
     "Draw the forming-limit line with a drag: a line without length defines no band";
 constexpr double kMarkerPixels = 10.0;  // the diagram marker's diameter on screen
-constexpr int kMiddleOfBand = 50;       // the section position's scroll value
 
 }  // namespace
 
@@ -62,14 +59,10 @@ void AnalysisTools::ReleaseFlcLine(double x, double y) {
   }
   s.NboxAOS = 5;
   s.FlcDefined = -1;
-  {
-    // The section in the middle of the band; the profile follows below.
-    const QSignalBlocker quiet(Graph->PosScroll);
-    Graph->PosScroll->setValue(kMiddleOfBand);
-  }
   s.DisplayCode = CodeFlcDetermination;
   // The quantity list's handler runs for the determination even when it
-  // was chosen already: the panel opens and the profile is taken.
+  // was chosen already: the panel opens and the profile is taken across
+  // the middle of the band.
   QPointer<AnalysisTools> self(this);
   form_.Combo2->setCurrentIndex(QuantityEntryOf(CodeFlcDetermination));
   form_.OnCombo2Click();
