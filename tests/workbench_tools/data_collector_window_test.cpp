@@ -455,5 +455,31 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   EXPECT_EQ(status->text(), " Transfer done");
 }
 
+// Where a collector of 850 x 300 opens: beside the main window where the
+// screen has room, else over its lower part, never over its band of buttons
+// and toolbars (down to y = clear), whatever the screen.
+TEST(CollectorPlacement, BesideTheMainWindowOrOverItsLowerPartNeverOverItsButtons) {
+  const QSize size(850, 300);
+  const struct {
+    const char* name;
+    QRect screen, main;
+    int clear, lowest;
+    QRect place;
+  } cases[] = {
+      {"room below", {0, 0, 1920, 1200}, {560, 240, 800, 600}, 320, 780, {560, 840, 850, 300}},
+      {"room above only", {0, 0, 1920, 1080}, {560, 400, 800, 600}, 480, 940, {560, 100, 850, 300}},
+      {"room right only", {0, 0, 1920, 1080}, {0, 240, 800, 600}, 320, 780, {800, 240, 850, 300}},
+      {"no room: above the colour scale", {0, 0, 1920, 1080}, {560, 240, 800, 600}, 320, 700, {560, 400, 850, 300}},
+      {"maximised", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 80, 980, {0, 680, 850, 300}},
+      {"kept inside the screen's right edge", {0, 0, 1280, 800}, {500, 100, 780, 600}, 180, 640, {430, 340, 850, 300}},
+      {"a screen too small: the buttons stay clear", {0, 0, 800, 400}, {0, 0, 800, 400}, 150, 380, {0, 150, 850, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect place = CollectorPlacement(size, c.screen, c.main, c.clear, c.lowest);
+    EXPECT_EQ(place, c.place);
+  }
+}
+
 }  // namespace
 }  // namespace vq::wb
