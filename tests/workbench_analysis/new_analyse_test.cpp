@@ -27,6 +27,7 @@
 #include "results/field_sampling.h"
 #include "results/results_windows.h"
 #include "results/strain_ranges.h"
+#include "tools/tools_windows.h"
 
 namespace analysis_test {
 namespace {
@@ -146,6 +147,10 @@ TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_EQ(dialogs_.messages[0].text, "Sorry this option is not available with this results file");
   EXPECT_EQ(w.RefreshCount, before + 1);  // refused: not redrawn
+  // The list and the title name the quantity shown.
+  EXPECT_EQ(w.Combo2->currentIndex(), QuantityEntryOf(CodeE11));
+  EXPECT_TRUE(w.Titre->text().startsWith(QString::fromStdString(s.QuantityName[CodeE11])))
+      << w.Titre->text().toStdString();
   // Picking ends with a new quantity, except the forming-limit line tool.
   s.PickMode = 3;
   Pick(w.Combo2, 0);
@@ -153,6 +158,27 @@ TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
   s.PickMode = -1;
   Pick(w.Combo2, 1);
   EXPECT_EQ(s.PickMode, -1);
+}
+
+// The amplification factor and its "x" follow the mesh and vector drawings;
+// with the map switched off they stay in view for the deformed mesh only.
+TEST_F(AnalysisTest, TheAmplificationFactorShowsForTheMeshAlsoWithoutTheMap) {
+  NewAnalyse& w = OpenLoaded(Result("field.res"));
+  struct Step {
+    int32_t code;
+    bool mapShown;
+    bool factorShown;
+  };
+  const Step steps[] = {{CodeMesh, true, true},   {CodeMesh, false, true}, {CodeVectors, false, false},
+                        {CodeVectors, true, true}, {CodeU, true, false},   {CodeMesh, false, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.code) + (step.mapShown ? " map" : " no map"));
+    if (w.ShowIsoCheck->isChecked() != step.mapShown) QTest::mouseClick(w.ShowIsoCheck, Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_EQ(w.ShowIsoCheck->isChecked(), step.mapShown);
+    Pick(w.Combo2, QuantityEntryOf(step.code));
+    EXPECT_EQ(w.TextMagni->isVisible(), step.factorShown);
+    EXPECT_EQ(w.LabMul->isVisible(), step.factorShown);
+  }
 }
 
 TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
@@ -624,6 +650,97 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
   UnregisterWorkWindow(WorkWindow::Analysis);
   QDir::setCurrent(oldCwd);
 }
+
+// The window in the main window at its default 800 x 600, at 1024 x 768 and
+// maximised, on a sequence with a colour map: every toolbar button in the
+// bar (none in an overflow), the whole colour bar with its labels beside the
+// options panel, the options panel whole without scrolling, and the texts
+// of the boxes from their start.
+struct WindowSize {
+  const char* name;
+  QSize main;       // the main window
+  bool maximised;   // the analysis window maximised in it
+};
+
+class WindowSizeTest : public AnalysisTest, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(WindowSizeTest, EveryPartIsInReach) {
+  Result("m0.res", 0.01, 0.01);
+  Result("m1.res", 0.03, 0.03);
+  const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
+  const QString oldCwd = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir_.string()));
+  vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(), {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+  RegisterToolsWindows();  // the window with its tools, as the program opens it
+  {
+    MDIForm1 form;
+    ASSERT_TRUE(form.Load());
+    const WindowSize& size = GetParam();
+    form.resize(size.main);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
+    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
+    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+    if (size.maximised) {
+      ASSERT_NE(w->parentWidget(), nullptr);
+      w->parentWidget()->showMaximized();
+      ASSERT_TRUE(WaitFor([&] { return w->width() > size.main.width() - 40; }));
+    }
+    Pick(w->Combo2, QuantityEntryOf(CodeU));
+    QTest::qWait(20);
+    form.grab().save(QString::fromStdString((dir_ / (std::string("window_") + size.name + ".png")).string()));
+
+    // The toolbar: no button in an overflow.
+    const QRect bar = w->Toolbar1->rect();
+    for (QAction* action : w->Toolbar1->actions()) {
+      QWidget* button = w->Toolbar1->widgetForAction(action);
+      if (!button || !action->isVisible()) continue;
+      SCOPED_TRACE(action->toolTip().toStdString());
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_TRUE(bar.contains(button->geometry())) << button->geometry().x() << " " << bar.width();
+    }
+    // The colour bar, its title and its labels, whole, left of the options panel.
+    const int panelLeft = w->CadreMenu->geometry().left();
+    EXPECT_LE(w->CadreIso->geometry().right(), panelLeft);
+    for (QWidget* part : {static_cast<QWidget*>(w->IsoPic), static_cast<QWidget*>(w->LabEchelle[0]),
+                          static_cast<QWidget*>(w->LabEchelle[4])}) {
+      SCOPED_TRACE(part->objectName().toStdString());
+      EXPECT_TRUE(part->isVisible());
+      EXPECT_LE(part->geometry().right(), w->CadreIso->width() - 1);
+      EXPECT_GE(part->geometry().left(), 0);
+    }
+    for (QLabel* label : w->LabEchelle) EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    // The options panel needs no scrolling: the calibration is in view.
+    for (QWidget* box : {static_cast<QWidget*>(w->UnitPixY), static_cast<QWidget*>(w->UnitY),
+                         static_cast<QWidget*>(w->EditButton)}) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      const QPoint bottom = box->mapTo(w->CadreMenu, QPoint(0, box->height()));
+      EXPECT_LE(bottom.y(), w->CadreMenu->height());
+    }
+    // The colour-scale panel has its look from the load on: black, white texts.
+    EXPECT_EQ(w->CadreIso->palette().color(QPalette::Window), QColor(Qt::black));
+    for (QLabel* label : {w->Titre, w->LabEchelle[0], w->LabEchelle[4]}) {
+      EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::black));
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    // The selection-name box shows its prompt from its start.
+    EXPECT_EQ(w->Combo1->currentText(), "Give a name to  the AOS");
+    EXPECT_EQ(w->Combo1->lineEdit()->cursorPosition(), 0);
+    CloseWorkWindow(WorkWindow::Analysis);
+  }
+  UnregisterWorkWindow(WorkWindow::Analysis);
+  UnregisterWorkWindow(WorkWindow::DataCollector);
+  QDir::setCurrent(oldCwd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest,
+                         ::testing::Values(WindowSize{"800x600", QSize(800, 600), false},
+                                           WindowSize{"1024x768", QSize(1024, 768), false},
+                                           WindowSize{"maximised", QSize(1920, 1080), true}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace analysis_test

@@ -283,6 +283,19 @@ TEST_F(SequencePlayerTest, DeletingTheWindowDuringARunTouchesNothingOfIt) {
   EXPECT_EQ(State().StepIndex, 1);
 }
 
+// Opening the window selects its first quantity quietly, which deletes the
+// working selection an earlier opening left, as a click of the list would.
+TEST_F(SequencePlayerTest, OpeningDeletesTheWorkingSelectionOfAnEarlierOpening) {
+  Result("a.res");
+  Choose(dir_ / "a.res");
+  const fs::path temp = dir_ / "temp-AOS.ini";
+  vq::WriteTextLinesAtomic(temp.string(), {"[POINTS]", "  Number=1", "  X1=0120", "  Y1=0090"});
+  ASSERT_TRUE(fs::exists(temp));
+  OpenWithTools(dir_ / "a.res");
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_EQ(State().NboxAOS, 0);
+}
+
 // The step routine, asked for by the step list or by the step buttons.
 class StepPathTest : public SequencePlayerTest, public ::testing::WithParamInterface<bool> {
  protected:

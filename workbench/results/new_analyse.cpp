@@ -26,6 +26,7 @@
 #include "core/workbench_state.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
+#include "results/analysis_layout.h"
 #include "results/analysis_quantities.h"
 #include "results/new_analyse.h"
 
@@ -33,10 +34,9 @@ namespace vq::wb {
 
 namespace {
 
-constexpr int kToolbarHeight = 28;
-constexpr int kMenuWidth = 152;
-constexpr int kScalePanelHeight = 71;
-constexpr int kClosedGraphStrip = 30;
+constexpr int kToolbarHeight = AnalysisFrameSizes::kToolbarHeight;
+constexpr int kMenuWidth = AnalysisFrameSizes::kOptionsWidth;
+constexpr int kScalePanelHeight = AnalysisFrameSizes::kScaleHeight;
 constexpr int kRepereSize = 65;
 constexpr int kFirstLoadDelayMs = 500;
 // A character cell of the old design: 120 x 240 twips, 8 x 16 pixels.
@@ -171,9 +171,11 @@ void NewAnalyse::BuildOptionsPanel() {
   auto* options = new QGroupBox(QStringLiteral("Options"), content);
   outer->addWidget(options);
   outer->addStretch(1);
+  // Tight rows: at the main window's default size the whole column, down
+  // to the calibration, is in view without scrolling.
   auto* v = new QVBoxLayout(options);
-  v->setContentsMargins(3, 3, 3, 3);
-  v->setSpacing(2);
+  v->setContentsMargins(3, 0, 3, 2);
+  v->setSpacing(1);
 
   Combo2 = new QComboBox(options);
   Combo2->setObjectName(QStringLiteral("Combo2"));
@@ -190,15 +192,15 @@ void NewAnalyse::BuildOptionsPanel() {
 
   auto* distor = new QGroupBox(QStringLiteral("Distorsions"), options);
   auto* dv = new QVBoxLayout(distor);
-  dv->setContentsMargins(3, 1, 3, 1);
+  dv->setContentsMargins(3, 0, 3, 0);
   OkDistor = Check(distor, "OkDistor", QStringLiteral("Click to load file"), false);
   dv->addWidget(OkDistor);
   v->addWidget(distor);
 
   auto* magni = new QGroupBox(options);
   auto* mg = new QVBoxLayout(magni);
-  mg->setContentsMargins(3, 1, 3, 1);
-  mg->setSpacing(1);
+  mg->setContentsMargins(3, 0, 3, 0);
+  mg->setSpacing(0);
   Amplification = Check(magni, "Amplification", QStringLiteral("Amplification"), false);
   TextMagni = new QLineEdit(QStringLiteral("10"), magni);
   TextMagni->setObjectName(QStringLiteral("TextMagni"));
@@ -211,8 +213,9 @@ void NewAnalyse::BuildOptionsPanel() {
   SmoothCombo->setEditable(false);  // only the listed subdivisions
   SmoothCombo->setFixedWidth(44);
   SubMeanCheck = Check(magni, "SubMeanCheck", QStringLiteral("Substract mean"), false);
-  mg->addWidget(Amplification);
+  // The factor beside its box: the column keeps one row for both.
   auto* factor = new QHBoxLayout();
+  factor->addWidget(Amplification);
   factor->addStretch(1);
   factor->addWidget(LabMul);
   factor->addWidget(TextMagni);
@@ -227,7 +230,8 @@ void NewAnalyse::BuildOptionsPanel() {
 
   auto* config = new QGroupBox(options);
   auto* cv = new QVBoxLayout(config);
-  cv->setContentsMargins(3, 1, 3, 1);
+  cv->setContentsMargins(3, 0, 3, 0);
+  cv->setSpacing(0);
   Option2[0] = Radio(config, "Option2_0", QStringLiteral("Intial -> Final"));
   Option2[1] = Radio(config, "Option2_1", QStringLiteral("Final -> Initial"));
   Option2[0]->setChecked(true);
@@ -236,7 +240,8 @@ void NewAnalyse::BuildOptionsPanel() {
 
   auto* back = new QGroupBox(options);
   auto* bv = new QVBoxLayout(back);
-  bv->setContentsMargins(3, 1, 3, 1);
+  bv->setContentsMargins(3, 0, 3, 0);
+  bv->setSpacing(0);
   Bad = Check(back, "Bad", QStringLiteral("Show Bad Pattern"), false);
   Option3[0] = Radio(back, "Option3_0", QStringLiteral("on initial picture"));
   Option3[1] = Radio(back, "Option3_1", QStringLiteral("on final picture"));
@@ -261,7 +266,7 @@ void NewAnalyse::BuildOptionsPanel() {
   ExtraFrame = new QGroupBox(QStringLiteral("Extra values"), content);
   ExtraFrame->setObjectName(QStringLiteral("ExtraFrame"));
   auto* ev = new QGridLayout(ExtraFrame);
-  ev->setContentsMargins(3, 1, 3, 1);
+  ev->setContentsMargins(3, 0, 3, 1);
   ev->setVerticalSpacing(1);
   Combo3 = new QComboBox(ExtraFrame);
   Combo3->setObjectName(QStringLiteral("Combo3"));
@@ -285,12 +290,15 @@ void NewAnalyse::BuildOptionsPanel() {
     e->setReadOnly(true);
     e->setMinimumWidth(24);
   }
-  ev->addWidget(Combo3, 0, 0, 1, 2);
-  ev->addWidget(Text3, 1, 0, 1, 2);
-  ev->addWidget(UnitPixX, 2, 0);
-  ev->addWidget(UnitX, 2, 1);
-  ev->addWidget(UnitPixY, 3, 0);
-  ev->addWidget(UnitY, 3, 1);
+  // A name and its value on one row, then the calibration of each axis.
+  ev->addWidget(Combo3, 0, 0);
+  ev->addWidget(Text3, 0, 1);
+  ev->addWidget(UnitPixX, 1, 0);
+  ev->addWidget(UnitX, 1, 1);
+  ev->addWidget(UnitPixY, 2, 0);
+  ev->addWidget(UnitY, 2, 1);
+  ev->setColumnStretch(0, 1);
+  ev->setColumnStretch(1, 1);
   outer->insertWidget(1, ExtraFrame);
   connect(Combo3, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
     if (i >= 0 && i < List3->count()) Text3->setText(List3->item(i)->text());
@@ -362,14 +370,11 @@ void NewAnalyse::BuildScalePanel() {
   }
   OptionMinMax[0]->setChecked(true);
 
-  constexpr int barLeft = 380, barTop = 20, barWidth = 309, barHeight = 27;
   Titre = new QLabel(CadreIso);
   Titre->setObjectName(QStringLiteral("Titre"));
-  Titre->setGeometry(barLeft, 2, 420, 17);
   IsoPic = new PictureBox(CadreIso);
   IsoPic->setObjectName(QStringLiteral("IsoPic"));
   IsoPic->setToolTip(QStringLiteral("The line shows the distribution of isovalue"));
-  IsoPic->setGeometry(barLeft, barTop, barWidth, barHeight);
   Line2 = IsoPic->addOverlay(OverlayKind::Line, QStringLiteral("Line2"));
   Line2->setColor(Qt::black);
   Label3 = new QLabel(QStringLiteral("L3"), IsoPic);
@@ -386,12 +391,27 @@ void NewAnalyse::BuildScalePanel() {
     label = new QLabel(QStringLiteral("0.0"), CadreIso);
     label->setObjectName(QStringLiteral("LabEchelle_%1").arg(i));
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(barLeft + i * barWidth / 4 - 32, barTop + barHeight + 2, 64, 16);
     label->installEventFilter(this);
   }
   LabEchelle[0]->setToolTip(QStringLiteral("Click to change Min value"));
   LabEchelle[4]->setToolTip(QStringLiteral("Click to change Max value"));
+  FitColourScale();
+  SetNormalScaleLook();
 }
+
+void NewAnalyse::SetScaleLook(const QColor& background, const QColor& text) {
+  for (QWidget* widget : {CadreIso, static_cast<QWidget*>(Titre), static_cast<QWidget*>(LabEchelle[0]),
+                          static_cast<QWidget*>(LabEchelle[1]), static_cast<QWidget*>(LabEchelle[2]),
+                          static_cast<QWidget*>(LabEchelle[3]), static_cast<QWidget*>(LabEchelle[4])}) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, text);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+  }
+}
+
+void NewAnalyse::SetNormalScaleLook() { SetScaleLook(Qt::black, Qt::white); }
 
 void NewAnalyse::OnFormLoad() {
   WorkbenchState& s = State();
@@ -422,7 +442,12 @@ void NewAnalyse::OnFormLoad() {
   s.StepIndex = 1;
   if (!YieldToEvents(this)) return;
   s.DisplayCode = CodeU;
-  SelectQuietly(Combo2, 0);
+  // The first quantity, selected with the list disabled: its click handler
+  // then only deletes the working selection of an earlier opening.
+  Combo2->setEnabled(false);
+  Combo2->setCurrentIndex(0);
+  OnCombo2Click();
+  Combo2->setEnabled(true);
   if (listed) Timer1->start();
 }
 
@@ -442,26 +467,70 @@ void NewAnalyse::resizeEvent(QResizeEvent* event) {
 // narrower than the options panel) is kept at zero and the others still run.
 void NewAnalyse::OnFormResize() {
   WorkbenchState& s = State();
-  const int w = width(), h = height();
-  if (Toolbar1) Toolbar1->setGeometry(0, 0, w, kToolbarHeight);
-  const int menuWidth = kMenuWidth;
-  CadreMenu->setGeometry(w - menuWidth, kToolbarHeight, menuWidth, std::max(0, h - kToolbarHeight));
-  CadreIso->setGeometry(0, h - kScalePanelHeight, std::max(0, w - menuWidth), kScalePanelHeight);
-  const int pictureHeight = std::max(0, h - kScalePanelHeight - kToolbarHeight);
-  const int pictureWidth =
-      std::max(0, s.GraphViewShown ? (w - menuWidth) / 3 : w - menuWidth - kClosedGraphStrip);
+  const AnalysisFrameLayout l = LayoutAnalysisFrame(width(), height(), s.GraphViewShown != 0, kMenuWidth,
+                                                    kToolbarHeight, kScalePanelHeight);
+  if (Toolbar1) {
+    Toolbar1->setGeometry(l.toolbar);
+    FitToolbarLists();
+  }
+  CadreMenu->setGeometry(l.options);
+  CadreIso->setGeometry(l.scale);
+  FitColourScale();
   const QSize before = PicAna->size();
   {
     // One redraw for the whole change, below, rather than one per side.
     const int16_t busy = s.RedrawBusy;
     s.RedrawBusy = -1;
-    PicAna->setGeometry(0, kToolbarHeight, pictureWidth, pictureHeight);
+    PicAna->setGeometry(l.picture);
     s.RedrawBusy = busy;
   }
-  GrapheAna->setGeometry(pictureWidth, kToolbarHeight, std::max(0, w - pictureWidth - menuWidth), pictureHeight);
+  GrapheAna->setGeometry(l.graph);
   Image1->move(2, 0);
   Repere->move(0, 0);
   if (PicAna->size() != before) OnPicAnaResize();
+}
+
+// The colour bar keeps its designed width where the panel has room for it
+// and its end labels, and narrows otherwise (down to a floor), so that the
+// bar and its five labels stay whole beside the options column.
+void NewAnalyse::FitColourScale() {
+  constexpr int kBarLeft = 380, kBarTop = 20, kBarWidth = 309, kBarHeight = 27, kMinBarWidth = 160;
+  constexpr int kLabelWidth = 64, kTitleWidth = 420;
+  const int room = CadreIso->width() - kBarLeft - kLabelWidth / 2 - 2;
+  const int barWidth = std::clamp(room, kMinBarWidth, kBarWidth);
+  Titre->setGeometry(kBarLeft, 2, std::clamp(CadreIso->width() - kBarLeft, kMinBarWidth, kTitleWidth), 17);
+  // Neighbouring labels never overlap.
+  const int labelWidth = std::min(kLabelWidth, barWidth / 4);
+  for (int i = 0; i < 5; ++i)
+    LabEchelle[static_cast<std::size_t>(i)]->setGeometry(kBarLeft + i * barWidth / 4 - labelWidth / 2,
+                                                         kBarTop + kBarHeight + 2, labelWidth, 16);
+  if (IsoPic->width() == barWidth && IsoPic->height() == kBarHeight) return;
+  IsoPic->setGeometry(kBarLeft, kBarTop, barWidth, kBarHeight);
+  if (Toolbar1) AfficheEchelleNew();  // the bar drawn again in its width, once the window is loaded
+}
+
+// The two lists of the toolbar keep their designed widths where the bar has
+// room for every button, and share the shortfall otherwise (down to a
+// floor each), so that no button goes into the bar's overflow.
+void NewAnalyse::FitToolbarLists() {
+  struct List {
+    const char* key;
+    int design, floor;
+  };
+  const List lists[2] = {{"combo1", 150, 80}, {"combo4", 200, 100}};
+  int current = 0, design = 0;
+  for (const List& l : lists) {
+    current += Toolbar1->button(l.key).placeholder()->width();
+    design += l.design;
+  }
+  // What the bar needs besides the two lists, and what it needs in all.
+  const int others = Toolbar1->sizeHint().width() - current;
+  const int shortfall = std::max(0, others + design - Toolbar1->width());
+  for (const List& l : lists) {
+    const int width = std::max(l.floor, l.design - (shortfall * l.design + design - 1) / design);
+    QWidget* slot = Toolbar1->button(l.key).placeholder();
+    if (slot->width() != width || slot->minimumWidth() != width) slot->setFixedWidth(width);
+  }
 }
 
 void NewAnalyse::OnPicAnaResize() {

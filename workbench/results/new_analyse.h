@@ -132,6 +132,12 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void OnCombo4Click();
 
   // ---- colour scale
+  // The panel's look: its background, and the title's and the labels'
+  // backgrounds and texts. Normal (from the window's build on, and after
+  // every capture): black, white texts; a capture prints it on the field's
+  // background with black texts.
+  void SetScaleLook(const QColor& background, const QColor& text);
+  void SetNormalScaleLook();
   void AfficheEchelleNew();
   void OnStyleColorClick(int index);
   void OnVScroll1Change();
@@ -233,6 +239,8 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void BuildScalePanel();
   void PlaceLabel1();
   void PlaceCommand1();
+  void FitColourScale();
+  void FitToolbarLists();
   void SetTitleCaption();
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);

@@ -313,8 +313,13 @@ void NewAnalyse::PicAnaRefresh() {
   Titre->setText(result.title);
   if (result.scaleLabelsSet)
     for (std::size_t i = 0; i < LabEchelle.size(); ++i) LabEchelle[i]->setText(result.scaleLabels[i]);
-  TextMagni->setVisible(result.amplificationShown);
-  LabMul->setVisible(result.amplificationShown);
+  // The amplification factor is shown by the mesh and vector drawings, and
+  // hidden for every quantity but the deformed mesh, whose factor stays in
+  // view while the map is switched off.
+  if (result.amplificationShown || s.DisplayCode != CodeMesh) {
+    TextMagni->setVisible(result.amplificationShown);
+    LabMul->setVisible(result.amplificationShown);
+  }
   PlaceLabel1();
   PlaceCommand1();
 }

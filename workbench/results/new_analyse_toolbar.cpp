@@ -3,6 +3,7 @@
 // choosing a quantity does; the picking buttons' states.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QPainter>
 
 #include "core/main_form.h"
@@ -117,6 +118,17 @@ void NewAnalyse::DeleteGauges() {
 
 void NewAnalyse::OnCombo2Click() {
   WorkbenchState& s = State();
+  const int index = Combo2->currentIndex();
+  const QuantityEntry* entry =
+      index >= 0 && index < kQuantityEntryCount ? &QuantityEntries()[static_cast<std::size_t>(index)] : nullptr;
+  if (Combo2->isEnabled() && entry && entry->displayCode == CodeFlcDetermination && s.FlcDefined == 0) {
+    // Refused: the quantity shown stays, with its name in the list, its
+    // title, its tools and its working selection.
+    QPointer<NewAnalyse> self(this);
+    vq::Dialogs().message(this, QStringLiteral("Sorry this option is not available with this results file"));
+    if (self) SelectQuietly(Combo2, QuantityEntryOf(s.DisplayCode));
+    return;
+  }
   if (Tools.DeleteAos) Tools.DeleteAos("temp");
   if (!Combo2->isEnabled()) return;
   // Closing the data collector ends its picking.
@@ -127,24 +139,18 @@ void NewAnalyse::OnCombo2Click() {
   SubMeanCheck->setEnabled(false);
   PicAna->hideAllOverlays();
   PickEnabled();
-  const int index = Combo2->currentIndex();
-  if (index < 0 || index >= kQuantityEntryCount) return PicAnaRefresh();
-  const QuantityEntry& entry = QuantityEntries()[static_cast<std::size_t>(index)];
-  if (entry.displayCode < 0) return PicAnaRefresh();  // a separator: the same quantity again
-  if (entry.displayCode == CodeFlcDetermination && s.FlcDefined == 0) {
-    vq::Dialogs().message(this, QStringLiteral("Sorry this option is not available with this results file"));
-    return;
-  }
-  s.DisplayCode = entry.displayCode;
-  Amplification->setEnabled(entry.amplification);
-  SubMeanCheck->setEnabled(entry.subtractMean);
-  if (entry.displayCode == CodeFlcDiagram || entry.displayCode == CodeFlcDetermination) {
+  if (!entry) return PicAnaRefresh();
+  if (entry->displayCode < 0) return PicAnaRefresh();  // a separator: the same quantity again
+  s.DisplayCode = entry->displayCode;
+  Amplification->setEnabled(entry->amplification);
+  SubMeanCheck->setEnabled(entry->subtractMean);
+  if (entry->displayCode == CodeFlcDiagram || entry->displayCode == CodeFlcDetermination) {
     PickDisabled();
     if (!s.KeepMinMax) s.ViewZoom = 0.25;
-    if (entry.displayCode == CodeFlcDetermination) s.FlcSide = 0;
+    if (entry->displayCode == CodeFlcDetermination) s.FlcSide = 0;
     if (Tools.LayoutGraphFrames) Tools.LayoutGraphFrames();
     if (Tools.ToggleGraphView) Tools.ToggleGraphView();
-    if (entry.displayCode == CodeFlcDetermination && Tools.FlcProfile) Tools.FlcProfile(0.5);
+    if (entry->displayCode == CodeFlcDetermination && Tools.FlcProfile) Tools.FlcProfile(0.5);
   }
   ShowStatus(QString::fromStdString(QuantityStatusText(index, s)));
   PicAnaRefresh();

@@ -73,6 +73,7 @@ void AnalysisTools::InitAos() {
   box->setCurrentIndex(-1);
   // Set by the program, the text counts as a change: "SaveAOS" is enabled.
   box->setEditText(QString::fromLatin1(kAosNamePrompt));
+  if (QLineEdit* edit = box->lineEdit()) edit->home(false);  // the prompt shows from its start
   box->setEnabled(true);
 }
 

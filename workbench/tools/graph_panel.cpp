@@ -12,6 +12,7 @@
 
 #include "dialog_service.h"
 #include "picture_box.h"
+#include "results/analysis_layout.h"
 #include "results/field_sampling.h"
 #include "tools/flc_points_text.h"
 #include "tools/graph_frame.h"
@@ -20,7 +21,6 @@ namespace vq::tools {
 
 namespace {
 
-constexpr int kClosedStrip = 30;     // width of the closed panel, pixels
 constexpr int kEnter = 13;
 const QColor kPanelBack(255, 255, 192);  // light yellow of the analysis window
 const QColor kLightRed(255, 0, 0);
@@ -48,10 +48,12 @@ bool FlcCode(int32_t code) { return code == wb::CodeFlcDiagram || code == wb::Co
 
 GraphViewPlacement PlaceGraphView(bool shown, int innerWidth, int innerHeight, int menuWidth, int toolbarHeight,
                                   int colourScaleHeight) {
+  // The analysis window's own layout of its frame.
+  const wb::AnalysisFrameLayout frame =
+      wb::LayoutAnalysisFrame(innerWidth, innerHeight, shown, menuWidth, toolbarHeight, colourScaleHeight);
   GraphViewPlacement p;
-  p.picAnaWidth = shown ? (innerWidth - menuWidth) / 3 : innerWidth - menuWidth - kClosedStrip;
-  p.panel = QRect(p.picAnaWidth, toolbarHeight, innerWidth - p.picAnaWidth - menuWidth,
-                  innerHeight - toolbarHeight - colourScaleHeight);
+  p.picAnaWidth = frame.picture.width();
+  p.panel = frame.graph;
   return p;
 }
 

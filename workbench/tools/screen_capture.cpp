@@ -47,21 +47,6 @@ constexpr int kScaleHeight = 71;
 // right and bottom edges (their borders).
 constexpr int kFieldTrimX = 8, kFieldTrimY = 4, kGraphTrim = 4;
 
-// The scale panel's look: its background and the title's and the labels'
-// backgrounds, and their texts (the panel's own texts follow them).
-void SetScaleLook(NewAnalyse& w, const QColor& background, const QColor& text) {
-  auto paint = [&](QWidget* widget) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::WindowText, text);
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-  };
-  paint(w.CadreIso);
-  paint(w.Titre);
-  for (QLabel* label : w.LabEchelle) paint(label);
-}
-
 // The widgets of the colour scale itself: its title, the bar, its labels.
 std::array<QWidget*, 7> ScaleParts(NewAnalyse& w) {
   return {w.Titre, w.IsoPic, w.LabEchelle[0], w.LabEchelle[1], w.LabEchelle[2], w.LabEchelle[3], w.LabEchelle[4]};
@@ -97,7 +82,7 @@ void AnalysisTools::ComposeCapture() {
   NewAnalyse& w = form_;
   PictureBox* pic = w.PicAna;
   const QColor background = pic->backColor();
-  SetScaleLook(w, background, Qt::black);
+  w.SetScaleLook(background, Qt::black);
 
   // The title block, printed onto the field where its title label lies:
   // the picture, the file it is shown from, the extra values' names and
@@ -139,7 +124,7 @@ void AnalysisTools::ComposeCapture() {
       if (iconShown) w.Image1->show();
     }
   });
-  SetScaleLook(w, Qt::black, Qt::white);
+  w.SetNormalScaleLook();
   out->update();
 }
 
