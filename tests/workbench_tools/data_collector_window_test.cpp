@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QToolBar>
 #include <sstream>
 
 #include "core/analysis_window.h"
@@ -124,14 +125,17 @@ TEST_F(CollectorTest, PointReadingsStartATableAndAppendOneRowPerFileAtTheEnd) {
   EXPECT_TRUE(info->isVisible());
   EXPECT_EQ(info->windowTitle(), "Data collector");
   EXPECT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(info->frameGeometry().topLeft(), QPoint(10, 10));
+  // Clear of the main window's buttons (where it opens is a window test).
+  const QToolBar* buttons = MDIForm1::Instance()->findChild<QToolBar*>(QStringLiteral("ButtonBar"));
+  ASSERT_NE(buttons, nullptr);
+  EXPECT_FALSE(info->frameGeometry().intersects(QRect(buttons->mapToGlobal(QPoint(0, 0)), buttons->size())));
   EXPECT_EQ(info->frameGeometry().size(), QSize(850, 300));
   EXPECT_EQ(info->DataText()->geometry(), QRect(0, 27, info->width(), info->height() - 27));
   EXPECT_EQ(MDIForm1::Instance()->Label1()->text(), " Close Info windows to stop the picking");
   EXPECT_EQ(info->Text(), std::string(kPointTable) + kPointRow1);
   EXPECT_EQ(s.PickMode, PickPoint);
   EXPECT_EQ(pressed_, std::vector<std::string>{"point"});
-  EXPECT_EQ(marks_, std::vector<std::string>{" (40.000E-02) "});  // the displayed quantity, unscaled
+  EXPECT_EQ(marks_, std::vector<std::string>{" (20.000E-02) "});  // as the row and the colour scale show it
 
   // The user clicks into the title and selects a word with the keyboard.
   QPlainTextEdit* text = info->DataText();
@@ -412,6 +416,8 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   RegisterWorkWindow(WorkWindow::Analysis, [] { return new RecordingAnalysis; }, Placement::Fill);
   ShowNewAnalyse();
   ShowInfo();
+  QLabel* status = MDIForm1::Instance()->Label1();
+  EXPECT_EQ(status->text(), " Close Info windows to stop the picking");
   s.PickMode = PickTrait;
   s.NboxAOS = 2;
   s.FissureDefined = -1;
@@ -419,6 +425,8 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   Collector()->close();  // the user closes the window
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(IsInfoLoaded());
+  // The picking has stopped: its hint goes from the status line.
+  EXPECT_EQ(status->text().trimmed(), "");
   EXPECT_EQ(RecordingAnalysis::calls, (std::vector<std::string>{"ReleasePickButtons", "DeleteGauges"}));
   EXPECT_EQ(s.PickMode, kNoPick);
   EXPECT_EQ(s.NboxAOS, 0);
@@ -438,9 +446,39 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
   EXPECT_TRUE(RecordingAnalysis::calls.empty());
   EXPECT_EQ(s.PickMode, kNoPick);
 
-  // Reopened, it starts empty.
+  // Reopened, it starts empty; a message written since the hint stays when
+  // it closes.
   ShowInfo();
   EXPECT_EQ(Collector()->Text(), "");
+  ShowStatus(QStringLiteral("Transfer done"));
+  CloseInfo();
+  EXPECT_EQ(status->text(), " Transfer done");
+}
+
+// Where a collector of 850 x 300 opens: beside the main window where the
+// screen has room, else over its lower part, never over its band of buttons
+// and toolbars (down to y = clear), whatever the screen.
+TEST(CollectorPlacement, BesideTheMainWindowOrOverItsLowerPartNeverOverItsButtons) {
+  const QSize size(850, 300);
+  const struct {
+    const char* name;
+    QRect screen, main;
+    int clear, lowest;
+    QRect place;
+  } cases[] = {
+      {"room below", {0, 0, 1920, 1200}, {560, 240, 800, 600}, 320, 780, {560, 840, 850, 300}},
+      {"room above only", {0, 0, 1920, 1080}, {560, 400, 800, 600}, 480, 940, {560, 100, 850, 300}},
+      {"room right only", {0, 0, 1920, 1080}, {0, 240, 800, 600}, 320, 780, {800, 240, 850, 300}},
+      {"no room: above the colour scale", {0, 0, 1920, 1080}, {560, 240, 800, 600}, 320, 700, {560, 400, 850, 300}},
+      {"maximised", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 80, 980, {0, 680, 850, 300}},
+      {"kept inside the screen's right edge", {0, 0, 1280, 800}, {500, 100, 780, 600}, 180, 640, {430, 340, 850, 300}},
+      {"a screen too small: the buttons stay clear", {0, 0, 800, 400}, {0, 0, 800, 400}, 150, 380, {0, 150, 850, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect place = CollectorPlacement(size, c.screen, c.main, c.clear, c.lowest);
+    EXPECT_EQ(place, c.place);
+  }
 }
 
 }  // namespace

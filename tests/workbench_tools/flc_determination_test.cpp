@@ -124,6 +124,7 @@ void PlainProfile(WorkbenchState& s, int32_t side = vq::tools::kFlcAll) {
     s.FlcAbscissa[i] = 2.0 * i;
     s.FlcEpsI[i] = 20 + 10 * std::cos(flctest::T(40 + 2.0 * i));
     s.FlcUsed[i] = 1;
+    s.FlcProfile.Valued[i] = true;
   }
 }
 
@@ -167,14 +168,18 @@ TEST(FlcDetermination, LimitLinesKeepFiftyApartAndMirrorOneSided) {
   EXPECT_EQ(vq::tools::ClampToGraph(lines, -3), 0);
 }
 
-TEST(FlcDetermination, SamplesBetweenTheLinesCountInclusiveWhateverTheyHeld) {
+// The samples between the lines count again, a sample the user took out by
+// a click too; a sample where the field had no value never does: its values
+// are those of another file or of no file at all.
+TEST(FlcDetermination, SamplesWithAValueBetweenTheLinesCountInclusive) {
   vq::wb::ResetState();
   WorkbenchState& s = State();
   PlainProfile(s);
   s.FlcUsed[20] = -1;
   s.FlcUsed[21] = 0;
+  s.FlcProfile.Valued[21] = false;
   vq::tools::UseSamplesBetween(s, {20, 60, 0, 160});
-  for (int32_t i = 1; i <= 79; ++i) EXPECT_EQ(s.FlcUsed[i], i >= 10 && i <= 30 ? 1 : 0) << i;
+  for (int32_t i = 1; i <= 79; ++i) EXPECT_EQ(s.FlcUsed[i], i >= 10 && i <= 30 && i != 21 ? 1 : 0) << i;
   const vq::tools::FlcGraph g = vq::tools::ComputeFlcGraph(s, FlcQuantity::Major, false);
   ASSERT_EQ(g.code, vq::tools::kFitDone);
   EXPECT_EQ(g.xmin, 20);  // first marked used sample: 10
@@ -224,6 +229,10 @@ TEST(FlcPointsText, CouplesAreCheckedForPairsNumbersAndCapacity) {
       {"1;2", 20, false, 0},         {"1;2;3;", 20, false, 0},   {"1;2;3;4", 20, false, 0},
       {"1;2;3;4;", 20, true, 2},     {"1;2;3;4;5", 20, true, 2}, {"", 20, true, 0},
       {"abc;5;", 20, false, 0},      {" ;5;", 20, false, 0},     {twentyOne, 20, false, 0},
+      // Each value is read whole, with its exponent; a typo is no number.
+      {"2.5E+01;1e-3;", 20, true, 1}, {"+4; .5 ;", 20, true, 1},   {"2.5E+01;1e-3;12abc;4 5;", 20, false, 0},
+      {"1;4 5;", 20, false, 0},      {"--5;1;", 20, false, 0},   {"0x10;1;", 20, false, 0},
+      {"1;2,5,1;", 20, false, 0},
       {twentyOne, 100, true, 21},    {hundred, 100, true, 100},  {hundred + "1;1;", 100, false, 0},
   };
   for (const Case& c : cases) {
@@ -244,6 +253,11 @@ TEST(FlcPointsText, CouplesAreCheckedForPairsNumbersAndCapacity) {
   EXPECT_EQ(message, "You must enter couple of point separate by ';'");
   ASSERT_TRUE(vq::tools::ParseFlcCouples(hundred, 100, couples, &message));
   EXPECT_EQ(couples[3], std::make_pair(3.5, 1.25));
+  ASSERT_TRUE(vq::tools::ParseFlcCouples("2.5E+01;1e-3;", 20, couples, &message));
+  EXPECT_EQ(couples[0], std::make_pair(25.0, 0.001));
+  // The refusal names the value and where it stands.
+  EXPECT_FALSE(vq::tools::ParseFlcCouples("2.5E+01;1e-3;12abc;4 5;", 20, couples, &message));
+  EXPECT_EQ(message, "The first value of couple 2, \"12abc\", is not a number");
 }
 
 TEST(FlcPointsText, DiagramPointsAreStoredAndReadBack) {

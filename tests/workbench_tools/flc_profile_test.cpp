@@ -182,6 +182,19 @@ TEST(FlcProfile, KeptProfileReadsTheKeptAbscissaeOnTheNewSection) {
   for (int32_t i = 1; i <= 79; ++i) EXPECT_NEAR(second.reads[i - 1].first, 20 + 2.0 * i, 1e-9);
 }
 
+// Keep stands for the geometry of the profile before: with none before it,
+// the first profile is taken whole, its samples used.
+TEST(FlcProfile, KeepOnTheFirstProfileTakesItWhole) {
+  ProfileRun r;
+  Recorder rec;
+  ASSERT_TRUE(r.Take(Band(0, 50, 160, 50, 20), {}, true, 0.5, true, vq::tools::kFlcAll, rec.Field()));
+  EXPECT_EQ(r.count, 79);
+  EXPECT_EQ(r.g.SectionLength, 160);
+  EXPECT_EQ(r.s.Abscissa[1], 2.0);
+  for (int32_t i = 1; i <= 79; ++i) EXPECT_EQ(r.s.Used[i], 1) << i;
+  EXPECT_EQ(r.g.MajorMax, 158 + 10);
+}
+
 TEST(FlcProfile, SectionOfNoLengthIsRefused) {
   ProfileRun r;
   Recorder rec;
@@ -191,8 +204,11 @@ TEST(FlcProfile, SectionOfNoLengthIsRefused) {
   for (int k = 1; k <= 4; ++k) flat.x[k] = 50, flat.y[k] = 50;
   for (const FlcQuad& q : {point, flat}) {
     EXPECT_FALSE(r.Take(q, q, true, 0.5, false, vq::tools::kFlcAll, rec.Field()));
-    EXPECT_NE(r.message.find("no length"), std::string::npos);
+    EXPECT_EQ(r.message, "The forming-limit line has no length: no profile taken");
   }
+  // The editor's zones are named as such.
+  EXPECT_FALSE(r.Take(flat, flat, false, 0.5, false, vq::tools::kFlcAll, rec.Field()));
+  EXPECT_EQ(r.message, "The section across the forming-limit zones has no length: no profile taken");
   EXPECT_TRUE(rec.reads.empty());
   EXPECT_EQ(r.count, 0);
   EXPECT_EQ(r.s.Major[5], 7);

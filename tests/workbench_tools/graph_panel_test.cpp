@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -46,6 +47,21 @@ int ColourAround(const QImage& img, QPoint at, const QColor& colour) {
   for (int dy = -3; dy <= 3; ++dy)
     for (int dx = -3; dx <= 3; ++dx) n += img.pixelColor(at + QPoint(dx, dy)) == colour;
   return n;
+}
+
+// The frames the panel shows: each with at least one visible control, none
+// empty (the calibration and the extra values live in the window's
+// options column, not here).
+std::vector<QGroupBox*> ShownFrames(const vq::tools::GraphPanel& p) {
+  std::vector<QGroupBox*> shown;
+  for (QGroupBox* box : p.findChildren<QGroupBox*>())
+    if (box->isVisible()) shown.push_back(box);
+  return shown;
+}
+bool HoldsAControl(QGroupBox* box) {
+  for (QWidget* w : box->findChildren<QWidget*>())
+    if (w->isVisible()) return true;
+  return false;
 }
 
 QPoint PixelOf(vq::PictureBox& g, double x, double y) {
@@ -85,7 +101,7 @@ TEST(GraphPanel, DeterminationGraphShowsTheFitAndTheLimitStrain) {
   vq::tools::GraphPanel& p = *d.panel;
   EXPECT_TRUE(p.GraphViewShown());
   EXPECT_TRUE(p.FrameCLF->isVisible());
-  EXPECT_FALSE(p.Frame3->isVisible());
+  for (QGroupBox* box : ShownFrames(p)) EXPECT_TRUE(HoldsAControl(box)) << box->title().toStdString();
   EXPECT_EQ(p.Graphe->toolTip(), QStringLiteral("Double Click to extract curve points"));
   EXPECT_NEAR(LabMaxValue(p), flctest::kMajorLimit, 0.3);
   EXPECT_GT(p.Label24->text().toInt(), 98);
@@ -148,12 +164,61 @@ TEST(GraphPanel, OptionsRetakeTheProfileOnTheZones) {
   EXPECT_EQ(p.Graphe->scaleTop(), top);
   EXPECT_EQ(p.limiteInf->x1(), lower);
   EXPECT_TRUE(d.dialogs.messages.empty());
-  // A band of no length (the line tool clicked without a drag) is refused.
-  for (int k = 1; k <= 4; ++k) s.AosX[k] = 50, s.AosY[k] = 50;
-  s.PickMode = vq::tools::kPickAnalysisLine;
+}
+
+// The scroll bar moved again while a profile yields: the profile of the
+// last position follows, and the graph and the section show where the bar
+// stands. The band runs across y = 60 .. 100, the section at t lies at
+// y = 60 + 40 t.
+TEST(GraphPanel, TheLastScrollPositionWinsOverAProfileUnderWay) {
+  DeterminationPanel d;
+  ASSERT_TRUE(d.Open("panel_scroll"));
+  vq::tools::GraphPanel& p = *d.panel;
+  const vq::wb::WorkbenchState& s = State();
+  EXPECT_DOUBLE_EQ(s.FlcSectionStart.y, 80);
+  QSignalSpy placed(&p, &vq::tools::GraphPanel::sectionPlaced);
+  // The second move arrives while the first one's profile yields.
+  QTimer::singleShot(0, &p, [&p] { p.PosScroll->setValue(30); });
+  p.PosScroll->setValue(70);
+  EXPECT_EQ(p.PosScroll->value(), 30);
+  EXPECT_DOUBLE_EQ(s.FlcSectionStart.y, 72);
+  ASSERT_GE(placed.count(), 1);
+  EXPECT_DOUBLE_EQ(placed.back()[1].toDouble(), 72);
+  // A redraw of the field keeps the section where the bar is.
   p.RedrawDetermination();
+  EXPECT_DOUBLE_EQ(s.FlcSectionStart.y, 72);
+  EXPECT_TRUE(d.dialogs.messages.empty());
+}
+
+// A message answers the user's action once; a redraw of the graph or of the
+// field (a resize, a step) only draws, and tells nothing again.
+TEST(GraphPanel, AMessageAnswersTheUsersActionOnceAndARedrawOnlyDraws) {
+  DeterminationPanel d;
+  ASSERT_TRUE(d.Open("panel_messages"));
+  vq::tools::GraphPanel& p = *d.panel;
+  vq::wb::WorkbenchState& s = State();
+  // Four typed couples are too few for the fit: said once, not at each resize.
+  p.TextCLF->setPlainText(QStringLiteral("10;20;20;25;30;27;40;26;"));
+  QTest::keyClick(p.TextCLF, Qt::Key_Return);
   ASSERT_EQ(d.dialogs.messages.size(), 1u);
-  EXPECT_TRUE(d.dialogs.messages[0].text.contains(QStringLiteral("no length")));
+  EXPECT_EQ(d.dialogs.messages[0].text, QStringLiteral("Not enough points to do interpolation (>5)"));
+  p.resize(880, 700);
+  p.resize(900, 720);
+  EXPECT_EQ(d.dialogs.messages.size(), 1u);
+
+  // A band of no length (the line tool clicked without a drag): a redraw of
+  // the field says nothing; the scroll bar moved by the user says, once,
+  // that the drawn line has no length.
+  for (int k = 1; k <= 4; ++k) s.AosX[k] = 50, s.AosY[k] = 50;
+  p.RedrawDetermination();
+  p.RedrawDetermination();
+  EXPECT_EQ(d.dialogs.messages.size(), 1u);
+  p.PosScroll->setValue(40);
+  ASSERT_EQ(d.dialogs.messages.size(), 2u);
+  EXPECT_EQ(d.dialogs.messages[1].text, QStringLiteral("The forming-limit line has no length: no profile taken"));
+  p.RedrawDetermination();
+  p.resize(880, 700);
+  EXPECT_EQ(d.dialogs.messages.size(), 2u);
 }
 
 TEST(GraphPanel, ClicksOnTheGraphTakeSamplesOutAndPutThemBack) {
@@ -244,7 +309,7 @@ TEST(GraphPanel, DiagramIsTypedStoredAndDrawn) {
   p.resize(900, 720);
   p.show();
   p.ToggleGraphView();
-  EXPECT_TRUE(p.Frame3->isVisible());
+  EXPECT_TRUE(ShownFrames(p).empty());
   EXPECT_FALSE(p.FrameCLF->isVisible());
   EXPECT_FALSE(p.limiteInf->isVisible());
   QTest::mouseDClick(p.Graphe, Qt::LeftButton, {}, QPoint(5, 5));
@@ -278,11 +343,11 @@ TEST(GraphPanel, ToggleOpensAndClosesThePanelForOtherQuantities) {
   EXPECT_FALSE(p.GraphViewShown());
   p.Image1->click();
   EXPECT_TRUE(p.GraphViewShown());
-  EXPECT_TRUE(p.Frame3->isVisible());
+  EXPECT_TRUE(ShownFrames(p).empty()) << "no empty frames";
   EXPECT_FALSE(p.Graphe->isVisible());
   p.Image1->click();
   EXPECT_FALSE(p.GraphViewShown());
-  EXPECT_FALSE(p.Frame3->isVisible());
+  EXPECT_TRUE(ShownFrames(p).empty());
   ASSERT_EQ(toggled.count(), 2);
   EXPECT_TRUE(toggled[0][0].toBool());
   EXPECT_FALSE(toggled[1][0].toBool());

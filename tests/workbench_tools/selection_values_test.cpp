@@ -9,8 +9,10 @@
 
 #include "core/workbench_state.h"
 #include "synthetic_result.h"
+#include "tools/gauge_reading.h"
 #include "tools/rectangle_grid.h"
 #include "tools/selection_values.h"
+#include "tools/stress_intensity.h"
 
 namespace {
 
@@ -90,13 +92,53 @@ TEST_F(SelectionTables, PointTablesOfEveryQuantityGroupAreByteExact) {
   EXPECT_EQ(PointMarkText(s, 0.45), " (45.000E-02) ");
 }
 
+// The label beside a marked point reads as the map does: a displacement in
+// the calibrated units of the colour scale and of the table's row.
+TEST_F(SelectionTables, PointLabelsShowTheValueInTheColourScalesUnits) {
+  WorkbenchState& s = State();
+  s.UnitPX = s.UnitPY = 0.02;
+  const struct {
+    int32_t code;
+    double v;  // as DonneIso gives it
+    const char* label;
+  } cases[] = {
+      {CodeU, -1.002, " (-20.04E-03) "},
+      {CodeV, 0.5, " (10.000E-03) "},
+      {CodeNorm, 2.0, " (40.000E-03) "},
+      {CodeE1, 1.5, " (15.000E-01) "},  // a strain has no calibration
+  };
+  for (const auto& c : cases) {
+    s.DisplayCode = c.code;
+    EXPECT_EQ(PointMarkText(s, c.v), c.label) << c.code;
+  }
+}
+
 TEST_F(SelectionTables, HeadsAndTitlesLineUpWithTheirValues) {
   WorkbenchState& s = State();
   for (int32_t code : {CodeU, CodeE1, CodeE11, CodeRotation}) {
     for (const std::string& head : QuantityGroupOf(s, code).heads) EXPECT_EQ(head.size(), 10u) << head;
   }
-  // One "_" per character of the title, whatever its bytes.
-  EXPECT_EQ(TitleUnderline("\xC3\xA9prouvette.res"), std::string(14, '_'));
+}
+
+// The first column of the heads has one "_" per character of the chosen
+// file's title, in the point, gauge and stress-intensity tables alike:
+// "essai-été.seq" is 13 characters in 15 bytes.
+TEST_F(SelectionTables, EveryTableUnderlinesTheTitleByCharacters) {
+  WorkbenchState& s = State();
+  s.CurrentFileTitle = "essai-\xC3\xA9t\xC3\xA9.seq";
+  s.DisplayCode = CodeU;
+  const struct {
+    const char* table;
+    std::string heads;
+  } cases[] = {
+      {"point", PointHeads(s, "")},
+      {"gauge", vq::tools::GaugeTableHeads(s, vq::tools::kRosetteGauge, "")},
+      {"stress intensity", vq::tools::StressIntensityHeads(s, "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    EXPECT_EQ(c.heads.substr(0, c.heads.find('\t')), std::string(13, '_'));
+  }
 }
 
 TEST_F(SelectionTables, ProfileSamplesEveryThirdOfTheGridStepUpToTheEnd) {
@@ -127,7 +169,10 @@ TEST_F(SelectionTables, ProfileSamplesEveryThirdOfTheGridStepUpToTheEnd) {
             "9\t0.00000000\t10.000E+00\t10.000E+00\t45.000E-02\t-40.00E-02\t70.711E-02\r\n");
 }
 
-TEST_F(SelectionTables, ProfileSampleCountComesFromTheLengthOnce) {
+// t = 0, s, 2s, ... while t <= L, each t the previous plus s = GridStep / 3:
+// a line a whole number of steps long has its end sample, even where the
+// quotient L / s falls just short of that whole number.
+TEST_F(SelectionTables, ProfileSamplesRunWhileTheSumOfStepsStaysOnTheLine) {
   struct Case {
     double x1, y1;
     int32_t gridStep;
@@ -138,6 +183,9 @@ TEST_F(SelectionTables, ProfileSampleCountComesFromTheLengthOnce) {
       {3, 4, 12, 2, 4},        // a 5-pixel diagonal
       {1, 0, 1, 4, 1},         // steps of a third of a pixel land on the end
       {29.9, 0, 12, 8, 28},    // just short of the next step
+      {35, 0, 7, 16, 35},      // 35 / (7 / 3) is 14.999...: the end still counts
+      {70, 0, 14, 16, 70},
+      {125, 0, 25, 16, 125},
   };
   for (const Case& c : cases) {
     const std::vector<ProfileSample> samples = ProfileSamples(0, 0, c.x1, c.y1, c.gridStep);

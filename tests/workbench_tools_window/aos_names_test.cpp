@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "commands_fixture.h"
+#include "jauge_host.h"
 #include "profile.h"
 
 namespace tools_test {
@@ -184,6 +185,29 @@ TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
   QTest::keyClick(w.Combo1->lineEdit(), Qt::Key_Delete);
   EXPECT_EQ(BoxItems(), QStringList({"other"}));
   EXPECT_EQ(w.Combo1->currentText(), "other");
+}
+
+// The gauge case shows its tool on the toolbar, as the other cases do: the
+// first load of a result that brings a rosette, and a stored selection of
+// that rosette picked in the name box, leave "rosette" pressed.
+TEST_F(AosNamesTest, AGaugeReadBackPressesItsToolButton) {
+  NewAnalyse& w = OpenWithTools(Result(
+      "gauge.res", 0.01, -0.02, 0,
+      {"[GAGES]", "  Number=1", "  name1=R1", "  type1=1", "  xdep1=60", "  ydep1=50", "  xarr1=100", "  yarr1=90"}));
+  ASSERT_NE(w.JaugeCtrl1, nullptr);
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  EXPECT_EQ(State().PickMode, PickRosette);
+  EXPECT_TRUE(w.Toolbar1->button("rosette").pressed());
+
+  TypeAndEnter(QStringLiteral("rosette"));
+  ClickTool("point");  // the gauge goes, "point" is pressed
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 0);
+  ASSERT_FALSE(w.Toolbar1->button("rosette").pressed());
+  PickItem(0);
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  EXPECT_EQ(State().PickMode, PickRosette);
+  EXPECT_TRUE(w.Toolbar1->button("rosette").pressed());
+  EXPECT_FALSE(w.Toolbar1->button("point").pressed());
 }
 
 }  // namespace

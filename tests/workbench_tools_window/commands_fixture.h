@@ -25,14 +25,6 @@ class CommandsTest : public ToolsTest {
     UnregisterWorkWindow(WorkWindow::Analysis);
   }
 
-  // A click on the toolbar button keyed `key`, as the user makes it.
-  void ClickTool(const QString& key) {
-    vq::KeyedToolBar* bar = window_->Toolbar1;
-    QWidget* button = bar->widgetForAction(bar->button(key).action());
-    ASSERT_NE(button, nullptr) << key.toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-
   static Info* Collector() { return qobject_cast<Info*>(WorkWindowInstance(WorkWindow::DataCollector)); }
   static std::string CollectorText() { return Collector() ? Collector()->Text() : std::string(); }
 

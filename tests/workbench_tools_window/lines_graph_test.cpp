@@ -166,7 +166,6 @@ TEST_F(LinesGraphTest, ForminglimitLineOnANeckShowsItsDetermination) {
   vq::tools::GraphPanel& g = *tools_->Graph;
   EXPECT_TRUE(g.Graphe->isVisible());
   EXPECT_TRUE(g.FrameCLF->isVisible());
-  EXPECT_FALSE(g.Frame3->isVisible());
 
   // The section at the middle of the band is the drawn line itself.
   ASSERT_EQ(s.FlcSampleCount, 79);
@@ -422,12 +421,14 @@ TEST_F(LinesGraphTest, ToggleIconOpensAndClosesThePanel) {
   const QImage closedIcon = w.Image1->pixmap().toImage();
   QTest::mouseClick(w.Image1, Qt::LeftButton);
   ExpectPanelOpen(true);
-  EXPECT_TRUE(g.Frame3->isVisible());
+  // No empty frames in the panel: the calibration and the extra values stay
+  // in the window's options column, with their values.
+  for (QGroupBox* box : g.findChildren<QGroupBox*>()) EXPECT_FALSE(box->isVisible()) << box->title().toStdString();
+  EXPECT_TRUE(w.ExtraFrame->isVisible());
   EXPECT_FALSE(g.Graphe->isVisible());
   EXPECT_NE(w.Image1->pixmap().toImage(), closedIcon) << "the icon shows the open panel";
   QTest::mouseClick(w.Image1, Qt::LeftButton);
   ExpectPanelOpen(false);
-  EXPECT_FALSE(g.Frame3->isVisible());
   EXPECT_EQ(w.Image1->pixmap().toImage(), closedIcon);
 }
 

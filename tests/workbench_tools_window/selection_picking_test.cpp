@@ -196,5 +196,58 @@ TEST_F(SelectionPicking, RectangleGridGoesToTheClipboardFromEitherCorner) {
   EXPECT_EQ(s.AosY[3], 110);
 }
 
+// The grid's sample positions of a clipboard text: the y positions (line 2)
+// and the x position at the head of every further line.
+std::vector<std::string> GridPositions(const std::string& text) {
+  std::vector<std::string> positions;
+  std::size_t line = 0;
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2, ++line) {
+    const std::vector<std::string> cells = Fields(text.substr(at, end + 2 - at));
+    if (line == 1) positions.insert(positions.end(), cells.begin(), cells.end());
+    if (line >= 2 && !cells.empty()) positions.push_back(cells[0]);
+  }
+  return positions;
+}
+
+// The working selection keeps the rectangle's real corners from file to
+// file: the grid of every file of a sequence samples the points of the
+// first. The view shows 2.5 screen pixels per picture pixel, so the release
+// lands between whole picture pixels: 59.6 pixels across give steps of 1
+// (60 columns), where the whole pixels of the file, 60 across, would give
+// steps of 2 (31 columns).
+TEST_F(SelectionPicking, ARectangleGridSamplesTheSamePointsOnEveryFileOfASequence) {
+  Result("a.res", 0.01, kD);
+  Result("b.res", 0.02, kD);
+  Result("c.res", 0.03, kD);
+  NewAnalyse& w = OpenPicking(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
+  WorkbenchState& s = State();
+  ASSERT_EQ(s.SeqCount, 3);
+  s.ViewZoom *= 2.5;
+  w.PicAna->setScaleLeft(-10);
+  w.PicAna->setScaleTop(-10);
+  w.PicAnaRefresh();
+  ClickTool("rectangle");
+  ASSERT_EQ(s.PickMode, PickRectangle);
+  QApplication::clipboard()->clear();
+  Drag(20, 20, 79.6, 70.4);
+  ASSERT_EQ(s.NboxAOS, 5);
+  const double x1 = s.AosX[3], y1 = s.AosY[3];
+  ASSERT_NE(x1, std::round(x1)) << "the release lies between whole pixels";
+  const RectangleGrid grid = RectangleGridOf(20, 20, x1, y1);
+  ASSERT_NE(grid.countX, RectangleGridOf(20, 20, std::round(x1), std::round(y1)).countX)
+      << "whole pixels would give another grid";
+  const std::vector<std::string> first = GridPositions(ClipboardText());
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(1 + grid.countY + grid.countX));
+  for (const char* key : {"NextFile", "NextFile", "Initial"}) {
+    SCOPED_TRACE(key);
+    QApplication::clipboard()->clear();
+    ClickTool(key);
+    EXPECT_EQ(GridPositions(ClipboardText()), first);
+  }
+  EXPECT_EQ(s.StepIndex, 1);
+  EXPECT_EQ(s.AosX[3], x1);
+  EXPECT_EQ(s.AosY[3], y1);
+}
+
 }  // namespace
 }  // namespace tools_test

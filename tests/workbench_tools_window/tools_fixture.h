@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "analysis_fixture.h"
+#include "keyed_toolbar.h"
 #include "picture_box.h"
 #include "tools/analysis_tools.h"
 
@@ -29,6 +30,14 @@ class ToolsTest : public analysis_test::AnalysisTest {
     window_->OnFormLoad();
     EXPECT_TRUE(WaitFor([&] { return window_->LoadCount >= 1 && window_->RefreshCount >= 1; }));
     return *window_;
+  }
+
+  // A click on the toolbar button keyed `key`, as the user makes it.
+  void ClickTool(const QString& key) {
+    vq::KeyedToolBar* bar = window_->Toolbar1;
+    QWidget* button = bar->widgetForAction(bar->button(key).action());
+    ASSERT_NE(button, nullptr) << key.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
   }
 
   // The pixel of the field picture's client area under picture point (x, y).

@@ -118,6 +118,9 @@ struct FlcProfileSamples {
   std::array<double, 101> Major{};  // major strain, percent
   std::array<double, 101> Minor{};  // minor strain, percent
   std::array<int32_t, 101> Used{};  // 1: the sample takes part in the fits
+  // The field had a value at the sample (typed samples always have one): a
+  // sample without one never takes part, whatever the limit lines say.
+  std::array<bool, 101> Valued{};
 };
 
 // Indices of PatCoef: the bilinear field u = au X + bu Y + cu XY + du, v alike.

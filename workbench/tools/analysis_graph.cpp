@@ -81,17 +81,21 @@ void AnalysisTools::BuildGraphPanel() {
 
   AnalysisView& v = form_.View;
   v.graph = Graph->Graphe;
-  v.readSelection = [](const std::string& name) { ReadSelectionPoints(name); };
+  v.readSelection = [this](const std::string& name) { ReadSelectionPoints(name); };
   v.initGraph = [this](double& xmin, double& xmax, double& ymin, double& ymax, const std::string& title,
                        const std::string& xName, const std::string& yName, bool clear) {
     Graph->GrapheInit(xmin, xmax, ymin, ymax, QString::fromStdString(title), QString::fromStdString(xName),
                       QString::fromStdString(yName), clear);
   };
-  v.computeFlcProfile = [this](double t, bool pickLine) {
+  // The field drawn again under the determination (a step of a sequence)
+  // takes the profile again where the scroll bar stands, and draws its
+  // graph with it: the graph always shows the section the bar shows. A
+  // redraw only draws: it tells the user nothing.
+  v.computeFlcProfile = [this](double, bool) {
     Graph->setKeepMinMax(State().KeepMinMax != 0);
-    Graph->CalculCLFEpsiNEW(t, State().KeepMinMax != 0, pickLine);
+    Graph->RedrawDetermination();
   };
-  v.drawFlcProfile = [this] { Graph->AfficheCLFEpsiNEW(); };
+  v.drawFlcProfile = nullptr;
   v.hideGraphMarker = [this] { Shape2->hide(); };
 }
 
@@ -131,6 +135,7 @@ void AnalysisTools::ReadSelectionPoints(const std::string& name) {
     s.AosY[i + 1] = read.selection.points[i].y;
   }
   s.NboxAOS = static_cast<int32_t>(n);
+  if (name == kTemporaryAos) RestoreWorkingPoints();
   if (!read.ok) ShowStatus(QString::fromStdString(name + " can't be loaded"));
 }
 

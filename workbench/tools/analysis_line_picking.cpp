@@ -2,8 +2,6 @@
 // left release on the analysis picture does with each.
 #include <QComboBox>
 #include <QPointer>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <cmath>
 
 #include "core/data_collector.h"
@@ -30,7 +28,6 @@ namespace {
 constexpr const char* kNoFlcLineText =
     "Draw the forming-limit line with a drag: a line without length defines no band";
 constexpr double kMarkerPixels = 10.0;  // the diagram marker's diameter on screen
-constexpr int kMiddleOfBand = 50;       // the section position's scroll value
 
 }  // namespace
 
@@ -62,14 +59,10 @@ void AnalysisTools::ReleaseFlcLine(double x, double y) {
   }
   s.NboxAOS = 5;
   s.FlcDefined = -1;
-  {
-    // The section in the middle of the band; the profile follows below.
-    const QSignalBlocker quiet(Graph->PosScroll);
-    Graph->PosScroll->setValue(kMiddleOfBand);
-  }
   s.DisplayCode = CodeFlcDetermination;
   // The quantity list's handler runs for the determination even when it
-  // was chosen already: the panel opens and the profile is taken.
+  // was chosen already: the panel opens and the profile is taken across
+  // the middle of the band.
   QPointer<AnalysisTools> self(this);
   form_.Combo2->setCurrentIndex(QuantityEntryOf(CodeFlcDetermination));
   form_.OnCombo2Click();
@@ -114,21 +107,7 @@ void AnalysisTools::ReleaseCrackLine(double x, double y) {
   s.NboxAOS = 3;
   form_.PicAnaRefresh();
   if (!self) return;
-  if (form_.Tools.SaveAos) form_.Tools.SaveAos(kTemporaryAos);
-  DrawnCrack = CurrentSelection(s, {});
-  DrawnCrackAsSaved = ReadAosFile(AosFilePath(kTemporaryAos)).selection;
-}
-
-void AnalysisTools::RestoreDrawnCrack() {
-  WorkbenchState& s = State();
-  const std::vector<SelectionPoint>& saved = DrawnCrackAsSaved.points;
-  if (s.NboxAOS != 3 || saved.size() != 3 || DrawnCrack.points.size() != 3) return;
-  for (std::size_t k = 1; k <= 3; ++k)
-    if (s.AosX[k] != saved[k - 1].x || s.AosY[k] != saved[k - 1].y) return;
-  for (std::size_t k = 1; k <= 3; ++k) {
-    s.AosX[k] = DrawnCrack.points[k - 1].x;
-    s.AosY[k] = DrawnCrack.points[k - 1].y;
-  }
+  SaveWorkingSelection();
 }
 
 // The marker sits on (e2, e1) of the diagram, minor strain across and major

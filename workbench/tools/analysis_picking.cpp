@@ -8,7 +8,6 @@
 // its press was taken: a drag started outside the picture does nothing.
 #include <QMenu>
 #include <QPointer>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include "results/new_analyse.h"
 #include "text_routines.h"
 #include "tools/analysis_tools.h"
+#include "tools/typed_number.h"
 
 namespace vq::wb {
 
@@ -55,18 +55,6 @@ QString LineMeasure(const WorkbenchState& s, const Overlay& line) {
 }
 
 bool IsGaugeTool(int32_t mode) { return mode == PickSlider || mode == PickJauge || mode == PickRosette; }
-
-// A number typed by the user: the whole text (blanks around it aside) must
-// be one finite number with a point as decimal sign.
-std::optional<double> TypedNumber(const std::string& text) {
-  const std::string t = vq::Trim(text);
-  if (t.empty()) return std::nullopt;
-  double v = 0;
-  const char* end = t.data() + t.size();
-  const auto [ptr, ec] = std::from_chars(t.data(), end, v);
-  if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 // Shows `menu` at the pointer, that is at picture point (x, y), without
 // waiting for a choice: its items run their own handlers.
@@ -127,7 +115,12 @@ void AnalysisTools::OnPicAnaMouseDown(int button, int shift, double& x, double& 
 // tool's rubber band appears there; a new pick drops the selection points.
 void AnalysisTools::PressTool(double x, double y) {
   WorkbenchState& s = State();
-  if (s.PickMode == PickNone) return;
+  if (s.PickMode == PickNone) {
+    // Nothing to draw with: the status line says what to choose (the
+    // diagram's marker needs no tool; its release places it).
+    if (s.DisplayCode != CodeFlcDiagram) ShowStatus(LineChoiceMissing ? kChooseLineHint : kChooseToolHint);
+    return;
+  }
   s.NboxAOS = 0;
   s.DragX0 = x;
   s.DragY0 = y;
@@ -249,8 +242,8 @@ void AnalysisTools::OnKeyMnuClick() {
   const std::optional<QString> answer = vq::Dialogs().inputBox(&form_, kKeyboardPrompt, kKeyboardTitle, {});
   if (!self || !answer || answer->isEmpty()) return;
   const std::vector<std::string> parts = vq::SplitText(answer->toStdString(), ",");
-  const std::optional<double> ux = parts.size() == 2 ? TypedNumber(parts[0]) : std::nullopt;
-  const std::optional<double> uy = parts.size() == 2 ? TypedNumber(parts[1]) : std::nullopt;
+  const std::optional<double> ux = parts.size() == 2 ? vq::tools::TypedNumber(parts[0]) : std::nullopt;
+  const std::optional<double> uy = parts.size() == 2 ? vq::tools::TypedNumber(parts[1]) : std::nullopt;
   if (!ux || !uy) {
     vq::Dialogs().message(&form_, kNotAPoint, kKeyboardTitle, vq::MsgButtons::Ok, vq::MsgIcon::Warning);
     return;

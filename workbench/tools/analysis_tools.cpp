@@ -108,11 +108,12 @@ void AnalysisTools::FillHooks() {
     QPointer<AnalysisTools> self(this);
     const std::string message = LecAOS(name, GaugeAccess());
     if (!self) return;
-    RestoreDrawnCrack();
+    if (name == kTemporaryAos) RestoreWorkingPoints();
     if (!message.empty()) ShowStatus(QString::fromStdString(message));
   };
   h.ListAosValues = [this](bool head) { AfficheEtTraiteAOS(head, ReadingHooks()); };
   h.SaveAos = [this](const std::string& name) {
+    if (name == kTemporaryAos) return SaveWorkingSelection();
     std::string message;
     if (!SauveAOS(name, CurrentSelection(State(), GaugeAccess()), &message))
       ShowStatus(QString::fromStdString(message));
@@ -142,6 +143,38 @@ std::string AnalysisTools::PickingExtra(int kind) const {
 }
 
 int AnalysisTools::PictureHandle() const { return form_.PicAna->hDC(); }
+
+void AnalysisTools::SaveWorkingSelection() {
+  std::string message;
+  if (!SauveAOS(kTemporaryAos, CurrentSelection(State(), GaugeAccess()), &message)) {
+    ShowStatus(QString::fromStdString(message));
+    // The file keeps what it held: no point read from it is the new one's.
+    WorkingPoints.clear();
+    WorkingPointsAsSaved.clear();
+    return;
+  }
+  KeepWorkingPoints();
+}
+
+void AnalysisTools::KeepWorkingPoints() {
+  WorkingPoints = CurrentSelection(State(), {}).points;
+  // The points as the file's own reader gives them back: the writer's
+  // rounding, whatever it is, is the one compared with.
+  WorkingPointsAsSaved = ReadAosFile(AosFilePath(kTemporaryAos)).selection.points;
+  if (WorkingPointsAsSaved.size() != WorkingPoints.size()) WorkingPoints.clear(), WorkingPointsAsSaved.clear();
+}
+
+void AnalysisTools::RestoreWorkingPoints() {
+  WorkbenchState& s = State();
+  const std::size_t n = WorkingPointsAsSaved.size();
+  if (n == 0 || static_cast<std::size_t>(s.NboxAOS) != n || WorkingPoints.size() != n) return;
+  for (std::size_t k = 1; k <= n; ++k)
+    if (s.AosX[k] != WorkingPointsAsSaved[k - 1].x || s.AosY[k] != WorkingPointsAsSaved[k - 1].y) return;
+  for (std::size_t k = 1; k <= n; ++k) {
+    s.AosX[k] = WorkingPoints[k - 1].x;
+    s.AosY[k] = WorkingPoints[k - 1].y;
+  }
+}
 
 SelectionReadingHooks AnalysisTools::ReadingHooks() {
   // The stress-intensity computation yields to the event loop; the window

@@ -45,6 +45,12 @@ namespace vq::wb {
 
 class NewAnalyse;
 
+// What the status line says to a drag on the picture without a tool: after
+// the menu of "CLF" closed without a choice, and otherwise.
+inline const QString kChooseLineHint =
+    QStringLiteral("Choose \"Forming limit line\" or \"Crack line\" in the menu of \"CLF\" to draw a line");
+inline const QString kChooseToolHint = QStringLiteral("Choose a tool on the toolbar to pick on the picture");
+
 // Which of the two analysis lines the "CLF" tool draws.
 enum class AnalysisLineKinds { FlcLine, CrackLine };
 
@@ -70,6 +76,21 @@ class AnalysisTools : public QObject {
   GaugeControlAccess GaugeAccess();
   // The device handle the gauge control draws on (the field picture's).
   int PictureHandle() const;
+
+  // The working selection "temp" keeps its points in whole pixels; the
+  // tools keep their real coordinates beside it, so that every file of a
+  // sequence is read at the same points (a rectangle grid keeps its steps,
+  // a crack its tip, a forming-limit band its edges).
+  // Saves the current selection as "temp" and keeps its points.
+  void SaveWorkingSelection();
+  // Keeps the current points as the working selection's, with the points
+  // the file "temp" now holds of them.
+  void KeepWorkingPoints();
+  // After "temp" was read: when the points read are those the file holds of
+  // the points kept, the kept real coordinates come back.
+  void RestoreWorkingPoints();
+  std::vector<SelectionPoint> WorkingPoints;         // picture pixels, as picked
+  std::vector<SelectionPoint> WorkingPointsAsSaved;  // the same, as "temp" holds them
 
   // ---- picking on the field picture (analysis_picking.cpp)
   // The press and move handlers round x and y and pass them back.
@@ -120,12 +141,6 @@ class AnalysisTools : public QObject {
   void ReleaseFlcLine(double x, double y);
   void ReleaseCrackLine(double x, double y);
   void PlaceDiagramMarker(double x, double y);
-  // The crack last drawn keeps its real coordinates from file to file: when
-  // the selection points just read are those the working selection's file
-  // holds of it (whole pixels), they become the drawn crack's again.
-  void RestoreDrawnCrack();
-  Selection DrawnCrack;         // start, tip, (radius, 0), picture pixels
-  Selection DrawnCrackAsSaved;  // the same points as "temp" keeps them
 
   // ---- toolbar (toolbar_commands.cpp)
   void OnToolbar1Click(const QString& key);
@@ -140,6 +155,9 @@ class AnalysisTools : public QObject {
   void ShowParametersReadOnly();
   // What "CLF" offers at its button: "Forming limit line", "Crack line".
   QMenu* LineMNU = nullptr;
+  // The menu of "CLF" was opened and closed without a choice, and no tool
+  // was chosen since: a drag on the picture is told to choose a line.
+  bool LineChoiceMissing = false;
 
   // ---- sequence player (sequence_player.cpp)
   void StepInitial();
@@ -189,8 +207,9 @@ class AnalysisTools : public QObject {
   // The window's layout for the panel open or closed, GraphViewShown set.
   void PlaceGraphPanel(bool shown);
   void ShowToggleIcon();
-  // The points of the selection file `name` into NboxAOS, AosX, AosY.
-  static void ReadSelectionPoints(const std::string& name);
+  // The points of the selection file `name` into NboxAOS, AosX, AosY (the
+  // working selection's with their real coordinates).
+  void ReadSelectionPoints(const std::string& name);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "core/main_form.h"
 #include "core/workbench_state.h"
@@ -98,7 +99,10 @@ void AnalysisTools::StoreNamedAosFromBox() {
 void AnalysisTools::OnCombo1Click(int index) {
   QComboBox* box = form_.Combo1;
   if (!box || !box->isEnabled() || index < 0 || index >= box->count()) return;
+  QPointer<AnalysisTools> self(this);
   PickStoredSelection(box->itemText(index).toStdString(), ReadingHooks(), GaugeAccess());
+  // The stored selection, whole pixels, is the working one now.
+  if (self) KeepWorkingPoints();
 }
 
 void AnalysisTools::OnCombo1Delete() {

@@ -4,19 +4,72 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTextCursor>
+#include <QToolBar>
+#include <algorithm>
+#include <optional>
 
 #include "core/main_form.h"
+#include "core/work_windows.h"
 #include "core/workbench_state.h"
+#include "keyed_toolbar.h"
+#include "results/new_analyse.h"
+#include "tools/status_line.h"
 
 namespace vq::wb {
 
 namespace {
 
-// Where the first showing puts the window's outer frame, on the screen.
+// The size of the window's outer frame, and its place when there is no
+// main window to keep clear of.
 constexpr QRect kOuterFrame(10, 10, 850, 300);
+const QString kPickingHint = QStringLiteral("Close Info windows to stop the picking");
+
+// Where the user last left a collector in this session (its outer frame),
+// once the user has moved or sized one.
+std::optional<QRect>& UserPlace() {
+  static std::optional<QRect> place;
+  return place;
+}
+
+// The screen rectangle of a widget, empty when it is hidden.
+QRect OnScreen(const QWidget* w) {
+  if (!w || !w->isVisible()) return {};
+  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Whether most of `frame` lies on a screen: a place left on a screen that
+// is gone is not taken again.
+bool OnAScreen(const QRect& frame) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->availableGeometry().intersected(frame);
+    if (common.width() * 2 >= frame.width() && common.height() * 2 >= frame.height()) return true;
+  }
+  return false;
+}
 
 }  // namespace
+
+QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest) {
+  const int w = size.width(), h = size.height();
+  const int screenTop = screen.y(), screenBottom = screen.y() + screen.height();
+  const int screenLeft = screen.x(), screenRight = screen.x() + screen.width();
+  const int mainTop = mainFrame.y(), mainBottom = mainFrame.y() + mainFrame.height();
+  const int mainLeft = mainFrame.x(), mainRight = mainFrame.x() + mainFrame.width();
+  // A window wider than the screen starts at the screen's left edge.
+  const auto fitX = [&](int left) { return std::max(screenLeft, std::min(left, screenRight - w)); };
+  const auto fitY = [&](int top) { return std::max(screenTop, std::min(top, screenBottom - h)); };
+  if (screenBottom - mainBottom >= h) return {fitX(mainLeft), mainBottom, w, h};
+  if (mainTop - screenTop >= h) return {fitX(mainLeft), mainTop - h, w, h};
+  if (screenRight - mainRight >= w) return {mainRight, fitY(mainTop), w, h};
+  if (mainLeft - screenLeft >= w) return {mainLeft - w, fitY(mainTop), w, h};
+  // Over the main window: as low as `lowest` allows and the screen shows,
+  // never over the band of buttons and toolbars.
+  const int top = std::max(clearBottom, std::min(lowest, screenBottom) - h);
+  return {fitX(mainLeft), top, w, h};
+}
 
 Info::Info() {
   setObjectName(QStringLiteral("Info"));
@@ -56,6 +109,19 @@ Info::Info() {
 
 Info::~Info() { EndCollectorPicking(); }
 
+void Info::ForgetUserPlace() { UserPlace().reset(); }
+
+// Every closing (the user's, or another window unloading the collector)
+// passes here; a collector deleted with the main window at the program's
+// end does not, and touches nothing of it.
+void Info::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // The place the user gave the window is the place of the next one.
+  if (loaded_ && frameGeometry() != placed_) UserPlace() = frameGeometry();
+  // The hint of the opening no longer holds.
+  ReplaceStatusIfShown(kPickingHint);
+}
+
 void Info::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!loaded_) OnFormLoad();
@@ -63,12 +129,44 @@ void Info::showEvent(QShowEvent* event) {
 
 void Info::OnFormLoad() {
   loaded_ = true;
-  // The outer frame, decorations included, covers kOuterFrame.
+  // The outer frame, decorations included, covers the place found for it.
   const QSize decoration = frameGeometry().size() - size();
-  move(kOuterFrame.topLeft());
-  resize(kOuterFrame.size() - decoration);
+  const QRect place = FirstPlace(kOuterFrame.size());
+  move(place.topLeft());
+  resize(place.size() - decoration);
+  placed_ = frameGeometry();
   OnFormResize();
-  ShowStatus(QStringLiteral("Close Info windows to stop the picking"));
+  ShowStatus(kPickingHint);
+}
+
+QRect Info::FirstPlace(QSize frame) const {
+  if (UserPlace() && OnAScreen(*UserPlace())) return *UserPlace();
+  const MDIForm1* main = MDIForm1::Instance();
+  if (!main || !main->isVisible()) return kOuterFrame;
+  const QRect mainFrame = main->frameGeometry();
+  const QScreen* screen = main->screen();
+  const QRect area = screen ? screen->availableGeometry() : mainFrame;
+  // Kept clear: everything from the main window's top down to its button
+  // bar's lower edge, and to the analysis toolbar's when the window is open.
+  int clearBottom = mainFrame.y();
+  for (const QToolBar* bar : main->findChildren<QToolBar*>()) {
+    const QRect r = OnScreen(bar);
+    if (!r.isEmpty()) clearBottom = std::max(clearBottom, r.y() + r.height());
+  }
+  const auto* analysis = dynamic_cast<const NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+  if (analysis) {
+    const QRect r = OnScreen(analysis->Toolbar1);
+    if (!r.isEmpty()) clearBottom = std::max(clearBottom, r.y() + r.height());
+  }
+  // Its bottom above the colour scale when the room above it is enough, else
+  // above the status line.
+  const QRect status = OnScreen(main->statusBar());
+  int lowest = status.isEmpty() ? mainFrame.y() + mainFrame.height() : status.y();
+  if (analysis) {
+    const QRect scale = OnScreen(analysis->CadreIso);
+    if (!scale.isEmpty() && scale.y() - clearBottom >= frame.height()) lowest = scale.y();
+  }
+  return CollectorPlacement(frame, area, mainFrame, clearBottom, lowest);
 }
 
 void Info::resizeEvent(QResizeEvent* event) {

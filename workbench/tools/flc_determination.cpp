@@ -150,7 +150,7 @@ double ClampToGraph(const LimitLines& lines, double x) {
 void UseSamplesBetween(wb::WorkbenchState& s, const LimitLines& lines) {
   const int32_t n = SampleCount(s);
   for (int32_t i = 1; i <= n; ++i)
-    s.FlcUsed[i] = lines.lower <= s.FlcAbscissa[i] && s.FlcAbscissa[i] <= lines.upper ? 1 : 0;
+    s.FlcUsed[i] = s.FlcProfile.Valued[i] && lines.lower <= s.FlcAbscissa[i] && s.FlcAbscissa[i] <= lines.upper ? 1 : 0;
 }
 
 int32_t PickFlcSample(wb::WorkbenchState& s, FlcQuantity q, double x, double y) {

@@ -89,8 +89,8 @@ struct LimitLines {
 void MoveLimitLine(LimitLines& lines, int32_t drag, double x, int32_t side);
 // x clamped into the graph's width.
 double ClampToGraph(const LimitLines& lines, double x);
-// Samples whose abscissa lies between the lines (inclusive) become used,
-// every other sample unused.
+// Samples with a value whose abscissa lies between the lines (inclusive)
+// become used, every other sample unused.
 void UseSamplesBetween(wb::WorkbenchState& s, const LimitLines& lines);
 
 // The click on the graph at (x, y): the nearest marked sample (1, 4, 7, ...)

@@ -8,6 +8,7 @@
 #include "number_format.h"
 #include "profile.h"
 #include "text_routines.h"
+#include "tools/typed_number.h"
 
 namespace vq::tools {
 
@@ -23,10 +24,6 @@ std::string Stripped(const std::string& text) {
   const std::size_t first = text.find_first_not_of(space);
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-bool HoldsDigit(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -52,11 +49,15 @@ bool ParseFlcCouples(const std::string& text, std::size_t capacity, std::vector<
     double v[2];
     for (int j = 0; j < 2; ++j) {
       const std::string item = Stripped(items[2 * k + j]);
-      v[j] = HoldsDigit(item) ? ParseNumber(std::string_view(item)) : std::numeric_limits<double>::quiet_NaN();
-      if (!std::isfinite(v[j])) {
-        if (message) *message = "\"" + item + "\" is not a number (couple " + std::to_string(k + 1) + ")";
+      // The values are separated by ";": a comma can only be a decimal sign.
+      const std::optional<double> number = TypedNumber(item, true);
+      if (!number) {
+        if (message)
+          *message = "The " + std::string(j == 0 ? "first" : "second") + " value of couple " +
+                     std::to_string(k + 1) + ", \"" + item + "\", is not a number";
         return false;
       }
+      v[j] = *number;
     }
     read.emplace_back(v[0], v[1]);
   }
@@ -139,6 +140,7 @@ bool EnterFlcProfilePoints(wb::WorkbenchState& s, FlcQuantity q, const std::stri
   for (int32_t k = 1; k <= n; ++k) {
     s.FlcAbscissa[k] = couples[k - 1].first;
     E[k] = couples[k - 1].second;
+    s.FlcProfile.Valued[k] = true;
     if (k > before) s.FlcUsed[k] = 1;  // a new sample has a value and counts
   }
   s.FlcSampleCount = n;

@@ -17,8 +17,10 @@ namespace vq::tools {
 
 // The couples of a text written "x;y;x;y;...": each value followed by ";",
 // anything after the last ";" ignored, blanks and line breaks around a value
-// ignored. False (`message` said) when the number of ";" is odd, a value
-// holds no number, or there are more than `capacity` couples.
+// ignored, each value read whole (TypedNumber, point or comma as decimal
+// sign). False (`message` said, naming the couple and the value) when the
+// number of ";" is odd, a value is not a number, or there are more than
+// `capacity` couples.
 bool ParseFlcCouples(const std::string& text, std::size_t capacity, std::vector<std::pair<double, double>>& couples,
                      std::string* message);
 

@@ -65,7 +65,9 @@ bool SampleFlcProfile(const FlcQuad& zone1, const FlcQuad& zone2, bool fromBand,
   const Point end = OnEdge(second, 2, 3, t);    // outer edge of zone 2
   const double whole = Distance(start, end);
   if (!(whole > 0.0) || !std::isfinite(whole)) {
-    if (message) *message = "The section across the forming-limit zones has no length: no profile taken";
+    if (message)
+      *message = fromBand ? "The forming-limit line has no length: no profile taken"
+                          : "The section across the forming-limit zones has no length: no profile taken";
     return false;
   }
   // Gap and zone widths along the section. The drawn band is one zone cut
@@ -80,6 +82,9 @@ bool SampleFlcProfile(const FlcQuad& zone1, const FlcQuad& zone2, bool fromBand,
     w2 = Distance(OnEdge(zone2, 1, 4, t), end);
   }
   FlcProfileGeometry& g = geometry;
+  // A kept geometry is that of the profile before: the first profile of all
+  // is taken whole.
+  if (keep && !(count > 0 && g.SectionLength > 0.0)) keep = false;
   g.StartX = start.x;
   g.StartY = start.y;
   g.EndX = end.x;
@@ -94,7 +99,7 @@ bool SampleFlcProfile(const FlcQuad& zone1, const FlcQuad& zone2, bool fromBand,
   const double sign = side == kFlcRight ? -1.0 : 1.0;
   const double dx = sign * g.SectionLength * ux, dy = sign * g.SectionLength * uy;
 
-  std::array<bool, kFlcSamples + 1> hasValue{};
+  auto& hasValue = samples.Valued;
   samples.Abscissa[0] = 0.0;
   for (int32_t i = 1; i <= kFlcSamples; ++i) {
     if (!keep) {
@@ -113,6 +118,7 @@ bool SampleFlcProfile(const FlcQuad& zone1, const FlcQuad& zone2, bool fromBand,
     const double major = field(x, y, 0), minor = field(x, y, 1);
     if (major == kFlcNoValue || minor == kFlcNoValue) {
       samples.Used[i] = 0;
+      hasValue[i] = false;
       continue;
     }
     samples.Major[i] = major;

@@ -63,8 +63,10 @@ using FlcField = std::function<double(double x, double y, int32_t code)>;
 // point is the band's middle). Every run goes along the unit direction of
 // the section over the length it keeps, so each sample is read where its
 // abscissa says. A sample where the field has no value is marked unused and
-// left out of the bounds; it keeps its old values. Refuses (false, `message`
-// said, nothing changed) a section of no length.
+// left out of the bounds; it keeps its old values. With `keep` the geometry
+// of the profile before stays; the first profile of all is taken whole.
+// Refuses (false, `message` said, naming the drawn line or the zones,
+// nothing changed) a section of no length.
 bool SampleFlcProfile(const FlcQuad& zone1, const FlcQuad& zone2, bool fromBand, double t, bool keep, int32_t side,
                       const FlcField& field, wb::FlcProfileSamples& samples, int32_t& count,
                       FlcProfileGeometry& geometry, std::string* message);

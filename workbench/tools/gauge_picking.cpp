@@ -32,9 +32,7 @@ void AnalysisTools::ReleaseGaugeTool(double x, double y) {
   // A drag too short places nothing and leaves the gauge that stands, with
   // its working selection.
   if (!vq::tools::ReleaseGauge(*form_.JaugeCtrl1, PictureHandle(), xEnd, yEnd, PickingExtra(0))) return;
-  std::string message;
-  if (!SauveAOS(kTemporaryAos, CurrentSelection(s, GaugeAccess()), &message))
-    ShowStatus(QString::fromStdString(message));
+  SaveWorkingSelection();
 }
 
 }  // namespace vq::wb

@@ -17,6 +17,12 @@ constexpr const char* kCornerWithoutValue =
 
 }  // namespace
 
+const char* GaugeToolKey(int32_t type) {
+  if (type == kRosetteGauge) return "rosette";
+  if (type == kSliderGauge) return "slider";
+  return "jauge";
+}
+
 CornerSampler ResultCornerSampler() {
   return [](double x, double y, double& u, double& v) {
     u = wb::DonneIso(x, y, wb::CodeU, false);
@@ -50,7 +56,7 @@ std::string GaugeColumnHeads(int32_t type) {
 std::string GaugeTableTitle(const WorkbenchState& s) { return s.CurrentFileTitle + "\r\n"; }
 
 std::string GaugeTableHeads(const WorkbenchState& s, int32_t type, const std::string& extraNames) {
-  return std::string(s.CurrentFileTitle.size(), '_') + "\t" + extraNames + "\t" + GaugeColumnHeads(type) + "\r\n";
+  return TitleUnderline(s.CurrentFileTitle) + "\t" + extraNames + "\t" + GaugeColumnHeads(type) + "\r\n";
 }
 
 double QuadArea(const double x[4], const double y[4]) {

@@ -23,6 +23,10 @@ inline constexpr int32_t kLinearGauge = 0, kRosetteGauge = 1, kSliderGauge = 2;
 // The picking tools of the three kinds (PickMode).
 inline constexpr int32_t kPickSlider = 1, kPickJauge = 2, kPickRosette = 3;
 
+// The key of the toolbar button of a gauge type's tool: "jauge", "rosette"
+// or "slider".
+const char* GaugeToolKey(int32_t type);
+
 // What the tools use of the gauge control, each with the gauge's slot number.
 class GaugeControlCalls {
  public:

@@ -1,9 +1,20 @@
 // The side panel of the analysis window: a graph with its frame, the options
-// of the forming-limit determination, the frame that holds the calibration
-// and the extra values, the text box of point couples and the toggle icon.
-// It shows the forming-limit diagram (the typed points of the configuration
-// file) and the determination's profile with its fits, its limit strain and
-// the two limit lines that choose the samples.
+// of the forming-limit determination, the text box of point couples and the
+// toggle icon. It shows the forming-limit diagram (the typed points of the
+// configuration file) and the determination's profile with its fits, its
+// limit strain and the two limit lines that choose the samples. The
+// calibration and the extra values stay in the window's options column:
+// the panel shows no empty frames for them.
+//
+// The class's routines lie in two files:
+//   graph_panel.cpp              the panel, its layout and toggle, the graph
+//                                frame, the diagram and the text box
+//   flc_determination_graph.cpp  the determination: its options, profile,
+//                                graph, limit lines and sample clicks
+//
+// A message of the determination (a section of no length, too few samples
+// for the fit) answers an action of the user, once; a redraw (a resize, a
+// step, the field drawn again) only draws.
 //
 // The window embeds the panel in its container and places it: the panel
 // says through graphViewToggled when it opens or closes (PlaceGraphView
@@ -16,11 +27,11 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "tools/flc_determination.h"
 
 class QCheckBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -45,6 +56,10 @@ struct GraphViewPlacement {
 GraphViewPlacement PlaceGraphView(bool shown, int innerWidth, int innerHeight, int menuWidth, int toolbarHeight,
                                   int colourScaleHeight);
 
+// Why a routine of the determination runs: for an action of the user, who
+// is told (once) why it could not be done, or for a redraw, which only draws.
+enum class FlcCall { UserAction, Redraw };
+
 class GraphPanel : public QWidget {
   Q_OBJECT
 
@@ -56,9 +71,6 @@ class GraphPanel : public QWidget {
   PictureBox* GrapheAna = nullptr;  // the panel's surface, pixels
   PictureBox* Graphe = nullptr;     // the graph, in the scale GrapheInit sets
   QGroupBox* FrameCLF = nullptr;    // options of the determination
-  QFrame* Frame3 = nullptr;         // holds Frame2 and ExtraFrame
-  QGroupBox* Frame2 = nullptr;      // "Calibration": the window fills it
-  QGroupBox* ExtraFrame = nullptr;  // "Extra values": the window fills it
   QPlainTextEdit* TextCLF = nullptr;
   QToolButton* Image1 = nullptr;
   std::array<QRadioButton*, 3> Option1{};  // "All", "Left", "Right"
@@ -88,16 +100,25 @@ class GraphPanel : public QWidget {
   void GrapheInit(double XMin, double XMax, double YMin, double YMax, const QString& Title, const QString& XTitle,
                   const QString& YTitle, bool FreshGraph);
 
-  // Takes a profile (refused with a message when the section has no length)
-  // and sets up the graph's frame and, unless keep, the limit lines.
-  void CalculCLFEpsiNEW(double t, bool keep, bool fromBand);
-  // Draws the profile, fits it and shows the limit strain.
-  void AfficheCLFEpsiNEW();
-  // What the window does when the quantity list chooses the determination
-  // and when it redraws it (a step of a sequence): the side back to "All"
-  // (only on choosing), a profile at the middle of the band (t = 0.5) with
-  // the window's KeepMinMax and the drawn band while the analysis line tool
-  // is active, then its graph.
+  // The determination at section position t: a profile taken, then its
+  // graph drawn, with the window's KeepMinMax, from the drawn band while
+  // the analysis line tool is active and from the editor's zones otherwise.
+  // It yields before the profile and after the graph. One runs at a time:
+  // a request made during its yields (the scroll bar moved again) replaces
+  // what it was asked and is taken when the yield returns, so the graph
+  // ends on the last request.
+  void Determine(double t, FlcCall call);
+  // Takes a profile (refused when the section has no length: the user is
+  // told) and sets up the graph's frame and, unless keep, the limit lines.
+  // False when refused; the profile before stays.
+  bool CalculCLFEpsiNEW(double t, bool keep, bool fromBand, FlcCall call = FlcCall::UserAction);
+  // Draws the profile, fits it and shows the limit strain; a fit with too
+  // few samples is told to the user.
+  void AfficheCLFEpsiNEW(FlcCall call = FlcCall::UserAction);
+  // The quantity list chooses the determination (or a forming-limit line
+  // was drawn): the side back to "All", the section at the middle of the
+  // band (the scroll bar with it). A redraw of the field (a step of a
+  // sequence) takes the profile again where the scroll bar stands.
   void ChooseDetermination();
   void RedrawDetermination();
   // A filled square reaching 3 pixels from (x, y).
@@ -129,18 +150,30 @@ class GraphPanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // flc_determination_graph.cpp
   void BuildFlcFrame();
-  void RetakeProfile();
+  double ScrollPosition() const;
+  // The determination's graph frame: 0 to the section length (or the last
+  // typed abscissa) by the bounds of the quantity shown.
+  void SetUpDeterminationGraph();
   void PlaceLimitLine(Overlay* line, double x);
   LimitLines CurrentLimitLines() const;
   void ApplyLimitLines(const LimitLines& lines);
-  void RedrawGraph();
+
+  // graph_panel.cpp: the graph of the quantity shown, drawn again whole.
+  void RedrawGraph(FlcCall call);
 
   bool graphViewShown_ = false;
   bool keepMinMax_ = false;
   int32_t limitDrag_ = 0;
   bool settingOptions_ = false;
   FlcField field_;
+  // The determination asked for while one runs: the last request.
+  struct FlcRequest {
+    double t = 0.5;
+    FlcCall call = FlcCall::Redraw;
+  };
+  std::optional<FlcRequest> pendingDetermination_;
 };
 
 }  // namespace vq::tools

@@ -18,14 +18,6 @@ long SampleCount(double side, double step) {
   return static_cast<long>(std::floor(side / step)) + 1;
 }
 
-// The calibration factor of the displayed quantity, as its group scales it.
-double DisplayedScale(const WorkbenchState& s) {
-  const QuantityGroup group = QuantityGroupOf(s, s.DisplayCode);
-  for (std::size_t k = 0; k < group.codes.size(); ++k)
-    if (group.codes[k] == s.DisplayCode) return group.scales[k];
-  return 1.0;
-}
-
 }  // namespace
 
 RectangleGrid RectangleGridOf(double cornerX0, double cornerY0, double cornerX1, double cornerY1) {
@@ -53,7 +45,7 @@ std::string RectangleGridLegend() {
 }
 
 std::string RectangleGridText(const WorkbenchState& s, const RectangleGrid& grid, const FieldSampler& sample) {
-  const double scale = DisplayedScale(s);
+  const double scale = QuantityScale(s, s.DisplayCode);
   std::string text = s.CollectorTitle;
   for (long j = 0; j < grid.countY; ++j) text += "\t" + ResultText(s, s.UnitPY * grid.Y(j));
   text += kCrLf;

@@ -27,10 +27,6 @@ bool EndDrag(AnalysisTools& tools, double x, double y) {
   return std::hypot(s.DragX1 - s.DragX0, s.DragY1 - s.DragY0) >= 3.0 * s.GridStep;
 }
 
-void SaveWorkingSelection(NewAnalyse& form) {
-  if (form.Tools.SaveAos) form.Tools.SaveAos(kTemporaryAos);
-}
-
 }  // namespace
 
 // The point's row joins the table that the tool started; a point without a
@@ -44,7 +40,7 @@ void AnalysisTools::ReleasePoint(double x, double y) {
     s.AosY[1] = y;
     s.NboxAOS = 1;
   }
-  SaveWorkingSelection(form_);
+  SaveWorkingSelection();
 }
 
 // The profile's rows join the table that stands, under the heads the tool
@@ -62,7 +58,7 @@ void AnalysisTools::ReleaseTrait(double x, double y) {
   Line1->setEnd(x, y);
   for (const std::string& row : ProfileRows(s, hooks.extraValues, s.DragX0, s.DragY0, s.DragX1, s.DragY1, hooks.sample))
     AppendToCollector(row);
-  SaveWorkingSelection(form_);
+  SaveWorkingSelection();
 }
 
 // The rectangle's selection points start at the press corner; its grid goes
@@ -78,7 +74,7 @@ void AnalysisTools::ReleaseRectangle(double x, double y) {
   }
   s.NboxAOS = 5;
   ReadRectangle(ReadingHooks());
-  SaveWorkingSelection(form_);
+  SaveWorkingSelection();
 }
 
 }  // namespace vq::wb

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_format.h"
+#include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
 #include "tools/stress_intensity.h"
 
@@ -28,6 +29,8 @@ std::string QuantityText(const WorkbenchState& s, int32_t code) {
   return s.QuantityName[c] + " in " + s.QuantityUnit[c];
 }
 
+double QuantityScale(const WorkbenchState& s, int32_t code) { return ScaleRangeOf(code, s).factor; }
+
 FieldSampler ResultSampler() {
   return [](double x, double y, int32_t code) { return DonneIso(x, y, code); };
 }
@@ -38,7 +41,7 @@ QuantityGroup QuantityGroupOf(const WorkbenchState& s, int32_t displayCode) {
     case CodeV:
     case CodeNorm:
       return {{CodeU, CodeV, CodeNorm},
-              {s.UnitPX, s.UnitPY, std::sqrt(s.UnitPX * s.UnitPY)},
+              {QuantityScale(s, CodeU), QuantityScale(s, CodeV), QuantityScale(s, CodeNorm)},
               {"   Displ.1", "   Displ.2", "   Norm   "},
               ", Displacements in " + s.QuantityUnit[CodeU]};
     case CodeE1:
@@ -57,13 +60,6 @@ QuantityGroup QuantityGroupOf(const WorkbenchState& s, int32_t displayCode) {
               ", Green Lagrange Strain in " + s.QuantityUnit[CodeE1]};
     default: return {{displayCode}, {1.0}, {"   Value  "}, std::string()};
   }
-}
-
-std::string TitleUnderline(const std::string& title) {
-  std::size_t chars = 0;
-  for (unsigned char c : title)
-    if ((c & 0xC0) != 0x80) ++chars;  // one per character, whatever its bytes
-  return std::string(chars, '_');
 }
 
 std::string GroupValuesText(const WorkbenchState& s, const QuantityGroup& group, double x, double y,
@@ -94,7 +90,9 @@ std::optional<std::string> PointRow(const WorkbenchState& s, const std::string& 
          kCrLf;
 }
 
-std::string PointMarkText(const WorkbenchState& s, double v) { return " (" + ResultText(s, v) + ") "; }
+std::string PointMarkText(const WorkbenchState& s, double v) {
+  return " (" + ResultText(s, v * QuantityScale(s, s.DisplayCode)) + ") ";
+}
 
 std::vector<ProfileSample> ProfileSamples(double x0, double y0, double x1, double y1, int32_t gridStep) {
   const double dx = x1 - x0, dy = y1 - y0;
@@ -103,11 +101,11 @@ std::vector<ProfileSample> ProfileSamples(double x0, double y0, double x1, doubl
   if (!(length > 0) || !std::isfinite(length)) return samples;
   const double step = gridStep / 3.0;
   // Without a grid step only the first end is sampled.
-  const long long last = step > 0 ? static_cast<long long>(std::floor(length / step)) : 0;
-  for (long long k = 0; k <= last; ++k) {
-    const double t = static_cast<double>(k) * step;
-    samples.push_back({t, x0 + t * dx / length, y0 + t * dy / length});
-  }
+  if (!(step > 0)) return {{0.0, x0, y0}};
+  // t grows by the step for as long as it stays on the line: the sum, not a
+  // count from the length, decides whether the far end is sampled, so a line
+  // a whole number of steps long always gets its end sample.
+  for (double t = 0.0; t <= length; t += step) samples.push_back({t, x0 + t * dx / length, y0 + t * dy / length});
   return samples;
 }
 

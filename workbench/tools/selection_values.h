@@ -25,6 +25,11 @@ FieldSampler ResultSampler();
 
 inline constexpr const char* kCrLf = "\r\n";
 
+// The calibration factor of quantity `code`: units per pixel for the
+// displacements, 1 for every other quantity. The colour scale, the tables
+// and the point labels all show a value times this factor.
+double QuantityScale(const WorkbenchState& s, int32_t code);
+
 // The quantities read together with the displayed one: the displacements,
 // the principal strains or the strain components; any other quantity is
 // read alone.
@@ -37,13 +42,11 @@ struct QuantityGroup {
 };
 QuantityGroup QuantityGroupOf(const WorkbenchState& s, int32_t displayCode);
 
-// "_" as many times as the title has characters: the first column of the
-// heads, above the file names of the rows.
-std::string TitleUnderline(const std::string& title);
-
-// The name of the displayed result file (the first column of the rows) and
-// a number in ResultFormat: shared with the other tools' tables.
+// The name of the displayed result file (the first column of the rows), the
+// underline above those names and a number in ResultFormat: shared with the
+// other tools' tables.
 using vq::tools::DisplayedFileName;
+using vq::tools::TitleUnderline;
 using vq::tools::ResultText;
 // The quantity's name & " in " & its unit.
 std::string QuantityText(const WorkbenchState& s, int32_t code);
@@ -60,12 +63,14 @@ std::string PointTitle(const WorkbenchState& s);
 std::string PointHeads(const WorkbenchState& s, const std::string& extraNames);
 std::optional<std::string> PointRow(const WorkbenchState& s, const std::string& extraValues, double x, double y,
                                     const FieldSampler& sample);
-// What the picture shows beside a marked point: " (" value ") ".
+// What the picture shows beside a marked point: " (" value ") ", the value
+// `v` of the displayed quantity as DonneIso gives it, shown in the units of
+// the colour scale.
 std::string PointMarkText(const WorkbenchState& s, double v);
 
-// A line profile is sampled every GridStep / 3 pixels from its first end,
-// the ends included where a sample lands on them; the number of samples is
-// counted once from the length, so rounding never adds or drops one.
+// A line profile is sampled every GridStep / 3 pixels from its first end:
+// t = 0, s, 2s, ... (each the previous plus s) while t is not beyond the
+// line's length, so the far end is sampled where the steps reach it.
 struct ProfileSample {
   double t = 0;  // pixels from the first end
   double x = 0, y = 0;

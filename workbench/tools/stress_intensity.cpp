@@ -281,7 +281,7 @@ std::string CalculStressIntensity(WorkbenchState& s) {
 std::string StressIntensityTitle(const WorkbenchState& s) { return s.CurrentFileTitle + "\r\n"; }
 
 std::string StressIntensityHeads(const WorkbenchState& s, const std::string& extraNames) {
-  return std::string(s.CurrentFileTitle.size(), '_') + "\t" + extraNames + "\t" +
+  return TitleUnderline(s.CurrentFileTitle) + "\t" + extraNames + "\t" +
          "    J     \t    KI    \t    KII   \t KIfromJ  \t JfromKs  \t    Xo    \t     Yo   \t Radius   \r\n";
 }
 

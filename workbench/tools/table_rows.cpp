@@ -10,6 +10,13 @@ const std::string& DisplayedFileName(const wb::WorkbenchState& s) {
                                                         : none;
 }
 
+std::string TitleUnderline(const std::string& title) {
+  std::size_t chars = 0;
+  for (unsigned char c : title)
+    if ((c & 0xC0) != 0x80) ++chars;  // one per character, whatever its bytes
+  return std::string(chars, '_');
+}
+
 std::string ResultText(const wb::WorkbenchState& s, double v) { return FormatPattern(v, s.ResultFormat); }
 
 std::string ResultCells(const wb::WorkbenchState& s, std::initializer_list<double> values) {

@@ -12,6 +12,10 @@ namespace vq::tools {
 // index outside the set's table.
 const std::string& DisplayedFileName(const wb::WorkbenchState& s);
 
+// The first column of a table's heads, above the file names of its rows:
+// "_" as many times as the chosen file's title has characters (not bytes).
+std::string TitleUnderline(const std::string& title);
+
 // A number in the table format (ResultFormat).
 std::string ResultText(const wb::WorkbenchState& s, double v);
 

@@ -18,6 +18,7 @@
 #include "tools/gauge_reading.h"
 #include "tools/rectangle_grid.h"
 #include "tools/selection_values.h"
+#include "tools/status_line.h"
 #include "tools/stress_intensity.h"
 
 namespace vq::wb {
@@ -109,6 +110,7 @@ void AnalysisTools::OnToolbar1Click(const QString& key) {
       const QRect r = form_.Toolbar1->button("CLF").rect();
       if (!r.isEmpty()) at = form_.Toolbar1->mapToGlobal(r.bottomLeft());
     }
+    LineChoiceMissing = true;  // until one of its lines is chosen
     LineMNU->popup(at);
     return;
   }
@@ -123,6 +125,8 @@ void AnalysisTools::OnToolbar1Click(const QString& key) {
 
 void AnalysisTools::ChooseTool(const QString& key) {
   WorkbenchState& s = State();
+  LineChoiceMissing = false;
+  ReplaceStatusIfShown(kChooseToolHint);
   const int32_t mode = ModeOfTool(key);
   const bool gauge = mode == PickSlider || mode == PickJauge || mode == PickRosette;
   PrepareTool(form_, mode);
@@ -136,6 +140,8 @@ void AnalysisTools::ChooseTool(const QString& key) {
 
 void AnalysisTools::ChooseAnalysisLine(AnalysisLineKinds kind) {
   WorkbenchState& s = State();
+  LineChoiceMissing = false;
+  ReplaceStatusIfShown(kChooseLineHint);
   PrepareTool(form_, PickAnalysisLine);
   AnalysisLineKind = kind;
   if (form_.Toolbar1) form_.Toolbar1->button("CLF").setPressed(true);

@@ -2,6 +2,7 @@
 
 #include "core/analysis_window.h"
 #include "core/data_collector.h"
+#include "tools/gauge_reading.h"
 
 namespace vq::wb {
 
@@ -69,6 +70,8 @@ void ReadRectangle(const SelectionReadingHooks& hooks) {
 void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
   if (hooks.readGauges && hooks.readGauges(head)) {
+    // The last gauge has chosen the tool: its button shows it.
+    Call(hooks.pressTool, std::string(vq::tools::GaugeToolKey(s.PickGaugeType)));
     s.NboxAOS = 0;
     return;
   }

@@ -24,7 +24,7 @@ struct SelectionReadingHooks {
   std::string extraNames;   // PickingExtra(True): the extra-value names joined by tabs
   std::string extraValues;  // PickingExtra(False): the displayed file's extra values
   // Presses the tool button of the toolbar keyed "point", "trait",
-  // "rectangle" or "CLF".
+  // "rectangle", "CLF", "jauge", "rosette" or "slider".
   std::function<void(const std::string& key)> pressTool;
   std::function<void()> refresh;  // PicAnaRefresh
   // Marks on the analysis picture: a point in black with its text beside
