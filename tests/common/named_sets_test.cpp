@@ -104,7 +104,9 @@ TEST_F(NamedSetListTest, AListStoredReadsBackAsItWasKept) {
   std::ofstream(dir_ / "dazeve.ini", std::ios::binary) << "[AOI]\nNUMBEROFAOI=2\nNAME1=\r\r\nNAME2=\n";
   NamedSetList list(Ini(), "AOI");
   list.Load();
-  EXPECT_EQ(list.Names(), (Names{"", ""}));
+  // Both values are blank once the CRs of the doubled line end are dropped:
+  // no name.
+  EXPECT_TRUE(list.Names().empty());
   ASSERT_TRUE(list.Store("new").added);
   EXPECT_EQ(Loaded("AOI"), list.Names());
 }
@@ -200,11 +202,12 @@ TEST_F(NamedSetListTest, SectionsAreFoundAsTheProfileLayerFindsThemAndStoringKee
 }
 
 TEST_F(NamedSetListTest, BlankNamesAndNamesWithAControlCharacterAreNotNames) {
-  // NAME2 ends in a CR left from a doubled line end; NAME4 holds a tab.
+  // NAME2 ends in a CR left from a doubled line end: the CR is no part of
+  // the value, so the name is "cr". NAME4 holds a tab.
   const std::string text =
       "[AOI]\r\nNUMBEROFAOI=5\r\nNAME1=   \r\nNAME2=cr\r\r\nNAME3=kept\r\nNAME4=a\tb\r\nNAME5=\r\n";
   std::ofstream(dir_ / "dazeve.ini", std::ios::binary) << text;
-  EXPECT_EQ(Loaded("AOI"), (Names{"kept"}));
+  EXPECT_EQ(Loaded("AOI"), (Names{"cr", "kept"}));
 }
 
 TEST_F(NamedSetListTest, AConfigurationFileThatCannotBeReadIsNeverReplacedByTheList) {

@@ -126,7 +126,9 @@ class AnalysisTest : public ::testing::Test {
     dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
     QTest::mouseClick(form.Command1(2), Qt::LeftButton);
     auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-    if (w) EXPECT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+    if (w) {
+      EXPECT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+    }
     return w;
   }
 
