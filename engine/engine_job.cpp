@@ -49,23 +49,49 @@ void ZeroedRelease::operator()(void* p) const {
   std::free(p);
 }
 
+namespace {
+
+constexpr size_t kRun = size_t{1} << 21;  // one large page
+
+}  // namespace
+
+bool PageProvision::Populate(size_t from, size_t to) const {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  return madvise(block_ + from, to - from, MADV_POPULATE_WRITE) == 0;
+#else
+  (void)from;
+  (void)to;
+  return false;
+#endif
+}
+
 PageProvision::PageProvision(void* block, size_t bytes, int threads)
     : block_(static_cast<char*>(block)), bytes_(block == nullptr ? 0 : bytes) {
+  // The first run tells whether the system provides pages on request (a
+  // mapping of ZeroedBytes starts on a page).
+  if (bytes_ > 0) {
+    populates_ = Populate(0, std::min(bytes_, kRun));
+    next_ = populates_ ? 1 : 0;
+  }
   try {
-    for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { TouchRuns(); });
+    for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { ProvideRuns(); });
   } catch (...) {
-    // Without threads the pages are touched where they are first used.
+    // Without threads the pages are provided where they are first used.
   }
 }
 
-// A run of 2 MiB (one large page) at a time, handed out in order.
-void PageProvision::TouchRuns() {
-  constexpr size_t kRun = size_t{1} << 21, kPage = 4096;
+// A run at a time, handed out in order.
+void PageProvision::ProvideRuns() {
+  constexpr size_t kPage = 4096;
   for (;;) {
     const size_t run = next_.fetch_add(1);
     if (run * kRun >= bytes_) return;
     const size_t end = std::min(bytes_, (run + 1) * kRun);
-    for (size_t b = run * kRun; b < end; b += kPage) *reinterpret_cast<volatile char*>(block_ + b) = 0;
+    if (populates_) {
+      Populate(run * kRun, end);  // a page it fails to provide is provided where first used
+    } else {
+      for (size_t b = run * kRun; b < end; b += kPage) *reinterpret_cast<volatile char*>(block_ + b) = 0;
+    }
   }
 }
 

@@ -53,9 +53,8 @@ void* ZeroedBytes(size_t bytes);
 // The first touch of the pages of a large zeroed block (ZeroedBytes), on
 // threads of its own while the caller goes on with other work: a table
 // whose size is known early has its pages provided while the pictures are
-// read and shown. Writing 0 leaves the block as it was. Finish (or the
-// destructor) returns when every page has been touched; the block must
-// outlive it.
+// read and shown. Finish (or the destructor) returns when every page has
+// been provided; the block must outlive it.
 class PageProvision {
  public:
   PageProvision(void* block, size_t bytes, int threads);
@@ -63,13 +62,22 @@ class PageProvision {
   PageProvision(const PageProvision&) = delete;
   PageProvision& operator=(const PageProvision&) = delete;
   void Finish();
+  // True when the system provides the pages without a write of the
+  // program's own, so that the block may be written while this goes on.
+  // Otherwise each page is provided by writing 0 to its first byte, which
+  // leaves the block as it was but must not meet another write: Finish
+  // comes first.
+  bool WritesNothing() const { return populates_; }
 
  private:
-  void TouchRuns();
+  void ProvideRuns();
+  // Provides the pages of bytes [from, to); false when the system cannot.
+  bool Populate(size_t from, size_t to) const;
 
   char* const block_;
   const size_t bytes_;
-  std::atomic<size_t> next_{0};  // the next run of pages to touch
+  bool populates_ = false;
+  std::atomic<size_t> next_{0};  // the next run of pages to provide
   std::vector<std::thread> threads_;
 };
 

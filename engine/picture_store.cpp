@@ -140,13 +140,15 @@ int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path
   host.ShowDeformedPicture(ViewOf(picture));
   host.YieldToEvents();
 
-  if (job.DefBicubicPages != nullptr && job.DefBicubic.Width() == job.W && job.DefBicubic.Height() == job.H) {
-    job.DefBicubicPages.reset();  // the table of this reference picture, all 0
-  } else {
-    job.DefBicubicPages.reset();
-    job.DefBicubic.Allocate(job.W, job.H);
-  }
+  // The table allocated with this reference picture is all 0, its pages
+  // provided in part or in whole; the build goes on with them where the
+  // provision writes nothing.
+  const bool provided =
+      job.DefBicubicPages != nullptr && job.DefBicubic.Width() == job.W && job.DefBicubic.Height() == job.H;
+  if (!provided || !job.DefBicubicPages->WritesNothing()) job.DefBicubicPages.reset();
+  if (!provided) job.DefBicubic.Allocate(job.W, job.H);
   if (job.settings.params.Interpolation == 1) BuildWithBusyPointer(host, job.DefPixels, job.DefBicubic, pool);
+  job.DefBicubicPages.reset();
   return -1;
 }
 
