@@ -9,6 +9,8 @@
 #include <sys/mman.h>
 #endif
 
+#include "worker_pool.h"
+
 namespace dz {
 
 namespace {
@@ -133,6 +135,17 @@ void BicubicTable::Clear() {
   width_ = 0;
   height_ = 0;
   data_.reset();
+}
+
+EngineJob::EngineJob() = default;
+
+// The provision of DefBicubic's pages ends before the table is freed, and
+// the pool's threads end last.
+EngineJob::~EngineJob() { DefBicubicPages.reset(); }
+
+WorkerPool& EngineJob::Pool() {
+  if (pool_ == nullptr) pool_ = std::make_unique<WorkerPool>(EngineThreads());
+  return *pool_;
 }
 
 }  // namespace dz

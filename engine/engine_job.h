@@ -18,6 +18,8 @@
 
 namespace dz {
 
+class WorkerPool;
+
 // Displacement of a pattern: u = au X + bu Y + cu X Y + du (v alike), with X
 // and Y running 0..1 over the pattern from its top-left corner.
 struct BilinearField {
@@ -224,6 +226,16 @@ struct SolverScratch {
 };
 
 struct EngineJob {
+  EngineJob();
+  ~EngineJob();
+  EngineJob(const EngineJob&) = delete;
+  EngineJob& operator=(const EngineJob&) = delete;
+
+  // The engine's threads (EngineThreads()), made on first use and kept for
+  // the whole job: its steps share them, so that a small job does not pay
+  // for starting and ending them at each step.
+  WorkerPool& Pool();
+
   // The job's settings, as read and normalised; the solvers never change
   // them (their settings in force live in a SolverScratch).
   JobSettings settings;
@@ -231,8 +243,11 @@ struct EngineJob {
   int W = 0, H = 0;  // picture size
   GreyTable RefPixels, DefPixels;
   BicubicTable RefBicubic, DefBicubic;
-  // The first touch of DefBicubic's pages, when the table was allocated
-  // with the reference picture; it ends before the table is built or freed.
+  // DefBicubic allocated with the reference picture: all 0, not built yet.
+  bool DefBicubicFresh = false;
+  // The first touch of a large DefBicubic's pages, when the table was
+  // allocated with the reference picture; it ends before the table is
+  // built or freed.
   std::unique_ptr<PageProvision> DefBicubicPages;
 
   // Node capacity of the pattern grid, set by AllocJobArrays from W, H and
@@ -248,6 +263,9 @@ struct EngineJob {
   // Empties the calling thread's window caches (before the first evaluation
   // of a job).
   void ResetCriterionCaches() { scratch.ResetCaches(); }
+
+ private:
+  std::unique_ptr<WorkerPool> pool_;
 };
 
 }  // namespace dz

@@ -42,6 +42,7 @@ void CopyInto(const GreyPicture& picture, GreyTable& table, WorkerPool& pool) {
 // Nothing of a failed job's pictures may be used afterwards.
 void ForgetPictures(EngineJob& job) {
   job.DefBicubicPages.reset();
+  job.DefBicubicFresh = false;
   job.W = 0;
   job.H = 0;
   job.RefPixels.Clear();
@@ -82,16 +83,20 @@ int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path
   job.W = picture.width;
   job.H = picture.height;
   AllocJobArrays(job);
-  WorkerPool pool(EngineThreads());
+  WorkerPool& pool = job.Pool();
   CopyInto(picture, job.RefPixels, pool);
 
   const bool incremental = job.settings.IncrementalJob != 0;
   if (!incremental && job.settings.params.Interpolation == 1) {
-    // The deformed picture's table will have the size of this one: its
-    // pages are provided while the pictures are read and shown.
+    // The deformed picture's table will have the size of this one: the
+    // pages of a large one are provided while the pictures are read and
+    // shown. A small one is not worth the threads: its build provides them.
     job.DefBicubic.Allocate(job.W, job.H);
-    job.DefBicubicPages =
-        std::make_unique<PageProvision>(job.DefBicubic.Block(0, 0), job.DefBicubic.Bytes(), EngineThreads());
+    job.DefBicubicFresh = true;
+    constexpr std::size_t kProvidedFrom = std::size_t{32} << 20;
+    if (job.DefBicubic.Bytes() >= kProvidedFrom)
+      job.DefBicubicPages =
+          std::make_unique<PageProvision>(job.DefBicubic.Block(0, 0), job.DefBicubic.Bytes(), EngineThreads());
   }
   GreyPicture initial;
   const GreyPicture* shown = &picture;
@@ -135,7 +140,7 @@ int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path
     return 0;
   }
   if (job.DefPixels.Empty()) job.DefPixels.Allocate(job.W, job.H);
-  WorkerPool pool(EngineThreads());
+  WorkerPool& pool = job.Pool();
   CopyInto(picture, job.DefPixels, pool);
   host.ShowDeformedPicture(ViewOf(picture));
   host.YieldToEvents();
@@ -143,10 +148,10 @@ int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path
   // The table allocated with this reference picture is all 0, its pages
   // provided in part or in whole; the build goes on with them where the
   // provision writes nothing.
-  const bool provided =
-      job.DefBicubicPages != nullptr && job.DefBicubic.Width() == job.W && job.DefBicubic.Height() == job.H;
-  if (!provided || !job.DefBicubicPages->WritesNothing()) job.DefBicubicPages.reset();
-  if (!provided) job.DefBicubic.Allocate(job.W, job.H);
+  const bool fresh = job.DefBicubicFresh && job.DefBicubic.Width() == job.W && job.DefBicubic.Height() == job.H;
+  job.DefBicubicFresh = false;
+  if (job.DefBicubicPages != nullptr && !(fresh && job.DefBicubicPages->WritesNothing())) job.DefBicubicPages.reset();
+  if (!fresh) job.DefBicubic.Allocate(job.W, job.H);
   if (job.settings.params.Interpolation == 1) BuildWithBusyPointer(host, job.DefPixels, job.DefBicubic, pool);
   job.DefBicubicPages.reset();
   return -1;
