@@ -18,7 +18,10 @@ namespace dz {
 // the previous job, and shows the picture: in an incremental job the
 // initial picture of the chain at `initialPicturePath` when that file
 // exists and can be read, otherwise the reference picture itself. An
-// incremental job also gets the reference picture's spline table.
+// incremental job also gets the reference picture's spline table; a direct
+// job with spline interpolation gets the deformed picture's table
+// allocated (all 0), the pages of a large one provided in the background
+// until LoadDefPicture builds it.
 int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path,
                        const std::string& initialPicturePath = std::string());
 
