@@ -83,9 +83,6 @@ int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path
   job.W = picture.width;
   job.H = picture.height;
   AllocJobArrays(job);
-  WorkerPool& pool = job.Pool();
-  CopyInto(picture, job.RefPixels, pool);
-
   const bool incremental = job.settings.IncrementalJob != 0;
   if (!incremental && job.settings.params.Interpolation == 1) {
     // The deformed picture's table will have the size of this one: the
@@ -98,6 +95,9 @@ int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path
       job.DefBicubicPages =
           std::make_unique<PageProvision>(job.DefBicubic.Block(0, 0), job.DefBicubic.Bytes(), EngineThreads());
   }
+  WorkerPool& pool = job.Pool();
+  CopyInto(picture, job.RefPixels, pool);
+
   GreyPicture initial;
   const GreyPicture* shown = &picture;
   if (incremental && !initialPicturePath.empty() && vq::FileExists(initialPicturePath) != 0 &&
