@@ -51,30 +51,15 @@ void ZeroedRelease::operator()(void* p) const {
   std::free(p);
 }
 
-namespace {
-
-constexpr size_t kRun = size_t{1} << 21;  // one large page
-
-}  // namespace
-
-bool PageProvision::Populate(size_t from, size_t to) const {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  return madvise(block_ + from, to - from, MADV_POPULATE_WRITE) == 0;
-#else
-  (void)from;
-  (void)to;
-  return false;
-#endif
+void ProvidePageRun(void* block, size_t bytes, size_t run) {
+  constexpr size_t kPage = 4096;
+  char* const base = static_cast<char*>(block);
+  const size_t end = std::min(bytes, (run + 1) * kPageRun);
+  for (size_t b = run * kPageRun; b < end; b += kPage) *reinterpret_cast<volatile char*>(base + b) = 0;
 }
 
 PageProvision::PageProvision(void* block, size_t bytes, int threads)
     : block_(static_cast<char*>(block)), bytes_(block == nullptr ? 0 : bytes) {
-  // The first run tells whether the system provides pages on request (a
-  // mapping of ZeroedBytes starts on a page).
-  if (bytes_ > 0) {
-    populates_ = Populate(0, std::min(bytes_, kRun));
-    next_ = populates_ ? 1 : 0;
-  }
   try {
     for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { ProvideRuns(); });
   } catch (...) {
@@ -84,17 +69,8 @@ PageProvision::PageProvision(void* block, size_t bytes, int threads)
 
 // A run at a time, handed out in order.
 void PageProvision::ProvideRuns() {
-  constexpr size_t kPage = 4096;
-  for (;;) {
-    const size_t run = next_.fetch_add(1);
-    if (run * kRun >= bytes_) return;
-    const size_t end = std::min(bytes_, (run + 1) * kRun);
-    if (populates_) {
-      Populate(run * kRun, end);  // a page it fails to provide is provided where first used
-    } else {
-      for (size_t b = run * kRun; b < end; b += kPage) *reinterpret_cast<volatile char*>(block_ + b) = 0;
-    }
-  }
+  for (size_t run = next_.fetch_add(1); run < PageRuns(bytes_); run = next_.fetch_add(1))
+    ProvidePageRun(block_, bytes_, run);
 }
 
 void PageProvision::Finish() {

@@ -52,11 +52,24 @@ using ZeroedArray = std::unique_ptr<T[], ZeroedRelease>;
 // instead of thousands.
 void* ZeroedBytes(size_t bytes);
 
+// The pages of a zeroed block are first touched a run at a time, a run the
+// size of one large page: PageRuns runs in all. ProvidePageRun touches the
+// pages of run `run` by writing 0 to the first byte of each, which leaves a
+// zeroed block as it was.
+inline constexpr size_t kPageRun = size_t{1} << 21;
+inline size_t PageRuns(size_t bytes) { return (bytes + kPageRun - 1) / kPageRun; }
+void ProvidePageRun(void* block, size_t bytes, size_t run);
+
 // The first touch of the pages of a large zeroed block (ZeroedBytes), on
 // threads of its own while the caller goes on with other work: a table
 // whose size is known early has its pages provided while the pictures are
-// read and shown. Finish (or the destructor) returns when every page has
-// been provided; the block must outlive it.
+// read and shown. Each page is provided by writing 0 to its first byte,
+// which leaves a zeroed block as it was; nothing else may write to the
+// block until Finish (or the destructor) has returned. The block must
+// outlive the provision. (Plain writes, not a request to the system to
+// provide the pages: such a request holds the process's memory map for
+// the whole of its work, and every allocation of the other threads waits
+// for it.)
 class PageProvision {
  public:
   PageProvision(void* block, size_t bytes, int threads);
@@ -64,21 +77,12 @@ class PageProvision {
   PageProvision(const PageProvision&) = delete;
   PageProvision& operator=(const PageProvision&) = delete;
   void Finish();
-  // True when the system provides the pages without a write of the
-  // program's own, so that the block may be written while this goes on.
-  // Otherwise each page is provided by writing 0 to its first byte, which
-  // leaves the block as it was but must not meet another write: Finish
-  // comes first.
-  bool WritesNothing() const { return populates_; }
 
  private:
   void ProvideRuns();
-  // Provides the pages of bytes [from, to); false when the system cannot.
-  bool Populate(size_t from, size_t to) const;
 
   char* const block_;
   const size_t bytes_;
-  bool populates_ = false;
   std::atomic<size_t> next_{0};  // the next run of pages to provide
   std::vector<std::thread> threads_;
 };

@@ -146,14 +146,12 @@ int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path
   host.YieldToEvents();
 
   // The table allocated with this reference picture is all 0, its pages
-  // provided in part or in whole; the build goes on with them where the
-  // provision writes nothing.
+  // provided once the provision has ended.
   const bool fresh = job.DefBicubicFresh && job.DefBicubic.Width() == job.W && job.DefBicubic.Height() == job.H;
   job.DefBicubicFresh = false;
-  if (job.DefBicubicPages != nullptr && !(fresh && job.DefBicubicPages->WritesNothing())) job.DefBicubicPages.reset();
+  job.DefBicubicPages.reset();
   if (!fresh) job.DefBicubic.Allocate(job.W, job.H);
   if (job.settings.params.Interpolation == 1) BuildWithBusyPointer(host, job.DefPixels, job.DefBicubic, pool);
-  job.DefBicubicPages.reset();
   return -1;
 }
 

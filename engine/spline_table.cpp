@@ -120,13 +120,8 @@ void BuildBicubicTable(const GreyTable& pixels, BicubicTable& table, WorkerPool&
   // is shared out too; the columns, handed out one at a time in order,
   // would otherwise wait on the same page. Writing 0 leaves an entry as it
   // was.
-  constexpr std::size_t kRun = std::size_t{1} << 21, kPage = 4096;
   const std::size_t bytes = table.Bytes();
-  char* const base = reinterpret_cast<char*>(table.Block(0, 0));
-  pool.Run((bytes + kRun - 1) / kRun, [&](std::size_t item, int) {
-    const std::size_t end = std::min(bytes, (item + 1) * kRun);
-    for (std::size_t b = item * kRun; b < end; b += kPage) *reinterpret_cast<volatile char*>(base + b) = 0;
-  });
+  pool.Run(PageRuns(bytes), [&](std::size_t item, int) { ProvidePageRun(table.Block(0, 0), bytes, item); });
   const std::size_t columns = static_cast<std::size_t>(table.Width() - 3);
   pool.Run(columns, [&](std::size_t item, int) { BuildColumn(pixels, table, static_cast<int>(item) + 2); });
 }

@@ -200,22 +200,20 @@ TEST(PictureCopy, EveryPixelInPlaceAndTheMarginZeroWhateverTheWidth) {
 }
 
 // The deformed table's pages are provided in the background while the
-// pictures are read; where the system provides them without a write of
-// ours, the table is built meanwhile, and nothing written to the block
-// may be lost to the provision.
-TEST(PageProvision, LeavesTheBlockAsItWasAndKeepsWhatIsWrittenMeanwhile) {
+// pictures are read: on any number of threads, the block is all 0 after it,
+// every page of it, and what is written to it then stays.
+TEST(PageProvision, LeavesTheBlockAllZeroAndReadyForUse) {
   constexpr std::size_t kBytes = (std::size_t{5} << 20) + 12345;
   for (int threads : {0, 1, 3}) {
     SCOPED_TRACE(threads);
     const dz::ZeroedArray<unsigned char> block(static_cast<unsigned char*>(dz::ZeroedBytes(kBytes)),
                                                dz::ZeroedRelease{kBytes});
-    {
-      dz::PageProvision pages(block.get(), kBytes, threads);
-      if (!pages.WritesNothing()) pages.Finish();
-      for (std::size_t b = 0; b < kBytes; b += 997) block[b] = static_cast<unsigned char>(1 + b % 251);
-    }
-    for (std::size_t b = 0; b < kBytes; ++b)
-      ASSERT_EQ(block[b], b % 997 == 0 ? 1 + b % 251 : 0) << b;
+    dz::PageProvision pages(block.get(), kBytes, threads);
+    pages.Finish();
+    for (std::size_t b = 0; b < kBytes; ++b) ASSERT_EQ(block[b], 0) << b;
+    for (std::size_t b = 0; b < kBytes; b += 997) block[b] = static_cast<unsigned char>(1 + b % 251);
+    pages.Finish();  // a second Finish changes nothing
+    for (std::size_t b = 0; b < kBytes; ++b) ASSERT_EQ(block[b], b % 997 == 0 ? 1 + b % 251 : 0) << b;
   }
 }
 
