@@ -88,11 +88,11 @@ int16_t BatchDriver::RunJob(const std::string& path) {
   }
   job.RefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRef);
   job.IniPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRefini);
+  job.DefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicDef);
   if (!steps_.loadRefPicture || steps_.loadRefPicture(job) == 0) {
     host_.AppendLog("Error during loading reference picture");
     return 0;
   }
-  job.DefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicDef);
   if (!steps_.loadDefPicture || steps_.loadDefPicture(job) == 0) {
     host_.AppendLog("Error during loading deformed picture");
     return 0;

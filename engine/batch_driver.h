@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine_job.h"
 #include "job_settings.h"
 #include "pattern_grid.h"
+#include "picture_store.h"
 
 namespace dz {
 
@@ -30,6 +32,9 @@ struct JobContext {
   std::string JobFolder;    // folder of the names inside the data file
   std::string ResultPath;   // the result file
   std::string RefPath, DefPath, IniPath;  // JobFolder + PicRef, PicDef, PicRefini
+  // The deformed picture's file, read while the reference picture is read
+  // and shown (the engine's own steps; no other step waits for it).
+  std::future<PictureFile> DefPictureFile;
 };
 
 // The steps of a job after its data file: each returns -1 done, 0 failed

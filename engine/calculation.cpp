@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "corner_solver.h"
 #include "job_data.h"
@@ -287,7 +288,9 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
   // as they are queued; the bookkeeping takes them back in queue order, as
   // the walk one pattern at a time does, and what is solved beyond a stop
   // is never looked at.
-  WorkerPool pool(threads > 0 ? threads : EngineThreads());
+  std::unique_ptr<WorkerPool> ownPool;
+  if (threads > 0) ownPool = std::make_unique<WorkerPool>(threads);
+  WorkerPool& pool = ownPool != nullptr ? *ownPool : job.Pool();
   std::vector<SolverScratch> scratch(static_cast<std::size_t>(pool.Threads()));
   for (SolverScratch& w : scratch) w.TakeSettings(s);
   ScanHelpers scanHelpers{pool, scratch, {}};
@@ -436,7 +439,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   if (!WriteIncrementalHeader(s, host, result.head, previous)) return 0;
   // The pass solves one record at a time, in the job's own scratch; the
   // pool's threads share out the positions of its scans.
-  WorkerPool pool(EngineThreads());
+  WorkerPool& pool = job.Pool();
   std::vector<SolverScratch> helperScratch(static_cast<std::size_t>(pool.Threads()));
   for (SolverScratch& w : helperScratch) w.TakeSettings(s);
   ScanHelpers scanHelpers{pool, helperScratch, {}};

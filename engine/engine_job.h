@@ -6,15 +6,19 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "job_settings.h"
 
 namespace dz {
+
+class WorkerPool;
 
 // Displacement of a pattern: u = au X + bu Y + cu X Y + du (v alike), with X
 // and Y running 0..1 over the pattern from its top-left corner.
@@ -30,13 +34,66 @@ struct BilinearField {
 // neighbour of any picture pixel can be read without a bounds test.
 inline constexpr int kPictureMargin = 40;
 
+// Gives back memory of `bytes` bytes that ZeroedBytes provided.
+struct ZeroedRelease {
+  size_t bytes = 0;
+  void operator()(void* p) const;
+};
+template <typename T>
+using ZeroedArray = std::unique_ptr<T[], ZeroedRelease>;
+
+// `bytes` bytes, all 0, on a page boundary when large; throws
+// std::bad_alloc when there is no memory. The zeros of a large block come
+// from the system's fresh pages, not from a pass over the memory: a page is
+// first touched by whoever writes or reads it first, so that filling a
+// large table on several threads also shares out the system's work of
+// providing its pages. Where the system offers large pages, they are asked
+// for: a table of some tens of MiB then costs some tens of page faults
+// instead of thousands.
+void* ZeroedBytes(size_t bytes);
+
+// The pages of a zeroed block are first touched a run at a time, a run the
+// size of one large page: PageRuns runs in all. ProvidePageRun touches the
+// pages of run `run` by writing 0 to the first byte of each, which leaves a
+// zeroed block as it was.
+inline constexpr size_t kPageRun = size_t{1} << 21;
+inline size_t PageRuns(size_t bytes) { return (bytes + kPageRun - 1) / kPageRun; }
+void ProvidePageRun(void* block, size_t bytes, size_t run);
+
+// The first touch of the pages of a large zeroed block (ZeroedBytes), on
+// threads of its own while the caller goes on with other work: a table
+// whose size is known early has its pages provided while the pictures are
+// read and shown. Each page is provided by writing 0 to its first byte,
+// which leaves a zeroed block as it was; nothing else may write to the
+// block until Finish (or the destructor) has returned. The block must
+// outlive the provision. (Plain writes, not a request to the system to
+// provide the pages: such a request holds the process's memory map for
+// the whole of its work, and every allocation of the other threads waits
+// for it.)
+class PageProvision {
+ public:
+  PageProvision(void* block, size_t bytes, int threads);
+  ~PageProvision() { Finish(); }
+  PageProvision(const PageProvision&) = delete;
+  PageProvision& operator=(const PageProvision&) = delete;
+  void Finish();
+
+ private:
+  void ProvideRuns();
+
+  char* const block_;
+  const size_t bytes_;
+  std::atomic<size_t> next_{0};  // the next run of pages to provide
+  std::vector<std::thread> threads_;
+};
+
 // Grey levels of a picture, indexed (x, y), x = 0..W + 40, y = 0..H + 40,
 // stored column by column (the criterion walks a window along y inside).
 class GreyTable {
  public:
-  void Allocate(int width, int height);  // all 0
+  void Allocate(int width, int height);  // all 0, from ZeroedBytes
   void Clear();
-  bool Empty() const { return data_.empty(); }
+  bool Empty() const { return data_ == nullptr; }
   int Width() const { return width_; }    // W of the picture the table was sized for
   int Height() const { return height_; }  // H
   int Columns() const { return width_ + kPictureMargin + 1; }
@@ -44,18 +101,12 @@ class GreyTable {
   bool Holds(int x, int y) const { return x >= 0 && y >= 0 && x < Columns() && y < Rows(); }
   uint8_t At(int x, int y) const { return data_[Index(x, y)]; }
   uint8_t& At(int x, int y) { return data_[Index(x, y)]; }
-  const uint8_t* Column(int x) const { return data_.data() + static_cast<size_t>(x) * Rows(); }
+  const uint8_t* Column(int x) const { return data_.get() + static_cast<size_t>(x) * Rows(); }
 
  private:
   size_t Index(int x, int y) const { return static_cast<size_t>(x) * Rows() + y; }
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> data_;
-};
-
-// Gives back the memory of a spline table of `bytes` bytes.
-struct TableRelease {
-  size_t bytes = 0;
-  void operator()(float* p) const;
+  ZeroedArray<uint8_t> data_;
 };
 
 // Spline coefficients of a picture: 15 32-bit reals per pixel (x = 0..W,
@@ -67,12 +118,9 @@ class BicubicTable {
  public:
   static constexpr int kCoefficients = 15;
   static constexpr int kStride = 16;
-  // All 0. The zeros come from the system's fresh pages, not from a pass
-  // over the table: a page is first touched by whoever builds or reads it
-  // (the build shares the columns out over threads), and a table that is
-  // never built (a bilinear job's) costs no time. Where the system offers
-  // large pages, the table asks for them: a table of a 1024 x 1024 picture
-  // (64 MiB) then costs some tens of page faults instead of 16,000.
+  // All 0, from ZeroedBytes: a table that is never built (a bilinear
+  // job's) costs no time, and a table of a 1024 x 1024 picture (64 MiB)
+  // costs some tens of page faults instead of 16,000.
   void Allocate(int width, int height);
   void Clear();
   bool Empty() const { return data_ == nullptr; }
@@ -94,7 +142,7 @@ class BicubicTable {
     return (static_cast<size_t>(x) * (height_ + 1) + y) * kStride;
   }
   int width_ = 0, height_ = 0;
-  std::unique_ptr<float[], TableRelease> data_;
+  ZeroedArray<float> data_;
 };
 
 // The reference window last read by the crossed criterion, with its sum of
@@ -182,6 +230,16 @@ struct SolverScratch {
 };
 
 struct EngineJob {
+  EngineJob();
+  ~EngineJob();
+  EngineJob(const EngineJob&) = delete;
+  EngineJob& operator=(const EngineJob&) = delete;
+
+  // The engine's threads (EngineThreads()), made on first use and kept for
+  // the whole job: its steps share them, so that a small job does not pay
+  // for starting and ending them at each step.
+  WorkerPool& Pool();
+
   // The job's settings, as read and normalised; the solvers never change
   // them (their settings in force live in a SolverScratch).
   JobSettings settings;
@@ -189,6 +247,12 @@ struct EngineJob {
   int W = 0, H = 0;  // picture size
   GreyTable RefPixels, DefPixels;
   BicubicTable RefBicubic, DefBicubic;
+  // DefBicubic allocated with the reference picture: all 0, not built yet.
+  bool DefBicubicFresh = false;
+  // The first touch of a large DefBicubic's pages, when the table was
+  // allocated with the reference picture; it ends before the table is
+  // built or freed.
+  std::unique_ptr<PageProvision> DefBicubicPages;
 
   // Node capacity of the pattern grid, set by AllocJobArrays from W, H and
   // the grid step; AllocNodeTables (when set, by the grid code) is called
@@ -203,6 +267,9 @@ struct EngineJob {
   // Empties the calling thread's window caches (before the first evaluation
   // of a job).
   void ResetCriterionCaches() { scratch.ResetCaches(); }
+
+ private:
+  std::unique_ptr<WorkerPool> pool_;
 };
 
 }  // namespace dz

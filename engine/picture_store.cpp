@@ -1,5 +1,7 @@
 #include "picture_store.h"
 
+#include <algorithm>
+
 #include "bmp_file.h"
 #include "number_format.h"
 #include "spline_table.h"
@@ -22,13 +24,25 @@ GreyView ViewOf(const GreyPicture& p) {
   return v;
 }
 
-void CopyInto(const GreyPicture& picture, GreyTable& table) {
-  for (int x = 0; x < picture.width; ++x)
-    for (int y = 0; y < picture.height; ++y) table.At(x, y) = picture.At(x, y);
+// The picture is kept row by row, the table column by column. Each item of
+// the copy is a band of columns, read a row at a time: the band's part of a
+// row is one short read, and the band's columns are written along together,
+// so that neither side jumps through memory a pixel at a time. The bands
+// share out the first touch of the table's fresh pages too.
+void CopyInto(const GreyPicture& picture, GreyTable& table, WorkerPool& pool) {
+  constexpr int kBand = 64;
+  const std::size_t bands = static_cast<std::size_t>((picture.width + kBand - 1) / kBand);
+  pool.Run(bands, [&](std::size_t item, int) {
+    const int x0 = static_cast<int>(item) * kBand, x1 = std::min(picture.width, x0 + kBand);
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = x0; x < x1; ++x) table.At(x, y) = picture.At(x, y);
+  });
 }
 
 // Nothing of a failed job's pictures may be used afterwards.
 void ForgetPictures(EngineJob& job) {
+  job.DefBicubicPages.reset();
+  job.DefBicubicFresh = false;
   job.W = 0;
   job.H = 0;
   job.RefPixels.Clear();
@@ -38,9 +52,8 @@ void ForgetPictures(EngineJob& job) {
   job.ResetCriterionCaches();
 }
 
-void BuildWithBusyPointer(EngineHost& host, const GreyTable& pixels, BicubicTable& table) {
+void BuildWithBusyPointer(EngineHost& host, const GreyTable& pixels, BicubicTable& table, WorkerPool& pool) {
   host.SetBusyPointer(true);
-  WorkerPool pool(EngineThreads());
   BuildBicubicTable(pixels, table, pool);
   host.SetBusyPointer(false);
 }
@@ -70,9 +83,21 @@ int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path
   job.W = picture.width;
   job.H = picture.height;
   AllocJobArrays(job);
-  CopyInto(picture, job.RefPixels);
-
   const bool incremental = job.settings.IncrementalJob != 0;
+  if (!incremental && job.settings.params.Interpolation == 1) {
+    // The deformed picture's table will have the size of this one: the
+    // pages of a large one are provided while the pictures are read and
+    // shown. A small one is not worth the threads: its build provides them.
+    job.DefBicubic.Allocate(job.W, job.H);
+    job.DefBicubicFresh = true;
+    constexpr std::size_t kProvidedFrom = std::size_t{32} << 20;
+    if (job.DefBicubic.Bytes() >= kProvidedFrom)
+      job.DefBicubicPages =
+          std::make_unique<PageProvision>(job.DefBicubic.Block(0, 0), job.DefBicubic.Bytes(), EngineThreads());
+  }
+  WorkerPool& pool = job.Pool();
+  CopyInto(picture, job.RefPixels, pool);
+
   GreyPicture initial;
   const GreyPicture* shown = &picture;
   if (incremental && !initialPicturePath.empty() && vq::FileExists(initialPicturePath) != 0 &&
@@ -84,15 +109,25 @@ int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path
 
   if (incremental) {
     job.RefBicubic.Allocate(job.W, job.H);
-    BuildWithBusyPointer(host, job.RefPixels, job.RefBicubic);
+    BuildWithBusyPointer(host, job.RefPixels, job.RefBicubic, pool);
   }
   return -1;
 }
 
+PictureFile ReadPictureFile(const std::string& path) {
+  PictureFile file;
+  file.read = ReadGreyBmp(path, file.picture, &file.why) == BmpStatus::Ok;
+  return file;
+}
+
 int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path) {
-  GreyPicture picture;
-  std::string why;
-  const bool read = ReadGreyBmp(path, picture, &why) == BmpStatus::Ok;
+  return LoadDefPicture(job, host, path, ReadPictureFile(path));
+}
+
+int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path, PictureFile file) {
+  const GreyPicture& picture = file.picture;
+  std::string& why = file.why;
+  const bool read = file.read;
   // The deformed picture must match the reference picture the tables were
   // sized for.
   if (read && job.RefPixels.Empty()) why = "there is no reference picture to compare it with";
@@ -105,12 +140,18 @@ int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path
     return 0;
   }
   if (job.DefPixels.Empty()) job.DefPixels.Allocate(job.W, job.H);
-  CopyInto(picture, job.DefPixels);
+  WorkerPool& pool = job.Pool();
+  CopyInto(picture, job.DefPixels, pool);
   host.ShowDeformedPicture(ViewOf(picture));
   host.YieldToEvents();
 
-  job.DefBicubic.Allocate(job.W, job.H);
-  if (job.settings.params.Interpolation == 1) BuildWithBusyPointer(host, job.DefPixels, job.DefBicubic);
+  // The table allocated with this reference picture is all 0, its pages
+  // provided once the provision has ended.
+  const bool fresh = job.DefBicubicFresh && job.DefBicubic.Width() == job.W && job.DefBicubic.Height() == job.H;
+  job.DefBicubicFresh = false;
+  job.DefBicubicPages.reset();
+  if (!fresh) job.DefBicubic.Allocate(job.W, job.H);
+  if (job.settings.params.Interpolation == 1) BuildWithBusyPointer(host, job.DefPixels, job.DefBicubic, pool);
   return -1;
 }
 

@@ -5,13 +5,21 @@
 // position % capacity of a ring the owner keeps; an entry is started only
 // once the entry `capacity` places before it has been taken back and
 // released, so that the ring never grows with the queue.
+//
+// The hand-off costs far less than a solve of the smallest pattern: an entry
+// is claimed and reported solved through atomic counters, without a lock. A
+// thread that finds nothing to do keeps looking for a short while before it
+// sleeps, and a sleeping thread is woken only when there is work for it: the
+// owner wakes one solver per entry that can start, the solvers wake the
+// owner only for the entry it waits for.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 namespace dz {
 
@@ -31,11 +39,12 @@ class QueueSolvers {
   QueueSolvers& operator=(const QueueSolvers&) = delete;
 
   // Entries before `queued` may be solved; those before `released` have
-  // been taken back and their slots may be used again.
+  // been taken back and their slots may be used again. Neither number ever
+  // goes down.
   void Advance(std::size_t released, std::size_t queued);
   // Returns once entry `position` (queued, and the first not released) is
   // solved; until then the owner solves entries itself when there are any
-  // to start, and otherwise sleeps.
+  // to start, and otherwise waits.
   void Take(std::size_t position);
   // No entry is started any more: returns when the threads have finished
   // the solves they are in, and rethrows the first exception a solve threw
@@ -43,7 +52,14 @@ class QueueSolvers {
   void Stop();
 
  private:
-  bool CanStart() const { return next_ < queued_ && next_ < released_ + capacity_; }
+  static constexpr std::size_t kNobody = ~std::size_t{0};
+
+  // Entries from next_ up to this one may start now.
+  std::size_t StartLimit() const;
+  // Claims the next entry that may start; false when there is none.
+  bool Claim(std::size_t& position);
+  // Marks entry `position` solved and wakes the owner if it waits for it.
+  void Solved(std::size_t position);
   void SolveLoop(int worker);
 
   WorkerPool& pool_;
@@ -52,15 +68,24 @@ class QueueSolvers {
   std::function<void(int)> loop_;
   bool running_ = false;  // the pool's threads are in SolveLoop
 
+  // Each counter on a cache line of its own: the owner writes the first
+  // two, every solver the third.
+  alignas(64) std::atomic<std::size_t> queued_;
+  alignas(64) std::atomic<std::size_t> released_;
+  alignas(64) std::atomic<std::size_t> next_;  // the next entry to claim
+  alignas(64) std::atomic<bool> stopping_{false};
+  std::atomic<bool> failed_{false};  // a solve threw on one of the threads
+  // By slot: 1 + the position of the last entry solved in it (0: none).
+  std::unique_ptr<std::atomic<std::size_t>[]> solved_;
+
+  // Sleeping. A sleeper is counted (and the owner's entry named) under the
+  // mutex before it checks for work a last time, and whoever makes work
+  // notifies under the mutex, so that no wake-up is lost.
   std::mutex mutex_;
-  std::condition_variable entries_;  // the threads wait here for entries
-  std::condition_variable solved_;   // the owner waits here for its entry
-  std::size_t queued_ = 0, released_ = 0, next_ = 0;
-  std::vector<char> ready_;  // by slot: solved, not yet taken back
-  int idleThreads_ = 0;
-  bool ownerWaiting_ = false;
-  bool stopping_ = false;
-  bool failed_ = false;  // a solve threw on one of the threads
+  std::condition_variable entries_;  // the solvers sleep here
+  std::condition_variable taken_;    // the owner sleeps here
+  alignas(64) std::atomic<int> sleepers_{0};
+  std::atomic<std::size_t> ownerWaitsFor_{kNobody};
 };
 
 }  // namespace dz

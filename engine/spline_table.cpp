@@ -4,6 +4,10 @@
 
 #include "worker_pool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 // The AVX2 registers below never cross a call of code built without AVX
@@ -27,6 +31,31 @@ constexpr bool EntriesGroupedByPowerOfFx() {
   return true;
 }
 static_assert(EntriesGroupedByPowerOfFx());
+
+// Writes a block of the table (64 bytes, on a 64-byte boundary: see
+// ZeroedBytes). A table is far larger
+// than the caches and written once, far ahead of its first read: where the
+// processor can, the block goes straight to memory, as one whole line,
+// without the line being read first or pushing the pictures out of the
+// caches. The table holds the same bytes either way.
+inline void StoreBlock(const float* block, float* to) {
+#if defined(__SSE2__)
+  _mm_stream_ps(to, _mm_load_ps(block));
+  _mm_stream_ps(to + 4, _mm_load_ps(block + 4));
+  _mm_stream_ps(to + 8, _mm_load_ps(block + 8));
+  _mm_stream_ps(to + 12, _mm_load_ps(block + 12));
+#else
+  std::copy(block, block + BicubicTable::kStride, to);
+#endif
+}
+
+// Makes the stores of StoreBlock visible to every thread that later
+// synchronises with this one, as plain stores are.
+inline void FinishStores() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
 
 // The entries of column x, y = 2..H - 2: they read the pixels only and
 // write their own blocks, so columns can be built in any order, on any
@@ -59,13 +88,18 @@ void BuildColumn(const GreyTable& pixels, BicubicTable& table, int x) {
       for (int j = 0; j < 4; ++j)
         sums[a][j] = kSplineWeights15[(j + 1) % 4][0] * rows[0][a] + kSplineWeights15[(j + 1) % 4][1] * rows[1][a] +
                      kSplineWeights15[(j + 1) % 4][2] * rows[2][a] + kSplineWeights15[(j + 1) % 4][3] * rows[3][a];
-    float* block = table.Block(x, y);
+    // The block is formed whole, its unused last place 0, and written in
+    // one piece (see StoreBlock).
+    alignas(16) float block[BicubicTable::kStride];
     for (int a = 1; a < 4; ++a)
       for (int j = 0; j < 4; ++j) block[4 * (a - 1) + j] = static_cast<float>(sums[a][j] / 225.0);
     for (int j = 0; j < 3; ++j) block[12 + j] = static_cast<float>(sums[0][j] / 225.0);
+    block[15] = 0;
+    StoreBlock(block, table.Block(x, y));
     for (int q = 0; q < 3; ++q)
       for (int a = 0; a < 4; ++a) rows[q][a] = rows[q + 1][a];
   }
+  FinishStores();
 }
 
 bool Buildable(const GreyTable& pixels, const BicubicTable& table) {
@@ -86,13 +120,8 @@ void BuildBicubicTable(const GreyTable& pixels, BicubicTable& table, WorkerPool&
   // is shared out too; the columns, handed out one at a time in order,
   // would otherwise wait on the same page. Writing 0 leaves an entry as it
   // was.
-  constexpr std::size_t kRun = std::size_t{1} << 21, kPage = 4096;
   const std::size_t bytes = table.Bytes();
-  char* const base = reinterpret_cast<char*>(table.Block(0, 0));
-  pool.Run((bytes + kRun - 1) / kRun, [&](std::size_t item, int) {
-    const std::size_t end = std::min(bytes, (item + 1) * kRun);
-    for (std::size_t b = item * kRun; b < end; b += kPage) *reinterpret_cast<volatile char*>(base + b) = 0;
-  });
+  pool.Run(PageRuns(bytes), [&](std::size_t item, int) { ProvidePageRun(table.Block(0, 0), bytes, item); });
   const std::size_t columns = static_cast<std::size_t>(table.Width() - 3);
   pool.Run(columns, [&](std::size_t item, int) { BuildColumn(pixels, table, static_cast<int>(item) + 2); });
 }

@@ -31,22 +31,24 @@ WorkerPool::~WorkerPool() {
 
 // Items are taken under the lock: one pattern costs far more than the lock.
 void WorkerPool::TakeItems(int worker) {
-  for (;;) {
-    std::size_t item;
-    bool oneEach;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (next_ >= count_) return;
-      item = next_++;
-      oneEach = oneEach_;
-    }
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (next_ < count_) {
+    const std::size_t item = next_++;
+    const bool oneEach = oneEach_;
+    const std::function<void(std::size_t, int)>& work = *work_;
+    lock.unlock();
+    std::exception_ptr error;
     try {
-      (*work_)(item, worker);
+      work(item, worker);
     } catch (...) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!error_) error_ = std::current_exception();
-      next_ = count_;  // the rest of the batch is not started
+      error = std::current_exception();
     }
+    lock.lock();
+    if (error) {
+      if (!error_) error_ = error;
+      count_ = next_;  // the rest of the batch is not started
+    }
+    if (++finished_ == count_) done_.notify_all();
     if (oneEach) return;
   }
 }
@@ -61,11 +63,6 @@ void WorkerPool::WorkerLoop(int worker) {
       seen = batch_;
     }
     TakeItems(worker);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      --busy_;
-    }
-    done_.notify_one();
   }
 }
 
@@ -76,7 +73,7 @@ void WorkerPool::Begin(const std::function<void(std::size_t, int)>& work, std::s
     oneEach_ = oneEach;
     count_ = count;
     next_ = 0;
-    busy_ = static_cast<int>(workers_.size());
+    finished_ = 0;
     error_ = nullptr;
     ++batch_;
   }
@@ -85,7 +82,7 @@ void WorkerPool::Begin(const std::function<void(std::size_t, int)>& work, std::s
 
 std::exception_ptr WorkerPool::Finish() {
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return busy_ == 0; });
+  done_.wait(lock, [&] { return finished_ == count_; });
   work_ = nullptr;
   std::exception_ptr error = error_;
   error_ = nullptr;

@@ -45,7 +45,7 @@ class WorkerPool {
 
  private:
   // Hands a batch of `count` items out to the threads; Finish waits for
-  // them all and gives the batch's first exception back.
+  // every item to be done and gives the batch's first exception back.
   void Begin(const std::function<void(std::size_t, int)>& work, std::size_t count, bool oneEach);
   std::exception_ptr Finish();
   void WorkerLoop(int worker);
@@ -56,9 +56,12 @@ class WorkerPool {
   std::condition_variable wake_, done_;
   const std::function<void(std::size_t, int)>* work_ = nullptr;
   std::function<void(std::size_t, int)> started_;  // Start's work, one item a worker
-  std::size_t count_ = 0, next_ = 0;
+  // Items of the current batch: count_ in all, next_ handed out, finished_
+  // done. The batch is over when every item is done: a thread that wakes
+  // late finds nothing left and waits for the next batch, so that no batch
+  // waits for a thread that the system has not run yet.
+  std::size_t count_ = 0, next_ = 0, finished_ = 0;
   bool oneEach_ = false;  // a thread takes one item of the batch (Start)
-  int busy_ = 0;           // workers still in the current batch
   unsigned long batch_ = 0;  // number of the current batch
   bool quit_ = false;
   std::exception_ptr error_;

@@ -1,8 +1,12 @@
-// One direct job on a 1024 x 1024 speckle pair (uniform strain of 1 % and a
-// sub-pixel shift), grid step 10, one start point, spline interpolation and
-// the crossed criterion, pattern sizes 16 and 32: patterns per second and
-// the job's peak memory (resident set above what the process held before),
-// on one thread and on the machine's hardware threads (DAZEVE_THREADS).
+// Direct jobs of the engine through the batch driver, on one thread and on
+// the machine's hardware threads (DAZEVE_THREADS): patterns per second and
+// the job's peak memory (resident set above what the process held before).
+// Two speckle pairs, both with a sub-pixel shift and a uniform strain of
+// 1 %, one start point, spline interpolation and the crossed criterion:
+//  - small: 500 x 330 pictures, grid step 10, 1,410 patterns, where the
+//    hand-out of patterns to the threads weighs most against the solves;
+//  - 1024: 1024 x 1024 pictures, grid step 10, 8,649 patterns.
+// Pattern sizes 8 and 16 on both, and 32 on the large pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,37 +50,48 @@ void ResetPeak() {
 // runs side by side do not share it), removed when the program ends.
 struct BenchFolder {
   fs::path path = fs::temp_directory_path() / ("vq_engine_job_bench_" + std::to_string(getpid()));
+  BenchFolder() {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
   ~BenchFolder() {
     std::error_code ec;
     fs::remove_all(path, ec);
   }
 };
 
-const fs::path& Folder() {
+struct PictureCase {
+  const char* name;
+  int width, height, gridStep, margin;
+};
+constexpr PictureCase kCases[] = {{"small", 500, 330, 10, 12}, {"1024", 1024, 1024, 10, 48}};
+
+// The folder of case `c`, its pictures made on first use; the data file of
+// pattern size L is "L.don" in it.
+const fs::path& CaseFolder(int c) {
   static const BenchFolder folder;
-  static const fs::path dir = [] {
-    const fs::path d = folder.path;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    const int n = 1024;
-    const auto field = vqtest::Affine(0.3, -0.2, 0.01, 0, 0, 0.01, n / 2.0, n / 2.0);
-    vqtest::WriteSpeckleBmp((d / "ref.bmp").string(), vqtest::MakeSpeckle(n, n, 99));
-    vqtest::WriteSpeckleBmp((d / "def.bmp").string(), vqtest::MakeSpeckle(n, n, 99, field));
-    for (int lpat : {16, 32}) {
-      vqtest::DataFileSpec s;
-      s.picRef = "ref.bmp";
-      s.picDef = "def.bmp";
-      s.lpatMin = s.lpatMax = lpat;
-      s.lgrid = 10;
-      s.interpolation = 1;
-      s.criterion = 1;
-      s.outlines = {vqtest::Rectangle(48, 48, n - 48, n - 48)};
-      s.startPoints = {{n / 2, n / 2, 0, 0}};
-      vqtest::WriteDataFile((d / ("job" + std::to_string(lpat) + ".don")).string(), s);
-    }
-    return d;
-  }();
-  return dir;
+  static fs::path made[std::size(kCases)];
+  fs::path& d = made[c];
+  if (!d.empty()) return d;
+  const PictureCase& pc = kCases[c];
+  d = folder.path / pc.name;
+  fs::create_directories(d);
+  const auto field = vqtest::Affine(0.3, -0.2, 0.01, 0, 0, 0.01, pc.width / 2.0, pc.height / 2.0);
+  vqtest::WriteSpeckleBmp((d / "ref.bmp").string(), vqtest::MakeSpeckle(pc.width, pc.height, 99));
+  vqtest::WriteSpeckleBmp((d / "def.bmp").string(), vqtest::MakeSpeckle(pc.width, pc.height, 99, field));
+  for (int lpat : {8, 16, 32}) {
+    vqtest::DataFileSpec s;
+    s.picRef = "ref.bmp";
+    s.picDef = "def.bmp";
+    s.lpatMin = s.lpatMax = lpat;
+    s.lgrid = pc.gridStep;
+    s.interpolation = 1;
+    s.criterion = 1;
+    s.outlines = {vqtest::Rectangle(pc.margin, pc.margin, pc.width - pc.margin, pc.height - pc.margin)};
+    s.startPoints = {{pc.width / 2, pc.height / 2, 0, 0}};
+    vqtest::WriteDataFile((d / (std::to_string(lpat) + ".don")).string(), s);
+  }
+  return d;
 }
 
 // FNV-1a fingerprint of a file's bytes, in hexadecimal: shown beside the
@@ -95,25 +110,29 @@ std::string Fingerprint(const fs::path& p) {
   return text;
 }
 
-// Counts the patterns of the job from its end line.
+// Counts the patterns and the bad patterns of the job from its end lines.
 class CountingHost : public dz::NullEngineHost {
  public:
-  long patterns = 0;
+  long patterns = 0, bad = 0;
   bool failed = false;
   void AppendLog(const std::string& line) override {
-    const std::string key = "Number of pattern : ";
+    const std::string key = "Number of pattern : ", badKey = "Number of bad pattern :";
     if (line.rfind(key, 0) == 0) patterns = std::stol(line.substr(key.size()));
+    if (line.rfind(badKey, 0) == 0) bad = std::stol(line.substr(badKey.size()));
     if (line.rfind("Error", 0) == 0 || line.rfind("*", 0) == 0) failed = true;
   }
 };
 
+// Arguments: case (0 small, 1 the 1024 pair), pattern size, threads.
 void BM_DirectJob(benchmark::State& state) {
-  const int lpat = static_cast<int>(state.range(0));
-  const int threads = static_cast<int>(state.range(1));
+  const int c = static_cast<int>(state.range(0));
+  const int lpat = static_cast<int>(state.range(1));
+  const int threads = static_cast<int>(state.range(2));
   setenv("DAZEVE_THREADS", std::to_string(threads).c_str(), 1);
-  const fs::path dir = Folder();
-  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"job" + std::to_string(lpat) + ".don"});
-  long patterns = 0;
+  const fs::path dir = CaseFolder(c);
+  const std::string job = std::to_string(lpat) + ".don";
+  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {job});
+  long patterns = 0, bad = 0;
   long peakKb = 0;
   for (auto _ : state) {
     const long before = StatusKb("VmRSS:");
@@ -124,24 +143,31 @@ void BM_DirectJob(benchmark::State& state) {
     peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
     if (host.failed) state.SkipWithError("the job failed");
     patterns += host.patterns;
+    bad = host.bad;
   }
-  state.SetLabel("result " + Fingerprint(dz::ResultPathFor((dir / ("job" + std::to_string(lpat) + ".don")).string())));
+  state.SetLabel(std::string(kCases[c].name) + ", result " + Fingerprint(dz::ResultPathFor((dir / job).string())));
   state.counters["patterns_per_s"] = benchmark::Counter(static_cast<double>(patterns), benchmark::Counter::kIsRate);
   state.counters["patterns"] = static_cast<double>(patterns) / static_cast<double>(state.iterations());
+  state.counters["bad"] = static_cast<double>(bad);
   state.counters["peak_MiB"] = static_cast<double>(peakKb) / 1024.0;
   state.counters["threads"] = threads;
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
+void Cases(benchmark::internal::Benchmark* b) {
   const int hardware = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-  for (int lpat : {16, 32}) {
-    b->Args({lpat, 1});
-    if (hardware > 1) b->Args({lpat, hardware});
+  for (int c = 0; c < static_cast<int>(std::size(kCases)); ++c) {
+    for (int lpat : {8, 16, 32}) {
+      if (c == 0 && lpat == 32) continue;
+      b->Args({c, lpat, 1});
+      if (hardware > 1) b->Args({c, lpat, hardware});
+    }
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_DirectJob)->Apply(Sizes)->ArgNames({"lpat", "threads"})->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+// The small jobs take some tens of milliseconds: more iterations keep their
+// figures steady.
+BENCHMARK(BM_DirectJob)->Apply(Cases)->ArgNames({"case", "lpat", "threads"})->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 BENCHMARK_MAIN();

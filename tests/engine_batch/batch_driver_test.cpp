@@ -299,8 +299,19 @@ TEST(BatchDriver, APictureThatIsNotReadGivesTheReadersReason) {
                                                   "Erreur " + dir.string() + "/ref.bmp is not a BMP file",
                                                   "* no \"BM\" type", "Error during loading reference picture"}));
   }
-  // A deformed picture of another size than the reference.
+  // A deformed picture that is not one (its file is read while the
+  // reference picture is; its lines come after the reference picture's).
   ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(64, 64, 3)));
+  WriteLines(dir / "def.bmp", {"not a picture"});
+  {
+    RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    EXPECT_EQ(host.log, (std::vector<std::string>{"Calcul of a.don in progress",
+                                                  "Error " + dir.string() + "/def.bmp is not a BMP file",
+                                                  "* no \"BM\" type", "Error during loading deformed picture"}));
+  }
+  // A deformed picture of another size than the reference.
   ASSERT_TRUE(vq::WriteGreyBmp((dir / "def.bmp").string(), small));
   RecordingHost host;
   dz::BatchDriver driver(host);

@@ -4,9 +4,14 @@
 // an early stop and a failing solve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "queue_solvers.h"
@@ -79,6 +84,78 @@ TEST(QueueSolvers, EveryEntrySolvedOnceAndTakenBackInOrderThroughASmallRing) {
       for (std::size_t p = 0; p < kTotal; ++p) ASSERT_EQ(q.solvedTimes[p], 1) << "entry " << p;
     }
   }
+}
+
+// Entries queued one at a time with pauses longer than the threads look
+// around for work, and solves longer than the owner looks around for its
+// entry: the threads fall asleep between entries and the owner while it
+// waits, and each must be woken, or the walk never ends.
+TEST(QueueSolvers, SleepingThreadsAndASleepingOwnerAreWokenForTheirWork) {
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    dz::WorkerPool pool(threads);
+    constexpr std::size_t kEntries = 40;
+    std::vector<std::atomic<int>> solved(kEntries);
+    std::vector<int> ring(4, -1);
+    dz::QueueSolvers solvers(pool, ring.size(), 0, [&](std::size_t p, int) {
+      if (p % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ++solved[p];
+      ring[p % ring.size()] = static_cast<int>(p);
+    });
+    std::size_t queued = 0;
+    for (std::size_t p = 0; p < kEntries; ++p) {
+      if (p % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (queued == p) solvers.Advance(p, ++queued);
+      solvers.Take(p);
+      ASSERT_EQ(ring[p % ring.size()], static_cast<int>(p));
+      // Two entries queued at once now and then: two sleepers to wake.
+      const std::size_t more = p % 5 == 0 ? 2 : 0;
+      queued = std::min(kEntries, std::max(queued, p + 1 + more));
+      solvers.Advance(p + 1, queued);
+    }
+    solvers.Stop();
+    for (std::size_t p = 0; p < kEntries; ++p) EXPECT_EQ(solved[p], 1) << p;
+  }
+}
+
+// Entries queued in bursts after the threads have fallen asleep: a burst's
+// first entry, when the owner solves it, waits until one of the pool's
+// threads has solved another entry of the burst, which only a woken thread
+// can do. (The wait gives up after a minute, once, so that a thread never
+// woken fails the test instead of hanging it.)
+TEST(QueueSolvers, SleepingThreadsAreWokenForABurstOfEntries) {
+  constexpr std::size_t kBurst = 4, kBursts = 10;
+  dz::WorkerPool pool(3);
+  std::mutex mutex;
+  std::condition_variable helped;
+  std::vector<int> solvedBy(kBurst * kBursts, -1);
+  bool gaveUp = false;
+  std::vector<int> ring(kBurst, -1);
+  dz::QueueSolvers solvers(pool, ring.size(), 0, [&](std::size_t p, int worker) {
+    std::unique_lock<std::mutex> lock(mutex);
+    solvedBy[p] = worker;
+    helped.notify_all();
+    const std::size_t first = p - p % kBurst;
+    const auto helperDone = [&] {
+      for (std::size_t q = first + 1; q < first + kBurst; ++q)
+        if (solvedBy[q] > 0) return true;
+      return false;
+    };
+    if (!gaveUp && p == first && worker == 0)
+      gaveUp = !helped.wait_for(lock, std::chrono::minutes(1), helperDone);
+    ring[p % ring.size()] = static_cast<int>(p);
+  });
+  for (std::size_t b = 0; b < kBursts; ++b) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the threads fall asleep
+    solvers.Advance(b * kBurst, (b + 1) * kBurst);
+    for (std::size_t p = b * kBurst; p < (b + 1) * kBurst; ++p) {
+      solvers.Take(p);
+      ASSERT_EQ(ring[p % ring.size()], static_cast<int>(p));
+    }
+  }
+  solvers.Stop();
+  EXPECT_FALSE(gaveUp);
+  for (std::size_t p = 0; p < solvedBy.size(); ++p) EXPECT_GE(solvedBy[p], 0) << p;
 }
 
 TEST(QueueSolvers, EntriesBeforeTheFirstAreLeftAlone) {

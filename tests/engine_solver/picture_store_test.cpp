@@ -171,6 +171,52 @@ TEST_F(PictureStore, DirectJobReadsBothPicturesWithTheirMargin) {
   EXPECT_EQ(job.NodeCapacity, 31);
 }
 
+// The pictures are copied into their tables in bands of columns: widths
+// of less than a band, of whole bands and with a part band, and pictures
+// large enough for tables in mappings of their own, each pixel in place
+// and the margin 0.
+TEST(PictureCopy, EveryPixelInPlaceAndTheMarginZeroWhateverTheWidth) {
+  const int sizes[][2] = {{50, 40}, {64, 5}, {131, 37}, {1300, 900}};
+  for (const auto& size : sizes) {
+    const int w = size[0], h = size[1];
+    SCOPED_TRACE(::testing::Message() << w << " x " << h);
+    const GreyPicture ref = Gradient(w, h);
+    const GreyPicture def = PictureOf(w, h, [](int x, int y) { return 1 + (x * 5 + y * 11) % 250; });
+    ASSERT_TRUE(vq::WriteGreyBmp(OutPath("copy_ref.bmp"), ref));
+    ASSERT_TRUE(vq::WriteGreyBmp(OutPath("copy_def.bmp"), def));
+    dz::EngineJob job;
+    job.settings.params.GridStep = 8;
+    job.settings.params.Interpolation = 1;
+    RecordingHost host;
+    ASSERT_EQ(dz::LoadRefPicture(job, host, OutPath("copy_ref.bmp")), -1);
+    ASSERT_EQ(dz::LoadDefPicture(job, host, OutPath("copy_def.bmp")), -1);
+    for (int x = 0; x < job.RefPixels.Columns(); ++x)
+      for (int y = 0; y < job.RefPixels.Rows(); ++y) {
+        const bool inside = x < w && y < h;
+        ASSERT_EQ(job.RefPixels.At(x, y), inside ? ref.At(x, y) : 0) << x << ", " << y;
+        ASSERT_EQ(job.DefPixels.At(x, y), inside ? def.At(x, y) : 0) << x << ", " << y;
+      }
+  }
+}
+
+// The deformed table's pages are provided in the background while the
+// pictures are read: on any number of threads, the block is all 0 after it,
+// every page of it, and what is written to it then stays.
+TEST(PageProvision, LeavesTheBlockAllZeroAndReadyForUse) {
+  constexpr std::size_t kBytes = (std::size_t{5} << 20) + 12345;
+  for (int threads : {0, 1, 3}) {
+    SCOPED_TRACE(threads);
+    const dz::ZeroedArray<unsigned char> block(static_cast<unsigned char*>(dz::ZeroedBytes(kBytes)),
+                                               dz::ZeroedRelease{kBytes});
+    dz::PageProvision pages(block.get(), kBytes, threads);
+    pages.Finish();
+    for (std::size_t b = 0; b < kBytes; ++b) ASSERT_EQ(block[b], 0) << b;
+    for (std::size_t b = 0; b < kBytes; b += 997) block[b] = static_cast<unsigned char>(1 + b % 251);
+    pages.Finish();  // a second Finish changes nothing
+    for (std::size_t b = 0; b < kBytes; ++b) ASSERT_EQ(block[b], b % 997 == 0 ? 1 + b % 251 : 0) << b;
+  }
+}
+
 TEST_F(PictureStore, BilinearJobKeepsAZeroDeformedSplineTable) {
   job.settings.params.Interpolation = 0;
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
