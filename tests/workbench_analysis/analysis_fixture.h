@@ -106,17 +106,22 @@ class AnalysisTest : public ::testing::Test {
     return w;
   }
 
-  // The test's folder as a started workbench's start folder (made current
-  // until the test ends, with a configuration file naming it LastDir) holding
-  // a sequence of two results, m0 and m1; returns the sequence file.
-  fs::path StartFolderWithSequence() {
-    Result("m0.res", 0.01, 0.01);
-    Result("m1.res", 0.03, 0.03);
-    const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
+  // The test's folder as a started workbench's start folder: made current
+  // until the test ends, with a configuration file naming it LastDir.
+  void StartFolder() {
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.string()));
     vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(),
                              {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+  }
+
+  // The start folder holding a sequence of two results, m0 and m1; returns
+  // the sequence file.
+  fs::path StartFolderWithSequence() {
+    Result("m0.res", 0.01, 0.01);
+    Result("m1.res", 0.03, 0.03);
+    const fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
+    StartFolder();
     return seq;
   }
 
@@ -142,7 +147,7 @@ class AnalysisTest : public ::testing::Test {
   vq::ScriptedDialogService dialogs_;
   vq::ScopedDialogService scope_{&dialogs_};
   std::unique_ptr<NewAnalyse> window_;
-  QString previousDir_;  // the current folder before StartFolderWithSequence
+  QString previousDir_;  // the current folder before StartFolder
 };
 
 }  // namespace analysis_test

@@ -14,10 +14,7 @@
 
 #include "core/analysis_window.h"
 #include "core/data_collector.h"
-#include "results/result_reader.h"
 #include "shell_fixture.h"
-#include "synthetic_result.h"
-#include "text_file.h"
 #include "tools/data_collector_window.h"
 #include "tools/selection_file.h"
 #include "tools/tools_windows.h"
@@ -273,114 +270,6 @@ TEST_F(CollectorTest, ProfileAndRectangleTablesAreWrittenAfreshForEachFile) {
   EXPECT_EQ(s.PickMode, PickRectangle);
   EXPECT_EQ(s.DragX0, 100);
   EXPECT_EQ(s.DragY1, 90);
-}
-
-// Rows of a table, without the title and heads lines.
-std::vector<std::string> TableRows(const std::string& text, std::size_t headLines) {
-  std::vector<std::string> rows;
-  std::stringstream lines(text);
-  std::size_t k = 0;
-  for (std::string line; std::getline(lines, line); ++k)
-    if (k >= headLines) rows.push_back(line + "\n");
-  return rows;
-}
-
-// Three results of a sequence with known displacements growing file by
-// file, u = 0.01 k x, v = -0.005 k y on file k; a point, a line and a crack
-// placed on the first file are read again on every file after each step.
-TEST_F(CollectorTest, EveryFileOfASequenceGivesTheReadingsOfItsKnownField) {
-  ASSERT_TRUE(Start());
-  WorkbenchState& s = State();
-  for (bool crackInFiles : {false, true}) {
-    SCOPED_TRACE(crackInFiles);
-    for (int k = 1; k <= 3; ++k) {
-      vqtest::SyntheticResult r;
-      r.field = vqtest::AffineField(0.01 * k, 0, 0, -0.005 * k);
-      if (crackInFiles)
-        r.extraHead = {"[FISSURE]", "  XfissureDep=0060", "  YfissureDep=0080", "  XfissureArr=0100",
-                       "  YfissureArr=0080", "  RayonFissure=0020"};
-      vqtest::WriteSyntheticResult(Dir(), "step" + std::to_string(k) + ".res", r);
-    }
-    ASSERT_TRUE(vq::WriteTextLinesAtomic(Dir() + "/run.seq", {"step1.don", "step2.don", "step3.don"}));
-    s.CurrentFile = Dir() + "/run.seq";
-    s.CurrentFileTitle = "run.seq";
-    s.LastDir = Dir();
-    s.InitialConfig = -1;
-    s.AxisCos2 = 1;
-    s.AxisSin2 = 0;
-    s.AxisAngle = 0;
-    ASSERT_TRUE(LecSeq());
-    ASSERT_EQ(s.SeqCount, 3);
-    s.DisplayCode = CodeU;
-    SelectionReadingHooks h;
-    h.computeStressIntensity = [&s] {
-      s.StressIntensityResult.J = s.StepIndex;
-      s.StressIntensityResult.Computed = true;
-    };
-    auto first = [&](int nbox, const double* xs, const double* ys) {
-      s.StepIndex = 1;
-      ASSERT_TRUE(LecRes(1, 0));
-      s.NboxAOS = nbox;
-      for (int i = 1; i <= nbox; ++i) {
-        s.AosX[static_cast<std::size_t>(i)] = xs[i - 1];
-        s.AosY[static_cast<std::size_t>(i)] = ys[i - 1];
-      }
-      AfficheEtTraiteAOS(true, h);
-      ASSERT_TRUE(SauveAOS(kTemporaryAos, CurrentSelection(s, {})));
-    };
-    auto step = [&](int k) {
-      s.StepIndex = k;
-      ASSERT_TRUE(LecRes(k, 0));
-      RestoreSelectionOnStep(h, {});
-    };
-
-    std::vector<std::string> rows;
-    // Files that carry a crack add its row on every step: the point and the
-    // line are read on the files without one.
-    if (!crackInFiles) {
-      // A point: one row per file, the field of that file.
-      const double px[] = {80}, py[] = {60};
-      first(1, px, py);
-      step(2);
-      step(3);
-      rows = TableRows(Collector()->Text(), 2);
-      ASSERT_EQ(rows.size(), 3u);
-      EXPECT_EQ(rows[0].rfind("step1.res\t\t80.000E+00\t60.000E+00\t80.000E-02\t-30.00E-02\t", 0), 0u) << rows[0];
-      EXPECT_EQ(rows[1].rfind("step2.res\t\t80.000E+00\t60.000E+00\t16.000E-01\t-60.00E-02\t", 0), 0u) << rows[1];
-      EXPECT_EQ(rows[2].rfind("step3.res\t\t80.000E+00\t60.000E+00\t24.000E-01\t-90.00E-02\t", 0), 0u) << rows[2];
-
-      // A line: the table of the file shown, written afresh.
-      const double lx[] = {60, 60}, ly[] = {50, 62};
-      first(2, lx, ly);
-      step(2);
-      step(3);
-      rows = TableRows(Collector()->Text(), 2);
-      ASSERT_EQ(rows.size(), 4u);  // 12 pixels every 10 / 3
-      EXPECT_EQ(rows[0], "\t0.00000000\t60.000E+00\t50.000E+00\t18.000E-01\t-75.00E-02\t" +
-                             rows[0].substr(rows[0].size() - 12));
-      EXPECT_EQ(rows[3].rfind("\t10.000E+00\t60.000E+00\t60.000E+00\t18.000E-01\t-90.00E-02\t", 0), 0u);
-    }
-
-    // A crack: one stress-intensity row per file, whether the files carry
-    // the crack as well or not.
-    s.CollectorTitle = "run.seq\r\n";
-    s.CollectorHeads = "heads\r\n";
-    ResetCollector();  // the crack's row joins the table that stands
-    const double cx[] = {60, 100, 20}, cy[] = {80, 80, 0};
-    first(3, cx, cy);
-    EXPECT_EQ(Collector()->Text(), "run.seq\r\nheads\r\nstep1.res\t\t10.000E-01\t0.00000000\t0.00000000\t"
-                                   "0.00000000\t0.00000000\t10.000E+01\t80.000E+00\t20.000E+00\r\n");
-    step(2);
-    step(3);
-    rows = TableRows(Collector()->Text(), 2);
-    ASSERT_EQ(rows.size(), 3u);
-    for (int k = 1; k <= 3; ++k)
-      EXPECT_EQ(rows[static_cast<std::size_t>(k - 1)].rfind("step" + std::to_string(k) + ".res\t\t" +
-                                                                ResultText(s, k) + "\t",
-                                                            0),
-                0u);
-    CloseInfo();
-  }
 }
 
 TEST_F(CollectorTest, AStoredSelectionPickedByNameGivesANewTableAndBecomesTheWorkingOne) {

@@ -24,17 +24,13 @@ class CollectorPlaceTest : public CommandsTest {
   void SetUp() override {
     CommandsTest::SetUp();
     Info::ForgetUserPlace();
-    oldCwd_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.string()));
-    vq::WriteTextLinesAtomic((dir_ / "dazeve.ini").string(),
-                             {"[PATH]", "LastDir=" + dir_.string(), "ExePath=bin/dazeve"});
+    StartFolder();
   }
   void TearDown() override {
     CloseWorkWindow(WorkWindow::DataCollector);
     CloseWorkWindow(WorkWindow::Analysis);
     main_.reset();
     Info::ForgetUserPlace();
-    QDir::setCurrent(oldCwd_);
     CommandsTest::TearDown();
   }
 
@@ -53,13 +49,6 @@ class CollectorPlaceTest : public CommandsTest {
       EXPECT_TRUE(WaitFor([w] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
     }
     return w;
-  }
-
-  // A click on the analysis toolbar's button `key`.
-  static void ClickToolOf(NewAnalyse& w, const QString& key) {
-    QWidget* button = w.Toolbar1->widgetForAction(w.Toolbar1->button(key).action());
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
   }
 
   static QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
@@ -95,7 +84,6 @@ class CollectorPlaceTest : public CommandsTest {
   }
 
   std::unique_ptr<MDIForm1> main_;
-  QString oldCwd_;
 };
 
 TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeftIt) {

@@ -32,13 +32,15 @@ class ToolsTest : public analysis_test::AnalysisTest {
     return *window_;
   }
 
-  // A click on the toolbar button keyed `key`, as the user makes it.
-  void ClickTool(const QString& key) {
-    vq::KeyedToolBar* bar = window_->Toolbar1;
+  // A click on the toolbar button keyed `key` of window `w`, or of the
+  // test's own window, as the user makes it.
+  static void ClickToolOf(NewAnalyse& w, const QString& key) {
+    vq::KeyedToolBar* bar = w.Toolbar1;
     QWidget* button = bar->widgetForAction(bar->button(key).action());
     ASSERT_NE(button, nullptr) << key.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
   }
+  void ClickTool(const QString& key) { ClickToolOf(*window_, key); }
 
   // The pixel of the field picture's client area under picture point (x, y).
   QPoint PixelOf(double x, double y) const {

@@ -97,28 +97,6 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
   }
 }
 
-void RestoreSelectionOnStep(const SelectionReadingHooks& hooks, const GaugeControlAccess& gauges) {
-  WorkbenchState& s = State();
-  const bool crackRow = s.FissureDefined != 0;
-  if (crackRow) {
-    Call(hooks.computeStressIntensity);
-    AppendToCollector(CrackRow(s, hooks.extraValues));
-  }
-  const bool hasGauges = gauges.gaugeSlots && !gauges.gaugeSlots().empty();
-  if (s.NboxAOS == 0 && !hasGauges) {
-    Call(hooks.refresh);
-    return;
-  }
-  const std::string failure = LecAOS(kTemporaryAos, gauges);
-  if (!failure.empty()) Call(hooks.status, failure);
-  const bool restoredGauges = gauges.gaugeSlots && !gauges.gaugeSlots().empty();
-  if (crackRow && s.NboxAOS == 3 && !restoredGauges) {
-    Call(hooks.refresh);
-    return;
-  }
-  AfficheEtTraiteAOS(false, hooks);
-}
-
 void PickStoredSelection(const std::string& name, const SelectionReadingHooks& hooks,
                          const GaugeControlAccess& gauges) {
   ShowInfo();

@@ -47,13 +47,6 @@ struct SelectionReadingHooks {
 // tables always start afresh; the crack row never does.
 void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks);
 
-// What a step to another file of the sequence restores once the file is
-// loaded: the crack's stress-intensity row while a crack is defined, then
-// the working selection "temp" read back with its values for the new file,
-// or a redraw when there is none. A crack restored from the working
-// selection is the crack whose row was just written: each file gets one row.
-void RestoreSelectionOnStep(const SelectionReadingHooks& hooks, const GaugeControlAccess& gauges);
-
 // A stored selection picked in the name box: the data collector shown, the
 // tool buttons released, the selection of `name` read in place of the
 // current one, its values in a new table, and it becomes the working
