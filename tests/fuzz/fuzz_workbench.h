@@ -4,6 +4,7 @@
 // keeping anything (the state reports a failed allocation through it).
 #pragma once
 
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -25,13 +26,23 @@ class QuietDialogs : public vq::DialogService {
   int popupMenu(QWidget*, const std::vector<vq::MenuItem>&, const QPoint&) override { return -1; }
 };
 
+// Empties the one state where it lives: destroyed and built again in its own
+// storage, it holds what a new instance holds. The state is a block of about
+// 150 KB, which the sanitizer's allocator maps, faults in and unmaps anew on
+// every allocation: emptied in place, an input costs a fraction of that.
+// Every table the state owns is still freed and allocated again per input.
+inline vq::wb::WorkbenchState& EmptyState() {
+  vq::wb::WorkbenchState& s = vq::wb::State();
+  s.~WorkbenchState();
+  return *new (&s) vq::wb::WorkbenchState();
+}
+
 // The state as the program starts it, its folders the fuzz folder.
 // Declare an EmptyStateAtEnd before it: the input then frees what it took.
 inline vq::wb::WorkbenchState& FreshState() {
   static QuietDialogs dialogs;
   vq::SetDialogService(&dialogs);
-  vq::wb::ResetState();
-  vq::wb::WorkbenchState& s = vq::wb::State();
+  vq::wb::WorkbenchState& s = EmptyState();
   vq::wb::SetStartupDefaults(s);
   s.StartDir = Folder();
   s.LastDir = Folder();
@@ -43,7 +54,7 @@ inline vq::wb::WorkbenchState& FreshState() {
 // many blocks as it takes (where the counts differ, libFuzzer runs the input
 // again to look for a leak).
 struct EmptyStateAtEnd {
-  ~EmptyStateAtEnd() { vq::wb::ResetState(); }
+  ~EmptyStateAtEnd() { EmptyState(); }
 };
 
 }  // namespace vqfuzz

@@ -14,9 +14,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
-#include <cmath>
-#include <limits>
-#include <utility>
 
 #include "core/area_form.h"
 #include "core/work_windows.h"
@@ -25,24 +22,6 @@
 #include "text_routines.h"
 
 namespace vq::wb {
-
-void LimitPatternSizes(int32_t& lpatMin, int32_t& lpatMax) {
-  if (lpatMin > lpatMax) std::swap(lpatMin, lpatMax);
-  if (lpatMin < 6) lpatMin = 6;
-  if (lpatMax > 32) lpatMax = 32;
-}
-
-int32_t LimitPrecision(int32_t precision) { return (precision < 1 || precision >= 1002) ? 100 : precision; }
-
-int32_t LimitGrid(int32_t lgrid) { return lgrid > 20 ? 20 : (lgrid < 2 ? 2 : lgrid); }
-
-int32_t WholeNumber(double value) {
-  if (std::isnan(value)) return 0;
-  double r = RoundHalfEven(value);
-  if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(r);
-}
 
 namespace {
 

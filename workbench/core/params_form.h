@@ -1,12 +1,14 @@
 // The parameters window Param ("Computational parameters"): shows and edits
 // the correlation parameters and the material of the current data file.
 // ParamsToForm and ParamsFromForm carry the values between the state and the
-// fields and keep them inside their limits on the way.
+// fields and keep them inside their limits (parameter_limits.h) on the way.
 #pragma once
 
 #include <QWidget>
 #include <array>
 #include <cstdint>
+
+#include "core/parameter_limits.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -16,18 +18,6 @@ class QTabWidget;
 namespace vq::wb {
 
 struct WorkbenchState;
-
-// The limits of the parameters, as both transfer routines apply them.
-// Pattern sizes: swapped when min > max, then min raised to 6 and max
-// lowered to 32 (nothing else: min 40 with max 50 ends as 40 and 32).
-void LimitPatternSizes(int32_t& lpatMin, int32_t& lpatMax);
-// Precision: below 1 or from 1002 on becomes 100.
-int32_t LimitPrecision(int32_t precision);
-// Grid step as entered: 2..20.
-int32_t LimitGrid(int32_t lgrid);
-// A number typed or read, rounded to a whole number (halves to even) and
-// kept inside the 32-bit range.
-int32_t WholeNumber(double value);
 
 class Param : public QWidget {
   Q_OBJECT

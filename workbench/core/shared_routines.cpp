@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/parameter_limits.h"
 #include "number_format.h"
-#include "core/params_form.h"
 
 namespace vq::wb {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "bmp_file.h"
-#include "core/params_form.h"
+#include "core/parameter_limits.h"
 #include "core/workbench_state.h"
 #include "job_data.h"
 #include "number_format.h"
