@@ -1,6 +1,7 @@
 #include "busy_operation.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -17,14 +18,32 @@ QHash<const QObject*, QSet<QByteArray>>& Running() {
   return running;
 }
 
-bool Visible(const QObject* o) {
-  const auto* w = qobject_cast<const QWidget*>(o);
-  return w && w->isVisible();
-}
+// Notes a close event sent to the window it watches (a frame that holds the
+// window forwards its own close to it). It lives as the window's child, so it
+// goes with the window.
+class CloseWatch : public QObject {
+ public:
+  explicit CloseWatch(QObject* window) : QObject(window) { window->installEventFilter(this); }
+  bool closeSent() const { return closeSent_; }
 
-bool StillOpen(const QPointer<QObject>& window, bool shownAtStart) {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) closeSent_ = true;
+    return false;
+  }
+
+ private:
+  bool closeSent_ = false;
+};
+
+// Closed: deleted, or sent a close event and not visible since. Minimised,
+// covered and hidden-with-the-parent windows received no close event.
+bool StillOpen(const QPointer<QObject>& window, const QPointer<QObject>& watch) {
   if (window.isNull()) return false;
-  return !shownAtStart || Visible(window.data());
+  const auto* closeWatch = static_cast<const CloseWatch*>(watch.data());
+  if (!closeWatch || !closeWatch->closeSent()) return true;
+  const auto* w = qobject_cast<const QWidget*>(window.data());
+  return w && w->isVisible();
 }
 
 }  // namespace
@@ -40,13 +59,14 @@ BusyOperation::BusyOperation(QObject* window, const char* operation) : window_(w
   }
   it->insert(operation_);
   entered_ = true;
-  shownAtStart_ = Visible(window);
+  closeWatch_ = new CloseWatch(window);
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 BusyOperation::~BusyOperation() {
   if (!entered_) return;
   QApplication::restoreOverrideCursor();
+  delete closeWatch_.data();
   // A deleted window took its entry with it.
   if (window_.isNull()) return;
   auto& running = Running();
@@ -59,18 +79,26 @@ bool BusyOperation::yield() {
   return windowAlive();
 }
 
-bool BusyOperation::windowAlive() const { return StillOpen(window_, shownAtStart_); }
+bool BusyOperation::windowAlive() const { return StillOpen(window_, closeWatch_); }
 
 bool BusyOperation::IsRunning(const QObject* window, const char* operation) {
   auto it = Running().constFind(window);
   return it != Running().constEnd() && it->contains(QByteArray(operation));
 }
 
+bool BusyOperation::WorkUnderWay(const QObject* window) {
+  auto it = Running().constFind(window);
+  return it != Running().constEnd() && !it->isEmpty();
+}
+
 bool YieldToEvents(QObject* window) {
+  if (!window) return false;
   const QPointer<QObject> guard(window);
-  const bool shown = Visible(window);
+  const QPointer<QObject> watch(new CloseWatch(window));
   QCoreApplication::processEvents();
-  return StillOpen(guard, shown);
+  const bool open = StillOpen(guard, watch);
+  delete watch.data();
+  return open;
 }
 
 void SingleShot(QObject* window, int ms, std::function<void()> fn) {

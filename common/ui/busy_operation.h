@@ -14,6 +14,20 @@
 // While an operation runs (from a guard that entered to its end) the mouse
 // pointer is the busy pointer, whatever way the operation ends.
 //
+// A window is closed when it was deleted, or when it received a close event
+// and is no longer visible. A minimised window, a window covered by another
+// or one hidden with its parent is still open: its work goes on.
+//
+// Work under way: WorkUnderWay(window) is true while any operation of the
+// window runs. A handler of a user action that would change the data such a
+// work reads or changes asks it first and, while it holds, does nothing (the
+// busy pointer already says why):
+//
+//   void Window::OnGridStepEntered() {
+//     if (BusyOperation::WorkUnderWay(this)) return;
+//     ...
+//   }
+//
 // Timers of a window belong to it: SingleShot runs a function once after a
 // delay unless the window is gone by then; a repeating timer is a QTimer
 // made with the window as its parent, so it dies with the window.
@@ -44,25 +58,26 @@ class BusyOperation {
   bool entered() const { return entered_; }
 
   // Lets the pending events run once. True when the window still exists and
-  // is still open afterwards; false when it was deleted or closed (a window
-  // that was shown and is no longer visible) during the yield: the caller
-  // then ends without touching the window.
+  // is still open afterwards; false when it was deleted or closed during the
+  // yield: the caller then ends without touching the window.
   bool yield();
   bool windowAlive() const;
 
   // True while `operation` of `window` runs.
   static bool IsRunning(const QObject* window, const char* operation);
+  // True while any operation of `window` runs.
+  static bool WorkUnderWay(const QObject* window);
 
  private:
   QPointer<QObject> window_;
+  QPointer<QObject> closeWatch_;
   QByteArray operation_;
   bool entered_ = false;
-  bool shownAtStart_ = false;
 };
 
-// Lets the pending events run once; true when `window` still exists (and,
-// if it was shown, is still open) afterwards. For a single yield outside a
-// guarded operation.
+// Lets the pending events run once; true when `window` still exists and was
+// not closed during the yield. For a single yield outside a guarded
+// operation.
 bool YieldToEvents(QObject* window);
 
 // Calls `fn` once, `ms` milliseconds from now, unless `window` has been

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +91,73 @@ TEST(BusyOperation, AWindowClosedDuringTheYieldIsReported) {
   EXPECT_TRUE(RunUntil([&] { return !window.isVisible(); }));
   EXPECT_FALSE(load.yield());
   EXPECT_FALSE(vq::YieldToEvents(nullptr));
+}
+
+// A window in a frame of the main window's client area, as the work windows
+// are: minimising or covering it, or hiding the frame with its parent, does
+// not close it; closing its frame does.
+TEST(BusyOperation, OnlyAClosedFrameEndsTheWorkOfItsWindow) {
+  enum class Action { Minimise, Cover, HideParent, CloseFrame };
+  struct Case {
+    const char* name;
+    Action action;
+    bool openAfter;
+  };
+  const Case cases[] = {
+      {"minimised", Action::Minimise, true},
+      {"covered by another window", Action::Cover, true},
+      {"hidden with its parent", Action::HideParent, true},
+      {"frame closed", Action::CloseFrame, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool guarded : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (guarded ? ", guarded operation" : ", single yield"));
+      QWidget top;
+      top.resize(600, 400);
+      auto* area = new QMdiArea(&top);
+      area->resize(600, 400);
+      auto* window = new QWidget;
+      QMdiSubWindow* frame = area->addSubWindow(window);
+      frame->setAttribute(Qt::WA_DeleteOnClose, false);
+      auto* other = area->addSubWindow(new QWidget);
+      top.show();
+      frame->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+      QTimer::singleShot(0, &top, [&] {
+        switch (c.action) {
+          case Action::Minimise: frame->showMinimized(); break;
+          case Action::Cover: other->show(); area->setActiveSubWindow(other); other->showMaximized(); break;
+          case Action::HideParent: top.hide(); break;
+          case Action::CloseFrame: frame->close(); break;
+        }
+      });
+      if (guarded) {
+        BusyOperation load(window, "load");
+        ASSERT_TRUE(load.entered());
+        EXPECT_EQ(load.yield(), c.openAfter);
+        QTest::qWait(20);
+        EXPECT_EQ(load.yield(), c.openAfter);
+      } else {
+        EXPECT_EQ(vq::YieldToEvents(window), c.openAfter);
+      }
+    }
+  }
+}
+
+TEST(BusyOperation, WorkUnderWayWhileAnyOperationOfTheWindowRuns) {
+  QWidget window, otherWindow;
+  EXPECT_FALSE(BusyOperation::WorkUnderWay(&window));
+  {
+    BusyOperation grid(&window, "grid");
+    EXPECT_TRUE(BusyOperation::WorkUnderWay(&window));
+    EXPECT_FALSE(BusyOperation::WorkUnderWay(&otherWindow));
+    {
+      BusyOperation preview(&window, "preview");
+      EXPECT_TRUE(BusyOperation::WorkUnderWay(&window));
+    }
+    EXPECT_TRUE(BusyOperation::WorkUnderWay(&window));
+  }
+  EXPECT_FALSE(BusyOperation::WorkUnderWay(&window));
 }
 
 TEST(BusyOperation, AWindowNeverShownCountsAsOpenUntilDeleted) {
