@@ -297,6 +297,8 @@ class RecordingEditor : public QWidget, public EditorOperations {
     maxPatSeen = State().MaxPat;
     gridStepSeen = State().GridStep;
   }
+  bool WorkUnderWay() const override { return working; }
+  static inline bool working = false;
   static inline int calls = 0;
   static inline int maxPatSeen = 0;
   static inline int gridStepSeen = 0;

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/common_dialog.h"
@@ -79,6 +80,14 @@ QPixmap LogoPixmap() { return EmblemPixmap(QSize(44, 30), QRectF(6, 19, 32, 5));
 
 // The program's icon.
 QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24, 6))); }
+
+// The status line as high as its text needs at its width (one line for
+// the usual messages), so that the status bar shows the whole message.
+void FitStatusLine(QLabel* label) {
+  if (!label->isVisible() || label->width() < 100) return;
+  const int height = std::max(label->fontMetrics().height(), label->heightForWidth(label->width()));
+  if (label->minimumHeight() != height) label->setMinimumHeight(height);
+}
 
 }  // namespace
 
@@ -155,6 +164,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   label1_ = new QLabel(this);
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->setMinimumWidth(1);
+  // A message longer than the line goes on over a second line, never cut.
+  label1_->setWordWrap(true);
+  label1_->installEventFilter(this);
   label2_ = new QLabel(this);
   label2_->setObjectName(QStringLiteral("Label2"));
   label2_->setMinimumWidth(220);
@@ -252,7 +264,9 @@ void MDIForm1::ClickCommand(int index) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == label1_ && event->type() == QEvent::Resize) {
+    FitStatusLine(label1_);
+  } else if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
     if (me->button() == Qt::LeftButton && picture3_->rect().contains(me->position().toPoint())) ShowAboutBox();
   } else if (mdi_ && watched == mdi_->viewport()) {
@@ -289,7 +303,10 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
 }
 
 void ShowStatus(const QString& text) {
-  if (MDIForm1* form = MDIForm1::Instance()) form->Label1()->setText(u' ' + text);
+  if (MDIForm1* form = MDIForm1::Instance()) {
+    form->Label1()->setText(u' ' + text);
+    FitStatusLine(form->Label1());
+  }
 }
 
 void ShowCursorStatus(const QString& text) {
