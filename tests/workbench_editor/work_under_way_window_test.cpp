@@ -89,7 +89,7 @@ TEST_P(DuringWorkTest, NothingChangesUnderTheRunningWorkAndTheStartPointsShownAr
       QTest::keyClick(ed_->Combo1, Qt::Key_Down);  // the next name of the list: "other"
     }
   });
-  ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !ed_->WorkUnderWay(); }));
+  ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
   ASSERT_TRUE(during.done()) << c.what << ": the action never came during the work";
 
   // The grid of the file's step, every pattern at its place.

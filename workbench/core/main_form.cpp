@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
-#include <algorithm>
 #include <filesystem>
 
 #include "core/common_dialog.h"
@@ -81,13 +80,32 @@ QPixmap LogoPixmap() { return EmblemPixmap(QSize(44, 30), QRectF(6, 19, 32, 5));
 // The program's icon.
 QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24, 6))); }
 
-// The status line as high as its text needs at its width (one line for
-// the usual messages), so that the status bar shows the whole message.
-void FitStatusLine(QLabel* label) {
-  if (!label->isVisible() || label->width() < 100) return;
-  const int height = std::max(label->fontMetrics().height(), label->heightForWidth(label->width()));
-  if (label->minimumHeight() != height) label->setMinimumHeight(height);
-}
+// The first status line: one text line high, or two when its message is
+// longer than the line (the editor's counts of patterns), so that the
+// status bar shows every message whole at the main window's first size.
+class StatusLine : public QLabel {
+ public:
+  explicit StatusLine(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+  QSize sizeHint() const override { return {QLabel::sizeHint().width(), LinesHeight()}; }
+  QSize minimumSizeHint() const override { return {1, LinesHeight()}; }
+  // Its height follows its own width, not the layout's trial widths.
+  bool hasHeightForWidth() const override { return false; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (LinesHeight() != height()) updateGeometry();
+  }
+
+ private:
+  int LinesHeight() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int width = contentsRect().width();
+    const int lines = width > 0 && metrics.horizontalAdvance(text()) > width ? 2 : 1;
+    const QMargins m = contentsMargins();
+    return lines * metrics.lineSpacing() + m.top() + m.bottom();
+  }
+};
 
 }  // namespace
 
@@ -161,12 +179,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   SetClientArea(mdi_);
 
   // Status bar: help and messages on the left, cursor read-outs on the right.
-  label1_ = new QLabel(this);
+  label1_ = new StatusLine(this);
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->setMinimumWidth(1);
-  // A message longer than the line goes on over a second line, never cut.
-  label1_->setWordWrap(true);
-  label1_->installEventFilter(this);
   label2_ = new QLabel(this);
   label2_->setObjectName(QStringLiteral("Label2"));
   label2_->setMinimumWidth(220);
@@ -264,9 +279,7 @@ void MDIForm1::ClickCommand(int index) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == label1_ && event->type() == QEvent::Resize) {
-    FitStatusLine(label1_);
-  } else if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
     if (me->button() == Qt::LeftButton && picture3_->rect().contains(me->position().toPoint())) ShowAboutBox();
   } else if (mdi_ && watched == mdi_->viewport()) {
@@ -303,10 +316,7 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
 }
 
 void ShowStatus(const QString& text) {
-  if (MDIForm1* form = MDIForm1::Instance()) {
-    form->Label1()->setText(u' ' + text);
-    FitStatusLine(form->Label1());
-  }
+  if (MDIForm1* form = MDIForm1::Instance()) form->Label1()->setText(u' ' + text);
 }
 
 void ShowCursorStatus(const QString& text) {

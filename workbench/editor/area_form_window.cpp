@@ -43,7 +43,7 @@ struct Toolbar2Pitch {
 };
 constexpr int kPitchSlots[5] = {1, 3, 12, 17, 18};
 constexpr Toolbar2Pitch kDesignedPitch{kIconSize, {20, 5, 10, 40, 70}};
-constexpr Toolbar2Pitch kCompactPitch{18, {4, 2, 4, 28, 6}};
+constexpr Toolbar2Pitch kCompactPitch{16, {4, 2, 4, 28, 6}};
 
 // Small drawn images: a letter or a shape per key, enough to tell the
 // buttons apart.
