@@ -51,15 +51,19 @@ const char* const kTwoPointsWritten =
 enum class Action { GridStepEntered, SetChosen };
 
 struct DuringWorkCase {
+  const char* name;
   const char* what;
   const char* operation;  // the running work the action arrives in
   Action action;
 };
 
 const DuringWorkCase kDuringWork[] = {
-    {"a grid step confirmed with Enter during the preview", "propagation", Action::GridStepEntered},
-    {"a saved set chosen in the name box during the preview", "propagation", Action::SetChosen},
-    {"a grid step confirmed with Enter while the grid is built", "grid", Action::GridStepEntered},
+    {"GridStepDuringPreview", "a grid step confirmed with Enter during the preview", "propagation",
+     Action::GridStepEntered},
+    {"SetChosenDuringPreview", "a saved set chosen in the name box during the preview", "propagation",
+     Action::SetChosen},
+    {"GridStepDuringGridBuild", "a grid step confirmed with Enter while the grid is built", "grid",
+     Action::GridStepEntered},
 };
 
 class DuringWorkTest : public WorkbenchEditorTest, public ::testing::WithParamInterface<DuringWorkCase> {};
@@ -120,7 +124,8 @@ TEST_P(DuringWorkTest, NothingChangesUnderTheRunningWorkAndTheStartPointsShownAr
   EXPECT_NE(file.find("  Lgrid=10  \r\n"), std::string::npos) << c.what << "\n" << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(UserActions, DuringWorkTest, ::testing::ValuesIn(kDuringWork));
+INSTANTIATE_TEST_SUITE_P(UserActions, DuringWorkTest, ::testing::ValuesIn(kDuringWork),
+                         [](const ::testing::TestParamInfo<DuringWorkCase>& info) { return info.param.name; });
 
 TEST_F(WorkbenchEditorTest, ACompletePreviewStaysSaveableWhenTheStartPointModeIsEnteredAgain) {
   Pictures(240, 180);
