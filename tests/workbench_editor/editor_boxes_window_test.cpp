@@ -121,7 +121,7 @@ TEST_F(EditorWindowTest, DeleteEditsANameBeingTypedAndRemovesAChosenOne) {
 // editor with a complete preview: both frames opaque over the picture with
 // every text of theirs in sight, and the whole status text readable.
 TEST_F(WorkbenchEditorTest, FramesAndStatusLineAreReadableAtBothSizes) {
-  Pictures(240, 180);
+  Pictures(640, 480);  // the picture fills the views: the frames lie over its speckle
   DataFile(kSolvedArea);
   StartMainWindow();
   ASSERT_NE(ShowEditor(), nullptr);
@@ -151,6 +151,15 @@ TEST_F(WorkbenchEditorTest, FramesAndStatusLineAreReadableAtBothSizes) {
           EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         }
       }
+    }
+    // Their ground is their own: a point of each frame's title band beside
+    // its title, in the window as shown, has the frame's colour, not the
+    // view's.
+    const QImage shown = main_->grab().toImage();
+    for (QGroupBox* frame : {ed_->Frame1, ed_->Frame2}) {
+      const QPoint inMargin = frame->mapTo(main_.get(), QPoint(frame->width() - 3, 3));
+      EXPECT_EQ(shown.pixelColor(inMargin).rgb(), frame->palette().color(QPalette::Window).rgb())
+          << frame->title().toStdString();
     }
     // Neither frame hides the other.
     EXPECT_FALSE(ed_->Frame1->geometry().intersects(ed_->Frame2->geometry()));
