@@ -297,6 +297,8 @@ class RecordingEditor : public QWidget, public EditorOperations {
     maxPatSeen = State().MaxPat;
     gridStepSeen = State().GridStep;
   }
+  bool WorkUnderWay() const override { return working; }
+  static inline bool working = false;
   static inline int calls = 0;
   static inline int maxPatSeen = 0;
   static inline int gridStepSeen = 0;
@@ -339,6 +341,71 @@ TEST_F(ParamsTest, NewGridStepRebuildsTheEditorsGrid) {
   EXPECT_EQ(RecordingEditor::calls, 1);
   EXPECT_EQ(s.GridStep, 6);
   UnregisterWorkWindow(WorkWindow::Editor);
+}
+
+}  // namespace
+}  // namespace vq::wb::test
+
+namespace vq::wb::test {
+namespace {
+
+// While the editor is at work an Enter changes nothing: no parameter, no
+// table, no grid; the fields show the values in use again.
+TEST_F(ParamsTest, AnEnterWhileTheEditorWorksIsRefused) {
+  RecordingEditor::calls = 0;
+  RegisterWorkWindow(WorkWindow::Editor, [] { return new RecordingEditor(); }, Placement::Fill);
+  WorkbenchState& s = State();
+  s.Lima = 640;
+  s.Hima = 480;
+  s.Lgrid = 10;
+  s.LpatMin = s.LpatMax = 12;
+  ParamsToForm();
+  ASSERT_TRUE(AllocateGrid());
+  const int32_t maxPat = s.MaxPat;
+  ShowAreaForm();
+  RecordingEditor::working = true;
+  for (QLineEdit* field : {param_->Text3(), param_->Text1(), param_->TextYoung()}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    Type(field, QStringLiteral("14"));
+    EXPECT_EQ(s.Lgrid, 10);
+    EXPECT_EQ(s.GridStep, 10);
+    EXPECT_EQ(s.LpatMin, 12);
+    EXPECT_EQ(s.YoungModulus, 210000);
+    EXPECT_EQ(s.MaxPat, maxPat);
+    EXPECT_EQ(RecordingEditor::calls, 0);
+    EXPECT_EQ(param_->Text3()->text(), " 10");
+    EXPECT_EQ(param_->Text1()->text(), " 12");
+    EXPECT_EQ(TextColour(field), kBlack);  // nothing left pending
+  }
+  // Once the work is over the same Enter is taken.
+  RecordingEditor::working = false;
+  Type(param_->Text3(), QStringLiteral("14"));
+  EXPECT_EQ(s.GridStep, 14);
+  EXPECT_EQ(RecordingEditor::calls, 1);
+  CloseAreaForm();
+  UnregisterWorkWindow(WorkWindow::Editor);
+}
+
+// Loaded again after it was closed, the window shows the parameters in use;
+// a first load before any parameter shows its initial contents.
+TEST_F(ParamsTest, LoadedAgainItShowsTheParametersInUse) {
+  EXPECT_EQ(param_->Text3()->text(), "9");
+  Type(param_->Text3(), QStringLiteral("12"));
+  Type(param_->Text4(), QStringLiteral("50"));
+  Type(param_->TextPoisson(), QStringLiteral("0.25"));
+  param_->Option1(0)->setChecked(true);
+  QTest::keyClick(param_->Text1(), Qt::Key_Return);
+  CloseWorkWindow(WorkWindow::Parameters);
+  param_ = qobject_cast<Param*>(ShowWorkWindow(WorkWindow::Parameters));
+  ASSERT_NE(param_, nullptr);
+  EXPECT_EQ(param_->Text3()->text(), " 12");
+  EXPECT_EQ(param_->Text4()->text(), " 50");
+  EXPECT_EQ(param_->TextPoisson()->text(), " .25");
+  EXPECT_TRUE(param_->Option1(0)->isChecked());
+  ParamsFromForm();
+  EXPECT_EQ(State().Lgrid, 12);
+  EXPECT_EQ(State().Precision, 50);
+  EXPECT_EQ(State().Interpolation, 0);
 }
 
 }  // namespace

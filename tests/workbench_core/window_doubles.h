@@ -49,6 +49,7 @@ class AreaFormDouble : public QWidget, public EditorOperations {
   ~AreaFormDouble() override { SetCursorStatusVisible(false); }
   // The grid needs the pictures; the parameters go back into the state.
   void CreateRectArea() override { ParamsFromForm(); }
+  bool WorkUnderWay() const override { return false; }
   QListWidget* SetList() const { return list_; }
 
  private:

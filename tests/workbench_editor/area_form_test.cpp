@@ -50,8 +50,10 @@ class AreaFormTest : public EditorTest {
     s.PicDefPath = d + "/def.bmp";
     s.PicRefName = "ref.bmp";
     s.PicDefName = "def.bmp";
-    s.Lgrid = 10;
-    s.GridStep = 10;
+    // The grid step of 8 that these views were drawn with (the parameters
+    // window shows the state's step).
+    s.Lgrid = 9;
+    s.GridStep = 8;
     s.LpatMin = s.LpatMax = 16;
     s.UnitNameX = s.UnitNameY = "Pixel";
     s.UnitPX = s.UnitPY = 1;

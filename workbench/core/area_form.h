@@ -16,6 +16,12 @@ class EditorOperations {
   // Reads the parameters back from the parameters window and rebuilds the
   // pattern grid with the step GridStep.
   virtual void CreateRectArea() = 0;
+  // True while a work of the editor runs that reads or changes its grid,
+  // areas, start points or parameters (a grid build, a preview, a file or a
+  // set being read, a start point's search, a move through the set). The
+  // other windows then change none of them: the parameters window takes no
+  // Enter.
+  virtual bool WorkUnderWay() const = 0;
 };
 
 // Loads the editor when it is not loaded (its load reads the set named by
@@ -26,6 +32,8 @@ void ShowAreaForm();
 // to the caller).
 void CloseAreaForm();
 bool IsAreaFormLoaded();
+// The loaded editor; nullptr when it is not loaded (never loads it).
+EditorOperations* LoadedAreaForm();
 // The editor's CreateRectArea; loads the editor when it is not loaded.
 void CreateRectArea();
 

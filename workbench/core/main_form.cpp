@@ -80,6 +80,33 @@ QPixmap LogoPixmap() { return EmblemPixmap(QSize(44, 30), QRectF(6, 19, 32, 5));
 // The program's icon.
 QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24, 6))); }
 
+// The first status line: one text line high, or two when its message is
+// longer than the line (the editor's counts of patterns), so that the
+// status bar shows every message whole at the main window's first size.
+class StatusLine : public QLabel {
+ public:
+  explicit StatusLine(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
+  QSize sizeHint() const override { return {QLabel::sizeHint().width(), LinesHeight()}; }
+  QSize minimumSizeHint() const override { return {1, LinesHeight()}; }
+  // Its height follows its own width, not the layout's trial widths.
+  bool hasHeightForWidth() const override { return false; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (LinesHeight() != height()) updateGeometry();
+  }
+
+ private:
+  int LinesHeight() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int width = contentsRect().width();
+    const int lines = width > 0 && metrics.horizontalAdvance(text()) > width ? 2 : 1;
+    const QMargins m = contentsMargins();
+    return lines * metrics.lineSpacing() + m.top() + m.bottom();
+  }
+};
+
 }  // namespace
 
 std::string ReadExePath(const std::string& iniPath) {
@@ -152,7 +179,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   SetClientArea(mdi_);
 
   // Status bar: help and messages on the left, cursor read-outs on the right.
-  label1_ = new QLabel(this);
+  label1_ = new StatusLine(this);
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->setMinimumWidth(1);
   label2_ = new QLabel(this);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "busy_operation.h"
 #include "core/area_form.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
@@ -74,6 +75,36 @@ QString RealText(double v) { return QString::fromStdString(PlainNumberText(v)); 
 
 int32_t ReadWhole(const QLineEdit* field) { return WholeNumber(ParseNumber(std::string_view(field->text().toStdString()))); }
 double ReadReal(const QLineEdit* field) { return ParseNumber(std::string_view(field->text().toStdString())); }
+
+// Every transfer leaves Lgrid within its limits (2 .. 20): 0 means that no
+// parameters have reached the state yet (no file read, nothing confirmed).
+bool StateHoldsParameters(const WorkbenchState& s) { return s.Lgrid != 0; }
+
+// The fields show the state's values as they stand, none of them pending.
+void ShowParams(Param* w) {
+  const WorkbenchState& s = State();
+  w->Text1()->setText(WholeText(s.LpatMin));
+  w->Text2()->setText(WholeText(s.LpatMax));
+  w->Text4()->setText(WholeText(s.Precision));
+  w->Text3()->setText(WholeText(s.Lgrid));
+  w->Option1(s.Interpolation != 0 ? 1 : 0)->setChecked(true);
+  w->Option2(s.Dazeveation != 0 ? 1 : 0)->setChecked(true);
+  w->Check1()->setChecked(s.LargeStrain != 0);
+  w->TextYoung()->setText(RealText(s.YoungModulus));
+  w->TextPoisson()->setText(RealText(s.PoissonRatio));
+  for (QLineEdit* field : w->TextFields()) Param::SetPending(field, false);
+}
+
+// The window whose parameters these are is at work (a grid build, a
+// preview, a load ...): an entry taken now would change the parameters or
+// the tables under it. The editor says so through its operations; the
+// analysis window, which shows them read-only, through the shared guard.
+bool OwnerWorkUnderWay() {
+  if (const EditorOperations* editor = LoadedAreaForm(); editor && editor->WorkUnderWay()) return true;
+  if (const QWidget* analysis = WorkWindowInstance(WorkWindow::Analysis))
+    return vq::BusyOperation::WorkUnderWay(analysis);
+  return false;
+}
 
 }  // namespace
 
@@ -174,6 +205,11 @@ Param::Param() {
 
   for (QLineEdit* field : TextFields()) field->installEventFilter(this);
   connect(text4_, &QLineEdit::textEdited, this, [this] { precisionEdited_ = true; });
+
+  // A window loaded again (after its close box, or after the main window
+  // closed it) shows the parameters in use, not its initial contents: the
+  // grid and the data files take their values from these fields.
+  if (StateHoldsParameters(State())) ShowParams(this);
 }
 
 void Param::SetPending(QLineEdit* field, bool pending) {
@@ -205,6 +241,13 @@ bool Param::eventFilter(QObject* watched, QEvent* event) {
 
 void Param::OnEnter(QLineEdit* field) {
   if (entering_) return;  // an Enter typed while the last one is still being taken
+  if (OwnerWorkUnderWay()) {
+    // Refused under the running work (the busy pointer says why): the
+    // fields show the values in use again, so that no later reading of
+    // them takes the refused entry.
+    ShowParams(this);
+    return;
+  }
   QPointer<Param> self(this);
   entering_ = true;
   struct Done {
@@ -237,21 +280,13 @@ void ParamsToForm() {
   // then each file keeps its own.
   if (w->PrecisionEdited()) s.Precision = ReadWhole(w->Text4());
   LimitPatternSizes(s.LpatMin, s.LpatMax);
-  w->Text1()->setText(WholeText(s.LpatMin));
-  w->Text2()->setText(WholeText(s.LpatMax));
   s.Precision = LimitPrecision(s.Precision);
-  w->Text4()->setText(WholeText(s.Precision));
   s.LpatCur = s.LpatMin;
   s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
   s.Lgrid = LimitGrid(s.Lgrid);
-  w->Text3()->setText(WholeText(s.Lgrid));
-  w->Option1(s.Interpolation != 0 ? 1 : 0)->setChecked(true);
-  w->Option2(s.Dazeveation != 0 ? 1 : 0)->setChecked(true);
-  w->Check1()->setChecked(s.LargeStrain != 0);
-  w->TextYoung()->setText(RealText(s.YoungModulus));
-  w->TextPoisson()->setText(RealText(s.PoissonRatio));
   s.FlcBand = 4 * s.Lgrid;
   s.GridStep = 2 * static_cast<int32_t>(Fix(s.Lgrid / 2.0));
+  ShowParams(w);
 }
 
 void ParamsFromForm() {

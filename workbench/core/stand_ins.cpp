@@ -107,6 +107,8 @@ void CloseAreaForm() { CloseWorkWindow(WorkWindow::Editor); }
 
 bool IsAreaFormLoaded() { return IsWorkWindowLoaded(WorkWindow::Editor); }
 
+EditorOperations* LoadedAreaForm() { return dynamic_cast<EditorOperations*>(WorkWindowInstance(WorkWindow::Editor)); }
+
 void CreateRectArea() {
   if (auto* editor = dynamic_cast<EditorOperations*>(LoadWorkWindow(WorkWindow::Editor))) editor->CreateRectArea();
 }

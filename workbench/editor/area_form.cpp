@@ -134,6 +134,9 @@ void AreaForm::BuildFrames() {
   Frame2 = new QGroupBox("Calibration", PicDef);
   Frame1->setToolTip(kFramesTip);
   Frame2->setToolTip(kFramesTip);
+  // Opaque: their texts are drawn on the frame's own ground, never over
+  // the picture under them.
+  for (QGroupBox* frame : {Frame1, Frame2}) frame->setAutoFillBackground(true);
 
   auto* extra = new QGridLayout(Frame1);
   Combo2 = new QComboBox(Frame1);
@@ -157,7 +160,14 @@ void AreaForm::BuildFrames() {
   calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 1, 0);
   calibration->addWidget(UnitPixY, 1, 1);
   calibration->addWidget(UnitY, 1, 2);
-  for (QLineEdit* e : {UnitPixX, UnitPixY, UnitX, UnitY, Text2}) e->setFixedWidth(52);
+  // Compact, so that both frames stand side by side over a view of the
+  // main window's first size.
+  for (QGridLayout* g : {extra, calibration}) {
+    g->setContentsMargins(4, 2, 4, 4);
+    g->setSpacing(3);
+  }
+  for (QLineEdit* e : {UnitPixX, UnitPixY, Text2}) e->setFixedWidth(44);
+  for (QLineEdit* e : {UnitX, UnitY}) e->setFixedWidth(48);
   Combo2->setFixedWidth(80);
   Frame1->adjustSize();
   Frame2->adjustSize();
@@ -195,10 +205,9 @@ bool AreaForm::eventFilter(QObject* watched, QEvent* event) {
     });
   } else if (event->type() == QEvent::KeyPress && (watched == Combo2 || watched == Combo2->lineEdit())) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Delete) {
-      OnCombo2Delete();
-      return true;
-    }
+    // Delete removes the chosen name; while a name is being typed it is
+    // the ordinary editing key.
+    if (key == Qt::Key_Delete) return OnCombo2Delete();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       OnCombo2Enter();
       return true;
@@ -342,8 +351,13 @@ void AreaForm::PlaceLabelAndZoom(QLabel* label, QPushButton* zoom, PictureBox* v
 }
 
 void AreaForm::PlaceFrames() {
+  for (QGroupBox* frame : {Frame1, Frame2}) frame->resize(frame->sizeHint());
   Frame2->move(0, 0);
-  Frame1->move(std::max(0, PicDef->width() - Frame1->width()), 0);
+  // Both at the view's top corners; in a view too narrow for the two side
+  // by side the extra values keep the right edge, below the calibration,
+  // so that neither covers the other.
+  const bool sideBySide = Frame1->width() + Frame2->width() <= PicDef->width();
+  Frame1->move(std::max(0, PicDef->width() - Frame1->width()), sideBySide ? 0 : Frame2->height());
   PlaceLabelAndZoom(Label2, Command2, PicDef);
 }
 
@@ -488,9 +502,10 @@ void AreaForm::OnText2Enter() {
   Combo2->setFocus();
 }
 
-void AreaForm::OnCombo2Delete() {
+bool AreaForm::OnCombo2Delete() {
   const int selected = Combo2->currentIndex();
-  if (selected < 0 || Combo2->currentText() != Combo2->itemText(selected)) return;  // a name being typed
+  // No name chosen, or a name being typed: the key edits the text.
+  if (selected < 0 || Combo2->currentText() != Combo2->itemText(selected)) return false;
   const int last = Extras.Remove(selected);
   delete List2->takeItem(selected);
   Combo2->setEnabled(false);
@@ -500,12 +515,13 @@ void AreaForm::OnCombo2Delete() {
     Combo2->setCurrentIndex(-1);
     Combo2->setEditText(QString());
     Text2->clear();
-    return;
+    return true;
   }
   Combo2->setCurrentIndex(last);
   OnCombo2Click(last);
   Combo2->setEditText(Combo2->itemText(last));
   List2->setCurrentRow(last);
+  return true;
 }
 
 void AreaForm::OnUnitPixChanged(bool xAxis) {
@@ -541,6 +557,11 @@ void AreaForm::ShowExtraValues() {
   if (Extras.Count() > 0) {
     Combo2->setCurrentIndex(0);
     OnCombo2Click(0);
+  } else {
+    // Nothing to save: the boxes show nothing (not their design texts,
+    // which no file would hold).
+    Combo2->setEditText(QString());
+    Text2->clear();
   }
 }
 

@@ -102,7 +102,9 @@ class AreaForm : public QWidget, public EditorOperations {
 
   // ---- extra values and calibration boxes
   void OnCombo2Enter();
-  void OnCombo2Delete();
+  // The Delete key in the name box: removes the chosen name and its value;
+  // false (the key left to the text) while a name is being typed.
+  bool OnCombo2Delete();
   void OnCombo2Click(int index);
   void OnText2Enter();
   void OnUnitPixChanged(bool xAxis);
@@ -169,13 +171,16 @@ class AreaForm : public QWidget, public EditorOperations {
   // The drawing tool (ToolMode); -1 also releases the tool buttons. A
   // forming-limit band waiting for its cut is dropped.
   void SelectTool(int mode);
-  // A search, a preview, a grid or a load is running: commands that erase
-  // or add areas wait for it.
+  // The window's one notion of work under way: a grid build, a preview, a
+  // file or a set being read, a start point's search or a move through the
+  // set runs (the shared guard's operations of this window). Meanwhile the
+  // handlers of user actions that would change the grid, the areas, the
+  // start points or the parameters do nothing (the busy pointer says why);
+  // the routines that such a work calls itself do not ask.
+  bool WorkUnderWay() const override;
+  // WorkUnderWay, or an "enddata" run waiting for a preview: the commands
+  // that erase or add areas wait for both.
   bool WorkRunning() const;
-  // A grid, a preview, a file or a set being read, or a start point's
-  // search: the areas and start points are in use; clicks on the pictures
-  // change none of them.
-  bool AreasInUse() const;
   QTimer* Timer1 = nullptr;  // blinks FlashInfo
   QTimer* Timer2 = nullptr;  // blinks FlashInfo2
   QLabel* FlashInfo = nullptr;

@@ -45,6 +45,7 @@ void AreaForm::RefillCombo1() {
 }
 
 void AreaForm::StoreAOISet() {
+  if (WorkUnderWay()) return;  // the set would be written half-built
   const AoiStored stored = vq::wb::StoreAOISet(AoiNames, Combo1->currentText().toStdString(), GaugeSlots(), Extras);
   if (!stored.ok) {
     Dialogs().message(this, QString::fromStdString(stored.message));
@@ -54,6 +55,7 @@ void AreaForm::StoreAOISet() {
 }
 
 void AreaForm::OnCombo1Delete() {
+  if (WorkUnderWay()) return;  // it erases the areas
   // Nothing listed, or a name being typed: nothing is removed.
   const int selected = Combo1->currentIndex();
   if (Combo1->count() == 0) return;
@@ -79,6 +81,7 @@ void AreaForm::OnCombo1Delete() {
 
 void AreaForm::OnCombo1Click(int index) {
   if (!Combo1->isEnabled() || index < 0 || index >= Combo1->count()) return;
+  if (WorkUnderWay()) return;  // the set would replace the areas under the running work
   LecAOI(Combo1->itemText(index).toStdString());
 }
 

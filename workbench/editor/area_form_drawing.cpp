@@ -231,6 +231,11 @@ void AreaForm::ToolPress(double x, double y) {
 }
 
 void AreaForm::ToolRelease(double x, double y) {
+  if (WorkUnderWay()) {
+    // No area or gauge is added under a running work.
+    HideRubberBands();
+    return;
+  }
   switch (DrawingTool()) {
     case ToolMeasure:
     case ToolLinearGauge:

@@ -141,8 +141,9 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
   Text1->setText(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));
 
-  // 4. Calibration and extra values.
+  // 4. Calibration and extra values. Lists kept empty show empty boxes.
   RestoreCalibrationAndExtras(file.head);
+  if (Extras.Count() == 0) ShowExtraValues();
   if (headerOnly) return true;
 
   // 5. Material, forming-limit area, crack.

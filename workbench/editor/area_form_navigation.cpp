@@ -50,6 +50,9 @@ void AreaForm::SetNavigationCommandsEnabled(bool on) {
 }
 
 AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
+  // The whole move is work under way, its yields included.
+  vq::BusyOperation busy(this, "move");
+  if (!busy.entered()) return MoveResult::Stayed;
   WorkbenchState& s = State();
   QPointer<AreaForm> self(this);
   const int index = DataFileIndex;
@@ -135,7 +138,10 @@ void AreaForm::OnPreviousData() {
   QPointer<AreaForm> self(this);
   NavigationRunning = true;
   SetNavigationCommandsEnabled(false);
-  LecDonArea(move.target, false);  // unreadable: the editor stays on this file
+  {
+    vq::BusyOperation busy(this, "move");
+    LecDonArea(move.target, false);  // unreadable: the editor stays on this file
+  }
   if (!self || !isVisible()) return;
   NavigationRunning = false;
   SetNavigationCommandsEnabled(true);

@@ -96,7 +96,7 @@ void AreaForm::ShowStartPointMenu() {
 void AreaForm::PickStartPointAt(double x, double y) {
   // One pick at a time: a click during a search (or while the start points
   // are being read or previewed) does nothing.
-  if (AreasInUse()) return;
+  if (WorkUnderWay()) return;
   vq::BusyOperation busy(this, "search");
   if (!busy.entered()) return;
   WorkbenchState& s = State();
@@ -164,7 +164,7 @@ void AreaForm::StartPointMatchMouseUp(int button, int shift, double x, double y)
   if (button != LeftButton || shift != 0 || !StartPointMode) return;
   // Not under a running search of the same point, nor while the start
   // points are being read or previewed.
-  if (AreasInUse()) return;
+  if (WorkUnderWay()) return;
   if (!MatchStartPoint(State(), x, y)) return;
   ShowStatus("Choose initials points");
   AreAPicDefRefresh();

@@ -43,7 +43,7 @@ struct Toolbar2Pitch {
 };
 constexpr int kPitchSlots[5] = {1, 3, 12, 17, 18};
 constexpr Toolbar2Pitch kDesignedPitch{kIconSize, {20, 5, 10, 40, 70}};
-constexpr Toolbar2Pitch kCompactPitch{18, {4, 2, 4, 28, 6}};
+constexpr Toolbar2Pitch kCompactPitch{16, {4, 2, 4, 28, 6}};
 
 // Small drawn images: a letter or a shape per key, enough to tell the
 // buttons apart.
@@ -66,15 +66,9 @@ QLabel* MakeHint(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-bool AreaForm::AreasInUse() const {
-  for (const char* op : {"grid", "propagation", "load", "aoi", "search"})
-    if (vq::BusyOperation::IsRunning(this, op)) return true;
-  return false;
-}
+bool AreaForm::WorkUnderWay() const { return vq::BusyOperation::WorkUnderWay(this); }
 
-bool AreaForm::WorkRunning() const {
-  return AreasInUse() || NavigationRunning;
-}
+bool AreaForm::WorkRunning() const { return WorkUnderWay() || NavigationRunning; }
 
 void AreaForm::OnFormLoad() {
   WorkbenchState& s = State();
@@ -356,6 +350,10 @@ void AreaForm::EnterStartPointMode() {
   SetToolsEnabled(false);
   PicRef->setCursor(Qt::PointingHandCursor);  // the start-point pointer
   PicDef->setCursor(Qt::PointingHandCursor);
+  // A preview that reached every pattern stays complete (the preview does
+  // nothing more until its next reset): the start points shown stay
+  // saveable, however often the mode is left and entered.
+  if (Preview.PropagationComplete) OnPreviewCompleted(true);
 }
 
 void AreaForm::ShowGrid(bool on) {
@@ -372,6 +370,8 @@ void AreaForm::SelectTool(int mode) {
 
 void AreaForm::OnToolbar1Click(const QString& key) {
   if (NavigationRunning) return;  // a move or an "enddata" run is under way
+  // Moves and set writes neither load nor write under a running work.
+  if (key != "Parametre" && WorkUnderWay()) return;
   NavigationActive = false;
   Preview.NavigationActive = false;
   if (key == "previousdata") {

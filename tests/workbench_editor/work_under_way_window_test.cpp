@@ -1,0 +1,250 @@
+// The editor at work, as a user meets it in the workbench: a grid step
+// confirmed in the parameters window or a saved set chosen in the name box
+// arrives during the grid build's or the preview's own yield and changes
+// nothing under it; the work ends on the start points shown and "nextdata"
+// writes them with the grid step of the grid shown. A complete preview stays
+// saveable when the start-point mode is left and entered again. Parameters
+// confirmed with Enter stay in force after the parameters window is closed
+// with its close box, in the editor and in the analysis window.
+#include <QComboBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+
+#include <cmath>
+
+#include "bmp_file.h"
+#include "core/work_windows.h"
+#include "results/new_analyse.h"
+#include "synthetic_result.h"
+#include "tools/tools_windows.h"
+#include "workbench_editor_fixture.h"
+
+using namespace editor_test;
+using namespace vq::wb;
+
+namespace {
+
+std::string Rectangle(int i, int x1, int y1, int x2, int y2) {
+  const std::string n = std::to_string(i);
+  const int xs[] = {x1, x2, x2, x1, x1}, ys[] = {y1, y1, y2, y2, y1};
+  std::string out = "  Nbox" + n + "=5\r\n";
+  for (int j = 1; j <= 5; ++j) {
+    const std::string ij = n + "-" + std::to_string(j);
+    out += "  x" + ij + "=" + std::to_string(xs[j - 1]) + "\r\n  y" + ij + "=" + std::to_string(ys[j - 1]) + "\r\n";
+  }
+  return out;
+}
+
+// Two rectangles, each with a start point solved by the pair's shift (5, 2):
+// reading the file builds the grid and runs the preview to its end.
+const std::string kTwoAreasSolved = "[OUTLINES]\r\n  Number=2\r\n" + Rectangle(1, 20, 20, 110, 160) +
+                                    Rectangle(2, 130, 20, 220, 160) +
+                                    "[STARTPOINTS]\r\n  Number=2\r\n  x1=60\r\n  y1=80\r\n  du1=5\r\n  dv1=2\r\n"
+                                    "  x2=170\r\n  y2=80\r\n  du2=5\r\n  dv2=2\r\n";
+
+// The start points as the data file holds them.
+const char* const kTwoPointsWritten =
+    "  Number=02  \r\n  x1=0060  \r\n  y1=0080  \r\n  du1=0005  \r\n  dv1=0002  \r\n"
+    "  x2=0170  \r\n  y2=0080  \r\n  du2=0005  \r\n  dv2=0002  \r\n";
+
+enum class Action { GridStepEntered, SetChosen };
+
+struct DuringWorkCase {
+  const char* name;
+  const char* what;
+  const char* operation;  // the running work the action arrives in
+  Action action;
+};
+
+const DuringWorkCase kDuringWork[] = {
+    {"GridStepDuringPreview", "a grid step confirmed with Enter during the preview", "propagation",
+     Action::GridStepEntered},
+    {"SetChosenDuringPreview", "a saved set chosen in the name box during the preview", "propagation",
+     Action::SetChosen},
+    {"GridStepDuringGridBuild", "a grid step confirmed with Enter while the grid is built", "grid",
+     Action::GridStepEntered},
+};
+
+class DuringWorkTest : public WorkbenchEditorTest, public ::testing::WithParamInterface<DuringWorkCase> {};
+
+}  // namespace
+
+TEST_P(DuringWorkTest, NothingChangesUnderTheRunningWorkAndTheStartPointsShownAreWritten) {
+  const DuringWorkCase& c = GetParam();
+  Pictures(240, 180);
+  DataFile(kTwoAreasSolved);
+  // A saved set: another area with a start point still unsolved.
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/other-aoi.ini", "[OUTLINES]\r\n  Number=1\r\n" +
+                                                             Rectangle(1, 20, 20, 220, 160) +
+                                                             "[STARTPOINTS]\r\n  Number=1\r\n  x1=100\r\n  y1=90\r\n"));
+  StartMainWindow("[AOI]\r\n  NUMBEROFAOI=1\r\n  NAME1=other\r\n");
+  ASSERT_NE(ShowEditor(), nullptr);
+  ASSERT_EQ(ed_->Combo1->count(), 1);
+  Param* param = ShowParameters();
+  ASSERT_NE(param, nullptr);
+
+  // The first data file is read a second after the editor opened: its grid
+  // is built, then its preview runs; the action comes during `operation`.
+  DuringWork during(ed_, c.operation, [&] {
+    if (c.action == Action::GridStepEntered) {
+      TypeAndEnter(param->Text3(), "12");
+    } else {
+      QTest::keyClick(ed_->Combo1, Qt::Key_Down);  // the next name of the list: "other"
+    }
+  });
+  ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
+  ASSERT_TRUE(during.done()) << c.what << ": the action never came during the work";
+
+  // The grid of the file's step, every pattern at its place.
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.Lgrid, 10) << c.what;
+  EXPECT_EQ(s.GridStep, 10) << c.what;
+  EXPECT_EQ(param->Text3()->text(), " 10") << c.what;  // the refused entry is not left to be read later
+  ASSERT_GT(s.NbPat, 100) << c.what;
+  int misplaced = 0;
+  for (int32_t n = 1; n <= s.NbPat; ++n) {
+    const auto un = static_cast<std::size_t>(n);
+    if (s.PatX[un] <= 0 || s.PatY[un] <= 0 || s.PatX[un] % 10 != 0 || s.PatY[un] % 10 != 0) ++misplaced;
+  }
+  EXPECT_EQ(misplaced, 0) << c.what;
+  // The file's two solved start points, the preview over all patterns.
+  ASSERT_EQ(s.NbStart, 2) << c.what;
+  EXPECT_EQ(s.StartSolved[1], -1) << c.what;
+  EXPECT_EQ(s.StartSolved[2], -1) << c.what;
+  EXPECT_TRUE(ed_->Preview.PropagationComplete) << c.what;
+  EXPECT_EQ(s.ReachedCount, s.NbPat) << c.what;
+  ASSERT_TRUE(ed_->Toolbar1->button("nextdata").enabled()) << c.what;
+
+  // Written: the start points shown, the step of the grid shown.
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  ASSERT_TRUE(WaitFor([&] { return ed_.isNull(); })) << c.what;  // the set's only file: the editor closes
+  const std::string file = ReadFile(d_ + "/a.don");
+  EXPECT_NE(file.find(kTwoPointsWritten), std::string::npos) << c.what << "\n" << file;
+  EXPECT_NE(file.find("  Lgrid=10  \r\n"), std::string::npos) << c.what << "\n" << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(UserActions, DuringWorkTest, ::testing::ValuesIn(kDuringWork),
+                         [](const ::testing::TestParamInfo<DuringWorkCase>& info) { return info.param.name; });
+
+TEST_F(WorkbenchEditorTest, ACompletePreviewStaysSaveableWhenTheStartPointModeIsEnteredAgain) {
+  Pictures(240, 180);
+  DataFile(kTwoAreasSolved);
+  OpenLoaded();
+  ASSERT_TRUE(WaitFor([this] { return form_->Preview.PropagationComplete; }));
+  ASSERT_TRUE(Bar1().button("nextdata").enabled());
+  ASSERT_TRUE(Bar2().button("InitialSolution").pressed());
+
+  // Released, "No" to the question: the start points stay; pressed again.
+  dialogs_.messageAnswers.push_back(vq::MsgResult::No);
+  MouseClick(Bar2(), "InitialSolution");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Do you accept to delete all initial solution ?");
+  ASSERT_EQ(State().NbStart, 2);
+  MouseClick(Bar2(), "InitialSolution");
+  EXPECT_TRUE(form_->StartPointMode);
+  EXPECT_TRUE(Bar2().button("InitialSolution").pressed());
+  EXPECT_TRUE(Bar1().button("nextdata").enabled());
+  EXPECT_TRUE(form_->Timer2->isActive());  // the saving hint blinks again
+
+  // A further start point, picked and matched, leaves the set saveable.
+  vq::PictureBox* ref = form_->PicRef;
+  vq::PictureBox* def = form_->PicDef;
+  QTest::mouseClick(ref, Qt::LeftButton, {}, QPoint(int(ref->toPixelX(80)), int(ref->toPixelY(120))));
+  ASSERT_EQ(State().NbStart, 3);
+  QTest::mouseClick(def, Qt::LeftButton, {}, QPoint(int(def->toPixelX(85)), int(def->toPixelY(122))));
+  EXPECT_EQ(State().StartSolved[3], -1);
+  EXPECT_TRUE(Bar1().button("nextdata").enabled());
+
+  QPointer<AreaForm> alive(form_.get());
+  MouseClick(Bar1(), "nextdata");
+  ASSERT_TRUE(WaitFor([&] { return !alive || !alive->isVisible(); }));
+  const std::string file = ReadFile(d_ + "/a.don");
+  EXPECT_NE(file.find("  Number=03  \r\n"), std::string::npos) << file;
+}
+
+// A grid step confirmed with Enter, then the parameters window closed with
+// its close box: the next grid, the window opened again and the data file
+// all have that step.
+TEST_F(WorkbenchEditorTest, AConfirmedGridStepOutlivesTheCloseBoxInTheEditor) {
+  Pictures(240, 180);
+  DataFile();
+  StartMainWindow();
+  ASSERT_NE(ShowEditor(), nullptr);
+  ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
+  Param* param = ShowParameters();
+  ASSERT_NE(param, nullptr);
+  TypeAndEnter(param->Text3(), "12");
+  TypeAndEnter(param->Text4(), "40");
+  ASSERT_EQ(State().Lgrid, 12);
+  ClickCloseBox(param);
+  ASSERT_TRUE(WaitFor([] { return !IsWorkWindowLoaded(WorkWindow::Parameters); }));
+
+  // "[]": an area over the picture and its grid, at the step confirmed.
+  MouseClick(*ed_->Toolbar2, "allselect");
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.Lgrid, 12);
+  EXPECT_EQ(s.GridStep, 12);
+  EXPECT_EQ(s.Precision, 40);
+  ASSERT_GT(s.NbPat, 0);
+  EXPECT_EQ(s.PatX[1] % 12, 0);
+  param = ShowParameters();
+  ASSERT_NE(param, nullptr);
+  EXPECT_EQ(param->Text3()->text(), " 12");
+  EXPECT_EQ(param->Text4()->text(), " 40");
+  ClickCloseBox(param);
+  ASSERT_TRUE(WaitFor([] { return !IsWorkWindowLoaded(WorkWindow::Parameters); }));
+
+  // A start point searched automatically, its preview, "nextdata".
+  MouseClick(*ed_->Toolbar2, "InitialSolution");
+  vq::PictureBox* ref = ed_->PicRef;
+  const QPoint centre(int(ref->toPixelX(120)), int(ref->toPixelY(90)));
+  dialogs_.menuAnswers.push_back(1);
+  QTest::mouseClick(ref, Qt::RightButton, {}, centre);
+  ASSERT_TRUE(ed_->AutoSearch);
+  QTest::mouseClick(ref, Qt::LeftButton, {}, centre);
+  ASSERT_TRUE(WaitFor([this] { return ed_->Preview.PropagationComplete; }));
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
+  const std::string file = ReadFile(d_ + "/a.don");
+  EXPECT_NE(file.find("  Lgrid=12  \r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("  Precision=0040  \r\n"), std::string::npos) << file;
+}
+
+// The analysis window shows a result's parameters read-only: opened again
+// after its close box, the parameters window shows them still.
+TEST_F(WorkbenchEditorTest, AResultsParametersOutliveTheCloseBoxInTheAnalysisWindow) {
+  ASSERT_TRUE(vq::WriteGreyBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(200, 160, 7)));
+  ASSERT_TRUE(vq::WriteGreyBmp(d_ + "/def.bmp", vqtest::MakeSpeckle(200, 160, 7, vqtest::Translation(3, 0))));
+  vqtest::SyntheticResult r;
+  r.lgrid = 14;
+  r.lpatMin = r.lpatMax = 18;
+  r.x0 = 28;
+  r.x1 = 168;
+  r.y0 = 28;
+  r.y1 = 112;
+  const std::filesystem::path result = vqtest::WriteSyntheticResult(d_, "m0.res", r);
+  StartMainWindow();
+  RegisterToolsWindows();
+  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(result.string())}});
+  QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
+  auto* analysis = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_TRUE(WaitFor([analysis] { return analysis->LoadCount >= 1 && analysis->RefreshCount >= 1; }));
+
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    MouseClick(*analysis->Toolbar1, "Parametre");
+    Param* param = ParamWindow();
+    ASSERT_NE(param, nullptr);
+    ASSERT_TRUE(param->isVisible());
+    EXPECT_EQ(param->Text3()->text(), " 14");
+    EXPECT_EQ(param->Text1()->text(), " 18");
+    EXPECT_EQ(param->Text2()->text(), " 18");
+    EXPECT_FALSE(param->Text3()->isEnabled());  // read-only
+    ClickCloseBox(param);
+    ASSERT_TRUE(WaitFor([] { return !IsWorkWindowLoaded(WorkWindow::Parameters); }));
+  }
+  EXPECT_EQ(State().Lgrid, 14);
+  EXPECT_EQ(State().LpatMin, 18);
+}

@@ -1,0 +1,141 @@
+// The editor as the workbench opens it: the main window started in the
+// test's folder, the editor registered and shown in its client area on the
+// chosen data file, the parameters window a child of the client area with
+// its own frame. Helpers for the frame's close box and for a user action
+// that arrives during a running work of a window.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "busy_operation.h"
+#include "core/main_form.h"
+#include "core/params_form.h"
+#include "editor/editor_windows.h"
+#include "editor_window_fixture.h"
+
+namespace editor_test {
+
+// A real click on the close box of a child window's frame in the main
+// window's client area (the title-bar button its style draws).
+inline void ClickCloseBox(QWidget* window) {
+  auto* frame = qobject_cast<QMdiSubWindow*>(vq::wb::FrameOf(window));
+  ASSERT_NE(frame, nullptr) << "not a child window of the client area";
+  QStyleOptionTitleBar opt;
+  opt.initFrom(frame);
+  opt.subControls = QStyle::SC_All;
+  opt.titleBarFlags = frame->windowFlags();
+  opt.titleBarState = frame->windowState();
+  opt.text = frame->windowTitle();
+  const int border = 4;  // the frame's border around its title bar
+  const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
+  opt.rect = QRect(border, border, frame->width() - 2 * border, height - border);
+  const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame);
+  ASSERT_FALSE(box.isEmpty());
+  // The frame takes the button under the pointer: the pointer comes over
+  // it first (sent to the frame itself, whatever widget the last drag left
+  // the window's pointer with).
+  QMouseEvent over(QEvent::MouseMove, QPointF(box.center()), QPointF(frame->mapToGlobal(box.center())), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &over);
+  QTest::mouseClick(frame, Qt::LeftButton, {}, box.center());
+}
+
+// Runs `action` once, from the event loop, as soon as `operation` of
+// `window` is running: the user's action arrives during one of that work's
+// own yields.
+class DuringWork {
+ public:
+  DuringWork(QObject* window, const char* operation, std::function<void()> action)
+      : window_(window), operation_(operation), action_(std::move(action)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (done_ || !window_ || !vq::BusyOperation::IsRunning(window_, operation_)) return;
+      done_ = true;
+      timer_.stop();
+      action_();
+    });
+    timer_.start();
+  }
+  bool done() const { return done_; }
+
+ private:
+  QPointer<QObject> window_;
+  const char* operation_;
+  std::function<void()> action_;
+  QTimer timer_;
+  bool done_ = false;
+};
+
+class WorkbenchEditorTest : public EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    previousDir_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(d_)));
+  }
+  void TearDown() override {
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Analysis);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::DataCollector);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Parameters);
+    vq::wb::UnregisterWorkWindow(vq::wb::WorkWindow::Editor);
+    vq::wb::UnregisterWorkWindow(vq::wb::WorkWindow::Analysis);
+    vq::wb::UnregisterWorkWindow(vq::wb::WorkWindow::DataCollector);
+    main_.reset();
+    QDir::setCurrent(previousDir_);
+    EditorWindowTest::TearDown();
+  }
+  // The main window started in the test's folder, with `aoi` added to its
+  // configuration file (the saved set names).
+  void StartMainWindow(const std::string& aoi = {}) {
+    ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/dazeve.ini",
+                                    "[PATH]\r\nLastDir=" + d_ + "\r\nExePath=bin/dazeve\r\n" + aoi));
+    main_ = std::make_unique<vq::wb::MDIForm1>();
+    ASSERT_TRUE(main_->Load());
+    main_->resize(1100, 800);
+    main_->show();
+    QCoreApplication::processEvents();
+  }
+  // The editor shown on a.don as the input-data window hands it over.
+  vq::wb::AreaForm* ShowEditor() {
+    vq::wb::RegisterEditorWindows();
+    WorkbenchState& s = State();
+    s.CurrentFile = d_ + "/a.don";
+    s.CurrentFileTitle = "a.don";
+    s.LastDir = d_;
+    ed_ = qobject_cast<vq::wb::AreaForm*>(vq::wb::ShowWorkWindow(vq::wb::WorkWindow::Editor));
+    return ed_;
+  }
+  // "Parametre" on the editor's toolbar: the parameters window shown, editable.
+  vq::wb::Param* ShowParameters() {
+    MouseClick(*ed_->Toolbar1, "Parametre");
+    vq::wb::Param* param = vq::wb::ParamWindow();
+    EXPECT_TRUE(param && param->isVisible());
+    return param;
+  }
+  static void TypeAndEnter(QLineEdit* field, const char* text) {
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::string text;
+    vq::ReadWholeFile(path, text, 1 << 20, nullptr);
+    return text;
+  }
+
+  std::unique_ptr<vq::wb::MDIForm1> main_;
+  QPointer<vq::wb::AreaForm> ed_;
+  QString previousDir_;
+};
+
+}  // namespace editor_test
