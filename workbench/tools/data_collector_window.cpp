@@ -9,9 +9,9 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
-#include <optional>
 
 #include "core/main_form.h"
 #include "core/work_windows.h"
