@@ -32,8 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vq::wb::Selection& sel = read.selection;
   vqfuzz::Check(sel.points.size() <= static_cast<std::size_t>(vq::wb::kMaxAosPoint));
   vqfuzz::Check(sel.gauges.size() <= static_cast<std::size_t>(vq::wb::kMaxGaugeSlot));
-  for (const vq::wb::SelectionGauge& g : sel.gauges)
+  // Nothing off every picture comes back.
+  const auto onAPicture = [](double v) { return v >= -vq::wb::kMaxSelectionCoordinate && v <= vq::wb::kMaxSelectionCoordinate; };
+  for (const vq::wb::SelectionPoint& p : sel.points) vqfuzz::Check(onAPicture(p.x) && onAPicture(p.y));
+  for (const vq::wb::SelectionGauge& g : sel.gauges) {
     vqfuzz::Check(g.enabled && g.name.size() <= vq::wb::kMaxGaugeNameChars);
+    vqfuzz::Check(onAPicture(g.xdep) && onAPicture(g.ydep) && onAPicture(g.xarr) && onAPicture(g.yarr));
+  }
 
   // What was read is written as the writer writes it and reads back the same.
   if (read.ok) {

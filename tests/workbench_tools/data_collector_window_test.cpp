@@ -126,7 +126,9 @@ TEST_F(CollectorTest, PointReadingsStartATableAndAppendOneRowPerFileAtTheEnd) {
   const QToolBar* buttons = MDIForm1::Instance()->findChild<QToolBar*>(QStringLiteral("ButtonBar"));
   ASSERT_NE(buttons, nullptr);
   EXPECT_FALSE(info->frameGeometry().intersects(QRect(buttons->mapToGlobal(QPoint(0, 0)), buttons->size())));
-  EXPECT_EQ(info->frameGeometry().size(), QSize(850, 300));
+  // 850 x 300, no wider than the screen.
+  EXPECT_EQ(info->frameGeometry().size(),
+            QSize(std::min(850, MDIForm1::Instance()->screen()->availableGeometry().width()), 300));
   EXPECT_EQ(info->DataText()->geometry(), QRect(0, 27, info->width(), info->height() - 27));
   EXPECT_EQ(MDIForm1::Instance()->Label1()->text(), " Close Info windows to stop the picking");
   EXPECT_EQ(info->Text(), std::string(kPointTable) + kPointRow1);
@@ -345,28 +347,67 @@ TEST_F(CollectorTest, ClosingEndsThePickingAndLeavesAGoneAnalysisWindowAlone) {
 }
 
 // Where a collector of 850 x 300 opens: beside the main window where the
-// screen has room, else over its lower part, never over its band of buttons
-// and toolbars (down to y = clear), whatever the screen.
-TEST(CollectorPlacement, BesideTheMainWindowOrOverItsLowerPartNeverOverItsButtons) {
+// screen has room, else over it where it hides the least of the field
+// picture, never over its band of buttons and toolbars (down to y = clear),
+// never wider than the screen, whatever the screen.
+TEST(CollectorPlacement, BesideTheMainWindowOrWhereItHidesTheLeastOfThePicture) {
   const QSize size(850, 300);
   const struct {
     const char* name;
     QRect screen, main;
     int clear, lowest;
+    QRect picture;  // the field picture on the screen; empty: none shown
     QRect place;
   } cases[] = {
-      {"room below", {0, 0, 1920, 1200}, {560, 240, 800, 600}, 320, 780, {560, 840, 850, 300}},
-      {"room above only", {0, 0, 1920, 1080}, {560, 400, 800, 600}, 480, 940, {560, 100, 850, 300}},
-      {"room right only", {0, 0, 1920, 1080}, {0, 240, 800, 600}, 320, 780, {800, 240, 850, 300}},
-      {"no room: above the colour scale", {0, 0, 1920, 1080}, {560, 240, 800, 600}, 320, 700, {560, 400, 850, 300}},
-      {"maximised", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 80, 980, {0, 680, 850, 300}},
-      {"kept inside the screen's right edge", {0, 0, 1280, 800}, {500, 100, 780, 600}, 180, 640, {430, 340, 850, 300}},
-      {"a screen too small: the buttons stay clear", {0, 0, 800, 400}, {0, 0, 800, 400}, 150, 380, {0, 150, 850, 300}},
+      {"room below", {0, 0, 1920, 1200}, {560, 240, 800, 600}, 320, 780, {560, 330, 560, 400}, {560, 840, 850, 300}},
+      {"room above only", {0, 0, 1920, 1080}, {560, 400, 800, 600}, 480, 940, {}, {560, 100, 850, 300}},
+      {"room right only", {0, 0, 1920, 1080}, {0, 240, 800, 600}, 320, 780, {}, {800, 240, 850, 300}},
+      {"no room, no picture: above the colour scale", {0, 0, 1920, 1080}, {560, 240, 800, 600}, 320, 700, {},
+       {560, 400, 850, 300}},
+      {"no room: below the picture", {0, 0, 1920, 1080}, {560, 240, 800, 600}, 320, 700, {560, 330, 600, 330},
+       {560, 660, 850, 300}},
+      {"maximised, no picture", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 80, 980, {}, {0, 680, 850, 300}},
+      {"maximised: right of the picture", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 80, 980, {0, 90, 1000, 850},
+       {1000, 680, 850, 300}},
+      {"maximised, a wide picture: lower, between it and the colour scale", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 80,
+       980, {0, 90, 1700, 690}, {0, 780, 850, 200}},
+      {"maximised, a wide picture: lower, below it, over the right of the scale's strip", {0, 0, 1920, 1080},
+       {0, 0, 1920, 1080}, 80, 980, {0, 90, 1700, 800}, {1070, 890, 850, 190}},
+      {"maximised, a wide and high picture: the least of it", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 80, 980,
+       {0, 90, 1700, 900}, {1070, 780, 850, 300}},
+      {"kept inside the screen's right edge", {0, 0, 1280, 800}, {500, 100, 780, 600}, 180, 640, {}, {430, 340, 850, 300}},
+      {"800 x 600: as wide as the screen, below the middle of the picture", {0, 0, 800, 600}, {0, 0, 800, 600}, 90,
+       560, {0, 95, 560, 420}, {0, 300, 800, 300}},
+      {"800 x 600, a picture low in the window: above it", {0, 0, 800, 600}, {0, 0, 800, 600}, 60, 560,
+       {0, 380, 560, 200}, {0, 80, 800, 300}},
+      {"a screen too small: the buttons stay clear, the window fits", {0, 0, 800, 400}, {0, 0, 800, 400}, 150, 380, {},
+       {0, 150, 800, 250}},
+      {"a screen with no room left: a few rows still show", {0, 0, 640, 300}, {0, 0, 640, 300}, 250, 290, {},
+       {0, 250, 640, kCollectorLeastHeight}},
+      {"a second screen to the right: lower, below the picture", {1920, 0, 1024, 768}, {1920, 0, 1024, 768}, 80, 700,
+       {1920, 90, 700, 500}, {2094, 590, 850, 178}},
+      {"a second screen, a high picture", {1920, 0, 1024, 768}, {1920, 0, 1024, 768}, 80, 700, {1920, 90, 700, 600},
+       {2094, 468, 850, 300}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QRect place = CollectorPlacement(size, c.screen, c.main, c.clear, c.lowest);
+    const QRect place = CollectorPlacement(size, c.screen, c.main, c.clear, c.lowest, c.picture);
     EXPECT_EQ(place, c.place);
+    EXPECT_LE(place.width(), c.screen.width());
+    EXPECT_GE(place.left(), c.screen.left());
+    EXPECT_LE(place.x() + place.width(), c.screen.x() + c.screen.width());
+    EXPECT_GE(place.top(), c.screen.top());
+    if (place.intersects(c.main)) EXPECT_GE(place.top(), c.clear);
+    // Over the main window, no place below the buttons hides less of the
+    // picture (every place on a grid of 5 pixels tried).
+    if (c.picture.isEmpty() || !place.intersects(c.main)) continue;
+    const auto hidden = [&](QRect r) { return static_cast<long long>(r.intersected(c.picture).width()) *
+                                              r.intersected(c.picture).height(); };
+    long long least = hidden(place);
+    for (int x = c.screen.x(); x + place.width() <= c.screen.x() + c.screen.width(); x += 5)
+      for (int y = c.clear; y + place.height() <= c.screen.y() + c.screen.height(); y += 5)
+        least = std::min(least, hidden(QRect(x, y, place.width(), place.height())));
+    EXPECT_EQ(hidden(place), least);
   }
 }
 

@@ -12,14 +12,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "batch_driver.h"
+#include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "example_set.h"
 #include "job_data.h"
@@ -326,6 +329,126 @@ TEST_F(ExportReaders, CleanFileHoldsEveryValueOfTheMesh) {
     std::string rest;
     EXPECT_FALSE(in >> rest) << "more than nine values: " << lines[r - 1];
   }
+}
+
+
+// A result with bad patterns along two edges of the field, exported with "Show Bad Pattern" off and on, as
+// the display shows it: every element of the universal file names nodes of
+// the file, gmsh reads it, and with the box on the file holds every element
+// that the display draws, its nodes where the display draws them.
+TEST(ExportReadersWithBadPatterns, GmshReadsTheUniversalFileWithTheBoxOffAndOn) {
+  const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / "workbench_tools" / "bad_patterns";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  vqtest::SyntheticResult r;
+  r.field = vqtest::AffineField(0.01, 0.002, -0.003, 0.02, 0.5, -0.25, 100, 80);
+  // The first column and the last row of patterns: the nodes on the field's
+  // outer edges there rest on bad patterns only and have no value (inside
+  // the field the mesh would complete them and take the pattern back).
+  for (int y = r.y0; y <= r.y1; y += 10) r.badCentres.insert({r.x0, y});
+  for (int x = r.x0; x <= r.x1; x += 10) r.badCentres.insert({x, r.y1});
+  const fs::path file = vqtest::WriteSyntheticResult(dir, "bad.res", r);
+  ASSERT_TRUE(vqtest::LoadResult(file));
+  wb::WorkbenchState& s = wb::State();
+  int32_t bad = 0;
+  for (int32_t i = 1; i <= s.NbPat; ++i) bad += s.PatValid[i] != -1;
+  ASSERT_GE(bad, 11);
+
+  for (const int32_t box : {0, 1}) {
+    SCOPED_TRACE(box ? "Show Bad Pattern on" : "Show Bad Pattern off");
+    s.ShowBad = box;  // as the redraw sets it from the box
+    const std::string name = box ? "bad_on" : "bad_off";
+    std::string error;
+    ASSERT_TRUE(vq::tools::ExportUniversalFile((dir / (name + ".unv")).string(), &error)) << error;
+
+    // The elements the display draws: every pattern with the box on, the
+    // good ones with it off; and the nodes the file must hold.
+    std::vector<int32_t> drawn;
+    std::map<int32_t, std::array<int32_t, 4>> nodesOf;
+    for (int32_t i = 1; i <= s.NbPat; ++i) {
+      if (!box && s.PatValid[i] != -1) continue;
+      const int32_t e = vq::wb::GridIndexAt(s.PatX[i], s.PatY[i]);
+      ASSERT_GT(e, 0);
+      drawn.push_back(e);
+      nodesOf[e] = {s.ElemTab[e].Node[1], s.ElemTab[e].Node[2], s.ElemTab[e].Node[3], s.ElemTab[e].Node[4]};
+    }
+    std::set<int32_t> needed;
+    for (int32_t i = 1; i <= s.NbNode; ++i)
+      if (s.NodeTab[i].Valid != 0) needed.insert(i);
+    std::size_t invalidNeeded = 0;
+    for (const auto& [e, nodes] : nodesOf)
+      for (int32_t k : nodes) invalidNeeded += needed.insert(k).second;
+    if (box) {
+      EXPECT_GT(invalidNeeded, 0u) << "the bad patterns rest on no node without a value";
+    }
+
+    // Our own reading of datasets 2411 and 2414 by their record layout.
+    const auto lines = Lines(dir / (name + ".unv"));
+    ASSERT_GE(lines.size(), 4u);
+    ASSERT_EQ(lines[1], "  2411");
+    std::size_t at = 2;
+    std::vector<int32_t> nodeLabels;
+    for (; at + 1 < lines.size() && lines[at] != "    -1"; at += 2) {
+      const int32_t k = std::atoi(lines[at].substr(0, 10).c_str());
+      nodeLabels.push_back(k);
+      ASSERT_TRUE(k >= 1 && k <= s.NbNode) << lines[at];
+      std::string x = lines[at + 1].substr(0, 25);
+      std::replace(x.begin(), x.end(), 'D', 'E');
+      EXPECT_EQ(std::strtod(x.c_str(), nullptr), 0.0 + s.NodeTab[k].X) << lines[at + 1];
+    }
+    EXPECT_EQ(std::set<int32_t>(nodeLabels.begin(), nodeLabels.end()), needed);
+    EXPECT_EQ(nodeLabels.size(), needed.size());
+    std::size_t d = at;
+    while (d + 1 < lines.size() && !(lines[d] == "    -1" && lines[d + 1] == "  2414")) ++d;
+    ASSERT_LT(d + 1, lines.size());
+    std::size_t values = 0;
+    for (std::size_t v = d + 15; v + 1 < lines.size() && lines[v] != "    -1"; v += 2) {
+      const int32_t k = std::atoi(lines[v].c_str());
+      ASSERT_TRUE(needed.count(k)) << lines[v];
+      const double u = std::strtod(lines[v + 1].substr(0, 13).c_str(), nullptr);
+      EXPECT_NEAR(u, s.NodeTab[k].U, 1e-4 * std::fabs(s.NodeTab[k].U) + 1e-12) << "node " << k;
+      ++values;
+    }
+    EXPECT_EQ(values, needed.size());
+
+    // gmsh reads it whole.
+    const int rc = RunProgram({"gmsh", name + ".unv", "-save", "-format", "msh22", "-o", name + ".msh"}, dir,
+                              dir / (name + ".log"));
+    ASSERT_EQ(rc, 0) << "gmsh (installed by scripts/deps.sh): " << vq::test::ReadBytes(dir / (name + ".log"));
+    std::ifstream in(dir / (name + ".msh"));
+    std::string line;
+    while (std::getline(in, line) && line != "$Nodes") {
+    }
+    std::size_t count = 0;
+    in >> count;
+    ASSERT_EQ(count, needed.size());
+    std::map<int32_t, int32_t> ourIndex;
+    auto next = needed.begin();
+    for (std::size_t k = 0; k < count; ++k, ++next) {
+      int32_t id;
+      double x, y, z;
+      in >> id >> x >> y >> z;
+      ASSERT_EQ(x, s.NodeTab[*next].X) << "node " << *next;
+      ASSERT_EQ(y, s.NodeTab[*next].Y) << "node " << *next;
+      ourIndex[id] = *next;
+    }
+    while (std::getline(in, line) && line != "$Elements") {
+    }
+    in >> count;
+    ASSERT_EQ(count, drawn.size());
+    for (int32_t e : drawn) {
+      int32_t id, type, tags;
+      in >> id >> type >> tags;
+      ASSERT_EQ(type, 3) << "element " << e;
+      for (int32_t t = 0, skip; t < tags; ++t) in >> skip;
+      for (int32_t node : nodesOf[e]) {
+        int32_t k = -1;
+        in >> k;
+        ASSERT_EQ(ourIndex[k], node) << "element " << e;
+      }
+    }
+  }
+  s.ShowBad = 0;
 }
 
 }  // namespace

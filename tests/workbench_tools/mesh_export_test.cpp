@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "fixed_width_format.h"
 #include "mesh_fixture.h"
 #include "test_files.h"
 #include "tools/abaqus_input_deck.h"
@@ -97,7 +98,11 @@ TEST_F(MeshExport, FilesOfA2x2MeshMatchTheirTextsLineForLine) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
 }
 
-TEST_F(MeshExport, ShowingBadPatternsListsEveryElementButOnlyValidNodes) {
+// With bad patterns shown every element is listed. The clean file keeps to
+// the valid nodes; the universal file, which finite-element readers take
+// only when each element's nodes are in it, also lists the nodes that the
+// bad pattern's element rests on, where the display draws them.
+TEST_F(MeshExport, ShowingBadPatternsListsEveryElementAndTheNodesTheUniversalFileNeeds) {
   wb::State().ShowBad = 1;
   std::string error;
   ASSERT_TRUE(vq::tools::ExportCleanFile(Path("bad.cfr"), &error)) << error;
@@ -111,7 +116,18 @@ TEST_F(MeshExport, ShowingBadPatternsListsEveryElementButOnlyValidNodes) {
   ASSERT_NE(at, unv.end());
   EXPECT_EQ(*(at + 7), "         4        94         2         1         7         4");
   EXPECT_EQ(*(at + 8), "         5         6         9         8");
-  EXPECT_EQ(std::count(unv.begin(), unv.end(), "         9         1         1        11"), 0);
+  const auto node9 = std::find(unv.begin(), unv.end(), "         9         1         1        11");
+  ASSERT_NE(node9, unv.end());
+  const wb::NodeRecord& n9 = wb::State().NodeTab[9];
+  EXPECT_EQ(*(node9 + 1), vq::FortranFormat(n9.X, "3D25.16").value() +
+                              vq::FortranFormat(n9.Y, "3D25.16").value() +
+                              vq::FortranFormat(0.0, "3D25.16").value());
+  EXPECT_LT(node9 - unv.begin(), at - unv.begin());  // in dataset 2411
+  const auto values9 = std::find(at, unv.end(), "         9");
+  ASSERT_NE(values9, unv.end());
+  const std::string zero = vq::FortranFormat(0.0, "3E13.5").value();
+  EXPECT_EQ(*(values9 + 1), vq::FortranFormat(n9.U, "3E13.5").value() +
+                                vq::FortranFormat(n9.V, "3E13.5").value() + zero + zero + zero + zero);
 }
 
 TEST_F(MeshExport, EmptyMeshGivesTheFixedLinesOnly) {

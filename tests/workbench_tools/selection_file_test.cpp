@@ -3,6 +3,7 @@
 // whole or nothing, and the names list in the configuration file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +129,58 @@ TEST_F(SelectionFiles, HandEditedFilesGiveWhatTheyHoldAndNoMore) {
   }
 }
 
+// Hand-edited files with coordinates off every picture: the wild point
+// refuses the points of its file, the wild gauge is skipped, the reading
+// says so and names the file, and what lies within a picture still comes
+// back (the largest coordinate either way included).
+TEST_F(SelectionFiles, CoordinatesOffEveryPictureAreRefusedWithTheFileNamed) {
+  const std::string edge = std::to_string(kMaxSelectionCoordinate);
+  const std::string beyond = std::to_string(kMaxSelectionCoordinate + 1);
+  const std::string gauge2 = "name2=b\r\ntype2=0\r\nxdep2=1\r\nydep2=2\r\nxarr2=3\r\nyarr2=4\r\n";
+  struct Case {
+    std::string text;
+    bool ok;
+    std::size_t points, gauges;
+    std::string said;  // part of the message
+  } cases[] = {
+      {"[OUTLINES]\r\nNboxAOS=2\r\nx-1=10\r\ny-1=20\r\nx-2=2000000000\r\ny-2=20\r\n", false, 0, 0,
+       "the point 2 at (2000000000, 20)"},
+      {"[OUTLINES]\r\nNboxAOS=1\r\nx-1=10\r\ny-1=-99999999999999999999\r\n", false, 0, 0, "the point 1 at"},
+      {"[OUTLINES]\r\nNboxAOS=3\r\nx-1=10\r\ny-1=20\r\nx-2=60\r\ny-2=70\r\nx-3=" + beyond +
+           "\r\ny-3=0\r\n",
+       false, 0, 0, "the point 3 at"},
+      {"[OUTLINES]\r\nNboxAOS=2\r\nx-1=-" + edge + "\r\ny-1=0\r\nx-2=" + edge + "\r\ny-2=" + edge + "\r\n", true, 2,
+       0, ""},
+      {"[GAGES]\r\nNumber=2\r\nname1=a\r\ntype1=1\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=-" + beyond +
+           "\r\n" + gauge2,
+       false, 0, 1, "the gauge 1 from (1, 2) to (3, -" + beyond + ")"},
+      {"[GAGES]\r\nNumber=2\r\nname1=a\r\ntype1=0\r\nxdep1=4000000000\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n" +
+           gauge2 + "[OUTLINES]\r\nNboxAOS=1\r\nx-1=5\r\ny-1=6\r\n",
+       false, 1, 1, "the gauge 1 from (4000000000, 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteBytes(dir_ / "wild-AOS.ini", c.text);
+    const AosRead read = ReadAosFile(AosFilePath("wild"));
+    EXPECT_EQ(read.ok, c.ok);
+    EXPECT_EQ(read.selection.points.size(), c.points);
+    EXPECT_EQ(read.selection.gauges.size(), c.gauges);
+    if (c.ok) {
+      EXPECT_EQ(read.message, "");
+      continue;
+    }
+    EXPECT_NE(read.message.find(AosFilePath("wild")), std::string::npos) << read.message;
+    EXPECT_NE(read.message.find(c.said), std::string::npos) << read.message;
+    EXPECT_NE(read.message.find("outside any picture"), std::string::npos) << read.message;
+    // LecAOS puts nothing wild in place and says what it found.
+    State().NboxAOS = 9;
+    const std::string status = LecAOS("wild", {});
+    EXPECT_EQ(status.rfind("wild can't be loaded: The selection file " + AosFilePath("wild"), 0), 0u) << status;
+    EXPECT_EQ(State().NboxAOS, static_cast<int32_t>(c.points));
+    for (int32_t k = 1; k <= State().NboxAOS; ++k) EXPECT_LE(std::abs(State().AosX[k]), kMaxSelectionCoordinate);
+  }
+}
+
 // A gauge name beyond the control's 127 characters is cut; a cut that ends
 // on a blank or a CR drops it, so that the name written reads back the same.
 TEST_F(SelectionFiles, AGaugeNameCutOnABlankOrACrReadsBackTheSame) {
@@ -162,7 +215,8 @@ TEST_F(SelectionFiles, LecAOSPutsWhatWasReadInPlaceAndSaysAFailure) {
   EXPECT_EQ(s.AosY[2], -1);
 
   WriteBytes(dir_ / "big-AOS.ini", "[OUTLINES]\r\nNboxAOS=80\r\n");
-  EXPECT_EQ(LecAOS("big", {}), "big can't be loaded");
+  const std::string said = LecAOS("big", {});
+  EXPECT_EQ(said.rfind("big can't be loaded: The selection file " + AosFilePath("big") + " holds 80", 0), 0u) << said;
   EXPECT_EQ(s.NboxAOS, 0);
 
   // Saved from the state and read back: the same selection.

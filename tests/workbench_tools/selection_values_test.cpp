@@ -195,6 +195,64 @@ TEST_F(SelectionTables, ProfileSamplesRunWhileTheSumOfStepsStaysOnTheLine) {
   }
 }
 
+// A profile whose far end lies far off the picture is sampled on the
+// picture only: the samples, and the field readings of the table, are
+// bounded by the line's length within the picture, and the samples on it
+// are those of the whole line (same t, same places).
+TEST_F(SelectionTables, ProfileSamplesStayOnThePicture) {
+  struct Case {
+    const char* name;
+    double x0, y0, x1, y1;
+    PictureExtent picture;
+    double firstT, lastT;  // of the samples taken; firstT < 0: none
+  } cases[] = {
+      {"inside", 20, 40, 50, 40, {200, 160}, 0, 28},
+      {"far end off to the right", 20, 40, 1e6, 40, {200, 160}, 0, 180},
+      {"first end off to the left", -1e6, 40, 50, 40, {200, 160}, 1e6, 1e6 + 48},
+      {"across from afar", -1e6, 80, 1e6, 80, {200, 160}, 1e6, 1e6 + 200},
+      {"diagonal from afar", -3e5, -4e5, 3e5, 4e5, {200, 160}, 5e5, 5e5 + 200},
+      {"beside the picture", -10, -5, 1e6, -5, {200, 160}, -1, -1},
+      {"the largest picture when none is known", 0, 0, 1e6, 0, {}, 0, kMaxPictureSide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ProfileSample> got = ProfileSamples(c.x0, c.y0, c.x1, c.y1, 12, c.picture);
+    if (c.firstT < 0) {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_FALSE(got.empty());
+    // Steps of 4 pixels from the first end.
+    EXPECT_NEAR(got.front().t, std::ceil(c.firstT / 4 - 1e-9) * 4, 1e-6);
+    EXPECT_NEAR(got.back().t, std::floor(c.lastT / 4 + 1e-9) * 4, 1e-3);
+    EXPECT_LE(got.size(), static_cast<std::size_t>((c.lastT - c.firstT) / 4) + 1);
+    const double length = std::hypot(c.x1 - c.x0, c.y1 - c.y0);
+    for (const ProfileSample& p : got) {
+      ASSERT_GE(p.x, -1e-6);
+      ASSERT_LE(p.x, c.picture.width + 1e-6);
+      ASSERT_GE(p.y, -1e-6);
+      ASSERT_LE(p.y, c.picture.height + 1e-6);
+      EXPECT_NEAR(p.x, c.x0 + p.t * (c.x1 - c.x0) / length, 1e-6);
+    }
+  }
+  // Without a picture argument the largest picture bounds the samples.
+  EXPECT_LE(ProfileSamples(10, 10, 1e6, 10, 12).size(), static_cast<std::size_t>(kMaxPictureSide / 4 + 1));
+
+  // The table reads the field only on the displayed picture.
+  WorkbenchState& s = State();
+  s.DisplayCode = CodeRotation;
+  s.Lima = 200;
+  s.Hima = 160;
+  std::size_t readings = 0;
+  const FieldSampler counting = [&readings](double x, double y, int32_t code) {
+    ++readings;
+    return KnownValue(x, y, code);
+  };
+  const std::vector<std::string> rows = ProfileRows(s, "", 20, 40, 1e6, 40, counting);
+  EXPECT_EQ(rows.size(), 33u);  // t = 0, 4, ..., 128: x up to 150
+  EXPECT_LE(readings, 2 * (180 / 4 + 1));
+}
+
 std::vector<std::vector<std::string>> SplitTable(const std::string& text) {
   std::vector<std::vector<std::string>> table;
   std::size_t start = 0;

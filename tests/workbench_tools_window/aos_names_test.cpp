@@ -4,11 +4,14 @@
 // a name.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "commands_fixture.h"
+#include "core/main_form.h"
 #include "jauge_host.h"
 #include "profile.h"
 
@@ -208,6 +211,59 @@ TEST_F(AosNamesTest, AGaugeReadBackPressesItsToolButton) {
   EXPECT_EQ(State().PickMode, PickRosette);
   EXPECT_TRUE(w.Toolbar1->button("rosette").pressed());
   EXPECT_FALSE(w.Toolbar1->button("point").pressed());
+}
+
+
+// Stored selections edited by hand with coordinates off every picture,
+// picked in the name box: the program goes on, the wild points and gauges
+// are not taken, and the status line names the file. A line whose far end
+// lies off the picture, but within what a picture can hold, is read and
+// listed on the picture.
+TEST_F(AosNamesTest, WildStoredSelectionsAreRefusedWithTheirFileNamed) {
+  StartFolder();
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  // The main window, for its status line.
+  MDIForm1 main;
+  struct Case {
+    const char* name;
+    const char* text;
+    int32_t points;  // read back
+    int gauges;
+    bool refused;
+  } cases[] = {
+      {"far", "[OUTLINES]\r\nNboxAOS=2\r\nx-1=50\r\ny-1=60\r\nx-2=2000000\r\ny-2=60\r\n", 0, 0, true},
+      {"crack", "[OUTLINES]\r\nNboxAOS=3\r\nx-1=50\r\ny-1=60\r\nx-2=90\r\ny-2=60\r\nx-3=-900000\r\ny-3=0\r\n", 0,
+       0, true},
+      {"rosette",
+       "[GAGES]\r\nNumber=1\r\nname1=R1\r\ntype1=1\r\nxdep1=60\r\nydep1=50\r\nxarr1=100\r\nyarr1=-99999999999\r\n", 0,
+       0, true},
+      {"long", "[OUTLINES]\r\nNboxAOS=2\r\nx-1=50\r\ny-1=60\r\nx-2=32000\r\ny-2=60\r\n", 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnePoint(120, 90);
+    TypeAndEnter(QString::fromLatin1(c.name));
+    ASSERT_EQ(w.Combo1->itemText(0), QString::fromLatin1(c.name));
+    std::ofstream(AosFile(c.name), std::ios::binary) << c.text;
+    main.Label1()->clear();
+    PickItem(0);
+    EXPECT_EQ(State().NboxAOS, c.points);
+    ASSERT_NE(w.JaugeCtrl1, nullptr);
+    EXPECT_EQ(w.JaugeCtrl1->NbJauge(), c.gauges);
+    const std::string status = main.Label1()->text().toStdString();
+    if (c.refused) {
+      EXPECT_NE(status.find(std::string(c.name) + " can't be loaded"), std::string::npos) << status;
+      EXPECT_NE(status.find(AosFile(c.name).string()), std::string::npos) << status;
+      EXPECT_NE(status.find("outside any picture"), std::string::npos) << status;
+      continue;
+    }
+    // The profile's rows: the samples on the picture that have a value.
+    const std::string table = CollectorText();
+    const auto rows = std::count(table.begin(), table.end(), '\n') - 2;
+    EXPECT_GT(rows, 30);
+    EXPECT_LE(rows, static_cast<long>(State().Lima / (State().GridStep / 3.0)) + 1);
+  }
+  window_.reset();
 }
 
 }  // namespace

@@ -54,12 +54,16 @@ class CollectorPlaceTest : public CommandsTest {
   static QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
   // The collector covers neither the main window's buttons nor the analysis
-  // toolbar, and keeps its size.
+  // toolbar, lies on the screen and keeps its size where the screen has room.
   void ExpectClear(const NewAnalyse& w) const {
     const Info* info = Collector();
     ASSERT_NE(info, nullptr);
     const QRect frame = info->frameGeometry();
-    EXPECT_EQ(frame.size(), QSize(850, 300));
+    const QRect screen = main_->screen()->availableGeometry();
+    EXPECT_EQ(frame.width(), std::min(850, screen.width()));
+    EXPECT_LE(frame.height(), 300);
+    EXPECT_GE(frame.height(), kCollectorLeastHeight);
+    EXPECT_TRUE(screen.contains(frame)) << "off the screen";
     const QToolBar* buttons = main_->findChild<QToolBar*>(QStringLiteral("ButtonBar"));
     ASSERT_NE(buttons, nullptr);
     EXPECT_FALSE(frame.intersects(OnScreen(buttons))) << "over the main window's buttons";
@@ -71,8 +75,8 @@ class CollectorPlaceTest : public CommandsTest {
   }
 
   // The screen as the user sees it: the main window and the collector over
-  // it, each rendered from its widgets at its place.
-  void ScreenShot(const std::string& name) const {
+  // it, each rendered from its widgets at its place. Also kept in `extra`.
+  void ScreenShot(const std::string& name, const std::string& extra = {}) const {
     const QRect screen = main_->screen()->geometry();
     QImage image(screen.size(), QImage::Format_RGB32);
     image.fill(QColor(40, 40, 40));
@@ -81,6 +85,37 @@ class CollectorPlaceTest : public CommandsTest {
     if (Info* info = Collector()) p.drawPixmap(info->frameGeometry().topLeft() - screen.topLeft(), info->grab());
     p.end();
     image.save(QString::fromStdString((dir_ / (name + ".png")).string()));
+    if (!extra.empty()) image.save(QString::fromStdString(extra + "/" + name + ".png"));
+  }
+
+  // The main window opened on the screen named `screenName` (centred there
+  // at its first size, or maximised), "Analyse" clicked on `file`.
+  NewAnalyse* AnalyseOnScreen(const QString& screenName, bool maximised, const fs::path& file) {
+    QScreen* screen = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens())
+      if (candidate->name() == screenName) screen = candidate;
+    EXPECT_NE(screen, nullptr) << "no screen " << screenName.toStdString() << " (see test_main.cpp)";
+    if (!screen) return nullptr;
+    main_ = std::make_unique<MDIForm1>();
+    EXPECT_TRUE(main_->Load());
+    main_->setScreen(screen);
+    const QRect g = screen->geometry();
+    main_->move(g.x() + (g.width() - main_->width()) / 2, g.y() + (g.height() - main_->height()) / 2);
+    if (maximised)
+      main_->showMaximized();
+    else
+      main_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    EXPECT_TRUE(WaitFor([&] { return main_->screen() == screen && (!maximised || main_->isMaximized()); }));
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
+    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
+    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    EXPECT_NE(w, nullptr);
+    if (w) {
+      EXPECT_TRUE(WaitFor([w] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
+    }
+    QApplication::processEvents();
+    return w;
   }
 
   std::unique_ptr<MDIForm1> main_;
@@ -98,6 +133,7 @@ TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeft
   // Moved by the user, it stays there while tools are chosen, and comes
   // back there once closed and opened again.
   Info* info = Collector();
+  const QSize first = info->frameGeometry().size();
   const QPoint moved = info->frameGeometry().topLeft() + QPoint(-40, 60);
   info->move(moved);
   ClickToolOf(*w, "trait");
@@ -107,7 +143,7 @@ TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeft
   ClickToolOf(*w, "rectangle");
   ASSERT_NE(Collector(), nullptr);
   EXPECT_EQ(Collector()->frameGeometry().topLeft(), moved);
-  EXPECT_EQ(Collector()->frameGeometry().size(), QSize(850, 300));
+  EXPECT_EQ(Collector()->frameGeometry().size(), first);
 
   // Maximised, a new session's collector opens clear again.
   CloseInfo();
@@ -170,6 +206,90 @@ TEST_F(CollectorPlaceTest, TheStatusLineSaysWhatToChooseAndKeepsNoStaleHint) {
   Collector()->close();
   ASSERT_TRUE(WaitFor([] { return !IsInfoLoaded(); }));
   EXPECT_EQ(status->text().trimmed(), "");
+}
+
+
+// On screens from 800 x 600 to 1920 x 1080, the main window at its first
+// size or maximised: the collector that "point" opens is no wider than the
+// screen and lies on it, clear of the buttons and toolbars; no place below
+// them hides less of the field picture (every place on a grid of 10 pixels
+// tried); every point of the field that still shows takes the click, and a
+// click there adds the point's row.
+TEST_F(CollectorPlaceTest, OnEveryScreenTheCollectorFitsAndTheVisibleMapTakesTheClicks) {
+  const struct {
+    const char* screen;
+    bool maximised;
+  } cases[] = {
+      {"800x600", false}, {"800x600", true}, {"1024x768", false}, {"1366x768", true}, {"1920x1080", true},
+      {"1920x1080", false},
+  };
+  const std::string shots = "/tmp/shots-tools-b";
+  fs::create_directories(shots);
+  const fs::path file = Result("plate.res");
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.screen) + (c.maximised ? "_maximised" : "_first_size");
+    SCOPED_TRACE(name);
+    Info::ForgetUserPlace();
+    NewAnalyse* w = AnalyseOnScreen(QString::fromLatin1(c.screen), c.maximised, file);
+    ASSERT_NE(w, nullptr);
+    ClickToolOf(*w, "point");
+    ASSERT_NE(Collector(), nullptr);
+    QApplication::processEvents();
+    ExpectClear(*w);
+    ScreenShot("collector_on_" + name, shots);
+
+    const QRect frame = Collector()->frameGeometry();
+    const QRect screen = main_->screen()->availableGeometry();
+    // The picture as shown: its pixels 0..Lima, 0..Hima on the field picture.
+    const vq::PictureBox* pic = w->PicAna;
+    const QRect drawn(pic->mapToGlobal(QPoint(qRound(pic->toPixelX(0)), qRound(pic->toPixelY(0)))),
+                      pic->mapToGlobal(QPoint(qRound(pic->toPixelX(State().Lima)), qRound(pic->toPixelY(State().Hima)))));
+    const QRect picture = drawn.normalized().intersected(OnScreen(pic)).intersected(OnScreen(w)).intersected(screen);
+    ASSERT_FALSE(picture.isEmpty());
+    const auto hidden = [&picture](const QRect& r) {
+      const QRect common = r.intersected(picture);
+      return static_cast<long long>(common.width()) * common.height();
+    };
+    // Below the buttons and toolbars, where the collector may go.
+    int clear = OnScreen(w->Toolbar1).bottom() + 1;
+    for (const QToolBar* bar : main_->findChildren<QToolBar*>())
+      if (bar->isVisible()) clear = std::max(clear, OnScreen(bar).bottom() + 1);
+    if (frame.intersects(main_->frameGeometry())) {
+      long long least = hidden(frame);
+      for (int x = screen.left(); x + frame.width() <= screen.right() + 1; x += 10)
+        for (int y = clear; y + frame.height() <= screen.bottom() + 1; y += 10)
+          least = std::min(least, hidden(QRect(QPoint(x, y), frame.size())));
+      EXPECT_LE(hidden(frame), least) << "a place that hides less of the picture was left";
+    }
+
+    // The field's points as the user sees them: where the collector does not
+    // cover them, the picture takes the click.
+    std::vector<QPoint> visible;
+    std::size_t points = 0;
+    for (double x = 45; x <= 155; x += 10)
+      for (double y = 45; y <= 115; y += 10) {
+        const QPoint local(qRound(w->PicAna->toPixelX(x)), qRound(w->PicAna->toPixelY(y)));
+        const QPoint global = w->PicAna->mapToGlobal(local);
+        if (!picture.contains(global)) continue;
+        ++points;
+        if (frame.contains(global)) continue;
+        QWidget* under = QApplication::widgetAt(global);
+        EXPECT_TRUE(under == w->PicAna || w->PicAna->isAncestorOf(under))
+            << "the field at (" << x << ", " << y << ") does not take the click";
+        visible.push_back(local);
+      }
+    ASSERT_GT(points, 0u);
+    EXPECT_GE(visible.size() * 2, points) << "the collector hides most of the field";
+    ASSERT_FALSE(visible.empty());
+    const std::size_t before = RowsOf("plate.res").size();
+    QTest::mouseClick(w->PicAna, Qt::LeftButton, {}, visible[visible.size() / 2]);
+    EXPECT_EQ(RowsOf("plate.res").size(), before + 1) << CollectorText();
+
+    CloseWorkWindow(WorkWindow::DataCollector);
+    CloseWorkWindow(WorkWindow::Analysis);
+    main_.reset();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <QToolBar>
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "core/main_form.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "keyed_toolbar.h"
+#include "picture_box.h"
 #include "results/new_analyse.h"
 #include "tools/status_line.h"
 
@@ -50,25 +53,110 @@ bool OnAScreen(const QRect& frame) {
   return false;
 }
 
+// The picture as the analysis window shows it on the screen: the picture's
+// pixels 0..Lima, 0..Hima in the field picture's scale (the whole field
+// picture while the size is not known), within the window.
+QRect ShownPicture(const NewAnalyse& analysis) {
+  const vq::PictureBox* pic = analysis.PicAna;
+  QRect shown = OnScreen(pic);
+  const WorkbenchState& s = State();
+  if (!shown.isEmpty() && s.Lima > 0 && s.Hima > 0) {
+    const QPoint a = pic->mapToGlobal(QPoint(qRound(pic->toPixelX(0)), qRound(pic->toPixelY(0))));
+    const QPoint b = pic->mapToGlobal(QPoint(qRound(pic->toPixelX(s.Lima)), qRound(pic->toPixelY(s.Hima))));
+    shown = shown.intersected(QRect(a, b).normalized());
+  }
+  return shown.intersected(OnScreen(&analysis));
+}
+
 }  // namespace
 
-QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest) {
-  const int w = size.width(), h = size.height();
+QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest,
+                         const QRect& picture) {
   const int screenTop = screen.y(), screenBottom = screen.y() + screen.height();
   const int screenLeft = screen.x(), screenRight = screen.x() + screen.width();
+  // On the screen: no wider than it, and no higher than the room below the
+  // buttons and toolbars, as long as a few rows of the table still show.
+  const int w = std::min(size.width(), screen.width());
+  const int room = screenBottom - std::max(screenTop, clearBottom);
+  const int h = std::min(size.height(), std::max(room, std::min(size.height(), kCollectorLeastHeight)));
   const int mainTop = mainFrame.y(), mainBottom = mainFrame.y() + mainFrame.height();
   const int mainLeft = mainFrame.x(), mainRight = mainFrame.x() + mainFrame.width();
-  // A window wider than the screen starts at the screen's left edge.
   const auto fitX = [&](int left) { return std::max(screenLeft, std::min(left, screenRight - w)); };
   const auto fitY = [&](int top) { return std::max(screenTop, std::min(top, screenBottom - h)); };
   if (screenBottom - mainBottom >= h) return {fitX(mainLeft), mainBottom, w, h};
   if (mainTop - screenTop >= h) return {fitX(mainLeft), mainTop - h, w, h};
   if (screenRight - mainRight >= w) return {mainRight, fitY(mainTop), w, h};
   if (mainLeft - screenLeft >= w) return {mainLeft - w, fitY(mainTop), w, h};
-  // Over the main window: as low as `lowest` allows and the screen shows,
-  // never over the band of buttons and toolbars.
-  const int top = std::max(clearBottom, std::min(lowest, screenBottom) - h);
-  return {fitX(mainLeft), top, w, h};
+
+  // Over the main window, below its band of buttons and toolbars.
+  const int lowTop = std::max(clearBottom, screenTop);
+  const int highTop = std::max(lowTop, screenBottom - h);
+  const int usualTop = std::max(lowTop, std::min(lowest, screenBottom) - h);
+  const int usualLeft = fitX(mainLeft);
+  if (picture.isEmpty()) return {usualLeft, usualTop, w, h};
+
+  // The part of the picture hidden is the product of the overlaps across and
+  // down, so each is made least on its own; each is least at an end of its
+  // range or where the window's edge meets the picture's, and among equal
+  // overlaps the place nearest the usual one wins.
+  const int pl = picture.x(), pr = picture.x() + picture.width();
+  const int pt = picture.y(), pb = picture.y() + picture.height();
+  const auto overlap = [](int start, int length, int from, int to) {
+    return std::max(0, std::min(start + length, to) - std::max(start, from));
+  };
+  const auto best = [&](int usual, int lo, int hi, int length, int from, int to) {
+    usual = std::max(lo, std::min(usual, hi));
+    int chosen = usual;
+    int least = overlap(usual, length, from, to);
+    for (int c : {lo, hi, from - length, to}) {
+      c = std::max(lo, std::min(c, hi));
+      const int o = overlap(c, length, from, to);
+      if (o < least || (o == least && std::abs(c - usual) < std::abs(chosen - usual))) {
+        chosen = c;
+        least = o;
+      }
+    }
+    return chosen;
+  };
+  const int rightmost = std::max(screenLeft, screenRight - w);
+  const int left = best(usualLeft, screenLeft, rightmost, w, pl, pr);
+  std::vector<QRect> places;
+  // Its full size, bottom above `lowest` where the screen allows, then
+  // anywhere below the buttons; beside the picture one way is enough, the
+  // other way stays usual.
+  const int bottomsAbove = std::max(lowTop, std::min(highTop, lowest - h));
+  for (const int highest : {bottomsAbove, highTop}) {
+    const int top = best(usualTop, lowTop, highest, h, pt, pb);
+    if (overlap(left, w, pl, pr) == 0)
+      places.emplace_back(left, std::max(lowTop, std::min(usualTop, highest)), w, h);
+    else if (overlap(top, h, pt, pb) == 0)
+      places.emplace_back(usualLeft, top, w, h);
+    else
+      places.emplace_back(left, top, w, h);
+  }
+  // Lower, in the room above or below the picture, while a few rows of the
+  // table still show (the user can make it higher): below down to `lowest`,
+  // above, then below down to the screen's bottom, over the colour scale's
+  // strip on its right, where the scale's choices are not.
+  const int belowTop = std::max(pb, lowTop);
+  const int roomToLowest = std::min(lowest, screenBottom) - belowTop;
+  const int roomAbove = pt - lowTop;
+  const int roomToBottom = screenBottom - belowTop;
+  if (roomToLowest >= kCollectorLeastHeight) places.emplace_back(usualLeft, belowTop, w, std::min(h, roomToLowest));
+  if (roomAbove >= kCollectorLeastHeight)
+    places.emplace_back(usualLeft, lowTop + std::max(0, roomAbove - h), w, std::min(h, roomAbove));
+  if (roomToBottom >= kCollectorLeastHeight) places.emplace_back(rightmost, belowTop, w, std::min(h, roomToBottom));
+
+  // The least of the picture hidden; then above `lowest`; then the higher.
+  const auto hidden = [&picture](const QRect& r) {
+    const QRect common = r.intersected(picture);
+    return static_cast<long long>(common.width()) * common.height();
+  };
+  const auto rank = [&](const QRect& r) {
+    return std::tuple(hidden(r), r.y() + r.height() > lowest, -r.height());
+  };
+  return *std::min_element(places.begin(), places.end(),
+                           [&](const QRect& a, const QRect& b) { return rank(a) < rank(b); });
 }
 
 Info::Info() {
@@ -162,11 +250,14 @@ QRect Info::FirstPlace(QSize frame) const {
   // above the status line.
   const QRect status = OnScreen(main->statusBar());
   int lowest = status.isEmpty() ? mainFrame.y() + mainFrame.height() : status.y();
+  // The field picture as it shows: within the analysis window and the screen.
+  QRect picture;
   if (analysis) {
     const QRect scale = OnScreen(analysis->CadreIso);
     if (!scale.isEmpty() && scale.y() - clearBottom >= frame.height()) lowest = scale.y();
+    picture = ShownPicture(*analysis).intersected(mainFrame).intersected(area);
   }
-  return CollectorPlacement(frame, area, mainFrame, clearBottom, lowest);
+  return CollectorPlacement(frame, area, mainFrame, clearBottom, lowest, picture);
 }
 
 void Info::resizeEvent(QResizeEvent* event) {

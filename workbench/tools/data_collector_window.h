@@ -2,8 +2,9 @@
 // table that the analysis tools collect. The user copies the table to the
 // clipboard, erases it, or closes the window, which ends the picking.
 //
-// Kept on top, it must never hide what the user clicks next: it opens clear
-// of the main window's buttons and of the analysis toolbar, and, once the
+// Kept on top, it must never hide what the user clicks next: it opens on
+// the screen, clear of the main window's buttons and of the analysis
+// toolbar, where it hides the least of the field picture, and, once the
 // user has moved it, where the user last left it in this session.
 #pragma once
 
@@ -18,14 +19,23 @@ class QPushButton;
 
 namespace vq::wb {
 
-// Where a collector frame of `size` opens on `screen` (screen coordinates):
-// beside the main window's frame `mainFrame` when the screen has room there
-// (below, above, right or left of it, in that order), else over the main
-// window's lower part, its bottom at `lowest` (above the colour scale or
-// the status bar). Its top never lies above `clearBottom`, the lower edge
-// of the band of buttons and toolbars at the top of the main window, and
-// its size stays as it is, even where the screen is too small for it.
-QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest);
+// Where a collector frame of `size` opens on `screen` (screen coordinates).
+// It is never wider than the screen, and never higher than the room
+// between `clearBottom`, the lower edge of the band of buttons and toolbars
+// at the top of the main window, and the screen's bottom (down to
+// kCollectorLeastHeight). It opens beside the main window's frame
+// `mainFrame` when the screen has room there (below, above, right or left
+// of it, in that order); else over the main window, never above
+// `clearBottom`, where it hides the least of `picture`, the part of the
+// picture that shows on the screen: at its full size, or lower in the room
+// below or above the picture while that room still holds
+// kCollectorLeastHeight. Among places that hide as much, one whose bottom
+// stays above `lowest` (the colour scale, or the status bar) wins, then the
+// higher one, then the one nearest its usual place (its bottom at `lowest`,
+// its left at the main window's).
+inline constexpr int kCollectorLeastHeight = 120;
+QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest,
+                         const QRect& picture = {});
 
 class Info : public QWidget, public CollectorOperations {
   Q_OBJECT

@@ -38,6 +38,39 @@ bool CollectExportedElements(const wb::WorkbenchState& s, bool everyPattern, std
   return true;
 }
 
+bool CollectShownElements(const wb::WorkbenchState& s, std::vector<ExportedElement>& out, std::string* error) {
+  out.clear();
+  // The table checks of CollectExportedElements, without its refusal of a
+  // centre outside the grid: such a pattern is simply not drawn.
+  if (s.NbNode < 0 || (s.NbNode > 0 && static_cast<std::size_t>(s.NbNode) >= s.NodeTab.size())) {
+    if (error) *error = "The mesh holds " + std::to_string(s.NbNode) + " nodes, more than its node table: nothing written";
+    return false;
+  }
+  const std::size_t patterns = std::min({s.PatX.size(), s.PatY.size(), s.PatValid.size()});
+  if (s.NbPat < 0 || (s.NbPat > 0 && static_cast<std::size_t>(s.NbPat) >= patterns)) {
+    if (error)
+      *error = "The result holds " + std::to_string(s.NbPat) + " patterns, more than its pattern tables: nothing written";
+    return false;
+  }
+  std::vector<bool> listed(s.ElemTab.size(), false);
+  for (int32_t i = 1; i <= s.NbPat; ++i) {
+    const int32_t index = wb::GridIndexAt(s.PatX[i], s.PatY[i]);
+    if (index <= 0 || static_cast<std::size_t>(index) >= s.ElemTab.size() || listed[static_cast<std::size_t>(index)])
+      continue;
+    ExportedElement e;
+    e.Label = index;
+    bool inMesh = true;
+    for (int c = 0; c < 4; ++c) {
+      e.Node[c] = s.ElemTab[index].Node[c + 1];
+      inMesh = inMesh && e.Node[c] >= 1 && e.Node[c] <= s.NbNode;
+    }
+    if (!inMesh) continue;
+    listed[static_cast<std::size_t>(index)] = true;
+    out.push_back(e);
+  }
+  return true;
+}
+
 bool ExportLines::Accept(double v) {
   if (std::isfinite(v)) return true;
   if (failure_.empty())

@@ -31,6 +31,13 @@ struct ExportedElement {
 bool CollectExportedElements(const wb::WorkbenchState& s, bool everyPattern, std::vector<ExportedElement>& out,
                              std::string* error);
 
+// The elements that the field display draws while bad patterns are shown
+// (ShowBad 1): one per pattern, in pattern order, whose centre lies in the
+// element grid and whose four nodes are nodes of the mesh (1..NbNode); a
+// cell named by two patterns is listed once. A pattern the display cannot
+// draw is left out. Refuses (false, `error` said) counts beyond the tables.
+bool CollectShownElements(const wb::WorkbenchState& s, std::vector<ExportedElement>& out, std::string* error);
+
 // The lines of an export file. A number that cannot be written (NaN or an
 // infinity in the mesh) marks the file as failed, with the item it belongs
 // to; Save then writes nothing.

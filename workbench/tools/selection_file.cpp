@@ -16,6 +16,15 @@ namespace {
 
 std::string CantBeLoaded(const std::string& name) { return name + " can't be loaded"; }
 
+bool OnAPicture(long v) { return v >= -kMaxSelectionCoordinate && v <= kMaxSelectionCoordinate; }
+
+std::string Position(long x, long y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+std::string OffEveryPicture(const std::string& path, const std::string& what) {
+  return "The selection file " + path + " holds " + what + ", outside any picture (coordinates run from " +
+         std::to_string(-kMaxSelectionCoordinate) + " to " + std::to_string(kMaxSelectionCoordinate) + " pixels)";
+}
+
 // A whole number of a key, or nothing when the key is not there.
 std::optional<long> IntKey(const vq::Profile& p, const char* section, const std::string& key) {
   const std::optional<std::string> value = p.Find(section, key);
@@ -84,12 +93,14 @@ AosRead ReadAosFile(const std::string& path) {
     return out;
   }
 
-  // Points: the count, then x-i and y-i until one of them is missing.
+  // Points: the count, then x-i and y-i until one of them is missing. A
+  // point off every picture refuses them all: a line or a crack short of one
+  // of its points would be read as another tool.
   const long pointCount = IntKey(p, "OUTLINES", "NboxAOS").value_or(0);
   if (pointCount > kMaxAosPoint) {
     out.ok = false;
-    out.message = "it holds " + std::to_string(pointCount) + " selection points, more than " +
-                  std::to_string(kMaxAosPoint);
+    out.message = "The selection file " + path + " holds " + std::to_string(pointCount) +
+                  " selection points, more than " + std::to_string(kMaxAosPoint);
     return out;
   }
   for (long i = 1; i <= pointCount; ++i) {
@@ -98,6 +109,12 @@ AosRead ReadAosFile(const std::string& path) {
     if (!x) break;
     const std::optional<long> y = IntKey(p, "OUTLINES", "y-" + n);
     if (!y) break;
+    if (!OnAPicture(*x) || !OnAPicture(*y)) {
+      out.ok = false;
+      out.message = OffEveryPicture(path, "the point " + n + " at " + Position(*x, *y)) + ": no point is taken";
+      out.selection.points.clear();
+      break;
+    }
     out.selection.points.push_back({static_cast<double>(*x), static_cast<double>(*y)});
   }
 
@@ -105,7 +122,8 @@ AosRead ReadAosFile(const std::string& path) {
   const long gaugeCount = IntKey(p, "GAGES", "Number").value_or(0);
   if (gaugeCount > kMaxGaugeSlot) {
     out.ok = false;
-    out.message = "it holds " + std::to_string(gaugeCount) + " gauges, more than " + std::to_string(kMaxGaugeSlot);
+    out.message = "The selection file " + path + " holds " + std::to_string(gaugeCount) + " gauges, more than " +
+                  std::to_string(kMaxGaugeSlot);
     return out;
   }
   for (long i = 1; i <= gaugeCount; ++i) {
@@ -117,6 +135,14 @@ AosRead ReadAosFile(const std::string& path) {
     const std::optional<long> xarr = IntKey(p, "GAGES", "xarr" + n);
     const std::optional<long> yarr = IntKey(p, "GAGES", "yarr" + n);
     if (!name || !type || !xdep || !ydep || !xarr || !yarr) continue;
+    if (!OnAPicture(*xdep) || !OnAPicture(*ydep) || !OnAPicture(*xarr) || !OnAPicture(*yarr)) {
+      if (out.ok)
+        out.message = OffEveryPicture(path, "the gauge " + n + " from " + Position(*xdep, *ydep) + " to " +
+                                                Position(*xarr, *yarr)) +
+                      ": the gauge is not taken";
+      out.ok = false;
+      continue;
+    }
     out.selection.gauges.push_back({true, LimitChars(*name, kMaxGaugeNameChars), *type, *xdep, *ydep, *xarr, *yarr});
   }
   return out;
@@ -184,7 +210,7 @@ std::string LecAOS(const std::string& name, const GaugeControlAccess& gauges) {
   }
   if (gauges.add)
     for (const SelectionGauge& g : got.gauges) gauges.add(g);
-  return read.ok ? std::string() : CantBeLoaded(name);
+  return read.ok ? std::string() : CantBeLoaded(name) + ": " + read.message;
 }
 
 }  // namespace vq::wb

@@ -25,6 +25,9 @@ inline constexpr const char* kTemporaryAos = "temp";
 inline constexpr const char* kAosNamePrompt = "Give a name to  the AOS";
 // Slots of the gauge control.
 inline constexpr int kMaxGaugeSlot = 256;
+// The largest coordinate, either way, of a selection point or a gauge end
+// that a file may hold: no picture the workbench reads is wider or higher.
+inline constexpr long kMaxSelectionCoordinate = kMaxPictureSide;
 // Characters of a gauge name that come back from a file.
 inline constexpr std::size_t kMaxGaugeNameChars = 127;
 
@@ -63,7 +66,10 @@ struct AosRead {
 // (no failure); a file that cannot be read, a point count above the table's
 // 50 or a gauge count above the control's 256 slots are failures. A point
 // whose x or y key is missing ends the points; a gauge slot with a missing
-// key is skipped.
+// key is skipped. A coordinate beyond kMaxSelectionCoordinate either way
+// lies off every picture: such a point refuses all the points of the file,
+// such a gauge is skipped, and the reading is a failure whose message names
+// the file.
 AosRead ReadAosFile(const std::string& path);
 
 // Writes the selection file of `name` (SauveAOS). False, with `message`,
@@ -104,8 +110,8 @@ Selection CurrentSelection(const WorkbenchState& s, const GaugeControlAccess& ga
 // Replaces the gauges and the selection points by those of the file of
 // `name` (LecAOS): the gauges go first, then what the file holds is put in
 // place, NboxAOS counting the points read. Returns "" or, when the reading
-// failed part-way, the status text name & " can't be loaded" (what was read
-// before stays).
+// failed part-way, the status text name & " can't be loaded" followed by
+// what the reader found, which names the file (what was read before stays).
 std::string LecAOS(const std::string& name, const GaugeControlAccess& gauges);
 
 }  // namespace vq::wb

@@ -1,5 +1,6 @@
 #include "tools/selection_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "number_format.h"
@@ -94,18 +95,53 @@ std::string PointMarkText(const WorkbenchState& s, double v) {
   return " (" + ResultText(s, v * QuantityScale(s, s.DisplayCode)) + ") ";
 }
 
-std::vector<ProfileSample> ProfileSamples(double x0, double y0, double x1, double y1, int32_t gridStep) {
+PictureExtent DisplayedPicture(const WorkbenchState& s) {
+  PictureExtent picture;
+  if (s.Lima > 0 && s.Hima > 0) {
+    picture.width = std::min<double>(s.Lima, kMaxPictureSide);
+    picture.height = std::min<double>(s.Hima, kMaxPictureSide);
+  }
+  return picture;
+}
+
+std::vector<ProfileSample> ProfileSamples(double x0, double y0, double x1, double y1, int32_t gridStep,
+                                          PictureExtent picture) {
   const double dx = x1 - x0, dy = y1 - y0;
   const double length = std::sqrt(dx * dx + dy * dy);
   std::vector<ProfileSample> samples;
   if (!(length > 0) || !std::isfinite(length)) return samples;
+  // The stretch [first, last] of t that lies on the picture.
+  double first = 0.0, last = length;
+  const double ux = dx / length, uy = dy / length;
+  auto clip = [&](double start, double direction, double high) {
+    if (direction == 0.0) {
+      if (start < 0.0 || start > high) last = -1.0;  // beside the picture all along
+      return;
+    }
+    double a = (0.0 - start) / direction, b = (high - start) / direction;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, a);
+    last = std::min(last, b);
+  };
+  clip(x0, ux, picture.width);
+  clip(y0, uy, picture.height);
+  if (!(first <= last)) return samples;
   const double step = gridStep / 3.0;
   // Without a grid step only the first end is sampled.
-  if (!(step > 0)) return {{0.0, x0, y0}};
+  if (!(step > 0)) {
+    if (first == 0.0) samples.push_back({0.0, x0, y0});
+    return samples;
+  }
   // t grows by the step for as long as it stays on the line: the sum, not a
   // count from the length, decides whether the far end is sampled, so a line
-  // a whole number of steps long always gets its end sample.
-  for (double t = 0.0; t <= length; t += step) samples.push_back({t, x0 + t * dx / length, y0 + t * dy / length});
+  // a whole number of steps long always gets its end sample. A line that
+  // enters the picture from afar starts at the first step on it.
+  // The picture's edges are found by a division: a hair of rounding must
+  // not drop a sample that lies on an edge.
+  const auto slack = [](double v) { return 1e-9 * std::max(1.0, std::abs(v)); };
+  const double entry = first > 0.0 ? std::ceil(first / step - slack(first / step)) * step : 0.0;
+  const double end = last < length ? std::min(length, last + slack(last)) : length;
+  for (double t = entry; t <= end; t += step) samples.push_back({t, x0 + t * dx / length, y0 + t * dy / length});
   return samples;
 }
 
@@ -126,7 +162,7 @@ std::vector<std::string> ProfileRows(const WorkbenchState& s, const std::string&
   const QuantityGroup group = QuantityGroupOf(s, s.DisplayCode);
   const double unit = std::sqrt(s.UnitPX * s.UnitPY);
   std::vector<std::string> rows;
-  for (const ProfileSample& p : ProfileSamples(x0, y0, x1, y1, s.GridStep)) {
+  for (const ProfileSample& p : ProfileSamples(x0, y0, x1, y1, s.GridStep, DisplayedPicture(s))) {
     if (sample(p.x, p.y, s.DisplayCode) == kNoValue) continue;
     rows.push_back(extraValues + "\t" + ResultText(s, p.t * unit) + "\t" + ResultText(s, s.UnitPX * p.x) + "\t" +
                    ResultText(s, s.UnitPY * p.y) + "\t" + GroupValuesText(s, group, p.x, p.y, sample) + kCrLf);

@@ -70,12 +70,23 @@ std::string PointMarkText(const WorkbenchState& s, double v);
 
 // A line profile is sampled every GridStep / 3 pixels from its first end:
 // t = 0, s, 2s, ... (each the previous plus s) while t is not beyond the
-// line's length, so the far end is sampled where the steps reach it.
+// line's length, so the far end is sampled where the steps reach it. Only
+// the samples on the picture are taken (no value lies beyond it), so their
+// number is bounded by the line's length within the picture, however far
+// its ends lie.
 struct ProfileSample {
   double t = 0;  // pixels from the first end
   double x = 0, y = 0;
 };
-std::vector<ProfileSample> ProfileSamples(double x0, double y0, double x1, double y1, int32_t gridStep);
+// The picture a profile is sampled on: 0..width, 0..height pixels.
+struct PictureExtent {
+  double width = kMaxPictureSide, height = kMaxPictureSide;
+};
+// The displayed picture (Lima x Hima), or the largest one while its size is
+// not known.
+PictureExtent DisplayedPicture(const WorkbenchState& s);
+std::vector<ProfileSample> ProfileSamples(double x0, double y0, double x1, double y1, int32_t gridStep,
+                                          PictureExtent picture = {});
 
 // Table of a line profile: no first column of file names; its rows carry
 // the distance along the line in calibrated units, and samples without a

@@ -1,5 +1,6 @@
 #include "universal_result_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
@@ -50,14 +51,28 @@ bool ExportUniversalFile(const std::string& path, std::string* error) {
 bool ExportUniversalFile(const std::string& path, const std::string& date, std::string* error) {
   const wb::WorkbenchState& s = wb::State();
   std::vector<ExportedElement> elements;
-  if (!CollectExportedElements(s, false, elements, error)) return false;
+  // While bad patterns are shown, the elements the display draws; else the
+  // elements of the good patterns.
+  if (s.ShowBad == 1 ? !CollectShownElements(s, elements, error) : !CollectExportedElements(s, false, elements, error))
+    return false;
+  // Every element names only nodes of this file: the valid nodes, and every
+  // node of an element written, with the position and the displacement the
+  // display draws it with. An element with a node outside the mesh is left
+  // out, as the display leaves it.
+  std::erase_if(elements, [&s](const ExportedElement& e) {
+    return std::any_of(e.Node.begin(), e.Node.end(), [&s](int32_t k) { return k < 1 || k > s.NbNode; });
+  });
+  std::vector<bool> written(static_cast<std::size_t>(std::max(s.NbNode, 0)) + 1, false);
+  for (int32_t i = 1; i <= s.NbNode; ++i) written[static_cast<std::size_t>(i)] = s.NodeTab[i].Valid != 0;
+  for (const ExportedElement& e : elements)
+    for (int32_t k : e.Node) written[static_cast<std::size_t>(k)] = true;
   ExportLines out;
 
   // Nodes: label, export and displacement coordinate systems 1, colour 11.
   DatasetHead(out, 2411);
   for (int32_t i = 1; i <= s.NbNode; ++i) {
     const wb::NodeRecord& n = s.NodeTab[i];
-    if (n.Valid == 0) continue;
+    if (!written[static_cast<std::size_t>(i)]) continue;
     out.About("node " + std::to_string(i));
     out.Add(Integers(out, {i, 1, 1, 11}));
     out.Add(Reals(out, {double(n.X), double(n.Y), 0.0}, "3D25.16"));
@@ -93,7 +108,7 @@ bool ExportUniversalFile(const std::string& path, const std::string& date, std::
   out.Add(Reals(out, {0, 0, 0, 0, 0, 0}, "3E13.5"));
   for (int32_t i = 1; i <= s.NbNode; ++i) {
     const wb::NodeRecord& n = s.NodeTab[i];
-    if (n.Valid == 0) continue;
+    if (!written[static_cast<std::size_t>(i)]) continue;
     out.About("node " + std::to_string(i));
     out.Add(Integers(out, {i}));
     out.Add(Reals(out, {n.U, n.V, 0, 0, 0, 0}, "3E13.5"));

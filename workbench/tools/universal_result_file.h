@@ -2,6 +2,11 @@
 // and its nodal displacements in three datasets, 2411 (nodes), 2412
 // (elements, linear thin-shell quadrilaterals) and 2414 (displacements at the
 // nodes). Positions and displacements in picture pixels, y downwards.
+//
+// Every element of the file names only nodes of the same file, so that any
+// reader takes it: while bad patterns are shown, the elements that the
+// display draws and, besides the valid nodes, every node they rest on, with
+// the position and the displacement the display uses.
 #pragma once
 
 #include <string>
