@@ -369,6 +369,38 @@ TEST_F(TextFileTest, TheWritableProbeStepsOverPlantedNames) {
   EXPECT_EQ(FileText(victim), "outside");
 }
 
+// What each program does at its start: with SIGXFSZ ignored, a write beyond
+// the file-size limit fails like one to a full disk instead of ending the
+// process. Run in a child whose disposition starts at the default.
+TEST_F(TextFileTest, BeyondTheFileSizeLimitAProgramThatIgnoresTheSignalGetsAFailedWrite) {
+  const fs::path f = dir / "r.res";
+  ASSERT_TRUE(vq::WriteFileAtomic(f.string(), "old"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    vq::IgnoreFileSizeSignal();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    std::string error;
+    const bool written = vq::WriteFileAtomic(f.string(), std::string(1 << 16, 'x'), &error);
+    ::_exit(written ? 1 : error.find("File too large") == std::string::npos ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileText(f), "old");
+  int count = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++count;
+  }
+  EXPECT_EQ(count, 1);  // r.res alone: the child's temporary file was removed
+}
+
 TEST_F(TextFileTest, ResolvesNamesWithoutRegardToCase) {
   std::ofstream(dir / "Pic1.BMP") << "x";
   EXPECT_EQ(vq::ResolveCaseInsensitive((dir / "pic1.bmp").string()), (dir / "Pic1.BMP").string());

@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "test_files.h"
 #include "about_box.h"
 #include "batch_driver.h"
@@ -26,6 +29,7 @@
 #include "example_set.h"
 #include "form1.h"
 #include "picture_box.h"
+#include "speckle.h"
 
 namespace fs = std::filesystem;
 
@@ -326,4 +330,62 @@ TEST_F(EngineWindow, TheProgramRunsUnattendedAndExits) {
   const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(out, (QStringList{"Calcul of missing.don in progress", "Error during loading *.don file",
                               "[message] Completed ! Press OK to exit"}));
+}
+
+TEST_F(EngineWindow, AResultBeyondTheFileSizeLimitIsLoggedAndTheNextJobRuns) {
+  // dazeve under a file-size limit that the first job's result goes beyond
+  // and the second's does not: the first write fails as on a full disk (a log
+  // line, the old result kept, no temporary file left), the run goes on with
+  // the second job and ends with its final message.
+  const fs::path dir = FreshDir("size_limit");
+  const int n = 256;
+  vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(n, n, 7, vqtest::ZeroField()));
+  vqtest::WriteSpeckleBmp((dir / "def.bmp").string(),
+                          vqtest::MakeSpeckle(n, n, 7, vqtest::Translation(0.4, -0.3)));
+  vqtest::DataFileSpec job;
+  job.picRef = "ref.bmp";
+  job.picDef = "def.bmp";
+  job.startPoints = {{n / 2, n / 2, 0, 0}};
+  job.outlines = {vqtest::Rectangle(40, 40, n - 40, n - 40)};  // some 300 records
+  ASSERT_TRUE(vqtest::WriteDataFile((dir / "big.don").string(), job));
+  job.outlines = {vqtest::Rectangle(n / 2 - 12, n / 2 - 12, n / 2 + 12, n / 2 + 12)};  // a few records
+  ASSERT_TRUE(vqtest::WriteDataFile((dir / "small.don").string(), job));
+  WriteLines(dir / "entre.dat", {"big.don", "small.don"});
+  const std::string oldResult = "an earlier result\r\n";
+  std::ofstream(dir / "big.res", std::ios::binary) << oldResult;
+
+  constexpr rlim_t kLimit = 24 * 1024;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("DAZEVE_AUTO_ANSWER", "1");
+  p.setProcessEnvironment(env);
+  p.setChildProcessModifier([] {
+    // The program itself decides what becomes of SIGXFSZ, not this test.
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{kLimit, kLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  p.start(QString(VQ_BIN_DIR) + "/dazeve", {QString::fromStdString(dir.string()), QString::fromStdString(dir.string())});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+
+  const qsizetype small = out.indexOf("Calcul of small.don in progress");
+  ASSERT_GT(small, 0) << out.join('\n').toStdString();
+  EXPECT_EQ(out.first(), "Calcul of big.don in progress");
+  const QStringList bigJob = out.mid(1, small - 1);
+  ASSERT_EQ(bigJob.size(), 2) << out.join('\n').toStdString();
+  EXPECT_TRUE(bigJob[0].startsWith(QString::fromStdString("* Can't write " + (dir / "big.res").string())));
+  EXPECT_TRUE(bigJob[0].contains("File too large")) << bigJob[0].toStdString();
+  EXPECT_EQ(bigJob[1], "Error during propagation");
+  EXPECT_TRUE(out[small + 1].startsWith("End of jobs Elapsed time")) << out.join('\n').toStdString();
+  EXPECT_EQ(out.last(), "[message] Completed ! Press OK to exit");
+
+  EXPECT_EQ(vq::test::ReadBytes(dir / "big.res"), oldResult);
+  ASSERT_TRUE(fs::is_regular_file(dir / "small.res"));
+  EXPECT_LT(fs::file_size(dir / "small.res"), kLimit);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
