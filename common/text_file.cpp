@@ -309,15 +309,22 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
     if (error) *error += ": " + path;
     return false;
   }
-  // Only the file this write created is ever removed or renamed: once
-  // closed, its name is checked to still stand for it.
-  bool own = true;
+  // Only the file this write created is ever removed or renamed: its name
+  // is checked to still stand for it.
+  const std::optional<FileIdentity> written = IdentityOf(fd);
   auto fail = [&](const std::string& what, int e) {
-    if (error) *error = what + " (" + std::strerror(e) + "): " + path;
+    if (error) *error = what + (e != 0 ? std::string(" (") + std::strerror(e) + ")" : std::string()) + ": " + path;
     if (fd >= 0) ::close(fd);
-    if (own) ::unlink(tmp.c_str());
+    if (written && EntryAt(tmp) == written) ::unlink(tmp.c_str());
     return false;
   };
+  if (!written) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());  // the file just created: nothing to check its name against
+    if (error) *error = std::string("cannot write (") + std::strerror(e) + "): " + path;
+    return false;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const char* p = pieces[i].data();
     std::size_t left = pieces[i].size();
@@ -337,15 +344,11 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
   if (::fsync(fd) != 0 && errno != EINVAL) return fail("cannot write", errno);
-  const std::optional<FileIdentity> written = IdentityOf(fd);
-  if (!written) return fail("cannot write", errno);
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail("cannot write", errno);
-  if (EntryAt(tmp) != written) {
-    own = false;  // someone else's entry now: left alone
-    return fail("cannot replace, the temporary file was replaced during the write", EEXIST);
-  }
+  // Someone else's entry under the temporary name is left alone.
+  if (EntryAt(tmp) != written) return fail("cannot replace, the temporary file was replaced during the write", 0);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", errno);
   // What the name now stands for is what was written, or the write is not
   // reported as done.

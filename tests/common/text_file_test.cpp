@@ -352,6 +352,23 @@ TEST_F(TextFileTest, ATemporaryFileIsNeverWrittenThroughALinkOrOverAnotherFile) 
 
 // The probe that finds a result writable before the calculation takes the
 // same care: it steps over planted names and leaves them as they are.
+// A new file takes 0644 less the umask; a file replaced keeps its mode.
+TEST_F(TextFileTest, AReplacedFileKeepsItsModeAndANewOneTakesTheUsualMode) {
+  const mode_t mask = ::umask(022);
+  const fs::path fresh = dir / "new.res", kept = dir / "kept.res";
+  ASSERT_TRUE(vq::WriteFileAtomic(fresh.string(), "a"));
+  std::ofstream(kept) << "old";
+  ::chmod(kept.c_str(), 0600);
+  ASSERT_TRUE(vq::WriteFileAtomic(kept.string(), "b"));
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(FileText(kept), "b");
+}
+
 TEST_F(TextFileTest, TheWritableProbeStepsOverPlantedNames) {
   const fs::path target = dir / "r.res", victim = dir / "victim.txt";
   std::ofstream(victim, std::ios::binary) << "outside";
