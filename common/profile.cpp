@@ -72,7 +72,8 @@ bool Profile::Load(const std::string& path, std::string* why) {
   indexed_ = false;
   std::string all;
   if (ReadWholeFile(path, all, kMaxProfileBytes, why) != FileRead::Ok) return false;
-  std::size_t pos = 0;
+  // A leading byte-order mark is no part of the first line (nor written back).
+  std::size_t pos = all.size() - WithoutByteOrderMark(all).size();
   while (pos < all.size()) {
     std::size_t nl = all.find('\n', pos);
     Line l;

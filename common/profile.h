@@ -37,9 +37,12 @@ long ParseProfileInt(std::string_view value);
 class Profile {
  public:
   Profile() = default;
+  // The lines of a file as the shared line readers deliver them (a leading
+  // byte-order mark already skipped there).
   explicit Profile(std::vector<std::string> lines);
 
-  // Reads a file; false (and an empty profile) when it cannot be read: not
+  // Reads a file, a leading UTF-8 byte-order mark skipped (Save writes
+  // none); false (and an empty profile) when it cannot be read: not
   // there, not a regular file (a folder, FIFO or device is never opened),
   // unreadable, or larger than kMaxProfileBytes (refused before it is read).
   // Never throws for what it finds on disk; `why` says what is wrong.

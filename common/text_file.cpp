@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -104,7 +105,10 @@ FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_
 bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line) {
   RegularFile file;
   if (file.Open(path, nullptr) != FileRead::Ok) return false;
+  bool first = true;
   auto deliver = [&](std::string_view text) {
+    if (first) text = WithoutByteOrderMark(text);
+    first = false;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     return line(text);
   };
@@ -228,7 +232,50 @@ void RemoveStaleTemporaries(const std::string& path) {
 // and renames it over `path` once complete (WriteFileAtomic).
 bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::size_t count, std::string* error);
 
+// The identity of a file, to tell whether a name still stands for it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+// The entry itself under `name`, a link not followed.
+std::optional<FileIdentity> EntryAt(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
 }  // namespace
+
+int CreateTemporaryBeside(const std::string& path, std::string& tmp, std::string* error) {
+  int clash = 0;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    tmp = TemporaryBeside(path);
+    // Exclusive: never an entry that is there, file or link (a link is not
+    // followed, dangling or not); a clash takes the next name.
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != EEXIST && errno != ELOOP) {
+      const int e = errno;
+      tmp.clear();
+      if (error) *error = std::string("cannot create a file in its folder (") + std::strerror(e) + ")";
+      return -1;
+    }
+    clash = errno;
+  }
+  tmp.clear();
+  if (error)
+    *error = std::string("cannot create a file in its folder (") + std::strerror(clash) + ": every temporary name is taken)";
+  return -1;
+}
 
 bool CanWriteFileAtomic(const std::string& path, std::string* error) {
   struct stat st {};
@@ -236,12 +283,9 @@ bool CanWriteFileAtomic(const std::string& path, std::string* error) {
     if (error) *error = "a folder of that name is there";
     return false;
   }
-  const std::string tmp = TemporaryBeside(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = std::string("cannot create a file in its folder (") + std::strerror(errno) + ")";
-    return false;
-  }
+  std::string tmp;
+  const int fd = CreateTemporaryBeside(path, tmp, error);
+  if (fd < 0) return false;
   ::close(fd);
   ::unlink(tmp.c_str());
   return true;
@@ -259,40 +303,59 @@ namespace {
 
 bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::size_t count, std::string* error) {
   RemoveStaleTemporaries(path);
-  const std::string tmp = TemporaryBeside(path);
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + path;
-    ::unlink(tmp.c_str());
+  std::string tmp;
+  int fd = CreateTemporaryBeside(path, tmp, error);
+  if (fd < 0) {
+    if (error) *error += ": " + path;
+    return false;
+  }
+  // Only the file this write created is ever removed or renamed: its name
+  // is checked to still stand for it.
+  const std::optional<FileIdentity> written = IdentityOf(fd);
+  auto fail = [&](const std::string& what, int e) {
+    if (error) *error = what + (e != 0 ? std::string(" (") + std::strerror(e) + ")" : std::string()) + ": " + path;
+    if (fd >= 0) ::close(fd);
+    if (written && EntryAt(tmp) == written) ::unlink(tmp.c_str());
     return false;
   };
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(std::string("cannot create (") + std::strerror(errno) + ")");
+  if (!written) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());  // the file just created: nothing to check its name against
+    if (error) *error = std::string("cannot write (") + std::strerror(e) + "): " + path;
+    return false;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const char* p = pieces[i].data();
     std::size_t left = pieces[i].size();
     while (left > 0) {
+      // Beyond the file-size limit (SIGXFSZ ignored) this fails with EFBIG,
+      // as a full disk fails with ENOSPC: the write is refused as a whole.
       ssize_t n = ::write(fd, p, left);
       if (n < 0) {
         if (errno == EINTR) continue;
-        int e = errno;
-        ::close(fd);
-        return fail(std::string("cannot write (") + std::strerror(e) + ")");
+        return fail("cannot write", errno);
       }
       p += n;
       left -= static_cast<std::size_t>(n);
     }
   }
-  if (::fsync(fd) != 0 && errno != EINVAL) {
-    int e = errno;
-    ::close(fd);
-    return fail(std::string("cannot write (") + std::strerror(e) + ")");
-  }
-  if (::close(fd) != 0) return fail(std::string("cannot write (") + std::strerror(errno) + ")");
   // Keep the mode of a file we replace.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-  if (::rename(tmp.c_str(), path.c_str()) != 0)
-    return fail(std::string("cannot replace (") + std::strerror(errno) + ")");
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+  if (::fsync(fd) != 0 && errno != EINVAL) return fail("cannot write", errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail("cannot write", errno);
+  // Someone else's entry under the temporary name is left alone.
+  if (EntryAt(tmp) != written) return fail("cannot replace, the temporary file was replaced during the write", 0);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", errno);
+  // What the name now stands for is what was written, or the write is not
+  // reported as done.
+  if (EntryAt(path) != written) {
+    if (error) *error = "cannot replace, the file was replaced during the write: " + path;
+    return false;
+  }
   return true;
 }
 
@@ -318,6 +381,18 @@ std::string ResolveCaseInsensitive(const std::string& path) {
     }
   }
   return path;
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
 }
 
 std::string NormaliseSeparators(std::string path) {

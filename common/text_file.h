@@ -26,7 +26,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_
                        std::string* why = nullptr);
 
 // Calls `line` for each line of a regular file in order, without its line
-// end (LF or CR LF; a bare CR ending the file ends its last line too), until
+// end (LF or CR LF; a bare CR ending the file ends its last line too) and
+// the first without a leading byte-order mark (WithoutByteOrderMark), until
 // it returns false. A last line without line end is still a line. False when
 // the file cannot be read (not there, not a regular file, unreadable).
 bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line);
@@ -46,12 +47,26 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 // file and `path` is not a folder. Leaves nothing behind; `error` says why not.
 bool CanWriteFileAtomic(const std::string& path, std::string* error = nullptr);
 
-// Writes `content` to a temporary file beside `path` and renames it over
-// `path` once complete. On failure the old file is untouched, the temporary
-// file removed, `error` says why, and the result is false. The temporary
-// file is ".<name>.tmp<pid>_<n>" in the folder of `path`; one that a writer
-// killed during its write left behind is removed by the next write of the
-// same `path`, once no process of that pid runs.
+// How many names a temporary file of one write tries before it gives up.
+inline constexpr int kTemporaryAttempts = 100;
+
+// Creates a new, empty temporary file beside `path` for writing and returns
+// its descriptor, its name in `tmp`. The file is created exclusively and
+// never through a link: a name under which anything stands (a file, a
+// folder, a link, dangling or not) is left alone and the next name tried, up
+// to kTemporaryAttempts names. The name is ".<name>.tmp<pid>_<n>" in the
+// folder of `path`, n counting the names taken by this process. Mode 0644
+// less the umask. -1 (and `error`) when no file could be created.
+int CreateTemporaryBeside(const std::string& path, std::string& tmp, std::string* error = nullptr);
+
+// Writes `content` to a temporary file beside `path` (CreateTemporaryBeside)
+// and renames it over `path` once complete; a file it replaces keeps its
+// mode. On failure (a full disk, the file-size limit, a temporary file
+// replaced during the write) the old file is untouched, the temporary file
+// removed, `error` says why, and the result is false; success means that
+// `path` now names the file written. A temporary file that a writer killed
+// during its write left behind is removed by the next write of the same
+// `path`, once no process of that pid runs.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
 // The same for a content given as pieces, written one after the other.
 bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pieces, std::string* error = nullptr);
@@ -63,6 +78,17 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
 // without regard to letter case, else the path unchanged. Folders are
 // never changed, only the last name is matched.
 std::string ResolveCaseInsensitive(const std::string& path);
+
+// The file-size limit (RLIMIT_FSIZE) makes the system send SIGXFSZ to a
+// writer that goes beyond it, which ends the process. Each program ignores
+// the signal from its start, so that such a write fails with EFBIG instead,
+// as a write to a full disk fails: reported, the old file kept.
+void IgnoreFileSizeSignal();
+
+// A text file saved by an editor that marks UTF-8 begins with the mark
+// EF BB BF. Every reader of text files skips it, once, through this.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+std::string_view WithoutByteOrderMark(std::string_view text);
 
 // "\" joined into paths by texts of the old design becomes "/".
 std::string NormaliseSeparators(std::string path);

@@ -59,9 +59,7 @@ bool BatchDriver::ReadJobList(const std::string& path) {
                     " entries");
     return false;
   }
-  // A list saved by an editor that marks UTF-8 begins with the byte-order mark.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (lines.front().starts_with(kByteOrderMark)) lines.front().erase(0, kByteOrderMark.size());
+  // A leading byte-order mark was skipped by the line reader.
   for (const std::string& line : lines) JobList.push_back(NormaliseEntry(line));
   return true;
 }

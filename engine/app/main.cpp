@@ -7,8 +7,12 @@
 
 #include "dialog_service.h"
 #include "form1.h"
+#include "text_file.h"
 
 int main(int argc, char** argv) {
+  // A write beyond the file-size limit fails like one to a full disk
+  // (reported, the old file kept) instead of ending the program.
+  vq::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName("dazeve");
   std::vector<std::string> args;

@@ -1,9 +1,11 @@
 #include "profile.h"
+#include "text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -142,5 +144,76 @@ TEST(Profile, AFileBeyondTheCapacityIsRefusedBeforeItIsRead) {
   EXPECT_FALSE(p.Load(f.string(), &why));
   EXPECT_NE(why.find("larger than"), std::string::npos) << why;
   EXPECT_EQ(vq::GetProfileString(f.string(), "S", "k", "default"), "default");
+  fs::remove_all(dir);
+}
+
+// A file saved by an editor that marks UTF-8 begins with EF BB BF: the mark is
+// skipped once, by every reader of the shared layer, so the first section is
+// found; a second mark is text of the first line. Writers write none.
+TEST(Profile, ALeadingByteOrderMarkIsSkippedOnceByEveryReader) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "vq_profile_bom";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string lpat;  // [PARAMETERS] Lpat as read; "" when the section is hidden
+  };
+  const Case cases[] = {
+      {"no mark", "[PARAMETERS]\r\nLpat=32\r\n", "32"},
+      {"mark, CR LF", bom + "[PARAMETERS]\r\nLpat=32\r\n", "32"},
+      {"mark, LF", bom + "[PARAMETERS]\nLpat=32\n", "32"},
+      {"mark, blanks before the section", bom + "  [PARAMETERS]\r\nLpat=32\r\n", "32"},
+      {"two marks", bom + bom + "[PARAMETERS]\r\nLpat=32\r\n", ""},
+      {"mark alone", bom, ""},
+      {"a mark later in the file is text", "[X]\r\n" + bom + "[PARAMETERS]\r\nLpat=32\r\n", ""},
+  };
+  // The readers: the whole-file profile, the one-key helpers, and the lines
+  // of the line reader made into a profile (as the engine's data-file
+  // reader and the result readers do).
+  struct Reader {
+    const char* name;
+    std::function<std::string(const std::string& path)> lpat;
+  };
+  const Reader readers[] = {
+      {"Profile::Load",
+       [](const std::string& path) {
+         Profile p;
+         EXPECT_TRUE(p.Load(path));
+         return p.GetString("PARAMETERS", "Lpat", "");
+       }},
+      {"GetProfileString", [](const std::string& path) { return vq::GetProfileString(path, "PARAMETERS", "Lpat", ""); }},
+      {"GetProfileInt",
+       [](const std::string& path) {
+         const long v = vq::GetProfileInt(path, "PARAMETERS", "Lpat", -1);
+         return v < 0 ? std::string() : std::to_string(v);
+       }},
+      {"ReadTextLines",
+       [](const std::string& path) {
+         std::vector<std::string> lines;
+         EXPECT_TRUE(vq::ReadTextLines(path, lines));
+         return Profile(lines).GetString("PARAMETERS", "Lpat", "");
+       }},
+  };
+  const fs::path f = dir / "data.don";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << c.bytes;
+    for (const Reader& r : readers) EXPECT_EQ(r.lpat(f.string()), c.lpat) << r.name;
+  }
+  // The line reader gives the first line without the mark, and a second
+  // mark as text of it.
+  std::vector<std::string> lines;
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << bom + bom + "a.don\r\nb.don\r\n";
+  ASSERT_TRUE(vq::ReadTextLines(f.string(), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{bom + "a.don", "b.don"}));
+
+  // A key written into a file with the mark: the key is found and set in its
+  // section, and the file is written without the mark.
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << bom + "[PATH]\r\nExePath=/old\r\n; kept\r\n";
+  ASSERT_TRUE(vq::WriteProfileString(f.string(), "PATH", "ExePath", "/new"));
+  EXPECT_EQ(ReadAll(f), "[PATH]\r\nExePath=/new\r\n; kept\r\n");
   fs::remove_all(dir);
 }

@@ -1,11 +1,13 @@
 #include "text_file.h"
 
 #include "bmp_file.h"
+#include "profile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <csignal>
 
@@ -235,6 +237,185 @@ TEST_F(TextFileTest, AFailedWriteKeepsTheOldFileAndRemovesStaleTemporaries) {
     ++count;
   }
   EXPECT_EQ(count, 1);  // r.res alone
+}
+
+namespace {
+
+// The number n of the next temporary name ".<name>.tmp<pid>_<n>" that this
+// process takes for `target` (one name is taken and given back to learn it).
+unsigned long NextTemporaryNumber(const fs::path& target) {
+  std::string tmp;
+  const int fd = vq::CreateTemporaryBeside(target.string(), tmp, nullptr);
+  if (fd < 0) return 0;
+  ::close(fd);
+  ::unlink(tmp.c_str());
+  return std::stoul(tmp.substr(tmp.rfind('_') + 1)) + 1;
+}
+
+fs::path TemporaryName(const fs::path& target, unsigned long n) {
+  return target.parent_path() /
+         ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n));
+}
+
+// Every writer of the system's files goes through one of these.
+struct Writer {
+  const char* name;
+  std::function<bool(const std::string& path, std::string* error)> write;
+  std::string bytes;  // what the file holds after the write
+};
+
+std::vector<Writer> Writers() {
+  vq::GreyPicture picture;
+  picture.width = 3;
+  picture.height = 2;
+  picture.pixels = {1, 2, 3, 4, 5, 6};
+  vq::Profile profile(std::vector<std::string>{"[PATH]", "ExePath=/opt"});
+  return {
+      {"whole text", [](const std::string& p, std::string* e) { return vq::WriteFileAtomic(p, "new", e); }, "new"},
+      {"pieces",
+       [](const std::string& p, std::string* e) {
+         return vq::WriteFileAtomic(p, std::vector<std::string>{"[A]\r\n", "b"}, e);
+       },
+       "[A]\r\nb"},
+      {"lines", [](const std::string& p, std::string* e) { return vq::WriteTextLinesAtomic(p, {"x", "y"}, e); },
+       "x\r\ny\r\n"},
+      {"profile save", [profile](const std::string& p, std::string* e) { return profile.Save(p, e); },
+       "[PATH]\r\nExePath=/opt\r\n"},
+      {"profile key",
+       [](const std::string& p, std::string* e) { return vq::WriteProfileString(p, "PATH", "ExePath", "/usr", e); },
+       "old\r\n[PATH]\r\nExePath=/usr\r\n"},
+      {"bmp", [picture](const std::string& p, std::string* e) { return vq::WriteGreyBmp(p, picture, e); },
+       vq::EncodeGreyBmp(picture)},
+  };
+}
+
+}  // namespace
+
+// A link or a file planted under a temporary name is never written: the
+// write takes a name under which nothing stands, the link's target outside
+// the folder and the planted files keep their bytes, and the file written
+// is a file of its own, not a link. With every name taken, the write fails
+// with a message and the old file stays.
+TEST_F(TextFileTest, ATemporaryFileIsNeverWrittenThroughALinkOrOverAnotherFile) {
+  const fs::path data = dir / "data", outside = dir / "outside";
+  fs::create_directories(data);
+  fs::create_directories(outside);
+  const fs::path victim = outside / "victim.txt";
+  for (const Writer& w : Writers()) {
+    SCOPED_TRACE(w.name);
+    for (const bool everyNameTaken : {false, true}) {
+      SCOPED_TRACE(everyNameTaken ? "every name taken" : "some names taken");
+      const fs::path target = data / "r.res";
+      std::ofstream(victim, std::ios::binary | std::ios::trunc) << "outside";
+      std::ofstream(target, std::ios::binary | std::ios::trunc) << "old";
+      // Links (dangling ones too) and files, one after the other, under the
+      // names the write tries first; with every name taken, under all.
+      const unsigned long first = NextTemporaryNumber(target);
+      const int planted = everyNameTaken ? vq::kTemporaryAttempts : 12;
+      for (int i = 0; i < planted; ++i) {
+        const fs::path name = TemporaryName(target, first + i);
+        if (i % 3 == 0) fs::create_symlink(victim, name);
+        else if (i % 3 == 1) fs::create_symlink(outside / "nothing.txt", name);
+        else std::ofstream(name, std::ios::binary) << "planted";
+      }
+
+      std::string error;
+      const bool written = w.write(target.string(), &error);
+
+      EXPECT_EQ(FileText(victim), "outside");
+      EXPECT_FALSE(fs::exists(outside / "nothing.txt"));
+      for (int i = 0; i < planted; ++i) {
+        const fs::path name = TemporaryName(target, first + i);
+        if (i % 3 == 2) EXPECT_EQ(FileText(name), "planted") << name;
+        else EXPECT_TRUE(fs::is_symlink(name)) << name;
+      }
+      EXPECT_FALSE(fs::is_symlink(target));
+      if (everyNameTaken) {
+        EXPECT_FALSE(written);
+        EXPECT_NE(error.find("r.res"), std::string::npos) << error;
+        EXPECT_EQ(FileText(target), "old");
+      } else {
+        EXPECT_TRUE(written) << error;
+        EXPECT_EQ(FileText(target), w.bytes);
+      }
+      // Nothing of the write's own is left; what was planted is all there is.
+      int entries = 0;
+      for (auto& e : fs::directory_iterator(data)) {
+        (void)e;
+        ++entries;
+      }
+      EXPECT_EQ(entries, planted + 1);
+      for (auto& e : fs::directory_iterator(data)) fs::remove(e.path());
+    }
+  }
+}
+
+// The probe that finds a result writable before the calculation takes the
+// same care: it steps over planted names and leaves them as they are.
+// A new file takes 0644 less the umask; a file replaced keeps its mode.
+TEST_F(TextFileTest, AReplacedFileKeepsItsModeAndANewOneTakesTheUsualMode) {
+  const mode_t mask = ::umask(022);
+  const fs::path fresh = dir / "new.res", kept = dir / "kept.res";
+  ASSERT_TRUE(vq::WriteFileAtomic(fresh.string(), "a"));
+  std::ofstream(kept) << "old";
+  ::chmod(kept.c_str(), 0600);
+  ASSERT_TRUE(vq::WriteFileAtomic(kept.string(), "b"));
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(FileText(kept), "b");
+}
+
+TEST_F(TextFileTest, TheWritableProbeStepsOverPlantedNames) {
+  const fs::path target = dir / "r.res", victim = dir / "victim.txt";
+  std::ofstream(victim, std::ios::binary) << "outside";
+  const unsigned long first = NextTemporaryNumber(target);
+  for (int i = 0; i < 4; ++i) fs::create_symlink(victim, TemporaryName(target, first + i));
+  EXPECT_TRUE(vq::CanWriteFileAtomic(target.string()));
+  EXPECT_EQ(FileText(victim), "outside");
+  EXPECT_FALSE(fs::exists(target));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(fs::is_symlink(TemporaryName(target, first + i)));
+  const unsigned long next = NextTemporaryNumber(target);
+  for (int i = 0; i < vq::kTemporaryAttempts; ++i) fs::create_symlink(victim, TemporaryName(target, next + i));
+  std::string error;
+  EXPECT_FALSE(vq::CanWriteFileAtomic(target.string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(FileText(victim), "outside");
+}
+
+// What each program does at its start: with SIGXFSZ ignored, a write beyond
+// the file-size limit fails like one to a full disk instead of ending the
+// process. Run in a child whose disposition starts at the default.
+TEST_F(TextFileTest, BeyondTheFileSizeLimitAProgramThatIgnoresTheSignalGetsAFailedWrite) {
+  const fs::path f = dir / "r.res";
+  ASSERT_TRUE(vq::WriteFileAtomic(f.string(), "old"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    vq::IgnoreFileSizeSignal();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    std::string error;
+    const bool written = vq::WriteFileAtomic(f.string(), std::string(1 << 16, 'x'), &error);
+    ::_exit(written ? 1 : error.find("File too large") == std::string::npos ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileText(f), "old");
+  int count = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++count;
+  }
+  EXPECT_EQ(count, 1);  // r.res alone: the child's temporary file was removed
 }
 
 TEST_F(TextFileTest, ResolvesNamesWithoutRegardToCase) {

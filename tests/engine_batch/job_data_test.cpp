@@ -100,6 +100,45 @@ TEST(ReadJobData, ReadingRulesAndDefaults) {
   }
 }
 
+// A data file saved by an editor that marks UTF-8 begins with the byte-order
+// mark: its first section is read all the same, whichever it is, and the
+// lines kept for the result file hold no mark.
+TEST(ReadJobData, ADataFileBeginningWithAByteOrderMarkReadsItsFirstSection) {
+  const std::vector<std::string> pictures = {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp"};
+  const std::vector<std::string> parameters = {"[PARAMETERS]", "LpatMin=24", "LpatMax=32", "Lgrid=12"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {{"parameters first", join(parameters, pictures)},
+                        {"pictures first", join(pictures, parameters)}};
+  const fs::path dir = FreshDir("byte_order_mark");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / "job.don";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << "\xEF\xBB\xBF";
+      for (const auto& l : c.lines) out << l << "\r\n";
+    }
+    RecordingHost host;
+    dz::JobSettings s;
+    ASSERT_EQ(dz::ReadJobData(file.string(), dir.string() + "/", s, host), -1);
+    EXPECT_EQ(s.PicRef, "a.bmp");
+    EXPECT_EQ(s.PicDef, "b.bmp");
+    EXPECT_EQ(s.params.LpatMin, 24);
+    EXPECT_EQ(s.params.LpatMax, 32);
+    EXPECT_EQ(s.params.Lgrid, 12);
+    EXPECT_EQ(s.DataLines, c.lines);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.log.empty());
+  }
+}
+
 TEST(ReadJobData, OutlinesStartPointsAndStopValues) {
   fs::path dir = FreshDir("tables");
   std::vector<std::string> l = FullDataFile();

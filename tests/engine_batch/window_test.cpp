@@ -19,6 +19,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
+
 #include "test_files.h"
 #include "about_box.h"
 #include "batch_driver.h"
@@ -26,6 +31,8 @@
 #include "example_set.h"
 #include "form1.h"
 #include "picture_box.h"
+#include "speckle.h"
+#include "text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +53,25 @@ bool RunToEnd(dz::Form1& w, bool& ended, int timeoutMs = 20000) {
 int argc = 1;
 char arg0[] = "engine_window_tests";
 char* argv[] = {arg0, nullptr};
+
+// Two jobs on a 256 x 256 speckle pair: big.don (some 300 records, a result
+// of about 60 kB) and small.don (a few records, a result of a few kB).
+bool WriteBigAndSmallJob(const fs::path& dir) {
+  const int n = 256;
+  vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(n, n, 7, vqtest::ZeroField()));
+  vqtest::WriteSpeckleBmp((dir / "def.bmp").string(),
+                          vqtest::MakeSpeckle(n, n, 7, vqtest::Translation(0.4, -0.3)));
+  vqtest::DataFileSpec job;
+  job.picRef = "ref.bmp";
+  job.picDef = "def.bmp";
+  job.startPoints = {{n / 2, n / 2, 0, 0}};
+  job.outlines = {vqtest::Rectangle(40, 40, n - 40, n - 40)};
+  if (!vqtest::WriteDataFile((dir / "big.don").string(), job)) return false;
+  job.outlines = {vqtest::Rectangle(n / 2 - 12, n / 2 - 12, n / 2 + 12, n / 2 + 12)};
+  if (!vqtest::WriteDataFile((dir / "small.don").string(), job)) return false;
+  WriteLines(dir / "entre.dat", {"big.don", "small.don"});
+  return true;
+}
 
 }  // namespace
 
@@ -326,4 +352,96 @@ TEST_F(EngineWindow, TheProgramRunsUnattendedAndExits) {
   const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(out, (QStringList{"Calcul of missing.don in progress", "Error during loading *.don file",
                               "[message] Completed ! Press OK to exit"}));
+}
+
+TEST_F(EngineWindow, AResultBeyondTheFileSizeLimitIsLoggedAndTheNextJobRuns) {
+  // dazeve under a file-size limit that the first job's result goes beyond
+  // and the second's does not: the first write fails as on a full disk (a log
+  // line, the old result kept, no temporary file left), the run goes on with
+  // the second job and ends with its final message.
+  const fs::path dir = FreshDir("size_limit");
+  ASSERT_TRUE(WriteBigAndSmallJob(dir));
+  const std::string oldResult = "an earlier result\r\n";
+  std::ofstream(dir / "big.res", std::ios::binary) << oldResult;
+
+  constexpr rlim_t kLimit = 24 * 1024;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("DAZEVE_AUTO_ANSWER", "1");
+  p.setProcessEnvironment(env);
+  p.setChildProcessModifier([] {
+    // The program itself decides what becomes of SIGXFSZ, not this test.
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{kLimit, kLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  p.start(QString(VQ_BIN_DIR) + "/dazeve", {QString::fromStdString(dir.string()), QString::fromStdString(dir.string())});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+
+  const qsizetype small = out.indexOf("Calcul of small.don in progress");
+  ASSERT_GT(small, 0) << out.join('\n').toStdString();
+  EXPECT_EQ(out.first(), "Calcul of big.don in progress");
+  const QStringList bigJob = out.mid(1, small - 1);
+  ASSERT_EQ(bigJob.size(), 2) << out.join('\n').toStdString();
+  EXPECT_TRUE(bigJob[0].startsWith(QString::fromStdString("* Can't write " + (dir / "big.res").string())));
+  EXPECT_TRUE(bigJob[0].contains("File too large")) << bigJob[0].toStdString();
+  EXPECT_EQ(bigJob[1], "Error during propagation");
+  EXPECT_TRUE(out[small + 1].startsWith("End of jobs Elapsed time")) << out.join('\n').toStdString();
+  EXPECT_EQ(out.last(), "[message] Completed ! Press OK to exit");
+
+  EXPECT_EQ(vq::test::ReadBytes(dir / "big.res"), oldResult);
+  ASSERT_TRUE(fs::is_regular_file(dir / "small.res"));
+  EXPECT_LT(fs::file_size(dir / "small.res"), kLimit);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(EngineWindow, AResultIsNeverWrittenThroughALinkPlantedUnderATemporaryName) {
+  // Links to a file outside the folder and plain files stand under the next
+  // temporary names of both results: the run writes each result under a
+  // name of its own, the outside file and the planted entries keep their
+  // bytes, and each result is a file, not a link.
+  const fs::path dir = FreshDir("planted_links"), outside = FreshDir("planted_links_outside");
+  ASSERT_TRUE(WriteBigAndSmallJob(dir));
+  const fs::path victim = outside / "victim.txt";
+  std::ofstream(victim, std::ios::binary) << "outside";
+  std::vector<fs::path> links, files;
+  for (const char* result : {"big.res", "small.res"}) {
+    std::string probe;
+    const int fd = vq::CreateTemporaryBeside((dir / result).string(), probe);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    fs::remove(probe);
+    const std::string stem = probe.substr(0, probe.rfind('_') + 1);
+    const unsigned long next = std::stoul(probe.substr(probe.rfind('_') + 1)) + 1;
+    for (unsigned long k = next; k < next + 16; ++k) {
+      const fs::path name = stem + std::to_string(k);
+      if (k % 2 == 0) {
+        fs::create_symlink(victim, name);
+        links.push_back(name);
+      } else {
+        std::ofstream(name, std::ios::binary) << "planted";
+        files.push_back(name);
+      }
+    }
+  }
+  dz::Form1 w({dir.string(), ""});
+  bool ended = false;
+  w.exitProgram = [&] { ended = true; };
+  ASSERT_TRUE(RunToEnd(w, ended, 60000));
+  const QStringList log = LogLines(w);
+  EXPECT_EQ(log.filter("Number of bad pattern").size(), 2) << log.join('\n').toStdString();
+  EXPECT_EQ(vq::test::ReadBytes(victim), "outside");
+  for (const fs::path& l : links) EXPECT_TRUE(fs::is_symlink(l)) << l;
+  for (const fs::path& f : files) EXPECT_EQ(vq::test::ReadBytes(f), "planted") << f;
+  for (const char* result : {"big.res", "small.res"}) {
+    EXPECT_FALSE(fs::is_symlink(dir / result)) << result;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(vq::ReadTextLines((dir / result).string(), lines));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[RESULTS]"), lines.end()) << result;
+  }
 }

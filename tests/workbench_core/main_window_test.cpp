@@ -35,6 +35,8 @@ TEST_F(ShellTest, StartUpReadsTheConfiguration) {
       {"empty LastDir", "[PATH]\r\nLastDir=\r\nExePath=dazeve\r\n", true, "<start>", "dazeve", -1},
       {"CLF not zero", "[PATH]\r\nExePath=dazeve\r\n[CLFSEC]\r\nCLF=3\r\n", true, "<start>", "dazeve", -1},
       {"long LastDir read whole", longIni.c_str(), true, longDir, "dazeve", -1},
+      {"byte-order mark before [PATH]", "\xEF\xBB\xBF[PATH]\r\nLastDir=/data/jobs\r\nExePath=bin/dazeve\r\n", true,
+       "/data/jobs", "bin/dazeve", -1},
       {"no ExePath", "[PATH]\r\nLastDir=/data\r\n", false, "", "", 0},
       {"empty ExePath", "[PATH]\r\nExePath=\r\n", false, "", "", 0},
       {"no file", nullptr, false, "", "", 0},

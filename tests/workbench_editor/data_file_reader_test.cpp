@@ -145,6 +145,23 @@ TEST_F(DataFileReaderTest, LineFeedLinesReadAsCrLf) {
   EXPECT_EQ(c.body.startPoints[0].dv, 2);
 }
 
+// A file saved by an editor that marks UTF-8 begins with the byte-order mark:
+// whichever section comes first is read.
+TEST_F(DataFileReaderTest, AByteOrderMarkBeforeTheFirstSectionIsSkipped) {
+  const std::string pictures = "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n";
+  const std::string parameters = "[PARAMETERS]\r\n  LpatMin=24  \r\n  LpatMax=32  \r\n  Lgrid=12  \r\n";
+  for (const std::string& text : {pictures + parameters, parameters + pictures}) {
+    SCOPED_TRACE(text.substr(0, 12));
+    DataFileContent c;
+    ASSERT_EQ(Read("\xEF\xBB\xBF" + text, c), DataFileRead::Ok);
+    EXPECT_EQ(c.head.picRef, "ref.bmp");
+    EXPECT_EQ(c.head.lpatMin, 24);
+    EXPECT_EQ(c.head.lpatMax, 32);
+    EXPECT_EQ(c.head.lgrid, 12);
+    EXPECT_EQ(ReadPicRefName(Write(d_, "b.don", "\xEF\xBB\xBF" + text)), "ref.bmp");
+  }
+}
+
 TEST_F(DataFileReaderTest, FilesWithoutPicturesOrBeyondTheTablesAreRefusedWhole) {
   struct Case {
     const char* name;

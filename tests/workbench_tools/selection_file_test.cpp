@@ -117,6 +117,11 @@ TEST_F(SelectionFiles, HandEditedFilesGiveWhatTheyHoldAndNoMore) {
       {"[OUTLINES]\r\nNboxAOS=1\r\nx-1=5\r\ny-1=6\r\n[GAGES]\r\nNumber=257\r\n", false, 1, 0},
       // A count of 0 or below reads no point.
       {"[OUTLINES]\r\nNboxAOS=-4\r\nx-1=5\r\ny-1=6\r\n", true, 0, 0},
+      // A byte-order mark (an editor that marks UTF-8) hides no section.
+      {"\xEF\xBB\xBF[OUTLINES]\r\nNboxAOS=1\r\nx-1=5\r\ny-1=6\r\n", true, 1, 0},
+      {"\xEF\xBB\xBF[GAGES]\r\nNumber=1\r\nname1=g\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n"
+       "[OUTLINES]\r\nNboxAOS=1\r\nx-1=5\r\ny-1=6\r\n",
+       true, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

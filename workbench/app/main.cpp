@@ -10,8 +10,12 @@
 #include "jobs/jobs_windows.h"
 #include "results/results_windows.h"
 #include "tools/tools_windows.h"
+#include "text_file.h"
 
 int main(int argc, char** argv) {
+  // A write beyond the file-size limit fails like one to a full disk
+  // (reported, the old file kept) instead of ending the program.
+  vq::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velquin"));
 
