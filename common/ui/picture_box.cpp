@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -648,6 +649,9 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
   const QPointF pos = e->position();
+  // A press begins a new click: a double click whose release never came is over.
+  doubleClickButton_ = Qt::NoButton;
+  pressedHere_ |= e->button();
   emit mouseDown(ButtonCode(e->button()), ShiftCodeOf(e->modifiers()), fromPixelX(pos.x()), fromPixelY(pos.y()));
 }
 
@@ -658,11 +662,29 @@ void PictureBox::mouseMoveEvent(QMouseEvent* e) {
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF pos = e->position();
-  emit mouseUp(ButtonCode(e->button()), ShiftCodeOf(e->modifiers()), fromPixelX(pos.x()), fromPixelY(pos.y()));
+  const Qt::MouseButton button = e->button();
+  const int code = ButtonCode(button), shift = ShiftCodeOf(e->modifiers());
+  const double x = fromPixelX(pos.x()), y = fromPixelY(pos.y());
+  const bool endsDoubleClick = button != Qt::NoButton && button == doubleClickButton_;
+  const bool pressedHere = (pressedHere_ & button) != 0;
+  pressedHere_ &= ~Qt::MouseButtons(button);
+  if (endsDoubleClick) doubleClickButton_ = Qt::NoButton;
+  // A handler may delete the surface: nothing of it is touched afterwards.
+  QPointer<PictureBox> self(this);
+  endingDoubleClick_ = endsDoubleClick;
+  emit mouseUp(code, shift, x, y);
+  if (!self) return;
+  endingDoubleClick_ = false;
+  if (endsDoubleClick || !pressedHere || !rect().contains(pos.toPoint())) return;
+  emit clicked(code, shift, x, y);
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPointF pos = e->position();
+  // The second press of a double click is the double click itself: no
+  // mouseDown, and its release is no click.
+  doubleClickButton_ = e->button();
+  pressedHere_ |= e->button();
   emit doubleClicked(ButtonCode(e->button()), ShiftCodeOf(e->modifiers()), fromPixelX(pos.x()),
                      fromPixelY(pos.y()));
 }

@@ -300,12 +300,23 @@ class PictureBox : public QWidget {
   // Paints the visible overlays with a painter in pixels of the client area.
   void paintOverlays(QPainter& p) const;
 
+  // True while the mouseUp of the release that ends a double click is being
+  // delivered (no clicked follows it); false at every other time.
+  bool endsDoubleClick() const { return endingDoubleClick_; }
+
  signals:
   // Mouse events with the position in scale units; button and shift as the
-  // codes above (for mouseMove, button holds the buttons pressed).
+  // codes above (for mouseMove, button holds the buttons pressed). They come
+  // in the order of the old design, whatever the platform sends:
+  //   a click:         mouseDown, mouseUp, clicked
+  //   a double click:  mouseDown, mouseUp, clicked (its first click), then
+  //                    doubleClicked (no mouseDown), then mouseUp alone:
+  //                    the release that ends a double click is no click.
+  // clicked follows a release over the surface of the button pressed on it.
   void mouseDown(int button, int shift, double x, double y);
   void mouseMove(int button, int shift, double x, double y);
   void mouseUp(int button, int shift, double x, double y);
+  void clicked(int button, int shift, double x, double y);
   void doubleClicked(int button, int shift, double x, double y);
 
  protected:
@@ -338,6 +349,11 @@ class PictureBox : public QWidget {
   QFont textFont_;
   std::vector<std::unique_ptr<Overlay>> overlays_;  // in painting order
   int nextOverlay_ = 0;
+  // The button of the double click whose release is still to come (that
+  // release is no click), and whether a button was pressed on this surface.
+  Qt::MouseButton doubleClickButton_ = Qt::NoButton;
+  Qt::MouseButtons pressedHere_;
+  bool endingDoubleClick_ = false;
 };
 
 }  // namespace vq

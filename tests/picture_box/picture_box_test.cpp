@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -339,6 +341,106 @@ TEST(PictureBoxMouse, EventsCarryUserUnits) {
   EXPECT_EQ(args[1].toInt(), vq::ShiftKey);
   EXPECT_DOUBLE_EQ(args[2].toDouble(), 0.0);   // -100 + 50 * 2
   EXPECT_DOUBLE_EQ(args[3].toDouble(), 20.0);  // 40 * 0.5
+}
+
+// The mouse as the platform sends it, step by step, and the events the
+// surface hands on, in the old design's order: the release that ends a
+// double click is no click, the double click gives no press.
+enum class Step { Press, Release, ReleaseOutside, DoubleClick };
+
+struct MouseOrderCase {
+  const char* name;
+  std::vector<Step> steps;
+  const char* events;  // what the surface emits, in order
+};
+
+class PictureBoxMouseOrder : public ::testing::TestWithParam<MouseOrderCase> {};
+
+TEST_P(PictureBoxMouseOrder, EventsComeInTheOldOrder) {
+  const MouseOrderCase& c = GetParam();
+  PictureBox pb;
+  pb.resize(200, 100);
+  pb.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pb));
+  QString events;
+  std::vector<bool> endsDoubleClick;
+  const QPoint at(50, 40);
+  QObject::connect(&pb, &PictureBox::mouseDown, [&](int, int, double, double) { events += QLatin1Char('D'); });
+  QObject::connect(&pb, &PictureBox::mouseUp, [&](int, int, double, double) {
+    events += QLatin1Char('U');
+    endsDoubleClick.push_back(pb.endsDoubleClick());
+  });
+  QObject::connect(&pb, &PictureBox::clicked, [&](int button, int, double x, double y) {
+    events += QLatin1Char('C');
+    EXPECT_EQ(button, vq::LeftButton);
+    EXPECT_DOUBLE_EQ(x, 50.0);
+    EXPECT_DOUBLE_EQ(y, 40.0);
+  });
+  QObject::connect(&pb, &PictureBox::doubleClicked, [&](int, int, double, double) { events += QLatin1Char('2'); });
+  for (Step step : c.steps) {
+    switch (step) {
+      case Step::Press: QTest::mousePress(&pb, Qt::LeftButton, {}, at); break;
+      case Step::Release: QTest::mouseRelease(&pb, Qt::LeftButton, {}, at); break;
+      case Step::ReleaseOutside: QTest::mouseRelease(&pb, Qt::LeftButton, {}, QPoint(250, 40)); break;
+      case Step::DoubleClick: {
+        // The second press of a real double click, as the platform sends it.
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), pb.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&pb, &dbl);
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(events.toStdString(), c.events);
+  EXPECT_FALSE(pb.endsDoubleClick()) << "only while its mouseUp is delivered";
+  // Only the release that ends a double click says so.
+  const std::string order = c.events;
+  std::size_t up = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] != 'U') continue;
+    ASSERT_LT(up, endsDoubleClick.size());
+    EXPECT_EQ(endsDoubleClick[up], i > 0 && order[i - 1] == '2') << "release " << up;
+    ++up;
+  }
+}
+
+using S = Step;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PictureBoxMouseOrder,
+    ::testing::Values(
+        MouseOrderCase{"click", {S::Press, S::Release}, "DUC"},
+        MouseOrderCase{"double_click", {S::Press, S::Release, S::DoubleClick, S::Release}, "DUC2U"},
+        MouseOrderCase{"double_click_then_click",
+                       {S::Press, S::Release, S::DoubleClick, S::Release, S::Press, S::Release}, "DUC2UDUC"},
+        MouseOrderCase{"two_double_clicks",
+                       {S::Press, S::Release, S::DoubleClick, S::Release, S::Press, S::Release, S::DoubleClick,
+                        S::Release},
+                       "DUC2UDUC2U"},
+        // A release away from the surface ends the press but is no click.
+        MouseOrderCase{"release_outside", {S::Press, S::ReleaseOutside}, "DU"},
+        // A double click whose release never came: the next press starts afresh.
+        MouseOrderCase{"lost_double_click_release", {S::Press, S::Release, S::DoubleClick, S::Press, S::Release},
+                       "DUC2DUC"}),
+    [](const ::testing::TestParamInfo<MouseOrderCase>& info) { return std::string(info.param.name); });
+
+// A handler of the release may delete the surface: nothing follows.
+TEST(PictureBoxMouse, ASurfaceDeletedByItsReleaseIsNotTouched) {
+  auto* pb = new PictureBox;
+  pb->resize(200, 100);
+  pb->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(pb));
+  int clicks = 0;
+  QObject::connect(pb, &PictureBox::mouseUp, pb, [pb](int, int, double, double) { delete pb; });
+  QObject::connect(pb, &PictureBox::clicked, [&](int, int, double, double) { ++clicks; });
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), pb->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pb, &press);
+  QPointer<PictureBox> watch(pb);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), pb->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pb, &release);
+  EXPECT_TRUE(watch.isNull());
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST(PictureBoxPicture, SavedDrawingLooksRight) {

@@ -16,12 +16,14 @@
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "dialog_service.h"
 #include "flc_neck_fixture.h"
 #include "picture_box.h"
 #include "profile.h"
+#include "real_mouse.h"
 
 namespace {
 
@@ -274,7 +276,7 @@ TEST(GraphPanel, DoubleClickListsTheProfileAndEnterTakesItBack) {
   DeterminationPanel d;
   ASSERT_TRUE(d.Open("panel_text"));
   vq::tools::GraphPanel& p = *d.panel;
-  QTest::mouseDClick(p.Graphe, Qt::LeftButton, {}, QPoint(5, 5));
+  vqtest::RealDoubleClick(p.Graphe, QPoint(5, 5));
   ASSERT_TRUE(p.TextCLF->isVisible());
   const QString listing = p.TextCLF->toPlainText();
   EXPECT_TRUE(listing.startsWith(QStringLiteral(" 4 ; "))) << listing.left(40).toStdString();
@@ -298,6 +300,65 @@ TEST(GraphPanel, DoubleClickListsTheProfileAndEnterTakesItBack) {
   EXPECT_FALSE(p.TextCLF->isVisible());
 }
 
+// A real double click on a sample: its first click takes the sample out
+// (and, with too few samples left, says so once); the double click lists the
+// profile, and its own release neither puts the sample back nor hides the
+// list. A click elsewhere afterwards hides it.
+TEST(GraphPanel, ARealDoubleClickTogglesOneSampleAndShowsTheList) {
+  DeterminationPanel d;
+  ASSERT_TRUE(d.Open("panel_double_click"));
+  vq::tools::GraphPanel& p = *d.panel;
+  vq::wb::WorkbenchState& s = State();
+  // Five samples used, all marked: one taken out leaves too few for the fit.
+  const std::array<int32_t, 5> used = {31, 34, 37, 40, 43};
+  for (int32_t i = 1; i <= 79; ++i) s.FlcUsed[i] = 0;
+  for (int32_t i : used) s.FlcUsed[i] = 1;
+  p.AfficheCLFEpsiNEW(vq::tools::FlcCall::Redraw);
+  ASSERT_TRUE(d.dialogs.messages.empty());
+  const auto before = s.FlcUsed;
+
+  vqtest::RealDoubleClick(p.Graphe, PixelOf(*p.Graphe, s.FlcAbscissa[37], s.FlcEpsI[37]));
+  EXPECT_TRUE(p.TextCLF->isVisible()) << "the double click's release hid the list";
+  EXPECT_EQ(p.TextCLF->toPlainText().count(u';'), 2 * 79);
+  EXPECT_EQ(s.FlcUsed[37], -1) << "the sample clicked is out, once";
+  for (int32_t i = 1; i <= 79; ++i) {
+    if (i == 37) continue;
+    EXPECT_EQ(s.FlcUsed[i], before[i]) << i;
+  }
+  ASSERT_EQ(d.dialogs.messages.size(), 1u);
+  EXPECT_EQ(d.dialogs.messages[0].text, QStringLiteral("Not enough points to do interpolation (>5)"));
+  EXPECT_EQ(p.LimitDrag(), 0);
+
+  // A single click hides the list (and puts the sample it picks back).
+  QTest::mouseClick(p.Graphe, Qt::LeftButton, {}, PixelOf(*p.Graphe, s.FlcAbscissa[37], s.FlcEpsI[37]));
+  EXPECT_FALSE(p.TextCLF->isVisible());
+  EXPECT_EQ(s.FlcUsed[37], 1);
+}
+
+// A double click on a limit line: its first click is a drag of no length
+// (the samples between the lines are used); the double click starts no
+// drag, and its release picks no sample.
+TEST(GraphPanel, ADoubleClickOnALimitLinePicksNoSample) {
+  DeterminationPanel d;
+  ASSERT_TRUE(d.Open("panel_double_click_drag"));
+  vq::tools::GraphPanel& p = *d.panel;
+  vq::PictureBox* g = p.Graphe;
+  const double mid = (g->scaleTop() + g->scaleTop() + g->scaleHeight()) / 2;
+  const QPoint line = PixelOf(*g, p.limiteInf->x1(), mid);
+  QTest::mousePress(g, Qt::LeftButton, {}, line);
+  QTest::mouseRelease(g, Qt::LeftButton, {}, line);
+  // The second press of the double click comes as the double click alone:
+  // it starts no drag, so its release ends none and picks nothing.
+  const auto used = State().FlcUsed;
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(line), g->mapToGlobal(QPointF(line)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(g, &dbl);
+  QTest::mouseRelease(g, Qt::LeftButton, {}, line);
+  EXPECT_EQ(p.LimitDrag(), 0);
+  EXPECT_EQ(State().FlcUsed, used);
+  EXPECT_TRUE(p.TextCLF->isVisible());
+}
+
 TEST(GraphPanel, DiagramIsTypedStoredAndDrawn) {
   vq::ScriptedDialogService dialogs;
   vq::ScopedDialogService scope(&dialogs);
@@ -312,7 +373,7 @@ TEST(GraphPanel, DiagramIsTypedStoredAndDrawn) {
   EXPECT_TRUE(ShownFrames(p).empty());
   EXPECT_FALSE(p.FrameCLF->isVisible());
   EXPECT_FALSE(p.limiteInf->isVisible());
-  QTest::mouseDClick(p.Graphe, Qt::LeftButton, {}, QPoint(5, 5));
+  vqtest::RealDoubleClick(p.Graphe, QPoint(5, 5));
   ASSERT_TRUE(p.TextCLF->isVisible());
   p.TextCLF->setPlainText(QStringLiteral("-20;40;-10;32;0;28;10;30;20;36;"));
   QTest::keyClick(p.TextCLF, Qt::Key_Return);
@@ -329,7 +390,7 @@ TEST(GraphPanel, DiagramIsTypedStoredAndDrawn) {
   QTest::mouseClick(p.Graphe, Qt::LeftButton, {}, QPoint(5, 5));
   SaveShot(p, "flc_diagram");
   // The listing gives the points back.
-  QTest::mouseDClick(p.Graphe, Qt::LeftButton, {}, QPoint(5, 5));
+  vqtest::RealDoubleClick(p.Graphe, QPoint(5, 5));
   EXPECT_TRUE(p.TextCLF->toPlainText().startsWith(QStringLiteral("-20 ;  40 ; \n-10 ;  32 ; ")));
 }
 

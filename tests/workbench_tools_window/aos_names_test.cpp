@@ -266,5 +266,31 @@ TEST_F(AosNamesTest, WildStoredSelectionsAreRefusedWithTheirFileNamed) {
   window_.reset();
 }
 
+// A stored selection of gauges picked in the name box draws the field again
+// with its gauges: the label of a point picked before does not stay on the
+// picture beside the rosette.
+TEST_F(AosNamesTest, AStoredGaugeSelectionDrawsTheFieldAgain) {
+  NewAnalyse& w = OpenWithTools(Result(
+      "gauge.res", 0.01, -0.02, 0,
+      {"[GAGES]", "  Number=1", "  name1=R1", "  type1=1", "  xdep1=60", "  ydep1=50", "  xarr1=100", "  yarr1=90"}));
+  ASSERT_NE(w.JaugeCtrl1, nullptr);
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  TypeAndEnter(QStringLiteral("rosette"));
+  ClickTool("point");
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 0);
+  const QImage field = w.PicAna->image();
+  Press(140, 110);
+  Release(140, 110);
+  ASSERT_EQ(State().NboxAOS, 1);
+  ASSERT_NE(w.PicAna->image(), field) << "the point is marked with its value";
+  PickItem(0);
+  ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
+  EXPECT_EQ(State().PickMode, PickRosette);
+  const QImage shown = w.PicAna->image();
+  w.PicAnaRefresh();
+  EXPECT_TRUE(shown == w.PicAna->image()) << "the picture is not the field with its gauges alone";
+  shown.save(QString::fromStdString((dir_ / "stored_gauges_picked.png").string()));
+}
+
 }  // namespace
 }  // namespace tools_test

@@ -12,7 +12,11 @@
 
 #include "core/data_collector.h"
 #include "keyed_toolbar.h"
+#include <QTimer>
+
+#include "busy_operation.h"
 #include "profile.h"
+#include "real_mouse.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
 #include "tools/data_collector_window.h"
@@ -212,6 +216,139 @@ TEST_F(LinesGraphTest, PanelOptionsKeepTheProfileWithTheWindowsRangeOption) {
   EXPECT_EQ(g.limiteInf->x1(), 30);
   EXPECT_NEAR(State().FlcSectionLength, 120, 1e-9);
 }
+
+// A first determination asked to keep the geometry has none to keep: it is
+// taken whole, and its limit lines stand at the profile's ends (here
+// 120 / 80 = 1.5 and 79 x 1.5 = 118.5), not at 0.
+TEST_F(LinesGraphTest, AFirstDeterminationWithKeepPlacesTheLimitLines) {
+  NeckResult("a.res");
+  NeckResult("b.res");
+  NewAnalyse& w = OpenWithTools(Sequence("neck.seq", {"a.don", "b.don"}));
+  ASSERT_TRUE(w.OptionMinMax[1]->isEnabled());
+  w.OptionMinMax[1]->click();
+  ASSERT_NE(State().KeepMinMax, 0);
+  ASSERT_EQ(State().FlcSampleCount, 0) << "no profile before";
+  DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+  tools_->ReleaseFlcLine(160, 80);
+  const WorkbenchState& s = State();
+  ASSERT_EQ(s.FlcSampleCount, 79);
+  EXPECT_NEAR(s.FlcSectionLength, 120, 1e-9);
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  EXPECT_TRUE(g.limiteInf->isVisible());
+  EXPECT_TRUE(g.limitesup->isVisible());
+  EXPECT_NEAR(g.limiteInf->x1(), 1.5, 1e-9);
+  EXPECT_NEAR(g.limitesup->x1(), 118.5, 1e-9);
+  // Every sample with a value lies between the lines: all are used.
+  int used = 0;
+  for (int i = 1; i <= 79; ++i) used += s.FlcUsed[i] == 1;
+  EXPECT_EQ(used, 79);
+  // The next file keeps them where they are.
+  ClickToolOf(w, "NextFile");
+  EXPECT_EQ(State().StepIndex, 2);
+  EXPECT_NEAR(g.limiteInf->x1(), 1.5, 1e-9);
+  EXPECT_NEAR(g.limitesup->x1(), 118.5, 1e-9);
+}
+
+// A double click on the graph, as a real mouse gives it (press, release,
+// double click, release), lists the points in the text box: the profile of
+// the determination, or the typed points of the diagram. The first click
+// of it takes one sample out at most; its last release changes nothing.
+TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
+  struct Case {
+    const char* name;
+    int32_t code;
+    const char* listingStart;
+  };
+  for (const Case& c : {Case{"determination", CodeFlcDetermination, " 1.5 ; "},
+                        Case{"diagram", CodeFlcDiagram, "-5 ;  30 ; "}}) {
+    SCOPED_TRACE(c.name);
+    OpenWithTools(NeckResult(std::string(c.name) + ".res"));
+    WorkbenchState& s = State();
+    vq::tools::GraphPanel& g = *tools_->Graph;
+    if (c.code == CodeFlcDetermination) {
+      DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+      tools_->ReleaseFlcLine(160, 80);
+      ASSERT_EQ(s.FlcSampleCount, 79);
+    } else {
+      ChooseQuantity(CodeFlcDiagram);
+      g.TextCLF->setPlainText(QStringLiteral("-5;30;0;25;5;28;"));
+      QTest::keyClick(g.TextCLF, Qt::Key_Return);
+      ASSERT_EQ(s.FlcPtCount, 3);
+      QTest::mouseClick(g.Graphe, Qt::LeftButton, {}, QPoint(5, 5));
+      ASSERT_FALSE(g.TextCLF->isVisible());
+    }
+    const auto used = s.FlcUsed;
+    // On the determination, on the marker of a used sample.
+    const QPoint at = c.code == CodeFlcDetermination ? g.Graphe->toPixel(s.FlcAbscissa[40], s.FlcEpsI[40]).toPoint()
+                                                    : QPoint(5, 5);
+    ASSERT_TRUE(c.code != CodeFlcDetermination || s.FlcUsed[40] == 1);
+    vqtest::RealDoubleClick(g.Graphe, at);
+    EXPECT_TRUE(g.TextCLF->isVisible()) << "the double click's own release hid the list";
+    EXPECT_TRUE(g.TextCLF->toPlainText().startsWith(QString::fromLatin1(c.listingStart)))
+        << g.TextCLF->toPlainText().left(40).toStdString();
+    int toggled = 0;
+    for (int i = 1; i <= 79; ++i) toggled += s.FlcUsed[i] != used[i];
+    EXPECT_EQ(toggled, c.code == CodeFlcDetermination ? 1 : 0);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    QTest::qWait(20);
+    Screenshot(std::string("graph_double_click_") + c.name);
+    window_.reset();
+    tools_ = nullptr;
+  }
+}
+
+// The field drawn again under the determination lets the event loop run
+// twice in the determination (before its profile, after its graph). A
+// window deleted in either is not touched again by the redraw, whoever
+// asked for it: the sanitizer build shows any use after free.
+struct RedrawDeletion {
+  const char* name;
+  bool afterGraph;  // the yield after the graph, else the one before the profile
+  bool byStep;      // the redraw of a step ("NextFile"), else a direct one
+};
+
+class RedrawDeletionTest : public LinesGraphTest, public ::testing::WithParamInterface<RedrawDeletion> {};
+
+TEST_P(RedrawDeletionTest, TheDeletedWindowIsNotTouched) {
+  const RedrawDeletion& c = GetParam();
+  NeckResult("a.res");
+  NeckResult("b.res");
+  NewAnalyse& w = OpenWithTools(Sequence("neck.seq", {"a.don", "b.don"}));
+  DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+  tools_->ReleaseFlcLine(160, 80);
+  ASSERT_EQ(State().FlcSampleCount, 79);
+  ASSERT_EQ(State().GraphViewShown, -1);
+  State().FlcProfileDone = 0;  // set again by the profile this redraw takes
+  QObject* panel = tools_->Graph;
+  const bool afterGraph = c.afterGraph;
+  QTimer timer;
+  timer.setInterval(0);
+  bool deleted = false;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const bool inRedraw = State().RefreshBusy == -1 && vq::BusyOperation::IsRunning(panel, "flc-determination");
+    if (!inRedraw || (State().FlcProfileDone != 0) != afterGraph) return;
+    timer.stop();
+    window_.reset();
+    tools_ = nullptr;
+    deleted = true;
+  });
+  timer.start();
+  if (c.byStep)
+    ClickToolOf(w, "NextFile");
+  else
+    w.PicAnaRefresh();
+  EXPECT_TRUE(deleted) << "the yield was not reached";
+  EXPECT_EQ(State().RefreshBusy, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Yields, RedrawDeletionTest,
+                         ::testing::Values(RedrawDeletion{"refresh_before_profile", false, false},
+                                           RedrawDeletion{"refresh_after_graph", true, false},
+                                           RedrawDeletion{"step_before_profile", false, true},
+                                           RedrawDeletion{"step_after_graph", true, true}),
+                         [](const ::testing::TestParamInfo<RedrawDeletion>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(LinesGraphTest, CrackLineRecordsItsTipStartAndRadius) {
   struct Case {

@@ -7,12 +7,15 @@
 // a step asked for during a load is refused whole, a file that cannot be
 // read lists nothing, and a window deleted during any yield of a step is
 // not touched again.
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QTimer>
 #include <memory>
 
 #include "busy_operation.h"
 #include "commands_fixture.h"
+#include "core/data_collector.h"
 #include "jauge_host.h"
 #include "results/analysis_quantities.h"
 #include "tools/analysis_tools.h"
@@ -227,10 +230,14 @@ TEST_F(SequencePlayerTest, ACrackLineOverCrackedFilesGivesOneRowPerFile) {
   ClickTool("NextFile");
   ClickTool("Final");
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
+  // The crack drawn is the one listed on every step, the first file's too:
+  // its rows join the table that stands, one per file shown.
   ClickTool("Initial");
   ClickTool("Run");
-  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << "the first load starts the table again";
-  for (const char* f : {"a.res", "b.res", "c.res"}) EXPECT_EQ(RowsWith(f, 10), 1) << f;
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res", "a.res", "a.res", "b.res", "c.res"}))
+      << CollectorText();
+  EXPECT_EQ(RowsWith("a.res", 10), 3);
+  for (const char* f : {"b.res", "c.res"}) EXPECT_EQ(RowsWith(f, 10), 2) << f;
 }
 
 TEST_F(SequencePlayerTest, ASecondClickOnRunStopsOnTheFileShown) {
@@ -346,6 +353,104 @@ TEST_P(StepPathTest, AFailedLoadListsNothingAndKeepsTheFileShown) {
 INSTANTIATE_TEST_SUITE_P(Ways, StepPathTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "step_list" : "step_buttons");
+                         });
+
+// A forming-limit band stays a band on every step, whichever way asks for
+// it: the analysis line tool stays chosen, no rectangle is read (no button
+// pressed, no collector, no grid on the clipboard), the band's points come
+// back as they were and the determination is taken across them.
+class BandStepTest : public SequencePlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BandStepTest, TheBandStaysABand) {
+  NewAnalyse& w = OpenSequence();
+  WorkbenchState& s = State();
+  s.PickMode = PickAnalysisLine;
+  tools_->AnalysisLineKind = AnalysisLineKinds::FlcLine;
+  Drag(40, 80, 160, 80);
+  ASSERT_EQ(s.NboxAOS, 5);
+  ASSERT_EQ(s.DisplayCode, CodeFlcDetermination);
+  ASSERT_FALSE(IsInfoLoaded());
+  const auto bandX = s.AosX, bandY = s.AosY;
+  QApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+  s.FlcProfileDone = 0;
+  const std::string way = GetParam();
+  if (way == "step_list")
+    ClickStepList(1);
+  else
+    ClickTool(QString::fromStdString(way));
+  EXPECT_EQ(s.StepIndex, way == "Run" ? 3 : 2);
+  EXPECT_EQ(s.PickMode, PickAnalysisLine);
+  EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
+  EXPECT_FALSE(w.Toolbar1->button("rectangle").pressed());
+  EXPECT_FALSE(IsInfoLoaded()) << CollectorText();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's own text"));
+  ASSERT_EQ(s.NboxAOS, 5);
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_EQ(s.AosX[k], bandX[k]) << k;
+    EXPECT_EQ(s.AosY[k], bandY[k]) << k;
+  }
+  EXPECT_NE(s.FlcProfileDone, 0) << "the determination is taken on the new file";
+  EXPECT_EQ(s.FlcSampleCount, 79);
+  EXPECT_NEAR(s.FlcSectionLength, 120, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BandStepTest, ::testing::Values("step_list", "NextFile", "Run"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// While the user has drawn a crack, every step lists that crack, whichever
+// way asks for the step, one row per file; the crack that the files carry
+// (tip (100, 80), radius 30) is neither listed nor made the crack.
+class DrawnCrackStepTest : public SequencePlayerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DrawnCrackStepTest, EveryStepListsTheDrawnCrack) {
+  OpenSequence(CrackSection());
+  WorkbenchState& s = State();
+  ASSERT_EQ(RowsWith("a.res", 10), 1) << "the first load lists the file's crack";
+  s.PickMode = PickAnalysisLine;
+  tools_->AnalysisLineKind = AnalysisLineKinds::CrackLine;
+  Drag(130, 90, 90, 90);  // the tip where the drag starts
+  ASSERT_EQ(s.NboxAOS, 3);
+  const double tipX = s.XFissureArr, tipY = s.YFissureArr, radius = s.RayonFissure;
+  ASSERT_NEAR(tipX, 130, 1);
+  ASSERT_NEAR(tipY, 90, 1);
+  ASSERT_NEAR(radius, 40, 1);
+  ASSERT_EQ(RowsWith("a.res", 10), 2) << "the drawn crack's row";
+  const std::string way = GetParam();
+  if (way == "step_list") {
+    ClickStepList(1);
+    ClickStepList(2);
+  } else if (way == "NextFile") {
+    ClickTool("NextFile");
+    ClickTool("NextFile");
+  } else {
+    ClickTool(QString::fromStdString(way));
+  }
+  ASSERT_EQ(s.StepIndex, 3);
+  // A run starts by showing the file shown again: one more row of it.
+  for (const char* f : {"a.res", "b.res", "c.res"}) {
+    SCOPED_TRACE(f);
+    const std::vector<QStringList> rows = RowsOf(f);
+    const bool first = std::string(f) == "a.res";
+    EXPECT_EQ(rows.size(), first ? (way == "Run" ? 3u : 2u) : 1u) << CollectorText();
+    // Every row listed since the crack was drawn is the drawn crack's.
+    const std::size_t from = first ? 1 : 0;
+    for (std::size_t r = from; r < rows.size(); ++r) {
+      ASSERT_EQ(rows[r].size(), 10);
+      EXPECT_NEAR(rows[r][7].toDouble(), tipX, 0.05) << rows[r].join(' ').toStdString();
+      EXPECT_NEAR(rows[r][8].toDouble(), tipY, 0.05);
+      EXPECT_NEAR(rows[r][9].toDouble(), radius, 0.05);
+    }
+  }
+  EXPECT_EQ(s.XFissureArr, tipX) << "the crack stays the drawn one";
+  EXPECT_EQ(s.YFissureArr, tipY);
+  EXPECT_EQ(s.RayonFissure, radius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DrawnCrackStepTest, ::testing::Values("step_list", "NextFile", "Run"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
                          });
 
 // A window deleted during any yield of a step (its load, the crack's

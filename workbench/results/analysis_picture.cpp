@@ -331,7 +331,7 @@ AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView&
       case CodeE1: case CodeE2: case CodeRotation: case CodeIsostatic: case CodeE11: case CodeE22:
       case CodeE12: case CodeAngle: case CodeE3: case CodeFlcDiagram: case CodeFlcDetermination:
       case CodeShear:
-        DrawStrainMap(picAna, view, code, out);
+        if (!DrawStrainMap(picAna, view, code, out)) return out;  // the window is gone: touch nothing of it
         break;
       case CodeU: DrawDisplacementMap(picAna, view, 0, out); break;
       case CodeV: DrawDisplacementMap(picAna, view, 1, out); break;

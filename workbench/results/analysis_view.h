@@ -73,8 +73,11 @@ struct AnalysisView {
   std::function<void(double& xmin, double& xmax, double& ymin, double& ymax, const std::string& title,
                      const std::string& xName, const std::string& yName, bool clear)>
       initGraph;
-  std::function<void(double t, bool pickLine)> computeFlcProfile;
-  std::function<void()> drawFlcProfile;
+  // The determination's profile and its graph may yield to the event loop:
+  // each says whether the window is still there afterwards (false: the
+  // redraw ends at once, touching neither the picture box nor this view).
+  std::function<bool(double t, bool pickLine)> computeFlcProfile;
+  std::function<bool()> drawFlcProfile;
   std::function<void()> hideGraphMarker;  // the diagram's marker shape
 
   // The gauge control: how many gauges it holds, and its drawing of all of

@@ -40,10 +40,16 @@ void SetScaleLabels(const MinMaxPair& range, double factor, AnalysisRedraw& out)
   out.scaleLabelsSet = true;
 }
 
+// What the forming-limit views leave the map to do.
+enum class FlcGraphDone {
+  DrawMap,     // the map follows
+  NoMap,       // this redraw adds one strain-path segment and draws no map
+  WindowGone,  // the window was deleted in a yield: nothing of it is touched
+};
+
 // The diagram of the strain path and the profile of the forming-limit views
-// before the map. False when this redraw adds one strain-path segment and
-// draws no map.
-bool PrepareFlcGraph(const AnalysisView& view, int32_t code) {
+// before the map.
+FlcGraphDone PrepareFlcGraph(const AnalysisView& view, int32_t code) {
   WorkbenchState& s = State();
   const bool graphShown = s.GraphViewShown == -1;
   if (code == CodeFlcDiagram && graphShown) {
@@ -64,8 +70,10 @@ bool PrepareFlcGraph(const AnalysisView& view, int32_t code) {
   }
   if (code == CodeFlcDetermination && graphShown) {
     if (view.graph) view.graph->show();
-    if (view.computeFlcProfile) view.computeFlcProfile(0.5, s.PickMode == -1);
-    if (view.drawFlcProfile) view.drawFlcProfile();
+    // Both may yield: `view` belongs to the window and is read no more
+    // once the window is gone.
+    if (view.computeFlcProfile && !view.computeFlcProfile(0.5, s.PickMode == -1)) return FlcGraphDone::WindowGone;
+    if (view.drawFlcProfile && !view.drawFlcProfile()) return FlcGraphDone::WindowGone;
   }
   if (code == CodeFlcDiagram || (code == CodeE3 && graphShown)) {
     if (view.readSelection) view.readSelection("temp");
@@ -79,15 +87,16 @@ bool PrepareFlcGraph(const AnalysisView& view, int32_t code) {
       if (view.graph)
         view.graph->line(s.StrainPathPoint[3], s.StrainPathPoint[2], s.StrainPathPoint[1], s.StrainPathPoint[0],
                          Qt::black);
-      return false;
+      return FlcGraphDone::NoMap;
     }
   }
-  return true;
+  return FlcGraphDone::DrawMap;
 }
 
 // The common frame of both maps: labels, then every shown pattern's
 // sub-cells sampled, counted per level and filled (or crossed, code 8).
-void DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& spec, AnalysisRedraw& out) {
+// False when the window was deleted in a yield of the forming-limit graph.
+bool DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& spec, AnalysisRedraw& out) {
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double h = s.GridStep / 2;  // GridStep is even
@@ -101,9 +110,13 @@ void DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
 
   const int32_t code = spec.code;
   const bool flcView = code == CodeE3 || code == CodeFlcDiagram || code == CodeFlcDetermination;
-  if (flcView && !PrepareFlcGraph(view, code)) return;
+  if (flcView) {
+    const FlcGraphDone graph = PrepareFlcGraph(view, code);
+    if (graph == FlcGraphDone::WindowGone) return false;
+    if (graph == FlcGraphDone::NoMap) return true;
+  }
   const bool pathPoints = (code == CodeE3 || code == CodeFlcDiagram) && s.GraphViewShown == -1 && view.graph;
-  if (h <= 0) return;  // no mesh: nothing to sample
+  if (h <= 0) return true;  // no mesh: nothing to sample
 
   const double lo = range.Min, span = range.Max - range.Min;
   const int32_t n = DrawablePatternCount();
@@ -137,6 +150,7 @@ void DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
     }
   }
   if (view.graph && flcView) view.graph->setDrawWidth(1);
+  return true;
 }
 
 }  // namespace
@@ -161,14 +175,14 @@ void DrawDisplacementMap(vq::PictureBox& picAna, const AnalysisView& view, int32
     else
       range.Min = range.Max - 0.00001;
   }
-  DrawMap(picAna, view, spec, out);
+  DrawMap(picAna, view, spec, out);  // no forming-limit graph here: it never yields
   s.LevelHistogramPeak = *std::max_element(s.LevelHistogram.begin() + 1, s.LevelHistogram.end());
 }
 
-void DrawStrainMap(vq::PictureBox& picAna, const AnalysisView& view, int32_t code, AnalysisRedraw& out) {
+bool DrawStrainMap(vq::PictureBox& picAna, const AnalysisView& view, int32_t code, AnalysisRedraw& out) {
   MapSpec spec;
   spec.code = code;
-  DrawMap(picAna, view, spec, out);
+  return DrawMap(picAna, view, spec, out);
 }
 
 std::array<CrossSegment, 2> IsostaticCross(double x, double y, double r, double teta) {

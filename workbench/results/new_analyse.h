@@ -257,6 +257,9 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
     bool selection = false;
   };
   LoadListing loadListed_;
+  // Set by a step around its load while the working selection is a crack:
+  // the step lists that crack, and the load does not list the file's own.
+  bool stepListsWorkingCrack_ = false;
 };
 
 }  // namespace vq::wb

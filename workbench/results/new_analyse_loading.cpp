@@ -129,7 +129,7 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
     }
   }
   PicAna->setEnabled(true);
-  if (s.FissureDefined != 0 && fileIndex == 1 && Tools.ComputeStressIntensity) {
+  if (s.FissureDefined != 0 && fileIndex == 1 && !stepListsWorkingCrack_ && Tools.ComputeStressIntensity) {
     // The computation yields: the window may be gone when it returns.
     const bool computed = Tools.ComputeStressIntensity();
     if (!busy.windowAlive()) return false;
@@ -226,8 +226,15 @@ NewAnalyse::StepOutcome NewAnalyse::ShowStep(int32_t index, StepWay way) {
     keepShown();
     return StepOutcome::Refused;
   }
+  const auto gaugeCount = [this] { return JaugeCtrl1 ? JaugeCtrl1->NbJauge() : 0; };
+  // A crack that the user has placed (the working selection is a crack) is
+  // the crack of every step: each file lists a row of it, read back with
+  // the selection below, in place of the crack that the file carries.
+  const bool workingCrack = s.NboxAOS == 3 && gaugeCount() == 0;
+  stepListsWorkingCrack_ = workingCrack;
   const bool read = LecRes(index, s.KeepMinMax);
   if (!busy.windowAlive()) return StepOutcome::WindowGone;
+  stepListsWorkingCrack_ = false;
   if (!read) {
     keepShown();
     return StepOutcome::Failed;
@@ -236,7 +243,7 @@ NewAnalyse::StepOutcome NewAnalyse::ShowStep(int32_t index, StepWay way) {
 
   // StepKi: the crack's row of this file, unless its load has given it.
   bool crackRow = listed.crack;
-  if (way.stressIntensity && s.FissureDefined != 0 && !listed.crack && Tools.ComputeStressIntensity) {
+  if (way.stressIntensity && s.FissureDefined != 0 && !listed.crack && !workingCrack && Tools.ComputeStressIntensity) {
     const bool computed = Tools.ComputeStressIntensity();
     if (!busy.windowAlive()) return StepOutcome::WindowGone;
     // Not computed (a computation of this window is going): no row of
@@ -249,7 +256,6 @@ NewAnalyse::StepOutcome NewAnalyse::ShowStep(int32_t index, StepWay way) {
   if (way.yieldBeforeSelection && !busy.yield()) return StepOutcome::WindowGone;
 
   // RestoreSelection: the gauges and the points of "temp" on this file.
-  const auto gaugeCount = [this] { return JaugeCtrl1 ? JaugeCtrl1->NbJauge() : 0; };
   const auto redraw = [this, &busy] {
     PicAnaRefresh();
     return busy.windowAlive() ? StepOutcome::Shown : StepOutcome::WindowGone;

@@ -90,10 +90,13 @@ void AnalysisTools::BuildGraphPanel() {
   // The field drawn again under the determination (a step of a sequence)
   // takes the profile again where the scroll bar stands, and draws its
   // graph with it: the graph always shows the section the bar shows. A
-  // redraw only draws: it tells the user nothing.
+  // redraw only draws: it tells the user nothing. The determination yields:
+  // the redraw goes on only while the window is still there.
   v.computeFlcProfile = [this](double, bool) {
+    QPointer<NewAnalyse> form(&form_);
     Graph->setKeepMinMax(State().KeepMinMax != 0);
     Graph->RedrawDetermination();
+    return !form.isNull();
   };
   v.drawFlcProfile = nullptr;
   v.hideGraphMarker = [this] { Shape2->hide(); };

@@ -18,7 +18,7 @@ int32_t SampleCount(const wb::WorkbenchState& s) { return std::clamp(s.FlcSample
 }  // namespace
 
 bool TakeFlcProfile(wb::WorkbenchState& s, double t, bool keep, bool fromBand, const FlcField& field,
-                    std::string* message) {
+                    std::string* message, bool* kept) {
   FlcQuad zone1, zone2;
   if (fromBand) {
     FlcBandFromState(s, zone1);
@@ -36,6 +36,7 @@ bool TakeFlcProfile(wb::WorkbenchState& s, double t, bool keep, bool fromBand, c
   g.MinorMin = s.FlcBounds.EpsIIMin;
   wb::FlcProfileSamples samples = s.FlcProfile;
   int32_t count = s.FlcSampleCount;
+  const bool keeps = FlcKeepsGeometry(keep, count, g.SectionLength);
   if (!SampleFlcProfile(zone1, zone2, fromBand, t, keep, s.FlcSide, field, samples, count, g, message)) return false;
   s.FlcProfile = samples;
   s.FlcSampleCount = count;
@@ -46,6 +47,7 @@ bool TakeFlcProfile(wb::WorkbenchState& s, double t, bool keep, bool fromBand, c
   s.FlcSectionStart = {g.StartX, g.StartY};
   s.FlcSectionEnd = {g.EndX, g.EndY};
   s.FlcProfileDone = -1;
+  if (kept) *kept = keeps;
   return true;
 }
 

@@ -24,10 +24,11 @@ enum class FlcQuantity { Major = 0, Minor = 1 };
 // state's FlcSide: from the drawn band (selection points 1..4) when
 // `fromBand`, from outlines 1 and 2 otherwise. With `keep` the geometry, the
 // abscissae, the used flags and the bounds of the previous profile stay and
-// only the strains are read again. False (`message` said, the state as it
-// was) when the section has no length.
+// only the strains are read again; the first profile of all is taken whole
+// (`kept`, when given, says whether the geometry was kept). False
+// (`message` said, the state as it was) when the section has no length.
 bool TakeFlcProfile(wb::WorkbenchState& s, double t, bool keep, bool fromBand, const FlcField& field,
-                    std::string* message);
+                    std::string* message, bool* kept = nullptr);
 
 // The values of the quantity in the state, and its graph bounds.
 const std::array<double, wb::kMaxFlcSample + 1>& FlcValues(const wb::WorkbenchState& s, FlcQuantity q);

@@ -159,7 +159,8 @@ void GraphPanel::Determine(double t, FlcCall call) {
 bool GraphPanel::CalculCLFEpsiNEW(double t, bool keep, bool fromBand, FlcCall call) {
   wb::WorkbenchState& s = S();
   std::string message;
-  if (!TakeFlcProfile(s, t, keep, fromBand, field_, &message)) {
+  bool kept = false;
+  if (!TakeFlcProfile(s, t, keep, fromBand, field_, &message, &kept)) {
     if (Told(call)) {
       wb::ShowStatus(QString::fromStdString(message));
       Dialogs().message(this, QString::fromStdString(message));
@@ -167,7 +168,9 @@ bool GraphPanel::CalculCLFEpsiNEW(double t, bool keep, bool fromBand, FlcCall ca
     return false;
   }
   SetUpDeterminationGraph();
-  if (!keep) {
+  // A profile that kept nothing (no profile stood before it) places the
+  // limit lines at its ends, as one taken without keep does.
+  if (!kept) {
     PlaceLimitLine(limiteInf, s.FlcAbscissa[1]);
     PlaceLimitLine(limitesup, s.FlcAbscissa[kFlcSamples]);
     limiteInf->show();

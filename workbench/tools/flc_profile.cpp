@@ -57,6 +57,10 @@ void FlcZonesFromState(const wb::WorkbenchState& s, FlcQuad& zone1, FlcQuad& zon
   }
 }
 
+bool FlcKeepsGeometry(bool keep, int32_t count, double sectionLength) {
+  return keep && count > 0 && sectionLength > 0.0;
+}
+
 bool SampleFlcProfile(const FlcQuad& zone1, const FlcQuad& zone2, bool fromBand, double t, bool keep, int32_t side,
                       const FlcField& field, wb::FlcProfileSamples& samples, int32_t& count,
                       FlcProfileGeometry& geometry, std::string* message) {
@@ -82,9 +86,7 @@ bool SampleFlcProfile(const FlcQuad& zone1, const FlcQuad& zone2, bool fromBand,
     w2 = Distance(OnEdge(zone2, 1, 4, t), end);
   }
   FlcProfileGeometry& g = geometry;
-  // A kept geometry is that of the profile before: the first profile of all
-  // is taken whole.
-  if (keep && !(count > 0 && g.SectionLength > 0.0)) keep = false;
+  keep = FlcKeepsGeometry(keep, count, g.SectionLength);
   g.StartX = start.x;
   g.StartY = start.y;
   g.EndX = end.x;

@@ -57,6 +57,11 @@ struct FlcProfileGeometry {
 // kFlcNoValue where the field has none.
 using FlcField = std::function<double(double x, double y, int32_t code)>;
 
+// Whether a profile asked to keep the geometry of the one before keeps it:
+// only when a profile with a section stands. The first profile of all is
+// taken whole, whatever was asked (and so are its limit lines placed).
+bool FlcKeepsGeometry(bool keep, int32_t count, double sectionLength);
+
 // Takes a profile at section position t (0..1, from the side of points 1 and
 // 2 towards 4 and 3). `fromBand`: `zone1` is the drawn band and serves as
 // both zones, and the one-sided profiles read only inside it (the mirror

@@ -73,6 +73,9 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
     // The last gauge has chosen the tool: its button shows it.
     Call(hooks.pressTool, std::string(vq::tools::GaugeToolKey(s.PickGaugeType)));
     s.NboxAOS = 0;
+    // The field drawn again with its gauges: nothing that a tool printed
+    // on the picture before (a point's label) stays beside them.
+    Call(hooks.refresh);
     return;
   }
   if (s.NboxAOS == 0) return;
@@ -92,7 +95,13 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
       AppendToCollector(CrackRow(s, hooks.extraValues));
       Call(hooks.refresh);
       break;
-    case 5: ReadRectangle(hooks); break;
+    case 5:
+      // Five points laid by the forming-limit line are its band, not a
+      // rectangle: they stay the determination's band (which the redraw
+      // above has taken on this file), and nothing is listed or copied.
+      if (s.PickMode == PickAnalysisLine) break;
+      ReadRectangle(hooks);
+      break;
     default: break;  // 4 points or more than 5: no reading
   }
 }

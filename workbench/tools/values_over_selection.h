@@ -2,7 +2,8 @@
 // on the displayed result file and written into the data collector. A
 // selection is the gauges of the gauge control or the selection points:
 // one point, a line profile (2 points), a crack (3) or a rectangle (5, the
-// fifth repeating the first). Point, gauge and crack readings grow by one
+// fifth repeating the first); five points laid by the forming-limit line
+// (its tool still chosen) are its band, which gives no reading here. Point, gauge and crack readings grow by one
 // row per file; a profile and a rectangle grid are written afresh.
 //
 // The analysis window gives what it owns through SelectionReadingHooks, so
