@@ -213,7 +213,6 @@ TEST_F(AosNamesTest, AGaugeReadBackPressesItsToolButton) {
   EXPECT_FALSE(w.Toolbar1->button("point").pressed());
 }
 
-
 // Stored selections edited by hand with coordinates off every picture,
 // picked in the name box: the program goes on, the wild points and gauges
 // are not taken, and the status line names the file. A line whose far end
