@@ -159,6 +159,8 @@ void BatchDriver::RunJobs(const std::vector<std::string>& args) {
       } catch (...) {
         host_.AppendLog("* Unexpected failure in job " + entry);
       }
+      // The job's memory goes back before the next job begins.
+      GiveBackFreedMemory();
     }
   }
   host_.SetBusyPointer(false);

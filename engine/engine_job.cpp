@@ -8,6 +8,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "worker_pool.h"
 
@@ -49,6 +52,13 @@ void ZeroedRelease::operator()(void* p) const {
   }
 #endif
   std::free(p);
+}
+
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  // Every arena: the free top of the heap and the free pages inside it.
+  malloc_trim(0);
+#endif
 }
 
 void ProvidePageRun(void* block, size_t bytes, size_t run) {
