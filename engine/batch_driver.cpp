@@ -159,7 +159,8 @@ void BatchDriver::RunJobs(const std::vector<std::string>& args) {
       } catch (...) {
         host_.AppendLog("* Unexpected failure in job " + entry);
       }
-      // The job's memory goes back before the next job begins.
+      // What the job freed goes back to the system (once it adds up to a
+      // few MiB) before the next job begins.
       GiveBackFreedMemory();
     }
   }

@@ -54,11 +54,12 @@ using ZeroedArray = std::unique_ptr<T[], ZeroedRelease>;
 void* ZeroedBytes(size_t bytes);
 
 // Hands the memory that the process has freed, and that the allocator
-// still holds, back to the system. Called after each job of a run: the
-// tables, pictures and records of a job are freed when it ends, but the
-// allocator keeps freed blocks for later requests, and blocks kept between
-// blocks still in use cannot be reused whole by the next job, so that a
-// long job list would otherwise grow the process job after job.
+// still holds, back to the system once the process has grown by a few MiB
+// since the last time. Called after each job of a run: the tables,
+// pictures and records of a job are freed when it ends, but the allocator
+// keeps freed blocks for later requests, and blocks kept between blocks
+// still in use cannot be reused whole by the next job, so that a long job
+// list would otherwise grow the process job after job.
 void GiveBackFreedMemory();
 
 // The pages of a zeroed block are first touched a run at a time, a run the

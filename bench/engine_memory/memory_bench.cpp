@@ -3,9 +3,9 @@
 // output) begins job 1, 11, 101 and 601: the memory after 0, 10, 100 and
 // 600 jobs. Each job is the small pair of engine_job_bench (500 x 330
 // speckle pictures, a sub-pixel shift and a uniform strain of 1 %, grid
-// step 10, pattern size 16, 1,410 patterns). A job gives its memory back
-// before the next one begins, so the figures after 100 and 600 jobs stay
-// near the one after 10. On one thread and on the machine's hardware
+// step 10, pattern size 16, 1,410 patterns). What the jobs free goes back
+// to the system between jobs once it adds up to a few MiB, so the figures
+// after 100 and 600 jobs stay near the one after 10. On one thread and on the machine's hardware
 // threads; the program runs offscreen, its final message answered by
 // itself. The figures:
 //  - MiB_after_N: the resident set after N jobs;
