@@ -157,6 +157,9 @@ void BatchDriver::RunJobs(const std::vector<std::string>& args) {
       } catch (...) {
         host_.AppendLog("* Unexpected failure in job " + entry);
       }
+      // What the job freed goes back to the system (once it adds up to a
+      // few MiB) before the next job begins.
+      GiveBackFreedMemory();
     }
   }
   host_.SetBusyPointer(false);

@@ -19,10 +19,11 @@ class WorkerPool;
 // thread is the only one solving (the first pattern of a walk, the
 // incremental pass): the positions of a scan are evaluated side by side,
 // each thread in a scratch of its own that takes the scanning scratch's
-// settings and shape tables first, and the best is chosen afterwards in
-// the scan's own order, so the outcome is that of the plain scan to the
-// last bit. `scratch` holds one scratch per thread of the pool; the
-// scanning thread works in its own, so the first is not used.
+// settings, shape tables and window caches first, and the best is chosen
+// afterwards in the scan's own order, so the outcome is that of the plain
+// scan to the last bit, whatever windows the threads held before.
+// `scratch` holds one scratch per thread of the pool; the scanning thread
+// works in its own, so the first is not used.
 struct ScanHelpers {
   WorkerPool& pool;
   std::vector<SolverScratch>& scratch;

@@ -1,12 +1,18 @@
 #include "engine_job.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 #include "worker_pool.h"
@@ -49,6 +55,47 @@ void ZeroedRelease::operator()(void* p) const {
   }
 #endif
   std::free(p);
+}
+
+namespace {
+
+// The process's resident set in bytes, or -1 when unknown.
+long long ResidentBytes() {
+#if defined(__linux__)
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return -1;
+  long long size = 0, resident = -1;
+  if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
+  std::fclose(f);
+  const long page = sysconf(_SC_PAGESIZE);
+  return resident < 0 || page <= 0 ? -1 : resident * page;
+#else
+  return -1;
+#endif
+}
+
+}  // namespace
+
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  // Giving the free pages back costs some milliseconds (and the next job
+  // takes them from the system again), a noticeable share of a small job:
+  // it is done when the process has grown by more than this since it was
+  // last done, so that the resident memory stays within this much of what
+  // the jobs use whatever the length of the list.
+  constexpr long long kGrowth = 4LL << 20;
+  static std::mutex mutex;
+  static long long afterLast = -1;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const long long now = ResidentBytes();
+  if (afterLast >= 0 && now >= 0 && now - afterLast <= kGrowth) {
+    afterLast = std::min(afterLast, now);
+    return;
+  }
+  // Every arena: the free top of each heap and the free pages inside it.
+  malloc_trim(0);
+  afterLast = ResidentBytes();
+#endif
 }
 
 void ProvidePageRun(void* block, size_t bytes, size_t run) {

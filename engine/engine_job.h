@@ -5,6 +5,7 @@
 // One job at a time; the next job replaces everything.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -51,6 +52,15 @@ using ZeroedArray = std::unique_ptr<T[], ZeroedRelease>;
 // for: a table of some tens of MiB then costs some tens of page faults
 // instead of thousands.
 void* ZeroedBytes(size_t bytes);
+
+// Hands the memory that the process has freed, and that the allocator
+// still holds, back to the system once the process has grown by a few MiB
+// since the last time. Called after each job of a run: the tables,
+// pictures and records of a job are freed when it ends, but the allocator
+// keeps freed blocks for later requests, and blocks kept between blocks
+// still in use cannot be reused whole by the next job, so that a long job
+// list would otherwise grow the process job after job.
+void GiveBackFreedMemory();
 
 // The pages of a zeroed block are first touched a run at a time, a run the
 // size of one large page: PageRuns runs in all. ProvidePageRun touches the
@@ -154,6 +164,18 @@ struct PatternCache {
   int size = 0;            // L
   double Sff = 0;
   std::array<std::array<double, kCapacity>, kCapacity> values{};  // [i][j]
+
+  // Holds what `o` holds; only the columns of a filled window are copied.
+  void TakeFrom(const PatternCache& o) {
+    filled = o.filled;
+    keyX = o.keyX;
+    keyY = o.keyY;
+    size = o.size;
+    Sff = o.Sff;
+    if (!o.filled) return;
+    const int columns = o.size < 0 ? 0 : (o.size < kCapacity ? o.size + 1 : kCapacity);
+    std::copy(o.values.begin(), o.values.begin() + columns, values.begin());
+  }
 };
 
 inline constexpr int kShapeSize = 33;  // pattern sizes up to 32
@@ -213,14 +235,21 @@ struct SolverScratch {
     PrecisionStep = s.PrecisionStep;
     ConvergenceLimit = s.ConvergenceLimit;
   }
-  // Puts the settings in force and the shape tables of `o` in force here;
-  // the caches stay.
+  // Puts the settings in force, the shape tables and the window caches of
+  // `o` in force here: an evaluation in this scratch then gives, bit for
+  // bit, what the same evaluation next in `o` would give. (The cache of
+  // windows centred between pixels serves every centre of the same
+  // hundredth of a pixel with the window read first: a scratch holding
+  // another window, or none, would read the window at the exact centre and
+  // give another value.)
   void TakeStateOf(const SolverScratch& o) {
     Dazeveation = o.Dazeveation;
     Interpolation = o.Interpolation;
     PrecisionStep = o.PrecisionStep;
     ConvergenceLimit = o.ConvergenceLimit;
     shape = o.shape;
+    PixelCache.TakeFrom(o.PixelCache);
+    PointCache.TakeFrom(o.PointCache);
   }
   // Empties both window caches (before the first evaluation of a job).
   void ResetCaches() {

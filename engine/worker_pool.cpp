@@ -30,9 +30,13 @@ WorkerPool::~WorkerPool() {
 }
 
 // Items are taken under the lock: one pattern costs far more than the lock.
-void WorkerPool::TakeItems(int worker) {
+// Only items of `batch` are taken: a thread that woke late for a batch that
+// has ended meanwhile takes nothing of the next one here, and comes to it
+// through WorkerLoop like every other thread, so that each thread takes one
+// item of a Start batch.
+void WorkerPool::TakeItems(int worker, unsigned long batch) {
   std::unique_lock<std::mutex> lock(mutex_);
-  while (next_ < count_) {
+  while (batch_ == batch && next_ < count_) {
     const std::size_t item = next_++;
     const bool oneEach = oneEach_;
     const std::function<void(std::size_t, int)>& work = *work_;
@@ -62,11 +66,12 @@ void WorkerPool::WorkerLoop(int worker) {
       if (quit_) return;
       seen = batch_;
     }
-    TakeItems(worker);
+    TakeItems(worker, seen);
   }
 }
 
-void WorkerPool::Begin(const std::function<void(std::size_t, int)>& work, std::size_t count, bool oneEach) {
+unsigned long WorkerPool::Begin(const std::function<void(std::size_t, int)>& work, std::size_t count, bool oneEach) {
+  unsigned long batch = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     work_ = &work;
@@ -75,9 +80,10 @@ void WorkerPool::Begin(const std::function<void(std::size_t, int)>& work, std::s
     next_ = 0;
     finished_ = 0;
     error_ = nullptr;
-    ++batch_;
+    batch = ++batch_;
   }
   wake_.notify_all();
+  return batch;
 }
 
 std::exception_ptr WorkerPool::Finish() {
@@ -108,8 +114,8 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t, in
     for (std::size_t i = 0; i < count; ++i) work(i, 0);
     return;
   }
-  Begin(work, count, false);
-  TakeItems(0);
+  const unsigned long batch = Begin(work, count, false);
+  TakeItems(0, batch);
   if (const std::exception_ptr error = Finish()) std::rethrow_exception(error);
 }
 

@@ -44,12 +44,14 @@ class WorkerPool {
   void Wait();
 
  private:
-  // Hands a batch of `count` items out to the threads; Finish waits for
-  // every item to be done and gives the batch's first exception back.
-  void Begin(const std::function<void(std::size_t, int)>& work, std::size_t count, bool oneEach);
+  // Hands a batch of `count` items out to the threads and gives its number;
+  // Finish waits for every item to be done and gives the batch's first
+  // exception back.
+  unsigned long Begin(const std::function<void(std::size_t, int)>& work, std::size_t count, bool oneEach);
   std::exception_ptr Finish();
   void WorkerLoop(int worker);
-  void TakeItems(int worker);
+  // Takes items of batch number `batch` while it is the current batch.
+  void TakeItems(int worker, unsigned long batch);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
@@ -58,8 +60,10 @@ class WorkerPool {
   std::function<void(std::size_t, int)> started_;  // Start's work, one item a worker
   // Items of the current batch: count_ in all, next_ handed out, finished_
   // done. The batch is over when every item is done: a thread that wakes
-  // late finds nothing left and waits for the next batch, so that no batch
-  // waits for a thread that the system has not run yet.
+  // late finds nothing left, or another batch, and waits for the next
+  // batch (or takes the new one from the start), so that no batch waits
+  // for a thread that the system has not run yet and no thread takes a
+  // second item of a Start batch.
   std::size_t count_ = 0, next_ = 0, finished_ = 0;
   bool oneEach_ = false;  // a thread takes one item of the batch (Start)
   unsigned long batch_ = 0;  // number of the current batch

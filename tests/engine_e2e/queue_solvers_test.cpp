@@ -1,8 +1,11 @@
-// The engine's pool and the solvers that work through a growing queue ahead
-// of its owner: every entry solved once, from what the owner settled before
+// The engine's pool (one call of each thread per Start, round after round,
+// on more threads than processors) and the solvers that work through a
+// growing queue ahead of its owner: every entry solved once, from what the owner settled before
 // queuing it, taken back in order, through a ring smaller than the queue;
 // an early stop and a failing solve.
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +45,64 @@ TEST(WorkerPool, StartCallsEachOtherThreadOnceWhileTheCallerGoesOn) {
     pool.Run(100, [&](std::size_t, int) { ++items; });
     EXPECT_EQ(items, 100);
   }
+}
+
+// The threads of the calling thread kept to at most two processors for the
+// life of the object (threads made meanwhile inherit it): more threads than
+// processors, so that some of them wake late for a batch.
+class TwoProcessors {
+ public:
+  TwoProcessors() {
+    if (sched_getaffinity(0, sizeof old_, &old_) != 0) return;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int kept = 0;
+    for (int c = 0; c < CPU_SETSIZE && kept < 2; ++c)
+      if (CPU_ISSET(c, &old_)) {
+        CPU_SET(c, &two);
+        ++kept;
+      }
+    restore_ = sched_setaffinity(0, sizeof two, &two) == 0;
+  }
+  ~TwoProcessors() {
+    if (restore_) sched_setaffinity(0, sizeof old_, &old_);
+  }
+  TwoProcessors(const TwoProcessors&) = delete;
+  TwoProcessors& operator=(const TwoProcessors&) = delete;
+
+ private:
+  cpu_set_t old_{};
+  bool restore_ = false;
+};
+
+TEST(WorkerPool, StartCallsEachOtherThreadOnceRoundAfterRound) {
+  // Rounds of a short Run batch followed by a Start batch, on more threads
+  // than processors: a thread that wakes late for the Run batch must not
+  // take a second call of the Start batch from a thread that has yet to
+  // wake. Each round counts the calls of every thread.
+  const TwoProcessors two;
+  constexpr int kThreads = 8, kRounds = 8000;
+  dz::WorkerPool pool(kThreads);
+  std::vector<std::atomic<int>> calls(kThreads);
+  const std::function<void(int)> work = [&](int worker) { ++calls[static_cast<std::size_t>(worker)]; };
+  std::atomic<long> items{0};
+  int wrongRounds = 0;
+  std::vector<int> firstWrong;
+  for (int round = 0; round < kRounds; ++round) {
+    pool.Run(2, [&](std::size_t, int) { ++items; });  // wakes every thread for little work
+    pool.Start(work);
+    pool.Wait();
+    bool right = calls[0] == 0;
+    for (int w = 1; w < kThreads; ++w) right = right && calls[static_cast<std::size_t>(w)] == 1;
+    if (!right) {
+      if (wrongRounds++ == 0)
+        for (auto& c : calls) firstWrong.push_back(c);
+    }
+    for (auto& c : calls) c = 0;
+  }
+  EXPECT_EQ(wrongRounds, 0) << "calls per thread in the first wrong round: "
+                            << ::testing::PrintToString(firstWrong);
+  EXPECT_EQ(items, 2L * kRounds);
 }
 
 // A queue whose entry p, once taken back, queues entries while the queue

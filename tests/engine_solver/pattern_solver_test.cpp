@@ -296,6 +296,78 @@ TEST_F(Solver, ScansSharedOutOverThreadsGiveThePlainScansOutcome) {
   }
 }
 
+TEST_F(Solver, SharedScansStartFromTheWindowsTheScanningThreadHolds) {
+  // In an incremental job the crossed criterion keeps the window of a
+  // corner for every centre in the same hundredth of a pixel: a corner
+  // solved right after one 0.003 px away reuses its window. A scan shared
+  // out over threads must compute what the scanning thread alone computes,
+  // whatever windows the threads held before. Each case solves a few
+  // corners one after the other (from a scan or not, with the pool lent or
+  // not) and then the last corner from a scan, once alone and once with the
+  // pool lent; the last corners must agree to the last bit.
+  struct Step {
+    double cx, cy;
+    int16_t scan;
+    bool lent;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> before;
+  };
+  const double cx = 58.004, cy = 61.003;  // the last corner
+  const Case cases[] = {
+      {"the scanning thread holds a window 0.003 px away", {{58.001, 61.001, 0, false}}},
+      {"the scanning thread holds a window 0.003 px away from a shared scan", {{58.001, 61.001, -1, true}}},
+      {"the helpers hold a window 0.003 px away", {{58.001, 61.001, -1, true}, {30.5, 40.25, 0, false}}},
+      {"the helpers hold a window of another corner", {{30.5, 40.25, -1, true}, {58.001, 61.001, 0, false}}},
+      {"nothing held", {}},
+  };
+  const auto field = vqtest::Affine(2.6, -1.7, 0.02, 0.01, -0.01, 0.015, 60, 60);
+  const auto pair = vqtest::MakeSpecklePair(120, 120, 23, field);
+  JobOptions o;
+  o.incremental = -1;
+  Load(pair.reference, pair.deformed, o);
+  for (int threads : {2, 4, 8}) {
+    dz::WorkerPool pool(threads);
+    for (const Case& c : cases) {
+      for (int L : {10, 12, 16}) {
+        SCOPED_TRACE(std::string(c.name) + ", L " + std::to_string(L) + ", threads " + std::to_string(threads));
+        auto lastCorner = [&](bool shared) {
+          std::vector<dz::SolverScratch> helperScratch(static_cast<std::size_t>(pool.Threads()));
+          for (dz::SolverScratch& w : helperScratch) w.TakeSettings(job.settings);
+          dz::ScanHelpers helpers{pool, helperScratch, {}};
+          job.ResetCriterionCaches();
+          job.scratch.TakeSettings(job.settings);
+          dz::FillShapeTables(job, dz::BilinearField{}, L);
+          for (const Step& s : c.before) {
+            if (shared && s.lent) {
+              const dz::LentScanHelpers lent(job.scratch, helpers);
+              dz::SolveCorner(job, job.scratch, s.cx, s.cy, 0, 0, L, s.scan);
+            } else {
+              dz::SolveCorner(job, job.scratch, s.cx, s.cy, 0, 0, L, s.scan);
+            }
+          }
+          if (!shared) return dz::SolveCorner(job, job.scratch, cx, cy, 0, 0, L, -1);
+          const dz::LentScanHelpers lent(job.scratch, helpers);
+          return dz::SolveCorner(job, job.scratch, cx, cy, 0, 0, L, -1);
+        };
+        const dz::CornerResult alone = lastCorner(false);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+          const dz::CornerResult shared = lastCorner(true);
+          EXPECT_EQ(shared.CornerFailed, alone.CornerFailed);
+          EXPECT_EQ(shared.u, alone.u);
+          EXPECT_EQ(shared.v, alone.v);
+        }
+        double u = 0, v = 0;
+        field(cx, cy, u, v);
+        EXPECT_EQ(alone.CornerFailed, 0);
+        EXPECT_NEAR(alone.u, u, 0.1);
+        EXPECT_NEAR(alone.v, v, 0.1);
+      }
+    }
+  }
+}
+
 TEST_F(Solver, SharedScanKeepsTheLastOfEqualValues) {
   const auto tile = vqtest::MakeSpeckle(8, 8, 61);
   const auto periodic = PictureOf(96, 96, [&](int x, int y) { return tile.At(x % 8, y % 8); });
