@@ -14,9 +14,6 @@
 // DZ_BENCH_DAZEVE names another build of the program to measure (an older
 // one, for a comparison); the program built beside this one by default.
 #include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,10 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include "../dazeve_process.h"
 #include "example_set.h"
 #include "text_file.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -89,46 +85,12 @@ struct RunFigures {
 // line as it comes.
 RunFigures RunEngine(const fs::path& folder, int threads) {
   RunFigures figures;
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DAZEVE_THREADS=", 0) == 0 || v.rfind("DAZEVE_AUTO_ANSWER=", 0) == 0 ||
-        v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  env.push_back("DAZEVE_THREADS=" + std::to_string(threads));
-  env.push_back("DAZEVE_AUTO_ANSWER=1");
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
   const char* other = std::getenv("DZ_BENCH_DAZEVE");
-  std::string program = other != nullptr && *other != '\0' ? other : DZ_DAZEVE_PATH, dir = folder.string();
-  char* argv[] = {program.data(), dir.data(), dir.data(), nullptr};
-  int out[2];
-  if (pipe(out) != 0) return figures;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return figures;
-  }
+  const std::string program = other != nullptr && *other != '\0' ? other : DZ_DAZEVE_PATH;
   std::string pending;
   int begun = 0;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    pending.append(buffer, static_cast<std::size_t>(n));
+  const bool ended = bench::RunDazeve(program, folder, threads, [&](pid_t pid, std::string_view piece) {
+    pending.append(piece);
     for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
       const std::string line = pending.substr(0, end);
       if (line.rfind("Calcul of ", 0) == 0) {
@@ -138,12 +100,8 @@ RunFigures RunEngine(const fs::path& folder, int threads) {
       }
       if (line.rfind("Error", 0) == 0 || line.rfind("*", 0) == 0) figures.failed = true;
     }
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  figures.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && begun == kJobs + 1;
+  });
+  figures.ran = ended && begun == kJobs + 1;
   return figures;
 }
 

@@ -11,9 +11,6 @@
 //  - wall_over_logged: (wall_s - 0.5) / logged_s.
 // The program runs offscreen, its final message answered by itself.
 #include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,10 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "../dazeve_process.h"
 #include "example_set.h"
 #include "text_file.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -69,47 +65,7 @@ struct BenchFolder {
 // Runs dazeve on `folder` with `threads` threads; its standard output (the
 // log) into `log`. False when it cannot be started or fails.
 bool RunEngine(const fs::path& folder, int threads, std::string& log) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DAZEVE_THREADS=", 0) == 0 || v.rfind("DAZEVE_AUTO_ANSWER=", 0) == 0 ||
-        v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  env.push_back("DAZEVE_THREADS=" + std::to_string(threads));
-  env.push_back("DAZEVE_AUTO_ANSWER=1");
-  env.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string program = DZ_DAZEVE_PATH, dir = folder.string();
-  char* argv[] = {program.data(), dir.data(), dir.data(), nullptr};
-
-  int out[2];
-  if (pipe(out) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    return false;
-  }
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) log.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return bench::RunDazeve(DZ_DAZEVE_PATH, folder, threads, [&](pid_t, std::string_view piece) { log.append(piece); });
 }
 
 // The seconds of the log's "Elapsed time" line, or -1.

@@ -22,24 +22,6 @@ using namespace vq::wb;
 
 namespace {
 
-std::string Rectangle(int i, int x1, int y1, int x2, int y2) {
-  const std::string n = std::to_string(i);
-  const int xs[] = {x1, x2, x2, x1, x1}, ys[] = {y1, y1, y2, y2, y1};
-  std::string out = "  Nbox" + n + "=5\r\n";
-  for (int j = 1; j <= 5; ++j) {
-    const std::string ij = n + "-" + std::to_string(j);
-    out += "  x" + ij + "=" + std::to_string(xs[j - 1]) + "\r\n  y" + ij + "=" + std::to_string(ys[j - 1]) + "\r\n";
-  }
-  return out;
-}
-
-// Two rectangles, each with a start point solved by the pair's shift (5, 2):
-// the preview reaches every pattern as soon as the file is read.
-const std::string kTwoAreasSolved = "[OUTLINES]\r\n  Number=2\r\n" + Rectangle(1, 20, 20, 110, 160) +
-                                    Rectangle(2, 130, 20, 220, 160) +
-                                    "[STARTPOINTS]\r\n  Number=2\r\n  x1=60\r\n  y1=80\r\n  du1=5\r\n  dv1=2\r\n"
-                                    "  x2=170\r\n  y2=80\r\n  du2=5\r\n  dv2=2\r\n";
-
 class EditorModesTest : public EditorWindowTest {
  protected:
   void TearDown() override {
