@@ -186,7 +186,7 @@ class MinimisedWindow : public AnalysisTest {
     const QImage shown = w.PicAna->image();
     EXPECT_GT(ColourCount(shown), 5) << "the picture is blank";
     w.PicAnaRefresh();
-    EXPECT_EQ(w.PicAna->image(), shown) << "the drawing was cut short";
+    EXPECT_TRUE(w.PicAna->image() == shown) << "the drawing was cut short";
     // Points are picked on a map.
     if (State().DisplayCode != CodeU) PickEntry(w.Combo2, QuantityEntryOf(CodeU));
     ClickTool(w, QStringLiteral("point"));
@@ -225,7 +225,7 @@ TEST_F(MinimisedWindow, DuringTheFirstLoad) {
     NewAnalyse* w = OpenInFrame(form, seq);
     ASSERT_NE(w, nullptr);
     MinimiseWhen(w, [w] { return vq::BusyOperation::IsRunning(w, "load"); });
-    ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !vq::BusyOperation::WorkUnderWay(w); }));
+    ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !vq::BusyOperation::IsRunning(w, "load"); }));
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->PicAna->isEnabled());
     ExpectWholeAndPickable(*w);
