@@ -521,16 +521,21 @@ TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
   EXPECT_TRUE(w.PicAna->isEnabled());
 }
 
-// A sequence file that lists no result (empty, only blank lines, or one that
-// cannot be read) is named in one message, and the window says it has
-// nothing to show: no load is tried.
+// A sequence file that lists no result (empty, only blank lines, one that
+// cannot be read, or one whose entries name no data file) is named in one
+// message, with the entries left out, and the window says it has nothing to
+// show: no load is tried.
 TEST_F(AnalysisTest, ASequenceWithoutResultsIsToldByNameAndNothingIsShown) {
   struct Case {
     const char* name;
     std::vector<std::string> lines;  // none: the file is not written
     bool written;
+    std::vector<std::string> leftOut;  // entries the message names
   };
-  const Case cases[] = {{"empty.seq", {}, true}, {"blank.seq", {"", "   ", "ab"}, true}, {"missing.seq", {}, false}};
+  const Case cases[] = {{"empty.seq", {}, true, {}},
+                        {"blank.seq", {"", "   "}, true, {}},
+                        {"missing.seq", {}, false, {}},
+                        {"short.seq", {"", "ab", "job12", ".don"}, true, {"ab", "job12", ".don"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs_.messages.clear();
@@ -538,8 +543,13 @@ TEST_F(AnalysisTest, ASequenceWithoutResultsIsToldByNameAndNothingIsShown) {
     if (c.written) vq::WriteTextLinesAtomic(seq.string(), c.lines);
     NewAnalyse& w = Open(seq);
     ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
-              "This file :" + seq.string() + " is not right formatted, no data could be retrieved from this file");
+    const std::string text = dialogs_.messages[0].text.toStdString();
+    if (c.leftOut.empty()) {
+      EXPECT_EQ(text, "This file :" + seq.string() + " is not right formatted, no data could be retrieved from this file");
+    } else {
+      EXPECT_EQ(text.rfind("These entries of " + seq.string() + " name no data file", 0), 0u) << text;
+      for (const std::string& entry : c.leftOut) EXPECT_NE(text.find("\n" + entry), std::string::npos) << entry;
+    }
     EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
     EXPECT_FALSE(w.Timer1->isActive()) << "no load is tried";
     EXPECT_TRUE(w.Label1->text().contains(QStringLiteral("Nothing to show"))) << w.Label1->text().toStdString();

@@ -12,6 +12,7 @@
 #include "results/result_reader.h"
 #include "synthetic_result.h"
 #include "text_file.h"
+#include "text_routines.h"
 
 namespace {
 
@@ -196,6 +197,65 @@ TEST(ResultSequence, ASingleFileAndANameEndingInCapitalSeq) {
   vqtest::FreshAnalysisState(dir / "empty.seq");
   EXPECT_FALSE(LecSeq());
   EXPECT_FALSE(LecRes(1, 0));
+}
+
+// The entries of a sequence file as the workbench's one reader takes them:
+// relative to the sequence's folder or absolute, each the result of a data
+// file; an entry that names no data file is given back, not dropped.
+TEST(ResultSequence, EntriesAreTheResultsOfTheirDataFiles) {
+  const fs::path dir = vqtest::TestDir("entries");
+  fs::create_directories(dir / "sub");
+  const std::string elsewhere = (vqtest::TestDir("entries_elsewhere") / "far.don").string();
+  struct Entry {
+    std::string line;
+    std::string path;  // the result's path, empty: left out
+    std::string name;  // the name shown
+  };
+  const std::vector<Entry> entries = {
+      {"  a.don  ", (dir / "a.res").string(), "a.res"},
+      {elsewhere, elsewhere.substr(0, elsewhere.size() - 4) + ".res", "far.res"},
+      {"sub/b.don", (dir / "sub" / "b.res").string(), "b.res"},
+      {"sub\\c.don", (dir / "sub" / "c.res").string(), "c.res"},
+      {"job12", "", ""},
+      {"a.do", "", ""},
+      {".don", "", ""},
+      {"sub/.don", "", ""},
+      {"x.y.don", (dir / "x.y.res").string(), "x.y.res"},
+  };
+  std::vector<std::string> lines;
+  for (const Entry& e : entries) lines.push_back(e.line);
+  vq::WriteTextLinesAtomic((dir / "set.seq").string(), lines);
+  vqtest::FreshAnalysisState(dir / "set.seq");
+  SequenceListing listing;
+  std::vector<std::string> status;
+  ASSERT_TRUE(LecSeq([&](const std::string& t) { status.push_back(t); }, &listing));
+  const WorkbenchState& s = State();
+  int32_t listed = 0;
+  std::vector<std::string> leftOut;
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.line);
+    if (e.path.empty()) {
+      leftOut.push_back(vq::Trim(e.line));
+      continue;
+    }
+    ++listed;
+    ASSERT_LE(listed, s.SeqCount);
+    EXPECT_EQ(s.SeqFilePath[listed], e.path);
+    EXPECT_EQ(s.SeqFileName[listed], e.name);
+  }
+  EXPECT_EQ(s.SeqCount, listed);
+  EXPECT_EQ(listing.leftOut, leftOut);
+  ASSERT_FALSE(status.empty());
+  const std::string text = LeftOutText((dir / "set.seq").string(), listing);
+  for (const std::string& entry : leftOut) EXPECT_NE(text.find("\n" + entry), std::string::npos) << entry;
+
+  // More names than the list holds: refused whole, and said.
+  std::vector<std::string> many(kMaxSeq + 1, "m.don");
+  vq::WriteTextLinesAtomic((dir / "many.seq").string(), many);
+  vqtest::FreshAnalysisState(dir / "many.seq");
+  EXPECT_FALSE(LecSeq({}, &listing));
+  EXPECT_TRUE(listing.overCapacity);
+  EXPECT_NE(LeftOutText((dir / "many.seq").string(), listing).find("more than 2048"), std::string::npos);
 }
 
 TEST(ResultLoadFailure, MissingPicturesStopTheLoadAndKeepThePreviousMesh) {

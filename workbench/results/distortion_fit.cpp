@@ -118,6 +118,12 @@ void CorrectedDisplacement(double x, double y, double u, double v, double& uc, d
   vc = v + EvalSurfaceV(x + u, y + v) - EvalSurfaceV(x, y);
 }
 
+void ForgetDistortion() {
+  WorkbenchState& s = State();
+  ClearSurfaces(s);
+  s.DistortionActive = 0;
+}
+
 bool ReadDataResults(const std::string& path, const std::function<void(const std::string&)>& message) {
   WorkbenchState& s = State();
   ClearSurfaces(s);

@@ -45,6 +45,10 @@ double EvalSurfaceV(double x, double y);
 // the measured displacement.
 void CorrectedDisplacement(double x, double y, double u, double v, double& uc, double& vc);
 
+// No correction and no surfaces: the state of a window whose "Distorsions"
+// box was never ticked.
+void ForgetDistortion();
+
 // Reads a result file as distortion input and fits both surfaces. The
 // surfaces are zeroed first. A file that lacks Lgrid in [PARAMETERS]
 // ("Invalid Interpolation coefficient") or Number in [OUTLINES] ("Invalid

@@ -28,7 +28,9 @@
 #include "keyed_toolbar.h"
 #include "results/analysis_layout.h"
 #include "results/analysis_quantities.h"
+#include "results/distortion_fit.h"
 #include "results/new_analyse.h"
+#include "results/result_reader.h"
 
 namespace vq::wb {
 
@@ -425,7 +427,8 @@ void NewAnalyse::OnFormLoad() {
   s.AxisCos2 = 1;
   s.AxisSin2 = 0;
   AfficheRepere();
-  s.DataFilePath.clear();
+  // A new window shows nothing of an earlier one until its first load.
+  ForgetResult();
   s.InitialConfig = -1;
   s.ShowInitialPicture = -1;
   s.ViewZoom = 1.0;
@@ -434,6 +437,7 @@ void NewAnalyse::OnFormLoad() {
   s.AutoMinMax = 0;
   s.KeepMinMax = 0;
   s.ColorPalette = 0;
+  OptionsAsTheirBoxesShow();
   s.AnalysisActive = -1;
   SetCursorStatusVisible(true);
   if (QWidget* area = ClientArea()) resize(area->size());
@@ -452,6 +456,19 @@ void NewAnalyse::OnFormLoad() {
   OnCombo2Click();
   Combo2->setEnabled(true);
   if (listed) Timer1->start();
+}
+
+// The options that the view reads from the shared state, as the window's
+// boxes show them; the distortion correction has no surfaces until its box
+// is ticked and a file chosen.
+void NewAnalyse::OptionsAsTheirBoxesShow() {
+  WorkbenchState& s = State();
+  s.SubtractMean = SubMeanCheck->isChecked() ? 1 : 0;
+  s.ShowOutOfRange = Deborde->isChecked() ? -1 : 0;
+  ForgetDistortion();
+  OkDistor->setChecked(false);
+  s.InitialConfig = Option2[0]->isChecked() ? -1 : 0;
+  s.ShowInitialPicture = Option3[0]->isChecked() ? -1 : 0;
 }
 
 void NewAnalyse::SelectQuietly(QComboBox* box, int index) {

@@ -245,6 +245,7 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);
   void SetBackgrounds(const QColor& colour);
+  void OptionsAsTheirBoxesShow();
   // Sets a box's selection with its handler quiet (the box disabled meanwhile).
   static void SelectQuietly(QComboBox* box, int index);
 

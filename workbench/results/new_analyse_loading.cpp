@@ -47,9 +47,8 @@ bool NewAnalyse::LecSeq() {
   for (const char* key : kSequenceKeys)
     if (Toolbar1) Toolbar1->button(key).setEnabled(false);
   OptionMinMax[1]->setEnabled(false);
-  // A new set: its view spans its own results only.
-  s.PatXMin = s.PatXMax = s.PatYMin = s.PatYMax = 0.0;
-  const bool listed = vq::wb::LecSeq(StatusLine);
+  SequenceListing listing;
+  const bool listed = vq::wb::LecSeq(StatusLine, &listing);
   for (int32_t i = 1; i <= s.SeqCount && i <= kMaxSeq; ++i)
     Combo4->addItem(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(i)]));
   if (s.SeqCount > 1) {
@@ -57,12 +56,23 @@ bool NewAnalyse::LecSeq() {
       if (Toolbar1) Toolbar1->button(key).setEnabled(true);
     OptionMinMax[1]->setEnabled(true);
   }
+  // Entries that name no data file, or a list too long to take, are said
+  // by name, whatever the other entries give.
+  const std::string leftOut = LeftOutText(s.CurrentFile, listing);
+  if (!leftOut.empty()) {
+    vq::Dialogs().message(this, QString::fromStdString(leftOut), {}, vq::MsgButtons::Ok,
+                          listed ? vq::MsgIcon::Warning : vq::MsgIcon::Critical);
+    StatusLine(leftOut);
+  }
   if (!listed) {
-    // An empty or unreadable sequence file: said once by its name, and the
-    // window says that it has nothing to show (no load is tried).
-    const std::string text = NotRightFormattedText(s.CurrentFile);
-    vq::Dialogs().message(this, QString::fromStdString(text), {}, vq::MsgButtons::Ok, vq::MsgIcon::Critical);
-    StatusLine(text);
+    // An empty or unreadable sequence file: said once by its name. Whatever
+    // the reason, the window says that it has nothing to show (no load is
+    // tried).
+    if (leftOut.empty()) {
+      const std::string text = NotRightFormattedText(s.CurrentFile);
+      vq::Dialogs().message(this, QString::fromStdString(text), {}, vq::MsgButtons::Ok, vq::MsgIcon::Critical);
+      StatusLine(text);
+    }
     Label1->setText(QString::fromLatin1(kNothingToShow));
     Label1->adjustSize();
     Label1->move(0, 0);
@@ -162,18 +172,19 @@ void NewAnalyse::SetTitleCaption() {
 
 void NewAnalyse::ShowResultSections(const ResultSections& sections, bool firstFile) {
   WorkbenchState& s = State();
-  if (sections.extraPresent) {
-    Combo3->setEnabled(false);
-    Combo3->clear();
-    List3->clear();
-    for (std::size_t i = 0; i < sections.extraNames.size(); ++i) {
-      Combo3->addItem(QString::fromStdString(sections.extraNames[i]));
-      List3->addItem(QString::fromStdString(i < sections.extraValues.size() ? sections.extraValues[i] : ""));
-    }
-    Combo3->setCurrentIndex(Combo3->count() > 0 ? 0 : -1);
-    Text3->setText(List3->count() > 0 ? List3->item(0)->text() : QString());
-    Combo3->setEnabled(true);
+  // Each file shows its own extra values: a file without any shows none,
+  // never those of the file shown before.
+  Combo3->setEnabled(false);
+  Combo3->clear();
+  List3->clear();
+  for (std::size_t i = 0; i < sections.extraNames.size(); ++i) {
+    Combo3->addItem(QString::fromStdString(sections.extraNames[i]));
+    List3->addItem(QString::fromStdString(i < sections.extraValues.size() ? sections.extraValues[i] : ""));
   }
+  Combo3->setCurrentIndex(Combo3->count() > 0 ? 0 : -1);
+  if (List3->count() > 0) List3->setCurrentRow(0);
+  Text3->setText(List3->count() > 0 ? List3->item(0)->text() : QString());
+  Combo3->setEnabled(true);
   ParamsToForm();
   UnitPixX->setText(QString::fromStdString(vq::PlainNumberText(s.UnitPX)));
   UnitPixY->setText(QString::fromStdString(vq::PlainNumberText(s.UnitPY)));
@@ -306,15 +317,20 @@ void NewAnalyse::PicAnaRefresh() {
     if (JaugeCtrl1) JaugeCtrl1->AfficheTout(hdc);
   };
   // The drawing's own yields let the pictures paint but take no click, so
-  // that nothing can close the window or start another command under it.
-  View.yieldToEvents = [this] {
-    QPointer<NewAnalyse> self(this);
+  // that nothing can start another command under it. A window minimised,
+  // covered or hidden with its parent meanwhile is drawn to the end; one
+  // closed or deleted is not touched again.
+  vq::BusyOperation drawing(this, "redraw");
+  if (!drawing.entered()) return;
+  View.yieldToEvents = [&drawing] {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !self.isNull() && self->isVisible();
+    return drawing.windowAlive();
   };
   QPointer<NewAnalyse> self(this);
   const AnalysisRedraw result = RedrawAnalysisPicture(*PicAna, View);
-  if (!self || !result.ran) return;  // a window deleted during the drawing's yield is not touched
+  if (!self) return;  // a window deleted during the drawing's yield is not touched
+  View.yieldToEvents = nullptr;  // it refers to this drawing's guard
+  if (!result.ran) return;
   ++RefreshCount;
   Titre->setText(result.title);
   if (result.scaleLabelsSet)

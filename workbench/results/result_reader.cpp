@@ -7,6 +7,7 @@
 
 #include "bmp_file.h"
 #include "core/parameter_limits.h"
+#include "core/sequence_file.h"
 #include "core/workbench_state.h"
 #include "job_data.h"
 #include "number_format.h"
@@ -351,8 +352,31 @@ std::string NotRightFormattedText(const std::string& path) {
   return "This file :" + path + " is not right formatted, no data could be retrieved from this file";
 }
 
-bool LecSeq(const StatusSink& status) {
+namespace {
+
+// The result of a data-file entry: the same name with ".res" in place of its
+// 4-character extension; nullopt when the name part has no such extension
+// (or nothing before it).
+std::optional<std::string> ResultOf(const std::string& dataFile) {
+  const std::size_t slash = dataFile.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t nameLength = dataFile.size() - nameStart;
+  if (nameLength <= 4 || dataFile[dataFile.size() - 4] != '.') return std::nullopt;
+  return dataFile.substr(0, dataFile.size() - 4) + ".res";
+}
+
+std::string NamePart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool LecSeq(const StatusSink& status, SequenceListing* listing) {
   WorkbenchState& s = State();
+  SequenceListing local;
+  SequenceListing& out = listing ? *listing : local;
+  out = SequenceListing{};
   s.SeqCount = 0;
   const std::string& chosen = s.CurrentFile;
   if (chosen.size() < 3 || chosen.compare(chosen.size() - 3, 3, "seq") != 0) {
@@ -361,20 +385,51 @@ bool LecSeq(const StatusSink& status) {
     s.SeqFileName[1] = s.CurrentFileTitle;
     return true;
   }
-  std::vector<std::string> lines;
-  vq::ReadTextLines(vq::ResolveCaseInsensitive(vq::NormaliseSeparators(chosen)), lines);
-  for (const std::string& line : lines) {
-    const std::string name = vq::Trim(line);
-    if (name.size() <= 4) continue;  // no room for a name and its extension
-    if (s.SeqCount == kMaxSeq) {
-      Say(status, "Only the first " + std::to_string(kMaxSeq) + " files of the sequence are listed");
-      break;
+  const SequenceRead seq = ReadSequenceFile(vq::ResolveCaseInsensitive(vq::NormaliseSeparators(chosen)), s.LastDir);
+  out.unreadable = !seq.opened;
+  out.overCapacity = seq.overCapacity;
+  for (std::size_t k = 0; k < seq.names.size(); ++k) {
+    const std::optional<std::string> result = ResultOf(seq.paths[k]);
+    if (!result || !ResultOf(vq::NormaliseSeparators(seq.names[k]))) {
+      out.leftOut.push_back(seq.names[k]);
+      continue;
     }
     ++s.SeqCount;
-    s.SeqFileName[s.SeqCount] = name.substr(0, name.size() - 4) + ".res";
-    s.SeqFilePath[s.SeqCount] = InFolder(s.LastDir, s.SeqFileName[s.SeqCount]);
+    s.SeqFilePath[s.SeqCount] = *result;
+    s.SeqFileName[s.SeqCount] = NamePart(*result);
   }
+  if (!out.leftOut.empty())
+    Say(status, std::to_string(out.leftOut.size()) + " entr" + (out.leftOut.size() == 1 ? "y" : "ies") +
+                    " of the sequence left out: no data file named");
   return s.SeqCount > 0;
+}
+
+std::string LeftOutText(const std::string& sequencePath, const SequenceListing& listing) {
+  if (listing.overCapacity)
+    return "This file :" + sequencePath + " names more than " + std::to_string(kMaxSeq) +
+           " files, no data could be retrieved from this file";
+  if (listing.leftOut.empty()) return {};
+  // A long list is cut: the message stays readable, the count says the rest.
+  constexpr std::size_t kNamed = 10;
+  std::string text = "These entries of " + sequencePath +
+                     " name no data file (a name with a 4-character extension such as \".don\") and are left out:";
+  for (std::size_t k = 0; k < listing.leftOut.size() && k < kNamed; ++k) text += "\n" + listing.leftOut[k];
+  if (listing.leftOut.size() > kNamed)
+    text += "\n... and " + std::to_string(listing.leftOut.size() - kNamed) + " more";
+  return text;
+}
+
+void ForgetResult() {
+  WorkbenchState& s = State();
+  s.DataFilePath.clear();
+  s.ViewSpanX = s.ViewSpanY = 0.0;
+  s.PatXMin = s.PatXMax = s.PatYMin = s.PatYMax = 0.0;
+  s.NbPat = 0;
+  s.NbBadPat = 0;
+  s.NbNode = 0;
+  s.MeanU = s.MeanV = 0.0;
+  std::fill(s.NodeTab.begin(), s.NodeTab.end(), NodeRecord{});
+  std::fill(s.ElemTab.begin(), s.ElemTab.end(), ElementRecord{});
 }
 
 bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSections* sections) {

@@ -25,7 +25,7 @@ struct FileGauge {
 
 // What a load hands back for the window.
 struct ResultSections {
-  bool extraPresent = false;           // [EXTRA] with number > 0: the lists are replaced
+  bool extraPresent = false;           // [EXTRA] with number > 0
   std::vector<std::string> extraNames;   // the names, in order (Combo3)
   std::vector<std::string> extraValues;  // the values paired with them, "" where missing (List3)
   int32_t gaugeCount = 0;              // Number of [GAGES]
@@ -34,13 +34,32 @@ struct ResultSections {
   std::vector<std::string> notes;      // what was refused or corrected while reading
 };
 
+// What the listing of a sequence could not take.
+struct SequenceListing {
+  bool unreadable = false;             // the sequence file could not be read
+  bool overCapacity = false;           // it names more than kMaxSeq files (refused whole)
+  std::vector<std::string> leftOut;    // entries that name no data file, as written
+};
+
 // Fills SeqFilePath, SeqFileName and SeqCount from CurrentFile: a name
-// ending in "seq" (exactly) is a sequence file whose lines name data files
-// (each becomes the same name with ".res" in place of its 4-character
-// extension, in LastDir); any other file is the one result. Blank lines and
-// lines too short to hold a name are passed over; at most 2048 files are
-// listed. False when the list is empty.
-bool LecSeq(const StatusSink& status = {});
+// ending in "seq" (exactly) is a sequence file, read by the workbench's one
+// reader of sequence files (relative entries in LastDir, an entry beginning
+// with "/" absolute); any other file is the one result. Each entry names a
+// data file, a name and a 4-character extension such as ".don": its result is
+// the same file with ".res" in place of the extension, and SeqFileName is the
+// result's file name (without folders). An entry without such a name is left
+// out and given back in `listing`, as are a file that cannot be read and
+// one of more than kMaxSeq names. False when the list is empty.
+bool LecSeq(const StatusSink& status = {}, SequenceListing* listing = nullptr);
+
+// The message that names what the listing left out of `sequencePath`; empty
+// when it left out nothing.
+std::string LeftOutText(const std::string& sequencePath, const SequenceListing& listing);
+
+// The state of an analysis window that has read no result yet: no view span,
+// no pattern, no mesh and no means, so that nothing is drawn and no value is
+// sampled until a load succeeds.
+void ForgetResult();
 
 // Loads result file `index` (1..SeqCount) of the list: [CLFSEC] of the
 // configuration file, [PICTURES] (a missing PicRef or PicDef stops the load

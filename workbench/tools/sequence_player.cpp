@@ -29,18 +29,17 @@ constexpr const char* kSequenceOperation = "sequence player";
 constexpr int kRunIdleImage = 13;
 constexpr int kRunningImage = 17;
 
-// Whether the tools (and so their window) still exist and the window, if it
-// was open when the command started, is still open.
+// Whether the tools (and so their window) still exist and the window is
+// still open by the guard's rule (a minimised or covered window is).
 class WindowWatch {
  public:
-  explicit WindowWatch(AnalysisTools& tools) : tools_(&tools), shown_(tools.Form().isVisible()) {}
-  bool alive() const { return !tools_.isNull() && (!shown_ || tools_->Form().isVisible()); }
+  explicit WindowWatch(AnalysisTools& tools) : tools_(&tools) {}
+  bool alive(const vq::BusyOperation& busy) const { return !tools_.isNull() && busy.windowAlive(); }
   // The window closed but not deleted (yet).
   AnalysisTools* closedTools() const { return tools_.data(); }
 
  private:
   QPointer<AnalysisTools> tools_;
-  bool shown_;
 };
 
 void SetRunImage(NewAnalyse& form, int image) {
@@ -103,7 +102,7 @@ void AnalysisTools::RunSequence() {
     // the working selection.
     const NewAnalyse::StepOutcome shown =
         form.ShowStep(step, {/*stressIntensity=*/false, /*yieldBeforeSelection=*/true});
-    if (shown == NewAnalyse::StepOutcome::WindowGone || !watch.alive()) return endClosed();
+    if (shown == NewAnalyse::StepOutcome::WindowGone || !watch.alive(busy)) return endClosed();
     if (shown == NewAnalyse::StepOutcome::Refused) break;  // a step of the window is going
     if (s.SequenceRunning == 0) {
       form.PicAnaRefresh();
