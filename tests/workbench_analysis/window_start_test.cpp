@@ -256,7 +256,7 @@ TEST_F(MinimisedWindow, DuringARunOfTheSequence) {
     ASSERT_EQ(State().DisplayCode, CodeMesh);
     MinimiseWhen(w, [w] {
       return vq::BusyOperation::IsRunning(w, "sequence player") && !vq::BusyOperation::IsRunning(w, "load") &&
-             State().RedrawBusy == 0;
+             State().RefreshBusy == 0;
     });
     ClickTool(*w, QStringLiteral("Run"));
     ASSERT_TRUE(minimised_);

@@ -63,15 +63,11 @@ TEST_F(StateTest, EverySecondNameReachesTheOneStorage) {
       VQ_PAIR(TagBox, OutlineTag), VQ_PAIR(NbBadResult, NbBadPat),
       VQ_PAIR(PatXMin, ResultXMin), VQ_PAIR(PatXMax, ResultXMax),
       VQ_PAIR(PatYMin, ResultYMin), VQ_PAIR(PatYMax, ResultYMax),
-      VQ_PAIR(ShowInitialPicture, OnInitialPicture), VQ_PAIR(RedrawBusy, RefreshBusy),
       VQ_PAIR(DistortionActive, DistortionOn), VQ_PAIR(SubdivisionCount, SmoothLevel),
       VQ_PAIR(LevelHistogram, IsoHistogram), VQ_PAIR(LevelHistogramPeak, IsoHistogramMax),
       VQ_PAIR(LastScaleValue, ScaleClickValue), VQ_PAIR(SequenceRunning, RunActive),
-      VQ_PAIR(CollectorTitle, CollectorHead), VQ_PAIR(CurrentFileIndex, StepIndex),
-      VQ_PAIR(KeepRanges, KeepMinMax), VQ_PAIR(AutoAdjustRanges, AutoMinMax),
-      VQ_PAIR(ZoomFactor, ViewZoom), VQ_PAIR(FieldWidth, ViewSpanX),
-      VQ_PAIR(FieldHeight, ViewSpanY), VQ_PAIR(ColourStyle, ColorPalette),
-      VQ_PAIR(GraphView, GraphViewShown), VQ_PAIR(FlcSampleCount, FlcProfileCount),
+      VQ_PAIR(CollectorTitle, CollectorHead), VQ_PAIR(FieldWidth, ViewSpanX),
+      VQ_PAIR(FieldHeight, ViewSpanY), VQ_PAIR(GraphView, GraphViewShown), VQ_PAIR(FlcSampleCount, FlcProfileCount),
       VQ_PAIR(FlcAbscissa, FlcProfile.Abscissa), VQ_PAIR(FlcEpsI, FlcProfile.Major),
       VQ_PAIR(FlcEpsII, FlcProfile.Minor), VQ_PAIR(FlcUsed, FlcProfile.Used),
       VQ_PAIR(FlcBounds, FlcGraphBounds), VQ_PAIR(FlcSectionLength, FlcCutLength),
@@ -81,10 +77,10 @@ TEST_F(StateTest, EverySecondNameReachesTheOneStorage) {
 #undef VQ_PAIR
   for (const Pair& p : pairs) EXPECT_EQ(p.alias, p.storage) << p.names;
   // A write through one name is read through the other, also after a reset.
-  s.KeepRanges = -1;
-  s.ZoomFactor = 0.8;
-  EXPECT_EQ(s.KeepMinMax, -1);
-  EXPECT_EQ(s.ViewZoom, 0.8);
+  s.SequenceRunning = -1;
+  s.FieldWidth = 0.8;
+  EXPECT_EQ(s.RunActive, -1);
+  EXPECT_EQ(s.ViewSpanX, 0.8);
   ResetState();
   State().ReachedCount = 12;
   EXPECT_EQ(State().NbQueued, 12);

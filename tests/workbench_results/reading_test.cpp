@@ -129,7 +129,7 @@ TEST(ResultRecordsRead, FlagsCountsMeansAndTheStatusLine) {
   EXPECT_DOUBLE_EQ(s.MeanV, -0.25);
   EXPECT_EQ(s.ResultXMax, 160);
   EXPECT_DOUBLE_EQ(s.FieldWidth, 160);  // the minima stay 0
-  EXPECT_DOUBLE_EQ(s.ZoomFactor, 0.8);
+  EXPECT_DOUBLE_EQ(s.ViewZoom, 0.8);
   // Two bad patterns whose nodes their good neighbours cover become valid.
   const int32_t badCell = s.ElemTab[GridIndexAt(50, 50)].Pattern;
   ASSERT_NE(badCell, 0);

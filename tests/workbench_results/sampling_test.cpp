@@ -263,7 +263,7 @@ TEST(RangeTrim, AutoAdjustTrimsWhatTheRangeWasTakenFrom) {
   r.field = AffineField(0.01, 0, 0, 0);
   ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("auto"), "a.res", r)));
   WorkbenchState& s = State();
-  s.AutoAdjustRanges = -1;
+  s.AutoMinMax = -1;
   s.AxisAngle = kPi / 2;  // the U range then holds the V values
   s.AxisCos2 = -1;
   s.AxisSin2 = 0;
@@ -278,7 +278,7 @@ TEST(RangeTrim, AutoAdjustTrimsWhatTheRangeWasTakenFrom) {
   EXPECT_LE(v.Max, v.SavedMax);
   EXPECT_GT(v.Max, v.Min);
   // Keep Min-Max: the strains follow the new file, the table does not.
-  s.KeepRanges = -1;
+  s.KeepMinMax = -1;
   const auto before = s.MinMaxTable;
   r.field = AffineField(0.03, 0, 0, 0);
   vqtest::WriteSyntheticResult(vqtest::TestDir("auto2"), "b.res", r);

@@ -100,11 +100,11 @@ void FreshAnalysisState(const fs::path& file) {
   vq::wb::SetStartupDefaults(s);
   s.InitialConfig = -1;
   s.OnInitialPicture = -1;
-  s.ZoomFactor = 1.0;
+  s.ViewZoom = 1.0;
   s.AxisAngle = 0.0;
   s.AxisCos2 = 1.0;
   s.AxisSin2 = 0.0;
-  s.CurrentFileIndex = 1;
+  s.StepIndex = 1;
   s.CurrentFile = file.string();
   s.CurrentFileTitle = file.filename().string();
   s.LastDir = file.parent_path().string();

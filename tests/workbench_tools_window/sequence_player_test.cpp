@@ -82,7 +82,7 @@ class SequencePlayerTest : public CommandsTest {
     NewAnalyse* w = window_.get();
     QObject::connect(timer_.get(), &QTimer::timeout, [this, w, action] {
       if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "load") ||
-          vq::BusyOperation::IsRunning(w, "stress intensity") || State().RedrawBusy)
+          vq::BusyOperation::IsRunning(w, "stress intensity") || State().RefreshBusy)
         return;
       timer_->stop();
       action();
@@ -477,7 +477,7 @@ TEST_P(StepDeletionTest, TheDeletedWindowIsNotTouched) {
       [yield](NewAnalyse* win) {
         const bool loading = vq::BusyOperation::IsRunning(win, "load");
         const bool computing = vq::BusyOperation::IsRunning(win, "stress intensity");
-        const bool drawing = State().RedrawBusy != 0;
+        const bool drawing = State().RefreshBusy != 0;
         if (yield == "load") return loading && !computing && !drawing;
         if (yield == "stress intensity") return computing && !drawing;
         if (yield == "redraw") return drawing;

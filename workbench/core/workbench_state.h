@@ -373,8 +373,6 @@ struct WorkbenchState {
   double& PatXMax = ResultXMax;
   double& PatYMin = ResultYMin;
   double& PatYMax = ResultYMax;
-  int16_t& ShowInitialPicture = OnInitialPicture;
-  int16_t& RedrawBusy = RefreshBusy;
   int32_t& DistortionActive = DistortionOn;
   int32_t& SubdivisionCount = SmoothLevel;
   std::array<int32_t, 101>& LevelHistogram = IsoHistogram;
@@ -382,13 +380,8 @@ struct WorkbenchState {
   double& LastScaleValue = ScaleClickValue;
   int16_t& SequenceRunning = RunActive;
   std::string& CollectorTitle = CollectorHead;
-  int32_t& CurrentFileIndex = StepIndex;
-  int16_t& KeepRanges = KeepMinMax;
-  int16_t& AutoAdjustRanges = AutoMinMax;
-  double& ZoomFactor = ViewZoom;
   double& FieldWidth = ViewSpanX;
   double& FieldHeight = ViewSpanY;
-  int32_t& ColourStyle = ColorPalette;
   int16_t& GraphView = GraphViewShown;
   // The forming-limit profile:
   int32_t& FlcSampleCount = FlcProfileCount;

@@ -57,7 +57,7 @@ FlcGraphDone PrepareFlcGraph(const AnalysisView& view, int32_t code) {
     if (view.initGraph) {
       double xmin = s.FlcPtBounds.xmin, xmax = s.FlcPtBounds.xmax;
       double ymin = s.FlcPtBounds.ymin, ymax = s.FlcPtBounds.ymax;
-      const int32_t f = s.CurrentFileIndex;
+      const int32_t f = s.StepIndex;
       const std::string title = f >= 0 && f <= kMaxSeq ? s.SeqFileName[f] : std::string();
       view.initGraph(xmin, xmax, ymin, ymax, title, "E2 Hencky (%)", "E1 Hencky (%)", s.NboxAOS != 1);
     }
@@ -129,7 +129,7 @@ bool DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
         const double y = s.PatY[i] - h + (2 * a + 1) * r;
         const double t = (DonneIso(x, y, code) - lo) / span;
         if (t >= 0.0 && t <= 1.0) ++s.LevelHistogram[static_cast<int>(Int(100 * t))];
-        const QColor colour = Colour(ValueColor(t, s.ColourStyle));
+        const QColor colour = Colour(ValueColor(t, s.ColorPalette));
         if (pathPoints) {
           s.StrainPathPoint[0] = DonneIso(x, y, CodeE1);
           s.StrainPathPoint[1] = DonneIso(x, y, CodeE2);

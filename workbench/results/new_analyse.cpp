@@ -430,7 +430,7 @@ void NewAnalyse::OnFormLoad() {
   // A new window shows nothing of an earlier one until its first load.
   ForgetResult();
   s.InitialConfig = -1;
-  s.ShowInitialPicture = -1;
+  s.OnInitialPicture = -1;
   s.ViewZoom = 1.0;
   s.PickMode = kNoPick;
   s.AxisPickMode = 0;
@@ -468,7 +468,7 @@ void NewAnalyse::OptionsAsTheirBoxesShow() {
   ForgetDistortion();
   OkDistor->setChecked(false);
   s.InitialConfig = Option2[0]->isChecked() ? -1 : 0;
-  s.ShowInitialPicture = Option3[0]->isChecked() ? -1 : 0;
+  s.OnInitialPicture = Option3[0]->isChecked() ? -1 : 0;
 }
 
 void NewAnalyse::SelectQuietly(QComboBox* box, int index) {
@@ -499,10 +499,10 @@ void NewAnalyse::OnFormResize() {
   const QSize before = PicAna->size();
   {
     // One redraw for the whole change, below, rather than one per side.
-    const int16_t busy = s.RedrawBusy;
-    s.RedrawBusy = -1;
+    const int16_t busy = s.RefreshBusy;
+    s.RefreshBusy = -1;
     PicAna->setGeometry(l.picture);
-    s.RedrawBusy = busy;
+    s.RefreshBusy = busy;
   }
   GrapheAna->setGeometry(l.graph);
   Image1->move(2, 0);
@@ -578,7 +578,7 @@ void NewAnalyse::OnPictureShowClick() { PicAnaRefresh(); }
 
 bool NewAnalyse::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PicAna && event->type() == QEvent::Resize) {
-    if (!State().RedrawBusy) OnPicAnaResize();
+    if (!State().RefreshBusy) OnPicAnaResize();
     return false;
   }
   if (event->type() == QEvent::MouseButtonRelease) {

@@ -162,7 +162,7 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
 
 void NewAnalyse::SetTitleCaption() {
   const WorkbenchState& s = State();
-  const std::string& name = s.ShowInitialPicture ? s.PicRefName : s.PicDefName;
+  const std::string& name = s.OnInitialPicture ? s.PicRefName : s.PicDefName;
   const QImage& ref = PicAnaTemp->picture();
   const int w = ref.isNull() ? PicAnaTemp->pixelWidth() : ref.width();
   const int h = ref.isNull() ? PicAnaTemp->pixelHeight() : ref.height();
@@ -296,7 +296,7 @@ void NewAnalyse::OnCombo4Click() {
 void NewAnalyse::PicAnaRefresh() {
   WorkbenchState& s = State();
   // A picture with no room (a window smaller than its panels) draws nothing.
-  if (s.RedrawBusy || PicAna->width() <= 0 || PicAna->height() <= 0) return;
+  if (s.RefreshBusy || PicAna->width() <= 0 || PicAna->height() <= 0) return;
   View.initialPicture = &PicAnaTemp->picture();
   View.finalPicture = &PicAnaTemp2->picture();
   View.pictureEnabled = PicAna->isEnabled();

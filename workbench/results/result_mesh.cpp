@@ -244,7 +244,7 @@ void BuildMesh() {
   }
   // Kept, like every other range, while the ranges are kept between the
   // files of a sequence.
-  if (s.KeepRanges == 0) {
+  if (s.KeepMinMax == 0) {
     MinMaxPair& acc = s.MinMaxTable[MinMaxPairOf(CodeAccuracy)];
     acc.Max = acc.SavedMax = hi;
     acc.Min = acc.SavedMin = lo;

@@ -134,7 +134,7 @@ void TrimRangeByHistogram(const std::vector<double>& values, double& maximum, do
 
 void MinMaxDeplacement() {
   WorkbenchState& s = State();
-  if (s.KeepRanges != 0) return;
+  if (s.KeepMinMax != 0) return;
   const double m = s.SubtractMean == 1 ? 1.0 : 0.0;
   const double sign = ConfigurationSign(s);
   const double c = std::cos(s.AxisAngle), sn = std::sin(s.AxisAngle);
@@ -175,7 +175,7 @@ void MinMaxDeplacement() {
   Store(pu, uMax, uMin);
   Store(pv, vMax, vMin);
   Store(pn, std::sqrt(n2Max), std::sqrt(n2Min));
-  if (s.AutoAdjustRanges != 0) {
+  if (s.AutoMinMax != 0) {
     TrimRangeByHistogram(us, pu.Max, pu.Min);
     TrimRangeByHistogram(vs, pv.Max, pv.Min);
     TrimRangeByHistogram(norms, pn.Max, pn.Min);
@@ -288,7 +288,7 @@ void MinMaxDeformation() {
     }
   }
 
-  if (s.KeepRanges != 0) return;
+  if (s.KeepMinMax != 0) return;
   // The ranges of the values the field sampling gives at the nodes (strain
   // components and principal angle in the user axes).
   enum { kE1, kE2, kE3, kE11, kE22, kE12, kTeta, kRotation, kShear, kDiff, kCount };
@@ -319,7 +319,7 @@ void MinMaxDeformation() {
     }
     MinMaxPair& p = s.MinMaxTable[MinMaxPairOf(kCodes[j])];
     Store(p, r.max, r.min);
-    if (s.AutoAdjustRanges != 0) {
+    if (s.AutoMinMax != 0) {
       TrimRangeByHistogram(values[j], p.Max, p.Min);
       if (j == kTeta || j == kRotation || j == kShear) {
         p.Max += 1.0;

@@ -1,6 +1,6 @@
 // Strains of the result mesh and the value range of every displayed
 // quantity (MinMaxTable with its saved copy), under the analysis window's
-// range policy: KeepRanges (ranges untouched), AutoAdjustRanges (ranges
+// range policy: KeepMinMax (ranges untouched), AutoMinMax (ranges
 // trimmed to where the values gather).
 #pragma once
 
@@ -14,12 +14,12 @@ namespace vq::wb {
 // The displacement ranges U, V and Norm from the valid corner nodes of the
 // eligible elements: sign of the configuration, mean taken off when
 // SubtractMean is 1, distortion correction, user axes (each node's value
-// turned into the axes). Does nothing while KeepRanges is set.
+// turned into the axes). Does nothing while KeepMinMax is set.
 void MinMaxDeplacement();
 
 // The strains of every eligible element corner (CornerValue 2..10) and of
 // their nodes (means over the elements that were computed), then, unless
-// KeepRanges is set, the ten strain ranges. Does nothing while the U or V
+// KeepMinMax is set, the ten strain ranges. Does nothing while the U or V
 // range holds the no-result pair.
 void MinMaxDeformation();
 

@@ -126,6 +126,8 @@ class AnalysisTools : public QObject {
   void StartPan(double x, double y);
   void MovePan(double x, double y);
   void EndPan(double x, double y);
+  // The zoom being dragged: its frame, its factor (multiplies the view's
+  // ViewZoom at the release) and the last y of the drag.
   double ZoomWidth = 0, ZoomHeight = 0, ZoomFactor = 1, ZoomLastY = 0;
   double ZoomPressX = 0, ZoomPressY = 0;  // the press point of a zoom or pan
 
