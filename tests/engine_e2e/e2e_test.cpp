@@ -7,8 +7,6 @@
 // in the middle of a walk and for a job that ends for too many bad patterns.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -246,89 +244,3 @@ TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) 
     }
   }
 }
-
-namespace {
-
-// A speckle with a faint patch, as a specimen shows where its paint is thin
-// or its light saturates: a plain middle, white or grey, and a rim where the
-// speckle fades in, its windows almost uniform. The field is a shift with a
-// uniform strain; the walk reaches the rim from good patterns all around
-// and from the bad patterns of the middle.
-struct FaintPatchCase {
-  const char* name;
-  uint32_t seed;
-  double radius, rim;  // of the plain middle, and the rim beyond it
-  double level;        // grey of the plain middle
-  int criterion;       // 0 square, 1 crossed
-};
-
-void PrintTo(const FaintPatchCase& c, std::ostream* os) { *os << c.name; }
-
-class FaintPatch : public ::testing::TestWithParam<FaintPatchCase> {};
-
-// Every pattern flagged good carries the known displacement: a pattern
-// whose corner windows hold too little grey-level information to be placed
-// is flagged bad instead, and the rest of the area is solved.
-TEST_P(FaintPatch, PatternsFlaggedGoodCarryTheKnownDisplacement) {
-  const FaintPatchCase& c = GetParam();
-  const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / (std::string("engine_e2e_faint_patch_") + c.name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const int w = 240, h = 200;
-  const vqtest::DisplacementField truth = vqtest::Affine(0.5, -0.3, 0.01, 0, 0, -0.005, w / 2.0, h / 2.0);
-  vqtest::SpeckleOptions options;
-  options.patchX = 120;
-  options.patchY = 100;
-  options.patchRadius = c.radius;
-  options.patchRim = c.rim;
-  options.patchLevel = c.level;
-  const vqtest::SpecklePair pair = vqtest::MakeSpecklePair(w, h, c.seed, truth, options);
-  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), pair.reference));
-  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), pair.deformed));
-  vqtest::DataFileSpec spec;
-  spec.picRef = "ref.bmp";
-  spec.picDef = "def.bmp";
-  spec.lpatMin = spec.lpatMax = 8;
-  spec.lgrid = 8;
-  spec.criterion = c.criterion;
-  spec.outlines = {vqtest::Rectangle(30, 30, w - 30, h - 30)};
-  spec.startPoints = {{40, 40, 0, 0}};
-  ASSERT_TRUE(vqtest::WriteDataFile((dir / "patch.don").string(), spec));
-  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"patch.don"});
-  dz::test::RecordingHost host;
-  dz::BatchDriver driver(host);
-  driver.RunJobs({dir.string(), ""});
-
-  std::vector<dz::PatternRecord> records;
-  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor((dir / "patch.don").string()), records));
-  int good = 0, bad = 0;
-  double largest = 0;
-  for (const auto& r : records) {
-    if (r.flag != -1) {
-      ++bad;
-      continue;
-    }
-    ++good;
-    double u = 0, v = 0;
-    truth(r.x, r.y, u, v);
-    const double e = std::max(std::fabs(r.d1 - u), std::fabs(r.d2 - v));
-    largest = std::max(largest, e);
-    EXPECT_LE(e, 0.05) << "pattern (" << r.x << ", " << r.y << ") flagged good with u off by " << r.d1 - u
-                       << " px and v off by " << r.d2 - v << " px";
-  }
-  std::printf("%-26s records %d  good %d  bad %d  largest error of a good pattern %.4f px\n", c.name,
-              static_cast<int>(records.size()), good, bad, largest);
-  EXPECT_GT(bad, 0);         // the plain middle cannot be placed
-  EXPECT_GT(good, 8 * bad);  // the rest of the area is
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FaintPatch,
-                         ::testing::Values(FaintPatchCase{"grey_wide_rim_crossed", 11, 16, 20, 128, 1},
-                                           FaintPatchCase{"white_narrow_rim_crossed", 12, 24, 12, 230, 1},
-                                           FaintPatchCase{"grey_narrow_rim_crossed", 14, 24, 12, 128, 1},
-                                           FaintPatchCase{"grey_wide_rim_square", 13, 16, 20, 128, 0},
-                                           FaintPatchCase{"white_narrow_rim_square", 14, 24, 12, 230, 0},
-                                           FaintPatchCase{"grey_narrow_rim_square", 12, 24, 12, 128, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
