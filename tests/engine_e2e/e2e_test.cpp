@@ -5,8 +5,11 @@
 // a stopped run leaves the results of an earlier run untouched. The results
 // are the same byte for byte on 1, 2, 3 and 8 threads, also for a run stopped
 // in the middle of a walk and for a job that ends for too many bad patterns.
+// A faint speckle of a few grey levels is solved good throughout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -244,3 +247,78 @@ TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) 
     }
   }
 }
+
+namespace {
+
+// A faint speckle, as a specimen gives under dim or flat light: the same
+// speckle as elsewhere, its grey levels spread over a few levels only.
+// Rounding to whole grey levels then moves the match of a window of 10 px
+// by up to about a tenth of a pixel at 8 levels, less with more.
+struct FaintSpeckleCase {
+  const char* name;
+  int span;        // grey levels from the background to white
+  double largest;  // bound of the error of any one pattern, px
+};
+
+void PrintTo(const FaintSpeckleCase& c, std::ostream* os) { *os << c.name; }
+
+class FaintSpeckle : public ::testing::TestWithParam<FaintSpeckleCase> {};
+
+// A direct job over a rigid sub-pixel shift: the quality test lets every
+// pattern of a faint but clean speckle through, and each one is solved
+// good, near the known shift; on average within a twentieth of a pixel.
+TEST_P(FaintSpeckle, DirectJobSolvesEveryPatternNearTheKnownShift) {
+  const FaintSpeckleCase& c = GetParam();
+  const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / (std::string("engine_e2e_faint_speckle_") + c.name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const int n = 200;
+  const double kU = 0.4, kV = -0.3;
+  vqtest::SpeckleOptions options;
+  options.background = 128 - c.span / 2.0;
+  options.white = 128 + c.span / 2.0;
+  const vqtest::SpecklePair pair = vqtest::MakeSpecklePair(n, n, 21, vqtest::Translation(kU, kV), options);
+  const auto [darkest, lightest] = std::minmax_element(pair.reference.pixels.begin(), pair.reference.pixels.end());
+  ASSERT_LE(*lightest - *darkest, c.span);
+  ASSERT_GE(*lightest - *darkest, c.span - 1);  // the speckle does reach both ends
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), pair.reference));
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), pair.deformed));
+  vqtest::DataFileSpec spec;
+  spec.picRef = "ref.bmp";
+  spec.picDef = "def.bmp";
+  spec.lpatMin = spec.lpatMax = 10;
+  spec.lgrid = 10;
+  spec.outlines = {vqtest::Rectangle(22, 22, 178, 178)};  // nodes 30..170: 15 x 15
+  spec.startPoints = {{100, 100, 0, 0}};
+  ASSERT_TRUE(vqtest::WriteDataFile((dir / "faint.don").string(), spec));
+  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"faint.don"});
+  dz::test::RecordingHost host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir.string(), ""});
+
+  std::vector<dz::PatternRecord> records;
+  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor((dir / "faint.don").string()), records));
+  EXPECT_EQ(records.size(), 225u);
+  int good = 0;
+  double sum = 0, largest = 0;
+  for (const auto& r : records) {
+    EXPECT_EQ(r.flag, -1) << "pattern (" << r.x << ", " << r.y << ") bad";
+    if (r.flag != -1) continue;
+    ++good;
+    const double e = std::hypot(r.d1 - kU, r.d2 - kV);
+    sum += e;
+    largest = std::max(largest, e);
+    EXPECT_LE(e, c.largest) << "pattern (" << r.x << ", " << r.y << ") off by " << r.d1 - kU << ", " << r.d2 - kV;
+  }
+  ASSERT_GT(good, 0);
+  std::printf("faint speckle, span %d: %d records, %d good, mean error %.4f px, largest %.4f px\n", c.span,
+              static_cast<int>(records.size()), good, sum / good, largest);
+  EXPECT_LE(sum / good, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, FaintSpeckle,
+                         ::testing::Values(FaintSpeckleCase{"span8", 8, 0.2}, FaintSpeckleCase{"span12", 12, 0.1},
+                                           FaintSpeckleCase{"span16", 16, 0.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
