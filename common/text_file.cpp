@@ -174,28 +174,28 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 
 namespace {
 
-// The temporary files of a write are hidden in the target's folder and
-// named after the target and the process writing them:
-// ".<name>.tmp<pid>_<n>", n counting the writes of the process.
+// The temporary files of a write are hidden in the target's folder under a
+// short name of their own, whatever the target's name, so that every name
+// the folder accepts can be written: ".velquin.tmp<pid>_<n>", n counting the
+// temporary names this process takes; at most 33 bytes.
+constexpr std::string_view kTemporaryPrefix = ".velquin.tmp";
+
 std::filesystem::path FolderOf(const std::filesystem::path& target) {
   return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
-std::string TemporaryPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + ".tmp"; }
-
 std::string TemporaryBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  const std::filesystem::path target(path);
-  return (FolderOf(target) /
-          (TemporaryPrefix(target) + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+  return (FolderOf(path) /
+          (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
       .string();
 }
 
-// The writer of a temporary file of `target`, from its name; 0 for any
-// other name. Only the exact form counts: digits without a leading 0.
-pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
-  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
-  const std::string_view rest = std::string_view(name).substr(prefix.size());
+// The writer of a temporary file, from its name; 0 for any other name. Only
+// the exact form counts: digits without a leading 0.
+pid_t TemporaryWriter(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return 0;
+  const std::string_view rest = name.substr(kTemporaryPrefix.size());
   const std::size_t cut = rest.find('_');
   if (cut == std::string_view::npos) return 0;
   const auto plainNumber = [](std::string_view digits) {
@@ -208,19 +208,18 @@ pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
   return value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
 }
 
-// Removes the temporary files of `path` that a process which no longer runs
-// left behind (killed during a write). The files of this process (another
-// thread may be writing) and of every process that still runs stay, as
-// does anything that is not a regular file. Nothing is reported: what
-// cannot be removed stays for a later write.
+// Removes the temporary files in the folder of `path` that a process which
+// no longer runs left behind (killed during a write), whichever file it was
+// writing. The files of this process (another thread may be writing) and of
+// every process that still runs stay, as does anything that is not a
+// regular file. Nothing is reported: what cannot be removed stays for a
+// later write.
 void RemoveStaleTemporaries(const std::string& path) {
-  const std::filesystem::path target(path);
-  const std::string prefix = TemporaryPrefix(target);
   const pid_t self = ::getpid();
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const pid_t writer = TemporaryWriter(name, prefix);
+    const pid_t writer = TemporaryWriter(name);
     if (writer <= 0 || writer == self) continue;
     if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // it runs (EPERM: it runs as another user)
     struct stat st {};

@@ -54,9 +54,11 @@ inline constexpr int kTemporaryAttempts = 100;
 // its descriptor, its name in `tmp`. The file is created exclusively and
 // never through a link: a name under which anything stands (a file, a
 // folder, a link, dangling or not) is left alone and the next name tried, up
-// to kTemporaryAttempts names. The name is ".<name>.tmp<pid>_<n>" in the
-// folder of `path`, n counting the names taken by this process. Mode 0644
-// less the umask. -1 (and `error`) when no file could be created.
+// to kTemporaryAttempts names. The name is ".velquin.tmp<pid>_<n>" in the
+// folder of `path`, n counting the names taken by this process: short, and
+// the same length whatever the name of `path`, so that a file can be
+// written under every name its folder accepts. Mode 0644 less the umask.
+// -1 (and `error`) when no file could be created.
 int CreateTemporaryBeside(const std::string& path, std::string& tmp, std::string* error = nullptr);
 
 // Writes `content` to a temporary file beside `path` (CreateTemporaryBeside)
@@ -65,8 +67,8 @@ int CreateTemporaryBeside(const std::string& path, std::string& tmp, std::string
 // replaced during the write) the old file is untouched, the temporary file
 // removed, `error` says why, and the result is false; success means that
 // `path` now names the file written. A temporary file that a writer killed
-// during its write left behind is removed by the next write of the same
-// `path`, once no process of that pid runs.
+// during its write left behind is removed by the next write in the same
+// folder, once no process of that pid runs.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
 // The same for a content given as pieces, written one after the other.
 bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pieces, std::string* error = nullptr);
