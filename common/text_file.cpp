@@ -102,9 +102,10 @@ FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_
   return FileRead::Ok;
 }
 
-bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line) {
+bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line,
+                     std::string* why) {
   RegularFile file;
-  if (file.Open(path, nullptr) != FileRead::Ok) return false;
+  if (file.Open(path, why) != FileRead::Ok) return false;
   bool first = true;
   auto deliver = [&](std::string_view text) {
     if (first) text = WithoutByteOrderMark(text);
@@ -116,7 +117,10 @@ bool ForEachTextLine(const std::string& path, const std::function<bool(std::stri
   char buffer[kReadChunk];
   for (;;) {
     long got = file.Read(buffer, sizeof buffer);
-    if (got < 0) return false;
+    if (got < 0) {
+      if (why) *why = std::strerror(errno);
+      return false;
+    }
     if (got == 0) break;
     std::string_view chunk(buffer, static_cast<std::size_t>(got));
     for (;;) {
@@ -142,7 +146,7 @@ bool ForEachTextLine(const std::string& path, const std::function<bool(std::stri
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t maxLines,
-                   bool& truncated) {
+                   bool& truncated, std::string* why) {
   lines.clear();
   truncated = false;
   return ForEachTextLine(path, [&](std::string_view line) {
@@ -152,7 +156,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std
     }
     lines.emplace_back(line);
     return true;
-  });
+  }, why);
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
@@ -226,6 +230,9 @@ void RemoveStaleTemporaries(const std::string& path) {
     if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
   }
 }
+
+// The error of a failed write: why, then the file.
+std::string WriteFailure(const std::string& why, const std::string& path) { return why + ": " + path; }
 
 // Writes the pieces one after the other to a temporary file beside `path`
 // and renames it over `path` once complete (WriteFileAtomic).
@@ -305,14 +312,14 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
   std::string tmp;
   int fd = CreateTemporaryBeside(path, tmp, error);
   if (fd < 0) {
-    if (error) *error += ": " + path;
+    if (error) *error = WriteFailure(*error, path);
     return false;
   }
   // Only the file this write created is ever removed or renamed: its name
   // is checked to still stand for it.
   const std::optional<FileIdentity> written = IdentityOf(fd);
   auto fail = [&](const std::string& what, int e) {
-    if (error) *error = what + (e != 0 ? std::string(" (") + std::strerror(e) + ")" : std::string()) + ": " + path;
+    if (error) *error = WriteFailure(what + (e != 0 ? std::string(" (") + std::strerror(e) + ")" : std::string()), path);
     if (fd >= 0) ::close(fd);
     if (written && EntryAt(tmp) == written) ::unlink(tmp.c_str());
     return false;
@@ -321,7 +328,7 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
     const int e = errno;
     ::close(fd);
     ::unlink(tmp.c_str());  // the file just created: nothing to check its name against
-    if (error) *error = std::string("cannot write (") + std::strerror(e) + "): " + path;
+    if (error) *error = WriteFailure(std::string("cannot write (") + std::strerror(e) + ")", path);
     return false;
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -352,7 +359,7 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
   // What the name now stands for is what was written, or the write is not
   // reported as done.
   if (EntryAt(path) != written) {
-    if (error) *error = "cannot replace, the file was replaced during the write: " + path;
+    if (error) *error = WriteFailure("cannot replace, the file was replaced during the write", path);
     return false;
   }
   return true;
@@ -363,6 +370,11 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string* error) {
   return WriteFileAtomic(path, JoinLinesCrLf(lines), error);
+}
+
+std::string WriteFailureReason(const std::string& error, const std::string& path) {
+  const std::string tail = WriteFailure("", path);
+  return error.ends_with(tail) ? error.substr(0, error.size() - tail.size()) : error;
 }
 
 std::string ResolveCaseInsensitive(const std::string& path) {
