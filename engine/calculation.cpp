@@ -101,7 +101,8 @@ PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const B
 bool WriteResult(EngineHost& host, const std::string& path, const ResultSoFar& result, WorkerPool& pool) {
   std::string error;
   if (vq::WriteFileAtomic(path, result.Pieces(pool), &error)) return true;
-  host.AppendLog("* Can't write " + path + (error.empty() ? std::string() : ": " + error));
+  const std::string why = vq::WriteFailureReason(error, path);
+  host.AppendLog("* Can't write " + path + (why.empty() ? std::string() : ": " + why));
   return false;
 }
 

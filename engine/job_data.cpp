@@ -58,11 +58,13 @@ vq::Profile PreviousResultHead(const std::string& path) {
 }  // namespace
 
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& s,
-                    EngineHost& host) {
+                    EngineHost& host, std::string* unreadable) {
   std::vector<std::string> lines;
   bool truncated = false;
-  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines, kMaxDataLines, truncated) ||
-      lines.empty()) {
+  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines, kMaxDataLines, truncated, unreadable))
+    return 0;
+  if (lines.empty()) {
+    if (unreadable) *unreadable = "the file is empty";
     return 0;
   }
   if (truncated) {

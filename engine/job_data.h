@@ -19,9 +19,10 @@ inline constexpr const char* kModuleBanner = "Velquin / Dazeve - Version 4.21.0 
 // (ResultFrom) are taken relative to `jobFolder`. -1 when read, 0 when the file
 // cannot be read, lacks its pictures (after a message through the host), has
 // an unusable Precision or holds more than the engine's tables take (each
-// after a log line of its own).
+// after a log line of its own). For a file that cannot be read or is empty,
+// `unreadable` (when given) says why.
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& settings,
-                    EngineHost& host);
+                    EngineHost& host, std::string* unreadable = nullptr);
 
 // Pattern sizes into 6..32, even, min <= max; Lgrid into 2..20 and the grid
 // step g = 2 * trunc(Lgrid / 2). Always -1.
