@@ -28,6 +28,7 @@
 #include "jobs/existing_set.h"
 #include "jauge_host.h"
 #include "named_set_list.h"
+#include "profile.h"
 #include "recording_host.h"
 #include "results/distortion_fit.h"
 #include "results/result_reader.h"
@@ -251,6 +252,48 @@ TEST(BoundedReading, EveryReaderReadsOrRefusesMillionsOfEmptyLinesWithinAFewMega
       EXPECT_EQ(exit, 0) << told;
       fs::remove(file);
     }
+  }
+  fs::remove_all(dir);
+}
+
+// What a reader must keep may still be more than the memory left holds:
+// keys by the million in a profile, lines by the million after [RESULTS].
+// The reader then refuses the file with a reason; nothing escapes.
+TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  const fs::path dir = vqtest::TestDir("bounded_reading_memory");
+  constexpr std::size_t kLines = std::size_t{4} << 20;
+  struct Case {
+    const char* what;
+    std::function<std::string(std::size_t)> line;  // the n-th line
+    std::function<Outcome(const fs::path&)> read;
+  } cases[] = {
+      {"profile of distinct keys", [](std::size_t n) { return n == 0 ? std::string("[S]") : "k" + std::to_string(n) + "="; },
+       [](const fs::path& f) {
+         vq::Profile p;
+         std::string why;
+         return p.Load(f.string(), &why) ? Read() : Refused(why);
+       }},
+      {"result of record lines", [](std::size_t n) { return n == 0 ? std::string("[RESULTS]") : std::string("x"); },
+       [](const fs::path& f) {
+         std::vector<dz::PatternRecord> records;
+         std::string why;
+         return dz::ReadResultRecords(f.string(), records, &why) ? Read() : Refused(why);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "big.txt";
+    {
+      std::ofstream out(file, std::ios::binary);
+      for (std::size_t n = 0; n < kLines; ++n) out << c.line(n) << "\r\n";
+    }
+    std::string told;
+    EXPECT_EQ(ReadInChild([&] { return c.read(file); }, told), 0) << told;
+    EXPECT_NE(told.find("refused: "), std::string::npos) << told;
+    fs::remove(file);
   }
   fs::remove_all(dir);
 }
