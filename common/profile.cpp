@@ -140,7 +140,8 @@ void Profile::BuildIndex() const {
     if (!WithoutBlanks(text).empty()) current->end = next;
     if (auto key = KeyName(text)) {
       std::string lower = ToLower(*key);
-      if (current->keys.find(lower) == current->keys.end()) current->keys.emplace(std::move(lower), KeyLine{start, length});
+      if (current->keys.find(lower) == current->keys.end())
+        current->keys.emplace(std::move(lower), KeyLine{start, length});
     }
   });
   indexed_ = true;
@@ -207,7 +208,9 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
 
 std::vector<std::string> Profile::Lines() const {
   std::vector<std::string> out;
-  ForEachLine(text_, [&](std::size_t start, std::size_t length, std::size_t) { out.push_back(text_.substr(start, length)); });
+  ForEachLine(text_, [&](std::size_t start, std::size_t length, std::size_t) {
+    out.push_back(text_.substr(start, length));
+  });
   return out;
 }
 

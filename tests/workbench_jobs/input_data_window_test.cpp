@@ -468,7 +468,8 @@ TEST_F(InputDataTest, AsAnotherUserAnUnreadableDataFileIsAsked) {
   dialogs_.messageAnswers.push_back(std::string(answer) == "No" ? vq::MsgResult::No : vq::MsgResult::Cancel);
   Continue(w);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_TRUE(dialogs_.messages[0].text.contains("Ref-a2.don (cannot be read)")) << dialogs_.messages[0].text.toStdString();
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("Ref-a2.don (cannot be read)"))
+      << dialogs_.messages[0].text.toStdString();
   EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::YesNoCancel);
 }
 

@@ -6,8 +6,6 @@
 // workbench's are both here: this program links them all.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +48,7 @@ namespace fs = std::filesystem;
 // 8 Mi empty lines after the keys.
 constexpr std::size_t kEmptyLines = std::size_t{8} << 20;
 // What the child may map beyond what it has mapped when the reader starts:
-// twice the largest file, far less than a line of memory per line.
+// a few times the largest file (16 MiB), far less than 16 bytes a line.
 constexpr rlim_t kHeadroom = rlim_t{96} << 20;
 
 // What a reader made of a file: read, or refused with a reason.
@@ -237,7 +235,7 @@ std::vector<ReaderCase> Readers() {
   };
 }
 
-TEST(BoundedReading, EveryReaderReadsOrRefusesMillionsOfEmptyLinesWithinAFewMegabytes) {
+TEST(BoundedReading, EveryReaderReadsOrRefusesMillionsOfEmptyLinesInBoundedMemory) {
 #ifdef VQ_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
 #endif
@@ -270,7 +268,8 @@ TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
     std::function<std::string(std::size_t)> line;  // the n-th line
     std::function<Outcome(const fs::path&)> read;
   } cases[] = {
-      {"profile of distinct keys", [](std::size_t n) { return n == 0 ? std::string("[S]") : "k" + std::to_string(n) + "="; },
+      {"profile of distinct keys",
+       [](std::size_t n) { return n == 0 ? std::string("[S]") : "k" + std::to_string(n) + "="; },
        [](const fs::path& f) {
          vq::Profile p;
          std::string why;
