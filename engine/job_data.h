@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine_host.h"
@@ -60,11 +61,11 @@ bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first
 
 // The line that opens the records of a result file: its first nine
 // characters are "[RESULTS]" in any letter case.
-bool IsResultsLine(const std::string& line);
+bool IsResultsLine(std::string_view line);
 
 // The records of a result file in file order. Section lines after the
 // records and blank lines at the end are skipped. False, with `why`, when the
-// file cannot be read, has no "[RESULTS]" line, or holds after it a group of
+// file cannot be read or is refused (ReadResultText), has no "[RESULTS]" line, or holds after it a group of
 // lines that is not a record (a record line without its fields).
 bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records,
                        std::string* why = nullptr);
