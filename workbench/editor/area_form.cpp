@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "core/main_form.h"
@@ -100,6 +101,12 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   connect(Combo1->lineEdit(), &QLineEdit::returnPressed, this, [this] { StoreAOISet(); });
   connect(Combo1, &QComboBox::activated, this, [this](int i) { OnCombo1Click(i); });
   connect(Combo1, &QComboBox::editTextChanged, this, [this] { OnCombo1Change(); });
+  // Typing settles what the box shows ("SaveAOI" usable with it, whichever
+  // of the two signals comes first).
+  connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    OnCombo1Change();
+    NoteCombo1Shown();
+  });
   Text1 = new QLineEdit(this);
   Text1->setObjectName("Text1");
   Text1->hide();  // shown on the first toolbar
@@ -160,6 +167,10 @@ void AreaForm::BuildFrames() {
   calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 1, 0);
   calibration->addWidget(UnitPixY, 1, 1);
   calibration->addWidget(UnitY, 1, 2);
+  // Tab goes through the fields as they stand: along the X row, then the Y row.
+  setTabOrder(UnitPixX, UnitX);
+  setTabOrder(UnitX, UnitPixY);
+  setTabOrder(UnitPixY, UnitY);
   // Compact, so that both frames stand side by side over a view of the
   // main window's first size.
   for (QGridLayout* g : {extra, calibration}) {
@@ -472,6 +483,7 @@ void AreaForm::OnCombo2Click(int index) {
 }
 
 void AreaForm::OnCombo2Enter() {
+  if (WorkUnderWay()) return;  // a move or a read would replace the list under it
   const QString typed = Combo2->currentText();
   const int position = Extras.AddName(typed.toStdString());
   Combo2->addItem(typed);
@@ -485,6 +497,7 @@ void AreaForm::OnCombo2Enter() {
 }
 
 void AreaForm::OnText2Enter() {
+  if (WorkUnderWay()) return;
   SetBackground(Text2, Classic(15));
   const QString name = Combo2->currentText();
   const QString value = Text2->text();
@@ -503,6 +516,7 @@ void AreaForm::OnText2Enter() {
 }
 
 bool AreaForm::OnCombo2Delete() {
+  if (WorkUnderWay()) return true;
   const int selected = Combo2->currentIndex();
   // No name chosen, or a name being typed: the key edits the text.
   if (selected < 0 || Combo2->currentText() != Combo2->itemText(selected)) return false;
@@ -527,14 +541,42 @@ bool AreaForm::OnCombo2Delete() {
 void AreaForm::OnUnitPixChanged(bool xAxis) {
   QLineEdit* box = xAxis ? UnitPixX : UnitPixY;
   if (!OwnEnabled(box)) return;
-  double& value = xAxis ? State().UnitPX : State().UnitPY;
-  value = UnitsPerPixelFromText(box->text().toStdString(), value);
+  WorkbenchState& s = State();
+  double& value = xAxis ? s.UnitPX : s.UnitPY;
+  const QString typed = box->text();
+  if (WorkUnderWay()) {
+    // A move or a read would replace it under the running work: the box
+    // shows the value in use again.
+    const QSignalBlocker quiet(box);
+    box->setText(QString::fromStdString(vq::PlainNumberText(value)));
+    return;
+  }
+  if (NotANumber(typed.toStdString())) {
+    // Refused where it is typed: the box shows the value in use again (its
+    // signal held, so that the box keeps the focus for the next try).
+    const QString inUse = QString::fromStdString(vq::PlainNumberText(value));
+    {
+      const QSignalBlocker quiet(box);
+      box->setText(inUse);
+    }
+    Dialogs().message(this, QString("\"%1\" is not a number: 1 Pixel %2 => %3 %4 is kept.")
+                                .arg(typed, xAxis ? "X" : "Y", inUse.trimmed(),
+                                     QString::fromStdString(xAxis ? s.UnitNameX : s.UnitNameY)));
+    return;
+  }
+  value = UnitsPerPixelFromText(typed.toStdString(), value);
 }
 
 void AreaForm::OnUnitNameChanged(bool xAxis) {
   QLineEdit* box = xAxis ? UnitX : UnitY;
   if (!OwnEnabled(box)) return;
-  (xAxis ? State().UnitNameX : State().UnitNameY) = box->text().toStdString();
+  std::string& name = xAxis ? State().UnitNameX : State().UnitNameY;
+  if (WorkUnderWay()) {
+    const QSignalBlocker quiet(box);
+    box->setText(QString::fromStdString(name));
+    return;
+  }
+  name = box->text().toStdString();
 }
 
 void AreaForm::ShowCalibration() {

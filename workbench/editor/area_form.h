@@ -324,6 +324,17 @@ class AreaForm : public QWidget, public EditorOperations {
   // some point is solved.
   bool RestoreStartPoints(const DataFileBody& body, bool currentIsFirstUnsolved);
   void RefillCombo1();
+  // What the name box shows once the program or the user's typing has set
+  // it, with "SaveAOI" as it stood: a choice from its list that is refused
+  // puts the box back to it.
+  struct Combo1Shown {
+    int index = -1;
+    QString text;
+    bool saveEnabled = false;
+  };
+  Combo1Shown combo1Shown_;
+  void NoteCombo1Shown();
+  void RestoreCombo1Shown();
   void LayoutViews();
   void FitToolbar2(int height);
   int toolbar2FullHeight_ = 0;  // the left toolbar's height at its designed pitch
