@@ -5,8 +5,13 @@
 // writes them with the grid step of the grid shown. A complete preview stays
 // saveable when the start-point mode is left and entered again. Parameters
 // confirmed with Enter stay in force after the parameters window is closed
-// with its close box, in the editor and in the analysis window.
+// with its close box, in the editor and in the analysis window. In a set of
+// data files: a minimised editor moves on through the set, extra values and
+// calibration typed during a move are refused, and a grid step typed without
+// Enter never reaches a data file under the grid drawn.
 #include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -75,8 +80,17 @@ TEST_P(DuringWorkTest, NothingChangesUnderTheRunningWorkAndTheStartPointsShownAr
       QTest::keyClick(ed_->Combo1, Qt::Key_Down);  // the next name of the list: "other"
     }
   });
+  const QString nameShown = ed_->Combo1->currentText();
+  const bool saveOffered = ed_->Toolbar1->button("SaveAOI").enabled();
+  const std::string savedSet = ReadFile(d_ + "/other-aoi.ini");
   ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
   ASSERT_TRUE(during.done()) << c.what << ": the action never came during the work";
+  // The name box as it was: "SaveAOI" cannot take a refused choice for the
+  // set on screen and write it over the saved set.
+  EXPECT_EQ(ed_->Combo1->currentText(), nameShown) << c.what;
+  EXPECT_EQ(ed_->Toolbar1->button("SaveAOI").enabled(), saveOffered) << c.what;
+  MouseClick(*ed_->Toolbar1, "SaveAOI");
+  EXPECT_EQ(ReadFile(d_ + "/other-aoi.ini"), savedSet) << c.what;
 
   // The grid of the file's step, every pattern at its place.
   const WorkbenchState& s = State();
@@ -229,4 +243,228 @@ TEST_F(WorkbenchEditorTest, AResultsParametersOutliveTheCloseBoxInTheAnalysisWin
   }
   EXPECT_EQ(State().Lgrid, 14);
   EXPECT_EQ(State().LpatMin, 18);
+}
+
+namespace {
+
+// A sequential set of three in the test's folder: ref.bmp and d1 .. d3.bmp
+// shifted by (2 + k, -k); a1.don with an area, its start point solved for d1
+// and an extra value; a2 and a3 with their pictures and parameters only.
+class SetTest : public WorkbenchEditorTest {
+ protected:
+  static constexpr int kW = 200, kH = 160;
+  static constexpr int kX = 100, kY = 80;  // the start point
+
+  void MakeSet() {
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(kW, kH, 4242)));
+    for (int k = 1; k <= 3; ++k)
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/d" + std::to_string(k) + ".bmp",
+                                          vqtest::MakeSpeckle(kW, kH, 4242, vqtest::Translation(2 + k, -k))));
+    for (int k = 1; k <= 3; ++k) {
+      std::string text = "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=d" + std::to_string(k) +
+                         ".bmp\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n";
+      if (k == 1)
+        text += "[OUTLINES]\r\n  Number=1\r\n" + Rectangle(1, 20, 20, 180, 140) +
+                "[STARTPOINTS]\r\n  Number=1\r\n  x1=100\r\n  y1=80\r\n  du1=3\r\n  dv1=-1\r\n"
+                "[EXTRA]\r\n  Number=1\r\n  name0=Time\r\n  value0=3\r\n";
+      ASSERT_TRUE(vq::WriteFileAtomic(Member(k), text));
+      original_[k] = text;
+    }
+    ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a1.don\r\na2.don\r\na3.don\r\n"));
+  }
+  // The main window, the editor on the set, file 1 read and its preview complete.
+  void OpenSet() {
+    MakeSet();
+    StartMainWindow();
+    ASSERT_NE(ShowEditor("set.seq"), nullptr);
+    ASSERT_TRUE(WaitFor([this] { return ed_ && ed_->FirstLoadCount == 1 && ed_->Preview.PropagationComplete; }));
+    ASSERT_EQ(State().SeqCount, 3);
+  }
+  std::string Member(int k) const { return d_ + "/a" + std::to_string(k) + ".don"; }
+  bool Untouched(int k) const { return ReadFile(Member(k)) == original_[k]; }
+  // The value of `key` as the file writes it; empty when absent.
+  static std::string KeyValue(const std::string& file, const std::string& key) {
+    const std::size_t at = file.find("  " + key + "=");
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + key.size() + 3;
+    return file.substr(from, file.find("\r\n", from) - from);
+  }
+  // The carried start point matched on file k's deformed picture.
+  void Match(int k) {
+    vq::PictureBox* v = ed_->PicDef;
+    QTest::mouseClick(v, Qt::LeftButton, {},
+                      QPoint(int(std::lround(v->toPixelX(kX + 2 + k))), int(std::lround(v->toPixelY(kY - k)))));
+  }
+  // An "enddata" run waits on file k for its start point's displacement.
+  bool WaitsOn(int k) const {
+    return ed_ && ed_->NavigationRunning && ed_->DataFileIndex == k && ed_->StartPointMode &&
+           State().NbStart == 1 && State().StartSolved[1] == 0 && !vq::BusyOperation::WorkUnderWay(ed_);
+  }
+
+  std::string original_[4];
+};
+
+enum class Move { Next, Previous, EndDataWaiting };
+
+struct MinimisedCase {
+  const char* name;
+  Move move;
+};
+
+const MinimisedCase kMinimised[] = {
+    {"NextData", Move::Next},
+    {"PreviousData", Move::Previous},
+    {"EndDataWaiting", Move::EndDataWaiting},
+};
+
+class MinimisedEditorTest : public SetTest, public ::testing::WithParamInterface<MinimisedCase> {};
+
+}  // namespace
+
+// The editor's frame minimised with its own button inside a move (or while
+// "enddata" waits) is not a closed editor: the move ends as it would shown,
+// and once shown again the editor goes on through the set and writes the
+// next files.
+TEST_P(MinimisedEditorTest, AMinimisedEditorMovesOn) {
+  const MinimisedCase& c = GetParam();
+  OpenSet();
+  const WorkbenchState& s = State();
+  if (c.move == Move::EndDataWaiting) {
+    bool minimised[4] = {}, matched[4] = {};
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      for (int k = 2; k <= 3; ++k) {
+        if (!WaitsOn(k) || matched[k]) continue;
+        if (!minimised[k]) {
+          minimised[k] = true;
+          ClickMinimiseBox(ed_);
+        } else if (FrameMinimised(ed_)) {
+          RestoreFrame(ed_);
+        } else {
+          matched[k] = true;
+          Match(k);
+        }
+      }
+    });
+    user.start(20);
+    MouseClick(*ed_->Toolbar1, "enddata");
+    ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
+    user.stop();
+    EXPECT_TRUE(minimised[2] && minimised[3]);
+    for (int k = 1; k <= 3; ++k) {
+      SCOPED_TRACE(k);
+      const std::string file = ReadFile(Member(k));
+      EXPECT_EQ(KeyValue(file, "du1"), "000" + std::to_string(2 + k) + "  ");
+      EXPECT_EQ(KeyValue(file, "dv1"), "-00" + std::to_string(k) + "  ");
+    }
+    EXPECT_EQ(s.DataInputActive, 0);
+    return;
+  }
+
+  if (c.move == Move::Previous) {
+    MouseClick(*ed_->Toolbar1, "nextdata");
+    ASSERT_EQ(ed_->DataFileIndex, 2);
+  }
+  DuringWork minimise(ed_, "move", [this] { ClickMinimiseBox(ed_); });
+  MouseClick(*ed_->Toolbar1, c.move == Move::Next ? "nextdata" : "previousdata");
+  ASSERT_TRUE(minimise.done());
+  EXPECT_TRUE(FrameMinimised(ed_));
+  const int at = c.move == Move::Next ? 2 : 1;
+  EXPECT_EQ(ed_->DataFileIndex, at);
+  EXPECT_FALSE(ed_->NavigationRunning);
+  RestoreFrame(ed_);
+  QCoreApplication::processEvents();
+  // The commands are offered again, and the editor goes on.
+  EXPECT_TRUE(ed_->Toolbar1->button("Parametre").enabled());
+  EXPECT_TRUE(ed_->Combo1->isEnabled());
+  EXPECT_EQ(ed_->Toolbar1->button("previousdata").enabled(), at > 1);
+  if (c.move == Move::Next) Match(2);
+  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button("nextdata").enabled(); }));
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  EXPECT_EQ(ed_->DataFileIndex, at + 1);
+  EXPECT_EQ(KeyValue(ReadFile(Member(at)), "du1"), "000" + std::to_string(2 + at) + "  ");
+  EXPECT_TRUE(Untouched(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MinimisedEditorTest, ::testing::ValuesIn(kMinimised),
+                         [](const ::testing::TestParamInfo<MinimisedCase>& info) { return info.param.name; });
+
+// An extra value and a calibration typed while "nextdata" moves on (in the
+// yield before the carried set is read) are refused there and then; the next
+// file shows the carried values and is written with them.
+TEST_F(SetTest, ExtraValuesAndCalibrationTypedDuringAMoveAreRefused) {
+  OpenSet();
+  ASSERT_EQ(ed_->Extras.names, std::vector<std::string>{"Time"});
+  std::vector<std::string> namesMeanwhile;
+  double unitMeanwhile = 0;
+  std::string unitNameMeanwhile;
+  DuringWork typing(
+      ed_,
+      [this] {
+        return vq::BusyOperation::IsRunning(ed_, "move") && !vq::BusyOperation::IsRunning(ed_, "load") &&
+               !vq::BusyOperation::IsRunning(ed_, "aoi") && ed_->DataFileIndex == 2;
+      },
+      [&] {
+        QLineEdit* name = ed_->Combo2->lineEdit();
+        name->selectAll();
+        QTest::keyClicks(name, "Force");
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClicks(ed_->Text2, "12");
+        QTest::keyClick(ed_->Text2, Qt::Key_Return);
+        ed_->UnitPixX->selectAll();
+        QTest::keyClicks(ed_->UnitPixX, "0.5");
+        ed_->UnitX->selectAll();
+        QTest::keyClicks(ed_->UnitX, "mm");
+        namesMeanwhile = ed_->Extras.names;
+        unitMeanwhile = State().UnitPX;
+        unitNameMeanwhile = State().UnitNameX;
+      });
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  ASSERT_TRUE(typing.done());
+  EXPECT_EQ(namesMeanwhile, std::vector<std::string>{"Time"});
+  EXPECT_EQ(unitMeanwhile, 1.0);
+  EXPECT_EQ(unitNameMeanwhile, "Pixel");
+
+  // File 2 shows what it holds, and writes it.
+  ASSERT_EQ(ed_->DataFileIndex, 2);
+  EXPECT_EQ(ed_->Extras.names, std::vector<std::string>{"Time"});
+  ASSERT_EQ(ed_->Combo2->count(), 1);
+  EXPECT_EQ(ed_->Combo2->currentText(), "Time");
+  EXPECT_EQ(ed_->Text2->text(), "3");
+  EXPECT_EQ(ed_->List2->count(), 1);
+  EXPECT_EQ(ed_->UnitPixX->text(), " 1");
+  EXPECT_EQ(ed_->UnitX->text(), "Pixel");
+  Match(2);
+  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button("nextdata").enabled(); }));
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  const std::string file = ReadFile(Member(2));
+  EXPECT_NE(file.find("[EXTRA]\r\n  Number= 1\r\n  name0=Time\r\n  value0=3\r\n[UNIT]\r\n  UnitNameX=Pixel\r\n  UnitPX= 1\r\n"),
+            std::string::npos)
+      << file;
+}
+
+// A grid step typed in the parameters window without Enter, then "nextdata":
+// the data file keeps the grid drawn, the field shows that step again and the
+// user is told; the next file's grid has that step too.
+TEST_F(SetTest, AGridStepTypedWithoutEnterIsNotWrittenUnderTheGridDrawn) {
+  OpenSet();
+  Param* param = ShowParameters();
+  ASSERT_NE(param, nullptr);
+  param->Text3()->selectAll();
+  QTest::keyClicks(param->Text3(), "14");
+  const std::size_t told = dialogs_.messages.size();
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  ASSERT_EQ(ed_->DataFileIndex, 2);
+  const std::string file = ReadFile(Member(1));
+  EXPECT_NE(file.find("  Lgrid=10  \r\n"), std::string::npos) << file;
+  ASSERT_EQ(dialogs_.messages.size(), told + 1);
+  EXPECT_EQ(dialogs_.messages.back().text,
+            "The grid step 14 typed in the parameters window was not confirmed with Enter: the data file keeps the "
+            "grid drawn, with the step 10. Confirm the step with Enter to build its grid.");
+  EXPECT_EQ(param->Text3()->text(), " 10");
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.Lgrid, 10);
+  EXPECT_EQ(s.GridStep, 10);
+  ASSERT_GT(s.NbPat, 0);
+  for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 10, 0) << n;
 }

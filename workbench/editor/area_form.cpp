@@ -391,6 +391,7 @@ void AreaForm::CreateRectArea() {
   // the window offered for them, whatever the new grid gives.
   DeleteGrille();
   const GridBuildResult r = BuildGrid(Preview);
+  if (r.built) GridLgrid = State().Lgrid;
   if (!r.built) {
     PicRef->setEnabled(true);
     Dialogs().message(this, QString::fromStdString(r.error));
@@ -622,8 +623,26 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
   };
   hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
   hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
-  hooks.readParams = [] { ParamsFromForm(); };
+  hooks.readParams = [this] { ParamsForDataFile(); };
   return vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks);
+}
+
+void AreaForm::ParamsForDataFile() {
+  WorkbenchState& s = State();
+  ParamsFromForm();
+  if (GridLgrid == 0 || s.Lgrid == GridLgrid) return;
+  // A step that no grid was drawn with (typed without Enter, or taken over
+  // by the Enter of another field): the engine would build other patterns
+  // than those drawn, and the start points would lie off its grid. The file
+  // keeps the grid drawn; the fields show the values in use.
+  const int32_t typed = s.Lgrid;
+  s.Lgrid = GridLgrid;
+  ParamsToForm();
+  Dialogs().message(this, QString("The grid step %1 typed in the parameters window was not confirmed with Enter: "
+                                  "the data file keeps the grid drawn, with the step %2. Confirm the step with "
+                                  "Enter to build its grid.")
+                              .arg(typed)
+                              .arg(GridLgrid));
 }
 
 }  // namespace vq::wb

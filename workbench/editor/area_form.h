@@ -118,6 +118,12 @@ class AreaForm : public QWidget, public EditorOperations {
   std::vector<GaugeSlot> GaugeSlots() const;
   // Writes set member `index` under `typedName` (the name box's text).
   bool SauveDonArea(int index, const std::string& typedName);
+  // The parameters the data file gets: those the parameters window shows
+  // (ParamsFromForm), with the grid step of the grid drawn. A different step
+  // in the window is put back, and the user told.
+  void ParamsForDataFile();
+  // The grid step (Lgrid) of the grid drawn; 0 while no grid is built.
+  int32_t GridLgrid = 0;
 
   // ---- data-file set
   // The set of data files chosen in the input-data window (once per opening).
