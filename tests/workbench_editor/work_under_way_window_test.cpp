@@ -330,16 +330,20 @@ TEST_P(MinimisedEditorTest, AMinimisedEditorMovesOn) {
   OpenSet();
   const WorkbenchState& s = State();
   if (c.move == Move::EndDataWaiting) {
+    // The user minimises the editor while it waits, leaves it so for a
+    // while, shows it again and matches the start point.
     bool minimised[4] = {}, matched[4] = {};
+    int ticksMinimised = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
       for (int k = 2; k <= 3; ++k) {
         if (!WaitsOn(k) || matched[k]) continue;
         if (!minimised[k]) {
           minimised[k] = true;
+          ticksMinimised = 0;
           ClickMinimiseBox(ed_);
         } else if (FrameMinimised(ed_)) {
-          RestoreFrame(ed_);
+          if (++ticksMinimised == 15) RestoreFrame(ed_);
         } else {
           matched[k] = true;
           Match(k);
