@@ -472,3 +472,23 @@ TEST_F(SetTest, AGridStepTypedWithoutEnterIsNotWrittenUnderTheGridDrawn) {
   ASSERT_GT(s.NbPat, 0);
   for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 10, 0) << n;
 }
+
+// A grid step typed without Enter and taken over by the Enter of another
+// field of the parameters window is a new step: the grid drawn is built
+// again with it, as the step's own Enter builds it.
+TEST_F(SetTest, AGridStepTakenOverByAnotherEnterBuildsItsGrid) {
+  OpenSet();
+  Param* param = ShowParameters();
+  ASSERT_NE(param, nullptr);
+  param->Text3()->selectAll();
+  QTest::keyClicks(param->Text3(), "14");
+  TypeAndEnter(param->Text4(), "40");
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.Lgrid, 14);
+  EXPECT_EQ(s.GridStep, 14);
+  EXPECT_EQ(ed_->GridLgrid, 14);
+  ASSERT_GT(s.NbPat, 0);
+  for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 14, 0) << n;
+  EXPECT_EQ(s.NbStart, 0);  // the start points went with the old grid
+  EXPECT_FALSE(ed_->Toolbar1->button("nextdata").enabled());
+}

@@ -259,13 +259,15 @@ void Param::OnEnter(QLineEdit* field) {
   if (field == young_ || field == poisson_) {
     SetPending(young_, false);
     SetPending(poisson_, false);
-    ParamsFromForm();
-    return;
+  } else {
+    for (QLineEdit* f : {text1_, text2_, text3_, text4_}) SetPending(f, false);
   }
-  for (QLineEdit* f : {text1_, text2_, text3_, text4_}) SetPending(f, false);
+  const int32_t lgrid = State().Lgrid;
   ParamsFromForm();
-  if (field == text3_) {
-    // A new grid step: the per-pattern tables again, then the editor's grid.
+  // A new grid step: the per-pattern tables again, then the editor's grid.
+  // A step typed without Enter and taken over by the Enter of another field
+  // is a new step too: the grid drawn always has the step in use.
+  if (field == text3_ || State().Lgrid != lgrid) {
     if (AllocateGridNoPictures() && IsAreaFormLoaded()) CreateRectArea();
   }
 }
