@@ -9,16 +9,24 @@
 // data files: a minimised editor moves on through the set, extra values and
 // calibration typed during a move are refused, and a grid step typed without
 // Enter never reaches a data file under the grid drawn.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QTimer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 #include "bmp_file.h"
+#include "number_format.h"
+#include "real_mouse.h"
+#include "text_routines.h"
 #include "core/work_windows.h"
 #include "results/new_analyse.h"
 #include "synthetic_result.h"
@@ -492,3 +500,314 @@ TEST_F(SetTest, AGridStepTakenOverByAnotherEnterBuildsItsGrid) {
   EXPECT_EQ(s.NbStart, 0);  // the start points went with the old grid
   EXPECT_FALSE(ed_->Toolbar1->button("nextdata").enabled());
 }
+
+// ---- every user action during every work of the editor
+
+namespace {
+
+// What the editor holds, as far as a user action could change it: its data,
+// the files of its folder, and the texts of its boxes.
+struct EditorData {
+  std::vector<int64_t> numbers;
+  std::vector<std::string> texts;
+  bool operator==(const EditorData&) const = default;
+};
+
+std::string FolderFiles(const std::string& dir) {
+  std::string all;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (!e.is_regular_file() || e.path().extension() == ".bmp") continue;
+    std::string text;
+    vq::ReadWholeFile(e.path().string(), text, 1 << 20, nullptr);
+    all += e.path().filename().string() + "\n" + text + "\n";
+  }
+  return all;
+}
+
+EditorData DataOf(const AreaForm* ed, const std::string& dir) {
+  const WorkbenchState& s = State();
+  EditorData d;
+  d.numbers = {s.NbOutline, s.NbStart, s.NbPat, s.Lgrid, s.GridStep, s.LpatMin, s.LpatMax, s.Precision,
+               s.Interpolation, s.Dazeveation, s.LargeStrain, s.FlcDefined, s.FissureDefined, ed->DataFileIndex,
+               ed->ToolMode, ed->StartPointMode, ed->GridShown, ed->AutoSearch};
+  for (int32_t i = 1; i < std::min(s.NbOutline, 21); ++i) d.numbers.push_back(s.Nbox[static_cast<std::size_t>(i)]);
+  for (int32_t k = 1; k <= std::min(s.NbStart, 20); ++k) {
+    const auto uk = static_cast<std::size_t>(k);
+    d.numbers.insert(d.numbers.end(), {s.StartX[uk], s.StartY[uk], s.StartDu[uk], s.StartDv[uk], s.StartSolved[uk]});
+  }
+  d.texts = ed->Extras.names;
+  d.texts.insert(d.texts.end(), ed->Extras.values.begin(), ed->Extras.values.end());
+  d.texts.insert(d.texts.end(), {vq::PlainNumberText(s.UnitPX), vq::PlainNumberText(s.UnitPY), s.UnitNameX,
+                                 s.UnitNameY, vq::PlainNumberText(s.YoungModulus), FolderFiles(dir),
+                                 ed->Combo1->currentText().toStdString(), ed->Text1->text().toStdString()});
+  return d;
+}
+
+// The boxes and buttons of the editor and of the parameters window show the
+// editor's data. Empty when they do; otherwise what differs.
+std::string ShownAgainstData(const AreaForm* ed) {
+  const WorkbenchState& s = State();
+  std::string differs;
+  auto check = [&](bool same, const char* what) {
+    if (!same) differs += std::string(what) + "; ";
+  };
+  std::vector<std::string> names, values;
+  for (int i = 0; i < ed->Combo2->count(); ++i) names.push_back(ed->Combo2->itemText(i).toStdString());
+  for (int i = 0; i < ed->List2->count(); ++i) values.push_back(ed->List2->item(i)->text().toStdString());
+  check(names == ed->Extras.names, "extra-value names");
+  check(values == ed->Extras.values, "extra values");
+  check(vq::ParseNumber(std::string_view(ed->UnitPixX->text().toStdString())) == s.UnitPX, "units per pixel X");
+  check(vq::ParseNumber(std::string_view(ed->UnitPixY->text().toStdString())) == s.UnitPY, "units per pixel Y");
+  check(ed->UnitX->text().toStdString() == s.UnitNameX, "unit X");
+  check(ed->UnitY->text().toStdString() == s.UnitNameY, "unit Y");
+  check(ed->Toolbar2->button("InitialSolution").pressed() == ed->StartPointMode, "start-point mode");
+  check(ed->Toolbar2->button("grille").pressed() == (ed->GridShown != 0), "grid shown");
+  check(ed->Text1->text().toStdString() == s.SeqFileName[static_cast<std::size_t>(ed->DataFileIndex)],
+        "data file name");
+  if (const Param* p = vq::wb::IsWorkWindowLoaded(WorkWindow::Parameters) ? ParamWindow() : nullptr) {
+    check(p->Text3()->text() == " " + QString::number(s.Lgrid), "grid step field");
+    check(p->Option1(1)->isChecked() == (s.Interpolation != 0), "interpolation");
+    check(p->Check1()->isChecked() == (s.LargeStrain != 0), "large strain");
+  }
+  return differs;
+}
+
+struct UserAction {
+  const char* name;
+  std::function<void()> fire;
+};
+
+// Every action a user can take on the editor and on its parameters window,
+// through their real widgets. `ed` and `param` are read when an action
+// fires.
+std::vector<UserAction> EditorActions(const QPointer<AreaForm>& ed, const QPointer<Param>& param) {
+  auto bar1 = [&ed](const char* key) { return [&ed, key] { MouseClick(*ed->Toolbar1, key); }; };
+  auto bar2 = [&ed](const char* key) { return [&ed, key] { MouseClick(*ed->Toolbar2, key); }; };
+  auto at = [](vq::PictureBox* v, double x, double y) {
+    return QPoint(int(std::lround(v->toPixelX(x))), int(std::lround(v->toPixelY(y))));
+  };
+  auto typeAndEnter = [](QLineEdit* box, const char* text) {
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  std::vector<UserAction> actions = {
+      {"zoom of the reference view", [&ed] { QTest::mouseClick(ed->Command1, Qt::LeftButton); }},
+      {"zoom of the deformed view", [&ed] { QTest::mouseClick(ed->Command2, Qt::LeftButton); }},
+      {"Parametre", bar1("Parametre")},
+      {"SaveAOI", bar1("SaveAOI")},
+      {"previousdata", bar1("previousdata")},
+      {"nextdata", bar1("nextdata")},
+      {"enddata", bar1("enddata")},
+      {"set chosen in the name box", [&ed] { QTest::keyClick(ed->Combo1, Qt::Key_Down); }},
+      {"set name typed and Enter", [&ed, typeAndEnter] { typeAndEnter(ed->Combo1->lineEdit(), "typed"); }},
+      {"Delete in the name box", [&ed] { QTest::keyClick(ed->Combo1->lineEdit(), Qt::Key_Delete); }},
+      {"data file name typed", [&ed] { QTest::keyClicks(ed->Text1, "x"); }},
+      {"allselect", bar2("allselect")},
+      {"slider", bar2("slider")},
+      {"jauge", bar2("jauge")},
+      {"rosette", bar2("rosette")},
+      {"clf", bar2("clf")},
+      {"trait", bar2("trait")},
+      {"rectangle", bar2("rectangle")},
+      {"libre", bar2("libre")},
+      {"grille", bar2("grille")},
+      {"trashlast", bar2("trashlast")},
+      {"trash", bar2("trash")},
+      {"InitialSolution", bar2("InitialSolution")},
+      {"drag on the reference picture",
+       [&ed, at] {
+         vq::PictureBox* v = ed->PicRef;
+         QTest::mousePress(v, Qt::LeftButton, {}, at(v, 40, 40));
+         QTest::mouseMove(v, at(v, 90, 90));
+         QTest::mouseRelease(v, Qt::LeftButton, {}, at(v, 90, 90));
+       }},
+      {"double click on the reference picture",
+       [&ed, at] { vqtest::RealDoubleClick(ed->PicRef, at(ed->PicRef, 60, 60)); }},
+      {"right click on the reference picture",
+       [&ed, at] { QTest::mouseClick(ed->PicRef, Qt::RightButton, {}, at(ed->PicRef, 60, 60)); }},
+      {"Ctrl drag on the reference picture",
+       [&ed, at] {
+         vq::PictureBox* v = ed->PicRef;
+         QTest::mousePress(v, Qt::LeftButton, Qt::ControlModifier, at(v, 40, 40));
+         QTest::mouseMove(v, at(v, 120, 120));
+         QTest::mouseRelease(v, Qt::LeftButton, Qt::ControlModifier, at(v, 120, 120));
+       }},
+      {"wheel on the reference picture",
+       [&ed] {
+         QWheelEvent wheel(QPointF(20, 20), ed->PicRef->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(ed->PicRef, &wheel);
+       }},
+      {"click on the deformed picture",
+       [&ed, at] { QTest::mouseClick(ed->PicDef, Qt::LeftButton, {}, at(ed->PicDef, 70, 70)); }},
+      {"extra-value name and Enter", [&ed, typeAndEnter] { typeAndEnter(ed->Combo2->lineEdit(), "Force"); }},
+      {"extra value and Enter", [&ed, typeAndEnter] { typeAndEnter(ed->Text2, "12"); }},
+      {"Delete in the extra-value names", [&ed] { QTest::keyClick(ed->Combo2->lineEdit(), Qt::Key_Delete); }},
+      {"units per pixel typed",
+       [&ed] {
+         ed->UnitPixX->selectAll();
+         QTest::keyClicks(ed->UnitPixX, "0.5");
+       }},
+      {"unit name typed",
+       [&ed] {
+         ed->UnitY->selectAll();
+         QTest::keyClicks(ed->UnitY, "mm");
+       }},
+      {"grid step and Enter", [&param, typeAndEnter] { typeAndEnter(param->Text3(), "12"); }},
+      {"precision and Enter", [&param, typeAndEnter] { typeAndEnter(param->Text4(), "40"); }},
+      {"Young's modulus and Enter", [&param, typeAndEnter] { typeAndEnter(param->TextYoung(), "7"); }},
+      {"interpolation chosen", [&param] { QTest::mouseClick(param->Option1(0), Qt::LeftButton); }},
+      {"large strain ticked", [&param] { QTest::mouseClick(param->Check1(), Qt::LeftButton); }},
+      {"close box of the parameters window", [&param] { ClickCloseBox(param); }},
+      {"editor minimised and shown again",
+       [&ed] {
+         ClickMinimiseBox(ed);
+         QCoreApplication::processEvents();
+         RestoreFrame(ed);
+       }},
+  };
+  return actions;
+}
+
+// Fires every action inside the running work, each checked at once: the
+// editor's data as before, its boxes showing it. `refused` collects the
+// actions that changed something.
+void FireEveryAction(const QPointer<AreaForm>& ed, const QPointer<Param>& param, const std::string& dir,
+                     std::vector<std::string>& refused) {
+  for (const UserAction& a : EditorActions(ed, param)) {
+    if (!ed || !param) {
+      refused.push_back(std::string(a.name) + ": a window went");
+      return;
+    }
+    const EditorData before = DataOf(ed, dir);
+    a.fire();
+    if (!ed) {
+      refused.push_back(std::string(a.name) + ": the editor went");
+      return;
+    }
+    if (!(DataOf(ed, dir) == before)) refused.push_back(std::string(a.name) + ": the data changed");
+    const std::string differs = ShownAgainstData(ed);
+    if (!differs.empty()) refused.push_back(std::string(a.name) + ": shown " + differs);
+  }
+}
+
+}  // namespace
+
+// The editor's works, each with every user action fired inside its yield:
+// the grid build and the preview of the first data file, the search of a
+// start point picked with the automatic search on, and a move to the next
+// file of a set. Nothing changes under the work (the view's zoom buttons,
+// the window's allowed actions, change the view only), the boxes show the
+// data, and the file written afterwards holds what the editor shows.
+enum class Work { GridBuild, Preview, Search, Move };
+
+struct WorkCase {
+  const char* name;
+  Work work;
+};
+
+const WorkCase kWorks[] = {
+    {"GridBuild", Work::GridBuild},
+    {"Preview", Work::Preview},
+    {"StartPointSearch", Work::Search},
+    {"SetNavigationMove", Work::Move},
+};
+
+class EveryActionTest : public SetTest, public ::testing::WithParamInterface<WorkCase> {};
+
+TEST_P(EveryActionTest, IsRefusedInsideTheWorkAndTheDataShownIsWritten) {
+  const WorkCase& c = GetParam();
+  std::vector<std::string> refused;
+  QPointer<Param> param;
+  std::unique_ptr<DuringWork> during;
+  auto fire = [&] { FireEveryAction(ed_, param, d_, refused); };
+  const WorkbenchState& s = State();
+  std::string written;
+
+  if (c.work == Work::GridBuild || c.work == Work::Preview) {
+    Pictures(240, 180);
+    DataFile(kTwoAreasSolved);
+    StartMainWindow();
+    ASSERT_NE(ShowEditor(), nullptr);
+    param = ShowParameters();
+    during = std::make_unique<DuringWork>(ed_, c.work == Work::GridBuild ? "grid" : "propagation", fire);
+    ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
+    ASSERT_TRUE(during->done());
+    ASSERT_EQ(s.NbStart, 2);
+    EXPECT_EQ(s.StartSolved[1], -1);
+    EXPECT_EQ(s.StartSolved[2], -1);
+    written = d_ + "/a.don";
+  } else if (c.work == Work::Search) {
+    Pictures(240, 180);
+    DataFile("[OUTLINES]\r\n  Number=1\r\n" + Rectangle(1, 20, 20, 220, 160));
+    StartMainWindow();
+    ASSERT_NE(ShowEditor(), nullptr);
+    param = ShowParameters();
+    ASSERT_TRUE(WaitFor([&] { return ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
+    MouseClick(*ed_->Toolbar2, "InitialSolution");
+    vq::PictureBox* ref = ed_->PicRef;
+    const QPoint centre(int(ref->toPixelX(120)), int(ref->toPixelY(90)));
+    dialogs_.menuAnswers.push_back(1);  // "Enabled Auto Search"
+    QTest::mouseClick(ref, Qt::RightButton, {}, centre);
+    ASSERT_TRUE(ed_->AutoSearch);
+    during = std::make_unique<DuringWork>(ed_, "search", fire);
+    QTest::mouseClick(ref, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(WaitFor([&] { return !vq::BusyOperation::WorkUnderWay(ed_); }));
+    ASSERT_TRUE(during->done());
+    ASSERT_EQ(s.NbStart, 1);
+    EXPECT_EQ(s.StartSolved[1], -1);
+    EXPECT_EQ(s.StartDu[1], 5);
+    EXPECT_EQ(s.StartDv[1], 2);
+    written = d_ + "/a.don";
+  } else {
+    OpenSet();
+    param = ShowParameters();
+    during = std::make_unique<DuringWork>(
+        ed_,
+        [this] {
+          return vq::BusyOperation::IsRunning(ed_, "move") && !vq::BusyOperation::IsRunning(ed_, "load") &&
+                 !vq::BusyOperation::IsRunning(ed_, "aoi") && ed_->DataFileIndex == 2;
+        },
+        fire);
+    MouseClick(*ed_->Toolbar1, "nextdata");
+    ASSERT_TRUE(during->done());
+    ASSERT_EQ(ed_->DataFileIndex, 2);
+    ASSERT_EQ(s.NbStart, 1);
+    Match(2);
+    written = Member(2);
+  }
+
+  EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
+  ASSERT_TRUE(ed_);
+  EXPECT_EQ(ShownAgainstData(ed_), "");
+  EXPECT_TRUE(ed_->Preview.PropagationComplete);
+  EXPECT_EQ(s.ReachedCount, s.NbPat);
+  EXPECT_EQ(s.Lgrid, 10);
+  for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 10, 0) << n;
+
+  // Written: what the editor shows.
+  const int32_t outlines = s.NbOutline - 1, starts = s.NbStart;
+  std::vector<std::string> points;
+  for (int32_t k = 1; k <= starts; ++k) {
+    const auto uk = static_cast<std::size_t>(k);
+    points.push_back("  du" + std::to_string(k) + "=" + vq::FormatPattern(s.StartDu[uk], "0000  ;-000  ") + "\r\n");
+  }
+  const std::vector<std::string> names = ed_->Extras.names;
+  const std::string unit = "  UnitPX=" + vq::PlainNumberText(s.UnitPX) + "\r\n";
+  ASSERT_TRUE(ed_->Toolbar1->button("nextdata").enabled());
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  const std::string file = ReadFile(written);
+  EXPECT_NE(file.find("  Lgrid=10  \r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("[OUTLINES]\r\n; This section describes the bounding box of the work area\r\n  Number=0" +
+                      std::to_string(outlines) + "  \r\n"),
+            std::string::npos)
+      << file;
+  for (const std::string& p : points) EXPECT_NE(file.find(p), std::string::npos) << p << file;
+  EXPECT_NE(file.find(unit), std::string::npos) << file;
+  EXPECT_EQ(file.find("Force"), std::string::npos) << file;
+  EXPECT_EQ(file.find("name" + std::to_string(names.size()) + "="), std::string::npos) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, EveryActionTest, ::testing::ValuesIn(kWorks),
+                         [](const ::testing::TestParamInfo<WorkCase>& info) { return info.param.name; });
