@@ -262,12 +262,13 @@ void Param::OnEnter(QLineEdit* field) {
   } else {
     for (QLineEdit* f : {text1_, text2_, text3_, text4_}) SetPending(f, false);
   }
+  const bool held = StateHoldsParameters(State());
   const int32_t lgrid = State().Lgrid;
   ParamsFromForm();
   // A new grid step: the per-pattern tables again, then the editor's grid.
   // A step typed without Enter and taken over by the Enter of another field
-  // is a new step too: the grid drawn always has the step in use.
-  if (field == text3_ || State().Lgrid != lgrid) {
+  // changes the step in use too: the grid drawn always has it.
+  if (field == text3_ || (held && State().Lgrid != lgrid)) {
     if (AllocateGridNoPictures() && IsAreaFormLoaded()) CreateRectArea();
   }
 }
