@@ -507,7 +507,18 @@ void NewAnalyse::OnFormResize() {
   GrapheAna->setGeometry(l.graph);
   Image1->move(2, 0);
   Repere->move(0, 0);
-  if (PicAna->size() != before) OnPicAnaResize();
+  if (PicAna->size() == before) return;
+  if (PicAna->width() == before.width()) {
+    // A change of height alone does not draw the picture again. What is
+    // drawn stays where it is: the scale keeps its units per pixel, so that
+    // a point picked or an overlay placed falls on the field drawn under it.
+    if (PicAna->scaleMode() == ScaleMode::User && before.height() > 0 && PicAna->height() > 0)
+      PicAna->setScaleHeight(PicAna->scaleHeight() * PicAna->height() / before.height());
+    PlaceLabel1();
+    PlaceCommand1();
+    return;
+  }
+  OnPicAnaResize();
 }
 
 // The colour bar keeps its designed width where the panel has room for it
