@@ -203,6 +203,10 @@ Param::Param() {
   tabs_->addTab(grid, QStringLiteral("Grid parameters"));
   tabs_->addTab(material, QStringLiteral("Material parameters"));
 
+  // The parameters belong to the window at work on them: while the editor
+  // or the analysis window works, the user's input to this window is
+  // refused and its close box held, as that window's own.
+  vq::BusyOperation::GateWith(this, [] { return OwnerWorkUnderWay(); });
   for (QLineEdit* field : TextFields()) field->installEventFilter(this);
   connect(text4_, &QLineEdit::textEdited, this, [this] { precisionEdited_ = true; });
 

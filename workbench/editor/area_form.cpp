@@ -112,6 +112,12 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   Text1->hide();  // shown on the first toolbar
   connect(Command1, &QPushButton::clicked, this, [this] { OnCommand1Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { OnCommand2Click(); });
+  // While the window works (a grid build, a preview, a search, a read, a
+  // move) the shared gate refuses the user's input to it and holds its
+  // close box. Allowed meanwhile: the zoom buttons of the two views, which
+  // change the view and nothing of the data.
+  vq::BusyOperation::AllowDuringWork(Command1);
+  vq::BusyOperation::AllowDuringWork(Command2);
   BuildFrames();
 
   Preview.hooks.drawPattern = [this](int32_t n, int32_t rgb) { AffichePatternArea(n, rgb); };
