@@ -490,7 +490,6 @@ void AreaForm::OnCombo2Click(int index) {
 }
 
 void AreaForm::OnCombo2Enter() {
-  if (WorkUnderWay()) return;  // a move or a read would replace the list under it
   const QString typed = Combo2->currentText();
   const int position = Extras.AddName(typed.toStdString());
   Combo2->addItem(typed);
@@ -504,7 +503,6 @@ void AreaForm::OnCombo2Enter() {
 }
 
 void AreaForm::OnText2Enter() {
-  if (WorkUnderWay()) return;
   SetBackground(Text2, Classic(15));
   const QString name = Combo2->currentText();
   const QString value = Text2->text();
@@ -523,7 +521,6 @@ void AreaForm::OnText2Enter() {
 }
 
 bool AreaForm::OnCombo2Delete() {
-  if (WorkUnderWay()) return true;
   const int selected = Combo2->currentIndex();
   // No name chosen, or a name being typed: the key edits the text.
   if (selected < 0 || Combo2->currentText() != Combo2->itemText(selected)) return false;
@@ -551,13 +548,6 @@ void AreaForm::OnUnitPixChanged(bool xAxis) {
   WorkbenchState& s = State();
   double& value = xAxis ? s.UnitPX : s.UnitPY;
   const QString typed = box->text();
-  if (WorkUnderWay()) {
-    // A move or a read would replace it under the running work: the box
-    // shows the value in use again.
-    const QSignalBlocker quiet(box);
-    box->setText(QString::fromStdString(vq::PlainNumberText(value)));
-    return;
-  }
   if (NotANumber(typed.toStdString())) {
     // Refused where it is typed: the box shows the value in use again (its
     // signal held, so that the box keeps the focus for the next try).
@@ -578,11 +568,6 @@ void AreaForm::OnUnitNameChanged(bool xAxis) {
   QLineEdit* box = xAxis ? UnitX : UnitY;
   if (!OwnEnabled(box)) return;
   std::string& name = xAxis ? State().UnitNameX : State().UnitNameY;
-  if (WorkUnderWay()) {
-    const QSignalBlocker quiet(box);
-    box->setText(QString::fromStdString(name));
-    return;
-  }
   name = box->text().toStdString();
 }
 
