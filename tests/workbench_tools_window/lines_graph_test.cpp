@@ -251,8 +251,9 @@ TEST_F(LinesGraphTest, AFirstDeterminationWithKeepPlacesTheLimitLines) {
 
 // A double click on the graph, as a real mouse gives it (press, release,
 // double click, release), lists the points in the text box: the profile of
-// the determination, or the typed points of the diagram. The first click
-// of it takes one sample out at most; its last release changes nothing.
+// the determination, or the typed points of the diagram. On a sample of the
+// determination, its last release puts back what its first took out: the
+// fit stays as it was.
 TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
   struct Case {
     const char* name;
@@ -288,7 +289,7 @@ TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
         << g.TextCLF->toPlainText().left(40).toStdString();
     int toggled = 0;
     for (int i = 1; i <= 79; ++i) toggled += s.FlcUsed[i] != used[i];
-    EXPECT_EQ(toggled, c.code == CodeFlcDetermination ? 1 : 0);
+    EXPECT_EQ(toggled, 0);
     EXPECT_TRUE(dialogs_.messages.empty());
     QTest::qWait(20);
     Screenshot(std::string("graph_double_click_") + c.name);
