@@ -320,13 +320,13 @@ TEST_P(RedrawDeletionTest, TheDeletedWindowIsNotTouched) {
   ASSERT_EQ(State().FlcSampleCount, 79);
   ASSERT_EQ(State().GraphViewShown, -1);
   State().FlcProfileDone = 0;  // set again by the profile this redraw takes
-  QObject* panel = tools_->Graph;
+  QObject* window = &w;  // the determination is a work of the window
   const bool afterGraph = c.afterGraph;
   QTimer timer;
   timer.setInterval(0);
   bool deleted = false;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    const bool inRedraw = State().RefreshBusy == -1 && vq::BusyOperation::IsRunning(panel, "flc-determination");
+    const bool inRedraw = State().RefreshBusy == -1 && vq::BusyOperation::IsRunning(window, "flc-determination");
     if (!inRedraw || (State().FlcProfileDone != 0) != afterGraph) return;
     timer.stop();
     window_.reset();

@@ -83,8 +83,11 @@ void AnalysisTools::RunSequence() {
     s.SequenceRunning = 0;
     return;
   }
+  // "Run" passes the window's gate as the player's stop: while any other
+  // work of the window runs (a step, a load, a redraw), it starts nothing.
+  if (vq::BusyOperation::WorkUnderWay(&form_)) return;
   vq::BusyOperation busy(&form_, kSequenceOperation);
-  if (!busy.entered()) return;  // a step is going
+  if (!busy.entered()) return;
   const WindowWatch watch(*this);
   NewAnalyse& form = form_;
   s.SequenceRunning = -1;
