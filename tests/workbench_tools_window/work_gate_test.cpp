@@ -291,7 +291,9 @@ class WorkGateTest : public CommandsTest {
     return t;
   }
 
-  static void ExpectSame(const Shown& got, const Shown& want) {
+  // `pictures`: the picture and the graph too (a minimised frame lays its
+  // window out again, in another size, when it is shown again).
+  static void ExpectSame(const Shown& got, const Shown& want, bool pictures = true) {
     EXPECT_EQ(got.step, want.step);
     EXPECT_EQ(got.code, want.code);
     EXPECT_EQ(got.pickMode, want.pickMode);
@@ -303,7 +305,7 @@ class WorkGateTest : public CommandsTest {
     EXPECT_EQ(got.title, want.title);
     EXPECT_EQ(got.label1, want.label1);
     EXPECT_EQ(got.labels, want.labels);
-    EXPECT_TRUE(got.picture == want.picture) << "the picture differs";
+    EXPECT_TRUE(!pictures || got.picture == want.picture) << "the picture differs";
     EXPECT_EQ(got.listShown, want.listShown);
     EXPECT_EQ(got.collectorAdded, want.collectorAdded);
     EXPECT_EQ(got.messages, want.messages);
@@ -311,7 +313,7 @@ class WorkGateTest : public CommandsTest {
     EXPECT_EQ(got.files, want.files);
     EXPECT_EQ(got.textsOpened, want.textsOpened);
     EXPECT_EQ(got.sectionStartY, want.sectionStartY);
-    EXPECT_TRUE(got.graph == want.graph) << "the graph differs";
+    EXPECT_TRUE(!pictures || got.graph == want.graph) << "the graph differs";
     EXPECT_EQ(got.limit, want.limit);
     EXPECT_EQ(got.used, want.used);
     EXPECT_EQ(got.boxes, want.boxes);
@@ -376,8 +378,9 @@ class WorkGateTest : public CommandsTest {
     ExpectFreshRedrawShowsTheSame(*w);
 
     const std::vector<Action> actions = Actions();
+    const auto closes = [](const Action& action) { return action.answer == Answer::ClosedAfterWork; };
     for (const Action& action : actions) {
-      if (action.answer == Answer::ClosedAfterWork) continue;
+      if (closes(action)) continue;
       for (int k = 1; k <= yields; ++k) {
         SCOPED_TRACE(action.name + " in yield " + std::to_string(k));
         QPointer<NewAnalyse> window(w);
@@ -388,34 +391,39 @@ class WorkGateTest : public CommandsTest {
         ASSERT_FALSE(window.isNull()) << "the window went";
         QApplication::processEvents();
         ASSERT_FALSE(window.isNull()) << "the window went";
+        // A minimised window is compared as it is, then shown again; what it
+        // shows then is what a fresh redraw draws.
+        const Shown got = Take(*w, from);
         if (action.answer == Answer::Minimised) {
           EXPECT_TRUE(FrameOf(*w)->isMinimized());
           FrameOf(*w)->showNormal();
           QApplication::processEvents();
         }
-        ExpectSame(Take(*w, from), reference);
+        ExpectSame(got, reference, action.answer != Answer::Minimised);
         ExpectFreshRedrawShowsTheSame(*w);
         if (HasFatalFailure()) return;
       }
     }
 
-    // The close box, in each yield, on a window of its own: held until the
+    // The closes, in each yield, each on a window of its own: held until the
     // work has ended, which lists what it lists without the close.
+    bool fresh = true;
     for (const Action& action : actions) {
-      if (action.answer != Answer::ClosedAfterWork) continue;
+      if (!closes(action)) continue;
       for (int k = 1; k <= yields; ++k) {
         SCOPED_TRACE(action.name + " in yield " + std::to_string(k));
-        if (k > 1) {
+        if (!fresh) {
           w = OpenSequence();
           ASSERT_NE(w, nullptr);
           setUp(*w);
         }
+        fresh = false;
         prepare(*w);
         from = CollectorNow().size();
         QPointer<NewAnalyse> window(w);
         const Run run = RunWork(*w, work, &action, k);
         EXPECT_TRUE(run.fired);
-        EXPECT_TRUE(run.openWhenFired) << "closed inside its work";
+        EXPECT_TRUE(run.openWhenFired) << "the analysis window closed inside its work";
         EXPECT_EQ(CollectorNow().substr(std::min(from, CollectorNow().size())), reference.collectorAdded);
         EXPECT_TRUE(WaitFor([&] { return window.isNull(); })) << "not closed after its work";
       }
@@ -447,6 +455,20 @@ TEST_F(WorkGateTest, InsideARedrawThatRunsTheDetermination) {
         ASSERT_EQ(State().FlcSampleCount, 79);
       },
       [](NewAnalyse&) {}, [](NewAnalyse& w) { w.PicAnaRefresh(); });
+}
+
+// The determination that the section bar asks for: a work of the analysis
+// window too, although it runs in the graph panel.
+TEST_F(WorkGateTest, InsideADeterminationAskedByTheSectionBar) {
+  Table(
+      "determination of the section bar",
+      [](NewAnalyse& w) {
+        DragLine(w, AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+        AnalysisTools::Of(w)->ReleaseFlcLine(160, 80);
+        ASSERT_EQ(State().FlcSampleCount, 79);
+      },
+      [](NewAnalyse& w) { Panel(w).PosScroll->setValue(50); },
+      [](NewAnalyse& w) { QTest::keyClick(Panel(w).PosScroll, Qt::Key_Right); });
 }
 
 TEST_F(WorkGateTest, InsideTheStressIntensityOfACrack) {

@@ -161,7 +161,7 @@ void NewAnalyse::BuildOptionsPanel() {
   // its content, the content scrolls rather than being squeezed.
   auto* frame = new QVBoxLayout(CadreMenu);
   frame->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(CadreMenu);
+  auto* scroll = optionsScroll_ = new QScrollArea(CadreMenu);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -443,6 +443,7 @@ void NewAnalyse::OnFormLoad() {
   if (QWidget* area = ClientArea()) resize(area->size());
   s.GraphViewShown = 0;
   InitToolbar();
+  AllowDuringWork();
   AfficheEchelleNew();
   const bool listed = LecSeq();
   if (Tools.InitAos) Tools.InitAos();
@@ -469,6 +470,20 @@ void NewAnalyse::OptionsAsTheirBoxesShow() {
   OkDistor->setChecked(false);
   s.InitialConfig = Option2[0]->isChecked() ? -1 : 0;
   s.OnInitialPicture = Option3[0]->isChecked() ? -1 : 0;
+}
+
+// While a work of the window runs (a load, a step, a redraw, the
+// forming-limit determination, the stress-intensity computation, a run of
+// the sequence), the shared gate refuses the user's input to the window and
+// to its tools, and holds its close until the work has ended. Two things
+// pass: the stop of the sequence player ("Run", whose command starts
+// nothing during another work) and the scroll bars of the options column.
+void NewAnalyse::AllowDuringWork() {
+  if (Toolbar1)
+    if (QWidget* run = Toolbar1->widgetForAction(Toolbar1->button("Run").action()))
+      vq::BusyOperation::AllowDuringWork(run);
+  vq::BusyOperation::AllowDuringWork(optionsScroll_->verticalScrollBar());
+  vq::BusyOperation::AllowDuringWork(optionsScroll_->horizontalScrollBar());
 }
 
 void NewAnalyse::SelectQuietly(QComboBox* box, int index) {
