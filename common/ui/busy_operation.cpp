@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "work_gate.h"
+
 namespace vq {
 
 namespace {
@@ -61,6 +63,7 @@ BusyOperation::BusyOperation(QObject* window, const char* operation) : window_(w
   entered_ = true;
   closeWatch_ = new CloseWatch(window);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  WorkGate::OperationStarted();
 }
 
 BusyOperation::~BusyOperation() {
@@ -72,6 +75,7 @@ BusyOperation::~BusyOperation() {
   auto& running = Running();
   auto it = running.find(window_.data());
   if (it != running.end()) it->remove(operation_);
+  WorkGate::OperationEnded();
 }
 
 bool BusyOperation::yield() {
@@ -89,6 +93,14 @@ bool BusyOperation::IsRunning(const QObject* window, const char* operation) {
 bool BusyOperation::WorkUnderWay(const QObject* window) {
   auto it = Running().constFind(window);
   return it != Running().constEnd() && !it->isEmpty();
+}
+
+void BusyOperation::AllowDuringWork(QObject* control, std::function<bool()> when) {
+  WorkGate::AllowDuringWork(control, std::move(when));
+}
+
+void BusyOperation::GateWith(QObject* other, std::function<bool()> working) {
+  WorkGate::GateWith(other, std::move(working));
 }
 
 bool YieldToEvents(QObject* window) {

@@ -19,14 +19,18 @@
 // or one hidden with its parent is still open: its work goes on.
 //
 // Work under way: WorkUnderWay(window) is true while any operation of the
-// window runs. A handler of a user action that would change the data such a
-// work reads or changes asks it first and, while it holds, does nothing (the
-// busy pointer already says why):
+// window runs. User input to the window meanwhile passes one gate
+// (work_gate.h) that refuses it, or holds a close until the work ends, so a
+// handler of a user action needs no check of its own. The few actions a
+// window allows during its work are named where it sets itself up:
 //
-//   void Window::OnGridStepEntered() {
-//     if (BusyOperation::WorkUnderWay(this)) return;
-//     ...
+//   Window::Window() {
+//     BusyOperation::AllowDuringWork(stopButton);   // stops the running work
+//     BusyOperation::GateWith(parametersWindow, [this] { return BusyOperation::WorkUnderWay(this); });
 //   }
+//
+// Routines that are not user input to the window (a timer, a call from
+// another window's code) ask WorkUnderWay themselves.
 //
 // Timers of a window belong to it: SingleShot runs a function once after a
 // delay unless the window is gone by then; a repeating timer is a QTimer
@@ -67,6 +71,13 @@ class BusyOperation {
   static bool IsRunning(const QObject* window, const char* operation);
   // True while any operation of `window` runs.
   static bool WorkUnderWay(const QObject* window);
+
+  // The gate (work_gate.h): input to `control` and all inside it passes
+  // while its window works (and `when` holds, if given).
+  static void AllowDuringWork(QObject* control, std::function<bool()> when = {});
+  // Input to `other` (a window or control outside the working window that
+  // acts on it) is refused while `working()` holds, as the window's own.
+  static void GateWith(QObject* other, std::function<bool()> working);
 
  private:
   QPointer<QObject> window_;

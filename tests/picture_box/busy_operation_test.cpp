@@ -6,12 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QWidget>
+#include <ostream>
+
+// Readable failures of the handler logs.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -80,28 +91,55 @@ TEST(BusyOperation, AWindowDeletedDuringTheYieldIsReported) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(BusyOperation, AWindowClosedDuringTheYieldIsReported) {
+// The user's close during the work (here the window system's close of a
+// window of its own) is held: the work goes on with its window open, and the
+// window closes once the work has ended. The program's own close() passes,
+// and the work's yield reports it, as a single yield does.
+TEST(BusyOperation, AUserCloseDuringTheWorkWaitsForItsEnd) {
   QWidget window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  BusyOperation load(&window, "load");
-  ASSERT_TRUE(load.entered());
-  EXPECT_TRUE(load.yield());
-  QTimer::singleShot(0, &window, [&] { window.close(); });
+  {
+    BusyOperation load(&window, "load");
+    ASSERT_TRUE(load.entered());
+    bool asked = false;
+    QTimer::singleShot(0, &window, [&] {
+      asked = true;
+      QCloseEvent close;  // as the window system sends it, to the native window
+      QApplication::sendEvent(window.windowHandle(), &close);
+    });
+    EXPECT_TRUE(RunUntil([&] { return asked; }));
+    EXPECT_TRUE(load.yield());
+    EXPECT_TRUE(window.isVisible());
+  }
   EXPECT_TRUE(RunUntil([&] { return !window.isVisible(); }));
-  EXPECT_FALSE(load.yield());
+
+  for (const bool guarded : {true, false}) {
+    SCOPED_TRACE(guarded ? "guarded work" : "single yield");
+    window.show();
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    bool open = true;
+    if (guarded) {
+      BusyOperation load(&window, "load");
+      for (int i = 0; i < 200 && open; ++i) open = load.yield();
+    } else {
+      for (int i = 0; i < 200 && open; ++i) open = vq::YieldToEvents(&window);
+    }
+    EXPECT_FALSE(open);
+  }
   EXPECT_FALSE(vq::YieldToEvents(nullptr));
 }
 
 // A window in a frame of the main window's client area, as the work windows
 // are: minimising or covering it, or hiding the frame with its parent, does
-// not close it; closing its frame does.
-TEST(BusyOperation, OnlyAClosedFrameEndsTheWorkOfItsWindow) {
+// not close it. Closing its frame during a single yield closes it; during a
+// guarded work the close waits for the work's end.
+TEST(BusyOperation, OnlyAClosedFrameClosesItsWindow) {
   enum class Action { Minimise, Cover, HideParent, CloseFrame };
   struct Case {
     const char* name;
     Action action;
-    bool openAfter;
+    bool openAfterYield;  // outside a guarded work
   };
   const Case cases[] = {
       {"minimised", Action::Minimise, true},
@@ -132,16 +170,181 @@ TEST(BusyOperation, OnlyAClosedFrameEndsTheWorkOfItsWindow) {
         }
       });
       if (guarded) {
-        BusyOperation load(window, "load");
-        ASSERT_TRUE(load.entered());
-        EXPECT_EQ(load.yield(), c.openAfter);
-        QTest::qWait(20);
-        EXPECT_EQ(load.yield(), c.openAfter);
+        {
+          BusyOperation load(window, "load");
+          ASSERT_TRUE(load.entered());
+          EXPECT_TRUE(load.yield());
+          QTest::qWait(20);
+          EXPECT_TRUE(load.yield());
+        }
+        if (c.action == Action::CloseFrame) {
+          EXPECT_TRUE(RunUntil([&] { return !frame->isVisible(); }));
+        }
       } else {
-        EXPECT_EQ(vq::YieldToEvents(window), c.openAfter);
+        EXPECT_EQ(vq::YieldToEvents(window), c.openAfterYield);
       }
     }
   }
+}
+
+// The gate: a window in a frame of a client area, with a button, a box, a
+// drawing surface stand-in, a stop button allowed during work, and a second
+// window that acts on the first (gated with it). Every action arrives
+// through real events inside the yield of a guarded work.
+class GateWindow : public QWidget {
+ public:
+  GateWindow() {
+    button = new QPushButton("Go", this);
+    box = new QLineEdit(this);
+    stop = new QPushButton("Stop", this);
+    surface = new Surface(this);
+    button->setGeometry(0, 0, 60, 24);
+    box->setGeometry(0, 30, 100, 24);
+    stop->setGeometry(0, 60, 60, 24);
+    surface->setGeometry(120, 0, 100, 100);
+    connect(button, &QPushButton::clicked, this, [this] { actions << "button"; });
+    connect(box, &QLineEdit::returnPressed, this, [this] { actions << "enter"; });
+    connect(stop, &QPushButton::clicked, this, [this] { actions << "stop"; });
+    BusyOperation::AllowDuringWork(stop);
+  }
+  struct Surface : QWidget {
+    explicit Surface(QWidget* parent) : QWidget(parent) {}
+    QStringList* log = nullptr;
+    void mousePressEvent(QMouseEvent*) override { log->append("press"); }
+    void mouseReleaseEvent(QMouseEvent*) override { log->append("release"); }
+    void mouseMoveEvent(QMouseEvent*) override { log->append("move"); }
+    void wheelEvent(QWheelEvent*) override { log->append("wheel"); }
+    void contextMenuEvent(QContextMenuEvent*) override { log->append("menu"); }
+  };
+  QPushButton* button;
+  QLineEdit* box;
+  QPushButton* stop;
+  Surface* surface;
+  QStringList actions;
+};
+
+TEST(WorkGate, InputToAWorkingWindowIsRefusedExceptWhatItAllows) {
+  enum class Act { Button, Enter, Keys, Surface, Wheel, Menu, Stop, Helper, CloseFrame, Minimise, Dialog };
+  struct Case {
+    const char* name;
+    Act act;
+    QStringList duringWork;  // what the handlers saw while the work ran
+    QStringList afterWork;   // and once it ended
+    bool frameOpenAfter;
+  };
+  const Case cases[] = {
+      {"button click", Act::Button, {}, {}, true},
+      {"Enter in a box", Act::Enter, {}, {}, true},
+      {"typing in a box", Act::Keys, {}, {}, true},
+      {"press and release on the surface", Act::Surface, {}, {}, true},
+      {"wheel", Act::Wheel, {}, {}, true},
+      {"context menu", Act::Menu, {}, {}, true},
+      {"the allowed stop button", Act::Stop, {"stop"}, {"stop"}, true},
+      {"a window gated with it", Act::Helper, {}, {}, true},
+      {"the frame's close box", Act::CloseFrame, {}, {}, false},
+      {"minimising the frame", Act::Minimise, {}, {}, true},
+      {"a dialog opened during the work", Act::Dialog, {"dialog"}, {"dialog"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget top;
+    top.resize(600, 400);
+    auto* area = new QMdiArea(&top);
+    area->resize(600, 400);
+    auto* window = new GateWindow;
+    window->surface->log = &window->actions;
+    QMdiSubWindow* frame = area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->resize(300, 200);
+    auto* helper = new QPushButton("Apply");
+    area->addSubWindow(helper)->move(310, 0);
+    QObject::connect(helper, &QPushButton::clicked, window, [window] { window->actions << "helper"; });
+    BusyOperation::GateWith(helper, [window] { return BusyOperation::WorkUnderWay(window); });
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    window->box->setFocus();
+
+    bool fired = false;
+    QTimer::singleShot(0, &top, [&] {
+      switch (c.act) {
+        case Act::Button: QTest::mouseClick(window->button, Qt::LeftButton); break;
+        case Act::Enter: QTest::keyClick(window->box, Qt::Key_Return); break;
+        case Act::Keys: QTest::keyClicks(window->box, "14"); break;
+        case Act::Surface:
+          QTest::mousePress(window->surface, Qt::LeftButton, {}, {10, 10});
+          QTest::mouseMove(window->surface, {20, 20});
+          QTest::mouseRelease(window->surface, Qt::LeftButton, {}, {20, 20});
+          break;
+        case Act::Wheel: {
+          QWheelEvent wheel({10, 10}, window->surface->mapToGlobal(QPointF(10, 10)), {}, {0, 120}, Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+          QApplication::sendEvent(window->surface, &wheel);
+          break;
+        }
+        case Act::Menu: {
+          QContextMenuEvent menu(QContextMenuEvent::Mouse, {10, 10}, window->surface->mapToGlobal(QPoint(10, 10)));
+          QApplication::sendEvent(window->surface, &menu);
+          break;
+        }
+        case Act::Stop: QTest::mouseClick(window->stop, Qt::LeftButton); break;
+        case Act::Helper: QTest::mouseClick(helper, Qt::LeftButton); break;
+        case Act::CloseFrame: frame->close(); break;
+        case Act::Minimise: frame->showMinimized(); break;
+        case Act::Dialog: {
+          QDialog dialog(window);
+          auto* ok = new QPushButton("OK", &dialog);
+          QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+            window->actions << "dialog";
+            dialog.accept();
+          });
+          QTimer::singleShot(0, &dialog, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+          dialog.exec();
+          break;
+        }
+      }
+      fired = true;
+    });
+    {
+      BusyOperation work(window, "work");
+      ASSERT_TRUE(work.entered());
+      for (int i = 0; i < 200 && !fired; ++i) ASSERT_TRUE(work.yield());
+      ASSERT_TRUE(fired);
+      EXPECT_TRUE(work.yield());
+      EXPECT_EQ(window->actions, c.duringWork);
+      EXPECT_TRUE(window->box->text().isEmpty());
+      EXPECT_TRUE(frame->isVisible() || frame->isMinimized());
+    }
+    QTest::qWait(120);  // what the gate held is delivered now
+    EXPECT_EQ(window->actions, c.afterWork);
+    EXPECT_EQ(frame->isVisible(), c.frameOpenAfter);
+    // Once the work has ended the same input reaches the window again.
+    if (c.frameOpenAfter && c.act == Act::Button) {
+      QTest::mouseClick(window->button, Qt::LeftButton);
+      EXPECT_EQ(window->actions, QStringList{"button"});
+    }
+  }
+}
+
+// A press that reached the window before its work began keeps its release:
+// the release arriving during the work is delivered when the work ends, and
+// a release whose press was refused is refused with it.
+TEST(WorkGate, APressBeforeTheWorkGetsItsReleaseAfterIt) {
+  GateWindow window;
+  window.surface->log = &window.actions;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::mousePress(window.surface, Qt::LeftButton, {}, {10, 10});
+  {
+    BusyOperation work(&window, "work");
+    QTest::mouseRelease(window.surface, Qt::LeftButton, {}, {10, 10});
+    QTest::mousePress(window.surface, Qt::RightButton, {}, {10, 10});
+    QTest::mouseRelease(window.surface, Qt::RightButton, {}, {10, 10});
+    EXPECT_TRUE(work.yield());
+    EXPECT_EQ(window.actions, QStringList{"press"});
+  }
+  EXPECT_TRUE(RunUntil([&] { return window.actions.size() == 2; }));
+  QTest::qWait(20);
+  EXPECT_EQ(window.actions, (QStringList{"press", "release"}));
 }
 
 TEST(BusyOperation, WorkUnderWayWhileAnyOperationOfTheWindowRuns) {

@@ -462,6 +462,31 @@ TEST_F(AnalysisTest, ASizeOfNothingDrawsNothing) {
   EXPECT_EQ(w.GrapheAna->width(), 1000 - 152 - (1000 - 152) / 3);
 }
 
+// A change of the window's height alone gives the picture its new height
+// and puts the zoom button in its corner without drawing the picture
+// again; a change of the width draws it once.
+TEST_F(AnalysisTest, AChangeOfHeightAloneDoesNotRedrawThePicture) {
+  NewAnalyse& w = OpenLoaded(Result("single.res"));
+  QApplication::processEvents();
+  const int before = w.RefreshCount;
+  const QPointF mapped = w.PicAna->toPixel(120, 90);
+  w.resize(1000, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(w.PicAna->size(), QSize(1000 - 152 - 30, 600 - 71 - 28));
+  EXPECT_EQ(w.RefreshCount, before);
+  EXPECT_EQ(w.Command1->geometry().bottomRight(), QPoint(w.PicAna->width() - 1, w.PicAna->height() - 1));
+  // The picture drawn stays where it is: a point of the field is still
+  // under the pixel it was drawn at.
+  EXPECT_NEAR(w.PicAna->toPixelX(120), mapped.x(), 1e-9);
+  EXPECT_NEAR(w.PicAna->toPixelY(90), mapped.y(), 1e-9);
+  w.resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(w.RefreshCount, before);
+  w.resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(w.RefreshCount, before + 1);
+}
+
 // Reading the first file again keeps its gauges once; a new set has its own
 // view span; a forming-limit file read again leaves the picking alone.
 TEST_F(AnalysisTest, ReadingTheFirstFileAgainAddsNothingTwice) {

@@ -197,6 +197,46 @@ TEST_F(LinesGraphTest, ForminglimitLineOnANeckShowsItsDetermination) {
   (void)w;
 }
 
+// A new window determines with nothing of an earlier window's profile:
+// window A determines across a band 120 px long; window B, with "Keep
+// Min-Max between sequence" chosen, across one of 80 px. B's section, its
+// samples and its limit lines are its own.
+TEST_F(LinesGraphTest, ANewWindowDeterminesWithoutTheProfileOfAnEarlierWindow) {
+  NeckResult("a.res");
+  NeckResult("b.res");
+  const analysis_test::fs::path seq = Sequence("neck.seq", {"a.don", "b.don"});
+  OpenWithTools(seq);
+  DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+  tools_->ReleaseFlcLine(160, 80);
+  ASSERT_EQ(State().FlcSampleCount, 79);
+  ASSERT_NEAR(State().FlcSectionLength, 120, 1e-9);
+  window_.reset();
+
+  NewAnalyse& b = OpenWithTools(seq);
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.FlcSampleCount, 0) << "a new window starts with no profile";
+  ASSERT_TRUE(b.OptionMinMax[1]->isEnabled());
+  b.OptionMinMax[1]->click();
+  ASSERT_NE(s.KeepMinMax, 0);
+  DragLine(AnalysisLineKinds::FlcLine, 60, 80, 140, 80);
+  tools_->ReleaseFlcLine(140, 80);
+  ASSERT_EQ(s.FlcSampleCount, 79);
+  EXPECT_NEAR(s.FlcSectionLength, 80, 1e-9);
+  EXPECT_NEAR(s.FlcSectionStart.x, 60, 1e-9);
+  EXPECT_NEAR(s.FlcSectionEnd.x, 140, 1e-9);
+  EXPECT_NEAR(s.FlcAbscissa[1], 1.0, 1e-9);
+  EXPECT_NEAR(s.FlcAbscissa[79], 79.0, 1e-9);
+  int used = 0;
+  for (int i = 1; i <= 79; ++i) used += s.FlcUsed[i] == 1;
+  EXPECT_EQ(used, 79);
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  EXPECT_TRUE(g.limiteInf->isVisible());
+  EXPECT_TRUE(g.limitesup->isVisible());
+  EXPECT_NEAR(g.limiteInf->x1(), 1.0, 1e-9);
+  EXPECT_NEAR(g.limitesup->x1(), 79.0, 1e-9);
+  Screenshot("second_window_determination");
+}
+
 // With "Keep Min-Max between sequence" chosen in the window, the panel's own
 // options take their profiles with the kept geometry: the limit lines stay
 // where the user left them.

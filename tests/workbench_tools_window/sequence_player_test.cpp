@@ -194,6 +194,66 @@ TEST_F(SequencePlayerTest, APointIsReadOnEveryFileOfEveryStep) {
       EXPECT_NEAR(row.at(4).toDouble(), 20 * a[i] * s.UnitPX, 1e-3) << files[i];
 }
 
+// Four points clicked on the first file with the point tool, then ">":
+// the four rows stay where they are, and the last point, the working
+// selection, adds its row for the new file below them.
+TEST_F(SequencePlayerTest, PointsClickedOnAFileKeepTheirRowsWhenTheNextFileIsShown) {
+  OpenSequence();
+  ClickTool("point");
+  const double xs[] = {60, 80, 120, 140};
+  for (double x : xs) {
+    Press(x, 90);
+    Release(x, 90);
+  }
+  const QStringList four(4, QStringLiteral("a.res"));
+  ASSERT_EQ(RowFiles(), four) << CollectorText();
+  const std::string picked = CollectorText();
+  ClickTool("NextFile");
+  ASSERT_EQ(State().StepIndex, 2);
+  EXPECT_EQ(RowFiles(), four + QStringList{QStringLiteral("b.res")}) << CollectorText();
+  EXPECT_EQ(CollectorText().rfind(picked, 0), 0u) << "the rows of the first file are kept as they were";
+  // The row of b is read at the last point: u = 0.02 (140 - 100).
+  ASSERT_EQ(RowsOf("b.res").size(), 1u);
+  // (the click's position, to a pixel of the screen).
+  EXPECT_NEAR(RowsOf("b.res")[0].at(2).toDouble(), 140 * State().UnitPX, 0.5);
+  EXPECT_NEAR(RowsOf("b.res")[0].at(4).toDouble(), 0.02 * 40 * State().UnitPX, 0.01);
+  Collector()->grab().save(QString::fromStdString((dir_ / "points_then_next_file.png").string()));
+}
+
+// A table started on a file with two extra values: the row of a file without
+// any keeps the table's columns, its extra cells blank; one with another
+// value of a name gives it under that name's head.
+TEST_F(SequencePlayerTest, ExtraValuesStayUnderTheirHeadsOnEveryFile) {
+  Result("a.res", 0.01, -0.005, 0, ForceAndTime("12.5", "3"));
+  Result("b.res", 0.02, -0.005, 0);
+  Result("c.res", 0.03, -0.005, 0, {"[EXTRA]", "  number=1", "  name0=Time", "  value0=7"});
+  OpenWithTools(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
+  ClickTool("point");
+  Press(120, 90);
+  Release(120, 90);
+  const QStringList lines = QString::fromStdString(CollectorText()).split(QStringLiteral("\r\n"));
+  ASSERT_GE(lines.size(), 2);
+  const QStringList heads = lines[1].split(QLatin1Char('\t'));
+  ASSERT_EQ(heads.mid(1, 2), QStringList({"Force", "Time"})) << lines[1].toStdString();
+  ClickTool("NextFile");
+  ClickTool("NextFile");
+  ASSERT_EQ(State().StepIndex, 3);
+  const struct {
+    const char* file;
+    QStringList extras;
+  } cases[] = {{"a.res", {"12.5", "3"}}, {"b.res", {"", ""}}, {"c.res", {"", "7"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<QStringList> rows = RowsOf(c.file);
+    ASSERT_EQ(rows.size(), 1u) << CollectorText();
+    EXPECT_EQ(rows[0].size(), heads.size()) << CollectorText();
+    EXPECT_EQ(rows[0].mid(1, 2), c.extras);
+    // X stands under "X": the picked point, in calibrated units.
+    EXPECT_EQ(heads.at(3).trimmed(), QStringLiteral("X"));
+    EXPECT_NEAR(rows[0].at(3).toDouble(), 120 * State().UnitPX, 0.5);
+  }
+}
+
 TEST_F(SequencePlayerTest, ARunReadsTheCrackLineOncePerFile) {
   NewAnalyse& w = OpenSequence();
   tools_->ChooseAnalysisLine(AnalysisLineKinds::CrackLine);

@@ -331,6 +331,9 @@ struct WorkbenchState {
   // The table of the data collector: its title line and its column-head line
   // (each ending with CR LF), and its value lines.
   std::string CollectorHead, CollectorHeads, CollectorBody;
+  // The extra-value names that the table's heads carry, joined by tabs: its
+  // rows give their extra values under these heads.
+  std::string CollectorExtraNames;
 
   // --- Analysis window: view and options that its parts share (set by its Load)
   int32_t StepIndex = 0;       // 1-based index of the displayed file in the set

@@ -161,7 +161,7 @@ void NewAnalyse::BuildOptionsPanel() {
   // its content, the content scrolls rather than being squeezed.
   auto* frame = new QVBoxLayout(CadreMenu);
   frame->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = optionsScroll_ = new QScrollArea(CadreMenu);
+  auto* scroll = new QScrollArea(CadreMenu);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -443,7 +443,6 @@ void NewAnalyse::OnFormLoad() {
   if (QWidget* area = ClientArea()) resize(area->size());
   s.GraphViewShown = 0;
   InitToolbar();
-  AllowDuringWork();
   AfficheEchelleNew();
   const bool listed = LecSeq();
   if (Tools.InitAos) Tools.InitAos();
@@ -470,20 +469,6 @@ void NewAnalyse::OptionsAsTheirBoxesShow() {
   OkDistor->setChecked(false);
   s.InitialConfig = Option2[0]->isChecked() ? -1 : 0;
   s.OnInitialPicture = Option3[0]->isChecked() ? -1 : 0;
-}
-
-// While a work of the window runs (a load, a step, a redraw, the
-// forming-limit determination, the stress-intensity computation, a run of
-// the sequence), the shared gate refuses the user's input to the window and
-// to its tools, and holds its close until the work has ended. Two things
-// pass: the stop of the sequence player ("Run", whose command starts
-// nothing during another work) and the scroll bars of the options column.
-void NewAnalyse::AllowDuringWork() {
-  if (Toolbar1)
-    if (QWidget* run = Toolbar1->widgetForAction(Toolbar1->button("Run").action()))
-      vq::BusyOperation::AllowDuringWork(run);
-  vq::BusyOperation::AllowDuringWork(optionsScroll_->verticalScrollBar());
-  vq::BusyOperation::AllowDuringWork(optionsScroll_->horizontalScrollBar());
 }
 
 void NewAnalyse::SelectQuietly(QComboBox* box, int index) {
@@ -522,7 +507,18 @@ void NewAnalyse::OnFormResize() {
   GrapheAna->setGeometry(l.graph);
   Image1->move(2, 0);
   Repere->move(0, 0);
-  if (PicAna->size() != before) OnPicAnaResize();
+  if (PicAna->size() == before) return;
+  if (PicAna->width() == before.width()) {
+    // A change of height alone does not draw the picture again. What is
+    // drawn stays where it is: the scale keeps its units per pixel, so that
+    // a point picked or an overlay placed falls on the field drawn under it.
+    if (PicAna->scaleMode() == ScaleMode::User && before.height() > 0 && PicAna->height() > 0)
+      PicAna->setScaleHeight(PicAna->scaleHeight() * PicAna->height() / before.height());
+    PlaceLabel1();
+    PlaceCommand1();
+    return;
+  }
+  OnPicAnaResize();
 }
 
 // The colour bar keeps its designed width where the panel has room for it

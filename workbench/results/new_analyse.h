@@ -31,7 +31,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QScrollBar;
 class QTimer;
 
@@ -246,13 +245,10 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);
   void SetBackgrounds(const QColor& colour);
-  // The one place that names what passes the gate while the window works.
-  void AllowDuringWork();
   void OptionsAsTheirBoxesShow();
   // Sets a box's selection with its handler quiet (the box disabled meanwhile).
   static void SelectQuietly(QComboBox* box, int index);
 
-  QScrollArea* optionsScroll_ = nullptr;  // the options column, scrolled when the window is short
   int fileGaugeCount_ = 0;  // gauges of the first file kept for the collector
   // What the last load listed itself in the data collector (the first file
   // of a set starts the crack's table and the table of its gauges), so that

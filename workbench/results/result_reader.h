@@ -58,7 +58,7 @@ std::string LeftOutText(const std::string& sequencePath, const SequenceListing& 
 
 // The state of an analysis window that has read no result yet: no view span,
 // no pattern, no mesh and no means, so that nothing is drawn and no value is
-// sampled until a load succeeds.
+// sampled until a load succeeds; no forming-limit determination either.
 void ForgetResult();
 
 // Loads result file `index` (1..SeqCount) of the list: [CLFSEC] of the

@@ -167,6 +167,9 @@ class AnalysisTools : public QObject {
   void StepNext();
   void StepFinal();
   void RunSequence();
+  // While a run plays, its "Run" button passes the window's gate: the second
+  // click stops the run. The run names it as it starts.
+  void AllowRunStopDuringPlay();
 
   // ---- areas of selection (aos_names.cpp)
   // The stored names from [AOS] of the configuration file into the name box

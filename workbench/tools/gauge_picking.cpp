@@ -11,6 +11,7 @@
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
 #include "tools/gauge_control_calls.h"
+#include "tools/table_rows.h"
 
 namespace vq::wb {
 
@@ -31,7 +32,8 @@ void AnalysisTools::ReleaseGaugeTool(double x, double y) {
   }
   // A drag too short places nothing and leaves the gauge that stands, with
   // its working selection.
-  if (!vq::tools::ReleaseGauge(*form_.JaugeCtrl1, PictureHandle(), xEnd, yEnd, PickingExtra(0))) return;
+  const std::string extras = vq::tools::ExtraCells(s, PickingExtra(1), PickingExtra(0));
+  if (!vq::tools::ReleaseGauge(*form_.JaugeCtrl1, PictureHandle(), xEnd, yEnd, extras)) return;
   SaveWorkingSelection();
 }
 

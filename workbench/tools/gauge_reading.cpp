@@ -151,11 +151,8 @@ GaugeReading ReadLastGauge(GaugeControlCalls& control, WorkbenchState& s, bool h
   s.NboxAOS = 0;
   s.PickGaugeType = type == kRosetteGauge || type == kSliderGauge ? type : kLinearGauge;
   s.PickMode = type == kRosetteGauge ? kPickRosette : (type == kSliderGauge ? kPickSlider : kPickJauge);
-  if (head) {
-    s.CollectorTitle = GaugeTableTitle(s);
-    s.CollectorHeads = GaugeTableHeads(s, s.PickGaugeType, extraNames);
-  }
-  return ReadGauge(control, n, s, fileName, extraValues, sample);
+  if (head) SetCollectorTable(s, GaugeTableTitle(s), GaugeTableHeads(s, s.PickGaugeType, extraNames), extraNames);
+  return ReadGauge(control, n, s, fileName, ExtraCells(s, extraNames, extraValues), sample);
 }
 
 }  // namespace vq::tools

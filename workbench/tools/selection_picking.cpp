@@ -10,6 +10,7 @@
 #include "picture_box.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
+#include "tools/table_rows.h"
 
 namespace vq::wb {
 
@@ -56,7 +57,8 @@ void AnalysisTools::ReleaseTrait(double x, double y) {
   const SelectionReadingHooks hooks = ReadingHooks();
   hooks.drawLine(s.DragX0, s.DragY0, s.DragX1, s.DragY1);
   Line1->setEnd(x, y);
-  for (const std::string& row : ProfileRows(s, hooks.extraValues, s.DragX0, s.DragY0, s.DragX1, s.DragY1, hooks.sample))
+  const std::string extras = vq::tools::ExtraCells(s, hooks.extraNames, hooks.extraValues);
+  for (const std::string& row : ProfileRows(s, extras, s.DragX0, s.DragY0, s.DragX1, s.DragY1, hooks.sample))
     AppendToCollector(row);
   SaveWorkingSelection();
 }

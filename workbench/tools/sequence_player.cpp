@@ -75,6 +75,14 @@ void AnalysisTools::StepFinal() { StepToFile(*this, State().SeqCount); }
 void AnalysisTools::StepNext() { StepByOne(*this, 1); }
 void AnalysisTools::StepPrevious() { StepByOne(*this, -1); }
 
+void AnalysisTools::AllowRunStopDuringPlay() {
+  if (!form_.Toolbar1) return;
+  QWidget* run = form_.Toolbar1->widgetForAction(form_.Toolbar1->button("Run").action());
+  vq::BusyOperation::AllowDuringWork(run, [form = &form_] {
+    return vq::BusyOperation::IsRunning(form, kSequenceOperation);
+  });
+}
+
 void AnalysisTools::RunSequence() {
   WorkbenchState& s = State();
   if (s.SequenceRunning != 0 && vq::BusyOperation::IsRunning(&form_, kSequenceOperation)) {
@@ -83,11 +91,9 @@ void AnalysisTools::RunSequence() {
     s.SequenceRunning = 0;
     return;
   }
-  // "Run" passes the window's gate as the player's stop: while any other
-  // work of the window runs (a step, a load, a redraw), it starts nothing.
-  if (vq::BusyOperation::WorkUnderWay(&form_)) return;
   vq::BusyOperation busy(&form_, kSequenceOperation);
-  if (!busy.entered()) return;
+  if (!busy.entered()) return;  // a step is going
+  AllowRunStopDuringPlay();
   const WindowWatch watch(*this);
   NewAnalyse& form = form_;
   s.SequenceRunning = -1;

@@ -296,11 +296,10 @@ std::string StressIntensityRow(const WorkbenchState& s, const std::string& fileN
 void ListStressIntensity(WorkbenchState& s, bool head, const std::string& extraNames,
                          const std::string& extraValues, wb::CollectorOperations& collector) {
   if (head) {
-    s.CollectorTitle = StressIntensityTitle(s);
-    s.CollectorHeads = StressIntensityHeads(s, extraNames);
+    SetCollectorTable(s, StressIntensityTitle(s), StressIntensityHeads(s, extraNames), extraNames);
     collector.ResetCollector();
   }
-  collector.AppendToCollector(StressIntensityRow(s, DisplayedFileName(s), extraValues));
+  collector.AppendToCollector(StressIntensityRow(s, DisplayedFileName(s), ExtraCells(s, extraNames, extraValues)));
 }
 
 std::string StressIntensityForFile(WorkbenchState& s, bool head, const std::string& extraNames,

@@ -22,4 +22,16 @@ std::string ResultText(const wb::WorkbenchState& s, double v);
 // The values in the table format (ResultFormat), joined by single tabs.
 std::string ResultCells(const wb::WorkbenchState& s, std::initializer_list<double> values);
 
+// A new table for the data collector: its title line, its head line(s) and
+// the extra-value names (joined by tabs) that its heads carry.
+void SetCollectorTable(wb::WorkbenchState& s, const std::string& title, const std::string& heads,
+                       const std::string& extraNames);
+
+// The extra values of a row, laid under the extra-value heads of the table
+// that stands (CollectorExtraNames): one field for each head, holding the
+// displayed file's value of that name (`fileNames` and `fileValues` paired,
+// joined by tabs), blank where the file has none. So every row keeps the
+// table's columns, whatever extra values its file has.
+std::string ExtraCells(const wb::WorkbenchState& s, const std::string& fileNames, const std::string& fileValues);
+
 }  // namespace vq::tools

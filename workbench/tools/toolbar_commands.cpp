@@ -40,11 +40,9 @@ void PrepareTool(NewAnalyse& form, int32_t mode) {
 }
 
 // The collector shown with a new table of the chosen tool.
-void StartToolTable(const std::string& title, const std::string& heads) {
-  WorkbenchState& s = State();
+void StartToolTable(const std::string& title, const std::string& heads, const std::string& extraNames) {
   ShowInfo();
-  s.CollectorTitle = title;
-  s.CollectorHeads = heads;
+  vq::tools::SetCollectorTable(State(), title, heads, extraNames);
   ResetCollector();
 }
 
@@ -132,10 +130,11 @@ void AnalysisTools::ChooseTool(const QString& key) {
   PrepareTool(form_, mode);
   if (gauge) s.PickGaugeType = GaugeTypeOfTool(key);
   const std::string extraNames = PickingExtra(1);
-  if (mode == PickPoint) return StartToolTable(PointTitle(s), PointHeads(s, extraNames));
-  if (mode == PickTrait) return StartToolTable(ProfileTitle(s), ProfileHeads(s, extraNames));
-  if (mode == PickRectangle) return StartToolTable(RectangleGridTitle(s), RectangleGridLegend());
-  StartToolTable(vq::tools::GaugeTableTitle(s), vq::tools::GaugeTableHeads(s, s.PickGaugeType, extraNames));
+  if (mode == PickPoint) return StartToolTable(PointTitle(s), PointHeads(s, extraNames), extraNames);
+  if (mode == PickTrait) return StartToolTable(ProfileTitle(s), ProfileHeads(s, extraNames), extraNames);
+  if (mode == PickRectangle) return StartToolTable(RectangleGridTitle(s), RectangleGridLegend(), std::string());
+  StartToolTable(vq::tools::GaugeTableTitle(s), vq::tools::GaugeTableHeads(s, s.PickGaugeType, extraNames),
+                 extraNames);
 }
 
 void AnalysisTools::ChooseAnalysisLine(AnalysisLineKinds kind) {
@@ -146,7 +145,8 @@ void AnalysisTools::ChooseAnalysisLine(AnalysisLineKinds kind) {
   AnalysisLineKind = kind;
   if (form_.Toolbar1) form_.Toolbar1->button("CLF").setPressed(true);
   if (kind == AnalysisLineKinds::CrackLine)
-    StartToolTable(vq::tools::StressIntensityTitle(s), vq::tools::StressIntensityHeads(s, PickingExtra(1)));
+    StartToolTable(vq::tools::StressIntensityTitle(s), vq::tools::StressIntensityHeads(s, PickingExtra(1)),
+                   PickingExtra(1));
 }
 
 void AnalysisTools::ShowParametersReadOnly() {

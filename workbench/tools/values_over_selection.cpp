@@ -3,6 +3,7 @@
 #include "core/analysis_window.h"
 #include "core/data_collector.h"
 #include "tools/gauge_reading.h"
+#include "tools/table_rows.h"
 
 namespace vq::wb {
 
@@ -13,11 +14,14 @@ void Call(const F& f, A&&... args) {
   if (f) f(std::forward<A>(args)...);
 }
 
-void StartTable(const std::string& title, const std::string& heads) {
-  WorkbenchState& s = State();
-  s.CollectorTitle = title;
-  s.CollectorHeads = heads;
+void StartTable(const std::string& title, const std::string& heads, const std::string& extraNames) {
+  vq::tools::SetCollectorTable(State(), title, heads, extraNames);
   ResetCollector();
+}
+
+// The displayed file's extra values under the heads of the table that stands.
+std::string RowExtras(const SelectionReadingHooks& hooks) {
+  return vq::tools::ExtraCells(State(), hooks.extraNames, hooks.extraValues);
 }
 
 }  // namespace
@@ -26,10 +30,10 @@ void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks
   WorkbenchState& s = State();
   Call(hooks.pressTool, std::string("point"));
   s.PickMode = PickPoint;
-  if (head) StartTable(PointTitle(s), PointHeads(s, hooks.extraNames));
+  if (head) StartTable(PointTitle(s), PointHeads(s, hooks.extraNames), hooks.extraNames);
   const double v = hooks.sample(x, y, s.DisplayCode);
   if (v == kNoValue) return;
-  const std::optional<std::string> row = PointRow(s, hooks.extraValues, x, y, hooks.sample);
+  const std::optional<std::string> row = PointRow(s, RowExtras(hooks), x, y, hooks.sample);
   Call(hooks.markPoint, x, y, PointMarkText(s, v));
   if (row) AppendToCollector(*row);
 }
@@ -37,14 +41,14 @@ void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks
 void ReadProfile(double x0, double y0, double x1, double y1, const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
   Call(hooks.pressTool, std::string("trait"));
-  StartTable(ProfileTitle(s), ProfileHeads(s, hooks.extraNames));
+  StartTable(ProfileTitle(s), ProfileHeads(s, hooks.extraNames), hooks.extraNames);
   s.PickMode = PickTrait;
   s.DragX0 = x0;
   s.DragY0 = y0;
   s.DragX1 = x1;
   s.DragY1 = y1;
   Call(hooks.drawLine, x0, y0, x1, y1);
-  for (const std::string& row : ProfileRows(s, hooks.extraValues, x0, y0, x1, y1, hooks.sample))
+  for (const std::string& row : ProfileRows(s, RowExtras(hooks), x0, y0, x1, y1, hooks.sample))
     AppendToCollector(row);
 }
 
@@ -52,8 +56,7 @@ void ReadRectangle(const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
   Call(hooks.pressTool, std::string("rectangle"));
   s.PickMode = PickRectangle;
-  s.CollectorTitle = RectangleGridTitle(s);
-  s.CollectorHeads = RectangleGridLegend();
+  vq::tools::SetCollectorTable(s, RectangleGridTitle(s), RectangleGridLegend(), std::string());
   for (std::size_t k = 1; k <= 4; ++k) Call(hooks.drawLine, s.AosX[k], s.AosY[k], s.AosX[k + 1], s.AosY[k + 1]);
   const RectangleGrid grid = RectangleGridOf(s.AosX[5], s.AosY[5], s.AosX[3], s.AosY[4]);
   s.DragX0 = grid.x0;
@@ -92,7 +95,7 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
       s.YFissureArr = s.AosY[2];
       s.RayonFissure = s.AosX[3];
       Call(hooks.computeStressIntensity);
-      AppendToCollector(CrackRow(s, hooks.extraValues));
+      AppendToCollector(CrackRow(s, RowExtras(hooks)));
       Call(hooks.refresh);
       break;
     case 5:
