@@ -14,6 +14,7 @@
 // reaches.
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -25,7 +26,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <climits>
 #include <cmath>
 
@@ -46,6 +49,7 @@ enum class Answer {
   Refused,         // nothing of it happens: the window is as the work alone leaves it
   ClosedAfterWork, // the window stays open to the work's end, then closes
   Minimised,       // the frame is minimised; the work ends as it would have
+  CollectorClosedAfterWork,  // the data collector stays to the work's end, then closes
 };
 
 struct Action {
@@ -137,6 +141,14 @@ std::vector<Action> Actions() {
                  if (auto* info = qobject_cast<Info*>(WorkWindowInstance(WorkWindow::DataCollector)))
                    Click(info->Command1(1));
                }});
+  // Its close box, as the window system sends it.
+  a.push_back({"close box of the data collector", Answer::CollectorClosedAfterWork, [](NewAnalyse&) {
+                 QWidget* info = WorkWindowInstance(WorkWindow::DataCollector);
+                 if (!info || !info->windowHandle()) return;
+                 QCloseEvent close;
+                 QSpontaneKeyEvent::setSpontaneous(&close);
+                 qApp->notify(info->windowHandle(), &close);
+               }});
   a.push_back({"minimise the frame", Answer::Minimised,
                [](NewAnalyse& w) { TriggerFrameMenu(w, QStringLiteral("Minimize")); }});
   a.push_back({"close box", Answer::ClosedAfterWork,
@@ -150,6 +162,7 @@ struct Shown {
   double viewZoom = 0, sectionStartY = 0;
   std::string title, label1, labels;  // the labels joined by "|"
   QImage picture, graph;
+  QSize box;
   std::string limit;
   std::vector<int32_t> used;
   bool listShown = false;
@@ -277,6 +290,7 @@ class WorkGateTest : public CommandsTest {
     t.label1 = w.Label1->text().toStdString();
     for (QLabel* label : w.LabEchelle) t.labels += label->text().toStdString() + "|";
     t.picture = w.PicAna->image();
+    t.box = w.PicAna->size();
     t.graph = Panel(w).Graphe->image();
     t.limit = Panel(w).LabMax->text().toStdString();
     t.used.assign(s.FlcUsed.begin(), s.FlcUsed.end());
@@ -284,10 +298,11 @@ class WorkGateTest : public CommandsTest {
     t.boxes = Boxes(w);
     const std::string collector = CollectorNow();
     t.collectorAdded = collector.size() >= collectorFrom ? collector.substr(collectorFrom) : "(erased)" + collector;
-    t.messages = dialogs_.messages.size();
-    t.inputs = dialogs_.inputs.size();
-    t.files = dialogs_.fileRequests.size();
-    t.textsOpened = textsOpened_;
+    // The dialogs asked since the run began.
+    t.messages = dialogs_.messages.size() - asked_.messages;
+    t.inputs = dialogs_.inputs.size() - asked_.inputs;
+    t.files = dialogs_.fileRequests.size() - asked_.files;
+    t.textsOpened = textsOpened_ - asked_.textsOpened;
     return t;
   }
 
@@ -305,7 +320,9 @@ class WorkGateTest : public CommandsTest {
     EXPECT_EQ(got.title, want.title);
     EXPECT_EQ(got.label1, want.label1);
     EXPECT_EQ(got.labels, want.labels);
-    EXPECT_TRUE(!pictures || got.picture == want.picture) << "the picture differs";
+    EXPECT_TRUE(!pictures || got.picture == want.picture)
+        << "the picture differs: " << got.picture.width() << "x" << got.picture.height() << " against "
+        << want.picture.width() << "x" << want.picture.height() << " box " << got.box.width() << "x" << got.box.height() << " against " << want.box.width() << "x" << want.box.height();
     EXPECT_EQ(got.listShown, want.listShown);
     EXPECT_EQ(got.collectorAdded, want.collectorAdded);
     EXPECT_EQ(got.messages, want.messages);
@@ -343,6 +360,10 @@ class WorkGateTest : public CommandsTest {
   Run RunWork(NewAnalyse& w, const std::function<void(NewAnalyse&)>& work, const Action* action, int k) {
     QPointer<NewAnalyse> window(&w);
     Run run;
+    asked_.messages = dialogs_.messages.size();
+    asked_.inputs = dialogs_.inputs.size();
+    asked_.files = dialogs_.fileRequests.size();
+    asked_.textsOpened = textsOpened_;
     QTimer timer;
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -364,8 +385,11 @@ class WorkGateTest : public CommandsTest {
 
   // The table of one work: `prepare` brings the window to the work's start,
   // `work` runs it.
+  // `windowPerCase`: every case on a window of its own, opened and set up
+  // again (else the cases follow one another on one window).
   void Table(const std::string& workName, const std::function<void(NewAnalyse&)>& setUp,
-             const std::function<void(NewAnalyse&)>& prepare, const std::function<void(NewAnalyse&)>& work) {
+             const std::function<void(NewAnalyse&)>& prepare, const std::function<void(NewAnalyse&)>& work,
+             bool windowPerCase = false) {
     SCOPED_TRACE(workName);
     NewAnalyse* w = OpenSequence();
     ASSERT_NE(w, nullptr);
@@ -378,11 +402,18 @@ class WorkGateTest : public CommandsTest {
     ExpectFreshRedrawShowsTheSame(*w);
 
     const std::vector<Action> actions = Actions();
-    const auto closes = [](const Action& action) { return action.answer == Answer::ClosedAfterWork; };
+    const auto closes = [](const Action& action) {
+      return action.answer == Answer::ClosedAfterWork || action.answer == Answer::CollectorClosedAfterWork;
+    };
     for (const Action& action : actions) {
       if (closes(action)) continue;
       for (int k = 1; k <= yields; ++k) {
         SCOPED_TRACE(action.name + " in yield " + std::to_string(k));
+        if (windowPerCase) {
+          w = OpenSequence();
+          ASSERT_NE(w, nullptr);
+          setUp(*w);
+        }
         QPointer<NewAnalyse> window(w);
         prepare(*w);
         from = CollectorNow().size();
@@ -391,16 +422,15 @@ class WorkGateTest : public CommandsTest {
         ASSERT_FALSE(window.isNull()) << "the window went";
         QApplication::processEvents();
         ASSERT_FALSE(window.isNull()) << "the window went";
-        // A minimised window is compared as it is, then shown again; what it
-        // shows then is what a fresh redraw draws.
+        // A minimised window is compared as it is, then shown again.
         const Shown got = Take(*w, from);
+        ExpectSame(got, reference, action.answer != Answer::Minimised);
+        ExpectFreshRedrawShowsTheSame(*w);
         if (action.answer == Answer::Minimised) {
           EXPECT_TRUE(FrameOf(*w)->isMinimized());
           FrameOf(*w)->showNormal();
           QApplication::processEvents();
         }
-        ExpectSame(got, reference, action.answer != Answer::Minimised);
-        ExpectFreshRedrawShowsTheSame(*w);
         if (HasFatalFailure()) return;
       }
     }
@@ -421,17 +451,25 @@ class WorkGateTest : public CommandsTest {
         prepare(*w);
         from = CollectorNow().size();
         QPointer<NewAnalyse> window(w);
+        QPointer<QWidget> collector(WorkWindowInstance(WorkWindow::DataCollector));
         const Run run = RunWork(*w, work, &action, k);
         EXPECT_TRUE(run.fired);
         EXPECT_TRUE(run.openWhenFired) << "the analysis window closed inside its work";
         EXPECT_EQ(CollectorNow().substr(std::min(from, CollectorNow().size())), reference.collectorAdded);
-        EXPECT_TRUE(WaitFor([&] { return window.isNull(); })) << "not closed after its work";
+        if (action.answer == Answer::ClosedAfterWork) {
+          EXPECT_TRUE(WaitFor([&] { return window.isNull(); })) << "not closed after its work";
+        } else if (collector) {
+          EXPECT_TRUE(WaitFor([&] { return collector.isNull() || !collector->isVisible(); }))
+              << "the collector did not close after the work";
+          EXPECT_FALSE(window.isNull());
+        }
       }
     }
   }
 
   std::unique_ptr<MDIForm1> main_;
-  int textsOpened_ = 0;
+  std::size_t textsOpened_ = 0;
+  Shown asked_;  // the dialogs asked before the run under way
 };
 
 TEST_F(WorkGateTest, InsideTheLoadOfAFile) {
@@ -475,7 +513,7 @@ TEST_F(WorkGateTest, InsideTheStressIntensityOfACrack) {
   Table(
       "stress intensity", [](NewAnalyse& w) { DrawCrack(w); },
       [](NewAnalyse& w) { DragLine(w, AnalysisLineKinds::CrackLine, 110, 80, 60, 80); },
-      [](NewAnalyse& w) { AnalysisTools::Of(w)->ReleaseCrackLine(60, 80); });
+      [](NewAnalyse& w) { AnalysisTools::Of(w)->ReleaseCrackLine(60, 80); }, /*windowPerCase=*/true);
 }
 
 }  // namespace
