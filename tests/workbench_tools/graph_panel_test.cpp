@@ -300,63 +300,70 @@ TEST(GraphPanel, DoubleClickListsTheProfileAndEnterTakesItBack) {
   EXPECT_FALSE(p.TextCLF->isVisible());
 }
 
-// A real double click on a sample: its first click takes the sample out
-// (and, with too few samples left, says so once); the double click lists the
-// profile, and its own release neither puts the sample back nor hides the
-// list. A click elsewhere afterwards hides it.
-TEST(GraphPanel, ARealDoubleClickTogglesOneSampleAndShowsTheList) {
-  DeterminationPanel d;
-  ASSERT_TRUE(d.Open("panel_double_click"));
-  vq::tools::GraphPanel& p = *d.panel;
-  vq::wb::WorkbenchState& s = State();
-  // Five samples used, all marked: one taken out leaves too few for the fit.
-  const std::array<int32_t, 5> used = {31, 34, 37, 40, 43};
-  for (int32_t i = 1; i <= 79; ++i) s.FlcUsed[i] = 0;
-  for (int32_t i : used) s.FlcUsed[i] = 1;
-  p.AfficheCLFEpsiNEW(vq::tools::FlcCall::Redraw);
-  ASSERT_TRUE(d.dialogs.messages.empty());
-  const auto before = s.FlcUsed;
+// A real double click on a sample (press, release, double click, release):
+// its first release takes the sample out of the fit or puts it back, its
+// last release undoes that, and the double click lists the profile. The fit
+// is as it was: the flags, the limit strain and the markers. A click
+// afterwards hides the list and toggles the sample once.
+TEST(GraphPanel, ARealDoubleClickLeavesTheFitAsItWasAndShowsTheList) {
+  struct Case {
+    const char* name;
+    int32_t flagBefore;  // the clicked sample's flag before the double click
+  };
+  for (const Case& c : {Case{"used", 1}, Case{"taken_out", -1}}) {
+    SCOPED_TRACE(c.name);
+    DeterminationPanel d;
+    ASSERT_TRUE(d.Open((std::string("panel_double_click_") + c.name).c_str()));
+    vq::tools::GraphPanel& p = *d.panel;
+    vq::wb::WorkbenchState& s = State();
+    s.FlcUsed[37] = c.flagBefore;
+    p.AfficheCLFEpsiNEW(vq::tools::FlcCall::Redraw);
+    const auto before = s.FlcUsed;
+    const QString limitBefore = p.LabMax->text();
+    const QImage graphBefore = p.Graphe->image();
+    const QPoint at = PixelOf(*p.Graphe, s.FlcAbscissa[37], s.FlcEpsI[37]);
 
-  vqtest::RealDoubleClick(p.Graphe, PixelOf(*p.Graphe, s.FlcAbscissa[37], s.FlcEpsI[37]));
-  EXPECT_TRUE(p.TextCLF->isVisible()) << "the double click's release hid the list";
-  EXPECT_EQ(p.TextCLF->toPlainText().count(u';'), 2 * 79);
-  EXPECT_EQ(s.FlcUsed[37], -1) << "the sample clicked is out, once";
-  for (int32_t i = 1; i <= 79; ++i) {
-    if (i == 37) continue;
-    EXPECT_EQ(s.FlcUsed[i], before[i]) << i;
+    vqtest::RealDoubleClick(p.Graphe, at);
+    EXPECT_TRUE(p.TextCLF->isVisible()) << "the double click's release hid the list";
+    EXPECT_EQ(p.TextCLF->toPlainText().count(u';'), 2 * 79);
+    EXPECT_EQ(s.FlcUsed, before) << "the two releases cancel out";
+    EXPECT_EQ(s.FlcPickedSample, 37);
+    EXPECT_EQ(p.LabMax->text(), limitBefore);
+    EXPECT_EQ(p.Graphe->image(), graphBefore);
+    EXPECT_EQ(p.LimitDrag(), 0);
+    EXPECT_TRUE(d.dialogs.messages.empty());
+
+    QTest::mouseClick(p.Graphe, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(p.TextCLF->isVisible());
+    EXPECT_EQ(s.FlcUsed[37], -c.flagBefore);
   }
-  ASSERT_EQ(d.dialogs.messages.size(), 1u);
-  EXPECT_EQ(d.dialogs.messages[0].text, QStringLiteral("Not enough points to do interpolation (>5)"));
-  EXPECT_EQ(p.LimitDrag(), 0);
-
-  // A single click hides the list (and puts the sample it picks back).
-  QTest::mouseClick(p.Graphe, Qt::LeftButton, {}, PixelOf(*p.Graphe, s.FlcAbscissa[37], s.FlcEpsI[37]));
-  EXPECT_FALSE(p.TextCLF->isVisible());
-  EXPECT_EQ(s.FlcUsed[37], 1);
 }
 
-// A double click on a limit line: its first click is a drag of no length
-// (the samples between the lines are used); the double click starts no
-// drag, and its release picks no sample.
-TEST(GraphPanel, ADoubleClickOnALimitLinePicksNoSample) {
+// A double click on a limit line: its first release ends a drag of no
+// length (the samples between the lines are used); the double click starts
+// no drag, so its release is a click that picks the sample nearest to it.
+TEST(GraphPanel, ADoubleClickOnALimitLineEndsADragThenPicksTheNearestSample) {
   DeterminationPanel d;
   ASSERT_TRUE(d.Open("panel_double_click_drag"));
   vq::tools::GraphPanel& p = *d.panel;
+  vq::wb::WorkbenchState& s = State();
   vq::PictureBox* g = p.Graphe;
+  s.FlcUsed[1] = -1;  // taken out: the drag of no length puts it back
   const double mid = (g->scaleTop() + g->scaleTop() + g->scaleHeight()) / 2;
   const QPoint line = PixelOf(*g, p.limiteInf->x1(), mid);
-  QTest::mousePress(g, Qt::LeftButton, {}, line);
-  QTest::mouseRelease(g, Qt::LeftButton, {}, line);
-  // The second press of the double click comes as the double click alone:
-  // it starts no drag, so its release ends none and picks nothing.
-  const auto used = State().FlcUsed;
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(line), g->mapToGlobal(QPointF(line)), Qt::LeftButton,
-                  Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(g, &dbl);
-  QTest::mouseRelease(g, Qt::LeftButton, {}, line);
+  s.FlcPickedSample = 0;
+  // The samples between the lines as they stand when the first release takes them.
+  const double lower = p.limiteInf->x1(), upper = p.limitesup->x1();
+  vqtest::RealDoubleClick(g, line);
   EXPECT_EQ(p.LimitDrag(), 0);
-  EXPECT_EQ(State().FlcUsed, used);
   EXPECT_TRUE(p.TextCLF->isVisible());
+  const int32_t picked = s.FlcPickedSample;
+  ASSERT_GE(picked, 1);
+  EXPECT_EQ(picked % 3, 1) << "a marked sample";
+  for (int32_t i = 1; i <= 79; ++i) {
+    const int32_t between = s.FlcAbscissa[i] >= lower && s.FlcAbscissa[i] <= upper ? 1 : 0;
+    EXPECT_EQ(s.FlcUsed[i], i == picked ? -between : between) << i;
+  }
 }
 
 TEST(GraphPanel, DiagramIsTypedStoredAndDrawn) {

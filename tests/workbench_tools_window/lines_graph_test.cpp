@@ -291,8 +291,9 @@ TEST_F(LinesGraphTest, AFirstDeterminationWithKeepPlacesTheLimitLines) {
 
 // A double click on the graph, as a real mouse gives it (press, release,
 // double click, release), lists the points in the text box: the profile of
-// the determination, or the typed points of the diagram. The first click
-// of it takes one sample out at most; its last release changes nothing.
+// the determination, or the typed points of the diagram. On a sample of the
+// determination, its last release puts back what its first took out: the
+// fit stays as it was.
 TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
   struct Case {
     const char* name;
@@ -328,7 +329,7 @@ TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
         << g.TextCLF->toPlainText().left(40).toStdString();
     int toggled = 0;
     for (int i = 1; i <= 79; ++i) toggled += s.FlcUsed[i] != used[i];
-    EXPECT_EQ(toggled, c.code == CodeFlcDetermination ? 1 : 0);
+    EXPECT_EQ(toggled, 0);
     EXPECT_TRUE(dialogs_.messages.empty());
     QTest::qWait(20);
     Screenshot(std::string("graph_double_click_") + c.name);
@@ -359,13 +360,13 @@ TEST_P(RedrawDeletionTest, TheDeletedWindowIsNotTouched) {
   ASSERT_EQ(State().FlcSampleCount, 79);
   ASSERT_EQ(State().GraphViewShown, -1);
   State().FlcProfileDone = 0;  // set again by the profile this redraw takes
-  QObject* panel = tools_->Graph;
+  QObject* window = &w;  // the determination is a work of the window
   const bool afterGraph = c.afterGraph;
   QTimer timer;
   timer.setInterval(0);
   bool deleted = false;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    const bool inRedraw = State().RefreshBusy == -1 && vq::BusyOperation::IsRunning(panel, "flc-determination");
+    const bool inRedraw = State().RefreshBusy == -1 && vq::BusyOperation::IsRunning(window, "flc-determination");
     if (!inRedraw || (State().FlcProfileDone != 0) != afterGraph) return;
     timer.stop();
     window_.reset();

@@ -47,6 +47,8 @@ class PlaceFollower : public QObject {
 void AnalysisTools::BuildGraphPanel() {
   Graph = new vq::tools::GraphPanel(form_.GrapheAna);
   Graph->setObjectName(QStringLiteral("GraphPanel"));
+  // The determination is a work of this window, under its gate.
+  Graph->setWorkWindow(&form_);
   new PlaceFollower(form_.GrapheAna, Graph);
   // The window's own icon is the toggle (its click reaches ToggleGraphView
   // through the hook); the panel's icon lends it its two pictures.

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "busy_operation.h"
 #include "core/main_form.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
@@ -193,6 +195,17 @@ Info::Info() {
   dataText_->setTabStopDistance(QFontMetricsF(courier).horizontalAdvance(QLatin1Char(' ')) * 8);
   resize(kOuterFrame.size());
   OnFormResize();
+  // The collector acts on the analysis window: its close ends the picking
+  // there (the crack, the selection, the gauges), its buttons start the
+  // table again under a work that is listing its rows. While that window
+  // works, the gate keeps the user's input and the close from the collector
+  // too; its scroll bars pass, so that the rows can be read meanwhile.
+  vq::BusyOperation::GateWith(this, [] {
+    const QWidget* analysis = WorkWindowInstance(WorkWindow::Analysis);
+    return analysis && vq::BusyOperation::WorkUnderWay(analysis);
+  });
+  vq::BusyOperation::AllowDuringWork(dataText_->verticalScrollBar());
+  vq::BusyOperation::AllowDuringWork(dataText_->horizontalScrollBar());
 }
 
 Info::~Info() { EndCollectorPicking(); }

@@ -130,16 +130,23 @@ FlcQuantity GraphPanel::Quantity() const {
 
 double GraphPanel::ScrollPosition() const { return PosScroll->value() / 100.0; }
 
+QObject* GraphPanel::WorkWindow() const {
+  return workWindow_ ? workWindow_.data() : const_cast<GraphPanel*>(this);
+}
+
 void GraphPanel::Determine(double t, FlcCall call) {
   // A redraw asked while the user's own request waits keeps the user's
   // message: the request told is the one the user made.
   if (pendingDetermination_ && Told(pendingDetermination_->call)) call = FlcCall::UserAction;
   pendingDetermination_ = FlcRequest{t, call};
-  BusyOperation busy(this, kDeterminationOperation);
+  // A work of the window that holds the panel: its gate keeps the user's
+  // input away while the determination yields.
+  BusyOperation busy(WorkWindow(), kDeterminationOperation);
   if (!busy.entered()) return;  // the determination under way takes it after its yield
   while (pendingDetermination_) {
     const FlcRequest request = *pendingDetermination_;
     pendingDetermination_.reset();
+    sectionScroll_ = static_cast<int>(std::lround(request.t * 100));
     // The status line says what the user waits for; a redraw leaves it alone.
     if (Told(request.call)) wb::ShowStatus(tr("CLF strain calculation in progress, please wait ..."));
     if (!busy.yield()) return;
@@ -315,7 +322,20 @@ void GraphPanel::OnOption1Click(int index) {
 }
 
 void GraphPanel::OnOptionEClick(int) { Determine(ScrollPosition(), FlcCall::UserAction); }
-void GraphPanel::OnPosScrollChange() { Determine(ScrollPosition(), FlcCall::UserAction); }
+// A move while the determination runs (the bar's own repeat, its arrow held
+// since before the work) is its last request. A move while the window does
+// any other work (a load, a step, a computation) is not taken there: the
+// bar goes back to the section shown.
+void GraphPanel::OnPosScrollChange() {
+  QObject* window = WorkWindow();
+  if (BusyOperation::WorkUnderWay(window) && !BusyOperation::IsRunning(window, kDeterminationOperation)) {
+    settingOptions_ = true;
+    PosScroll->setValue(sectionScroll_);
+    settingOptions_ = false;
+    return;
+  }
+  Determine(ScrollPosition(), FlcCall::UserAction);
+}
 void GraphPanel::OnSecondCheckClick() { Determine(ScrollPosition(), FlcCall::UserAction); }
 
 }  // namespace vq::tools

@@ -80,14 +80,12 @@ GraphPanel::GraphPanel(QWidget* parent) : QWidget(parent) {
   connect(Graphe, &PictureBox::mouseDown, this, &GraphPanel::OnGrapheMouseDown);
   connect(Graphe, &PictureBox::mouseMove, this, &GraphPanel::OnGrapheMouseMove);
   // The surface delivers the old design's order: press, release and click,
-  // then the double click, whose own release is no click. That release
-  // still ends a drag of a limit line, but picks no sample: the double
-  // click's first click has picked one already, and a double click toggles
-  // one sample at most.
-  connect(Graphe, &PictureBox::mouseUp, this, [this](int button, int shift, double x, double y) {
-    if (Graphe->endsDoubleClick() && limitDrag_ == 0) return;
-    OnGrapheMouseUp(button, shift, x, y);
-  });
+  // then the double click and its release, which is no click. Every
+  // release reaches the release handler: on a sample, the double click's
+  // second release puts back what its first one took out (or takes out
+  // what it put back), so that a double click, which only lists the
+  // profile, leaves the fit as it was.
+  connect(Graphe, &PictureBox::mouseUp, this, &GraphPanel::OnGrapheMouseUp);
   connect(Graphe, &PictureBox::clicked, this, [this](int, int, double, double) { OnGrapheClick(); });
   connect(Graphe, &PictureBox::doubleClicked, this, [this](int, int, double, double) { OnGrapheDblClick(); });
 

@@ -23,6 +23,7 @@
 // points changed and the analysis picture is to be redrawn.
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <array>
@@ -140,6 +141,12 @@ class GraphPanel : public QWidget {
 
   int32_t LimitDrag() const { return limitDrag_; }
 
+  // The window whose work the determination is (the analysis window that
+  // holds the panel): while it runs, that window's gate keeps user input
+  // away from the window. The panel itself until set.
+  void setWorkWindow(QObject* window) { workWindow_ = window; }
+  QObject* WorkWindow() const;
+
  signals:
   void graphViewToggled(bool shown);
   void sectionPlaced(double x0, double y0, double x1, double y1);
@@ -174,6 +181,9 @@ class GraphPanel : public QWidget {
     FlcCall call = FlcCall::Redraw;
   };
   std::optional<FlcRequest> pendingDetermination_;
+  // The scroll bar's value of the section taken last.
+  int sectionScroll_ = 50;
+  QPointer<QObject> workWindow_;
 };
 
 }  // namespace vq::tools
