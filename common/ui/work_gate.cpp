@@ -183,9 +183,14 @@ void WorkGate::AllowDuringWork(QObject* control, std::function<bool()> when) {
 void WorkGate::GateWith(QObject* other, std::function<bool()> working) {
   if (!other || !working) return;
   GateFilter& filter = Filter();
-  if (!filter.gatedWith.contains(other))
+  auto it = filter.gatedWith.find(other);
+  if (it == filter.gatedWith.end()) {
     QObject::connect(other, &QObject::destroyed, &filter, [other] { Filter().gatedWith.remove(other); });
-  filter.gatedWith.insert(other, std::move(working));
+    filter.gatedWith.insert(other, std::move(working));
+    return;
+  }
+  // Gated with several windows: refused while any of them works.
+  *it = [earlier = std::move(*it), working = std::move(working)] { return earlier() || working(); };
 }
 
 bool WorkGate::Gated(const QObject* object) {

@@ -37,7 +37,8 @@ class WorkGate {
   // `when` holds if one is given (a stop that only a running play offers).
   static void AllowDuringWork(QObject* control, std::function<bool()> when = {});
   // Input to `other` and everything inside it is refused while `working()`
-  // holds. For the lifetime of `other`.
+  // holds (or any condition given for it earlier). For the lifetime of
+  // `other`.
   static void GateWith(QObject* other, std::function<bool()> working);
   // True while input to `object` (or to what holds it) is refused.
   static bool Gated(const QObject* object);
