@@ -24,6 +24,7 @@
 #include "about_box.h"
 #include "dialog_service.h"
 #include "profile.h"
+#include "screen_room.h"
 #include "text_file.h"
 
 
@@ -80,30 +81,22 @@ QPixmap LogoPixmap() { return EmblemPixmap(QSize(44, 30), QRectF(6, 19, 32, 5));
 // The program's icon.
 QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24, 6))); }
 
-// The first status line: one text line high, or two when its message is
-// longer than the line (the editor's counts of patterns), so that the
-// status bar shows every message whole at the main window's first size.
+// The first status line: two text lines high whatever its message, so that
+// a message longer than the line (the editor's counts of patterns) shows
+// whole at the main window's first size, and the client area above keeps
+// its height, and the work window its layout, as messages come and go.
 class StatusLine : public QLabel {
  public:
   explicit StatusLine(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
   QSize sizeHint() const override { return {QLabel::sizeHint().width(), LinesHeight()}; }
   QSize minimumSizeHint() const override { return {1, LinesHeight()}; }
-  // Its height follows its own width, not the layout's trial widths.
+  // Its height is fixed, not the layout's trial widths'.
   bool hasHeightForWidth() const override { return false; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QLabel::resizeEvent(event);
-    if (LinesHeight() != height()) updateGeometry();
-  }
 
  private:
   int LinesHeight() const {
-    const QFontMetrics metrics = fontMetrics();
-    const int width = contentsRect().width();
-    const int lines = width > 0 && metrics.horizontalAdvance(text()) > width ? 2 : 1;
     const QMargins m = contentsMargins();
-    return lines * metrics.lineSpacing() + m.top() + m.bottom();
+    return 2 * fontMetrics().lineSpacing() + m.top() + m.bottom();
   }
 };
 
@@ -213,10 +206,14 @@ bool MDIForm1::Load() {
   }
   ShowStatus(QString::fromLatin1(kHelpLine));
 
+  // 800 x 600 with its frame, centred on the screen, and wholly on the
+  // screen's available area, so that the status lines show on a small one.
   resize(kStartWidth, kStartHeight);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect geometry = screen->geometry();
-    move(geometry.x() + (geometry.width() - kStartWidth) / 2, geometry.y() + (geometry.height() - kStartHeight) / 2);
+    const QRect geometry = screen->geometry();
+    const QRect centred(geometry.x() + (geometry.width() - kStartWidth) / 2,
+                        geometry.y() + (geometry.height() - kStartHeight) / 2, kStartWidth, kStartHeight);
+    PlaceFrame(this, FitFrameIn(centred, screen->availableGeometry()));
   }
 
   pub_ = new Pub(mdi_->viewport());
@@ -279,9 +276,14 @@ void MDIForm1::ClickCommand(int index) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == picture3_ && event->type() == QEvent::MouseButtonDblClick) {
+    logoDoubleClicked_ = true;
+  } else if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() == Qt::LeftButton && picture3_->rect().contains(me->position().toPoint())) ShowAboutBox();
+    const bool click = !logoDoubleClicked_;
+    logoDoubleClicked_ = false;
+    if (click && me->button() == Qt::LeftButton && picture3_->rect().contains(me->position().toPoint()))
+      ShowAboutBox();
   } else if (mdi_ && watched == mdi_->viewport()) {
     if (event->type() == QEvent::MouseMove) ShowStatus(QString::fromLatin1(kHelpLine));
     else if (event->type() == QEvent::Resize) LayoutClientArea();

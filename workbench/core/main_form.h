@@ -70,6 +70,8 @@ class MDIForm1 : public QMainWindow {
   QLabel* label1_ = nullptr;
   QLabel* label2_ = nullptr;
   QLabel* picture3_ = nullptr;
+  // The release that ends a double click on the logo is not a click.
+  bool logoDoubleClicked_ = false;
   QMdiArea* mdi_ = nullptr;
   Pub* pub_ = nullptr;
 };

@@ -130,12 +130,12 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
 AreaForm::~AreaForm() = default;
 
 void AreaForm::BuildFrames() {
-  Frame1 = new QGroupBox("Extra values", PicDef);
-  Frame2 = new QGroupBox("Calibration", PicDef);
+  // In a band of their own above the views (LayoutViews), never over a
+  // picture; opaque, on their own ground.
+  Frame1 = new QGroupBox("Extra values", this);
+  Frame2 = new QGroupBox("Calibration", this);
   Frame1->setToolTip(kFramesTip);
   Frame2->setToolTip(kFramesTip);
-  // Opaque: their texts are drawn on the frame's own ground, never over
-  // the picture under them.
   for (QGroupBox* frame : {Frame1, Frame2}) frame->setAutoFillBackground(true);
 
   auto* extra = new QGridLayout(Frame1);
@@ -160,8 +160,8 @@ void AreaForm::BuildFrames() {
   calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 1, 0);
   calibration->addWidget(UnitPixY, 1, 1);
   calibration->addWidget(UnitY, 1, 2);
-  // Compact, so that both frames stand side by side over a view of the
-  // main window's first size.
+  // Compact, so that both frames stand side by side above a view of the
+  // main window's first size, in a band no higher than one frame.
   for (QGridLayout* g : {extra, calibration}) {
     g->setContentsMargins(4, 2, 4, 4);
     g->setSpacing(3);
@@ -350,20 +350,26 @@ void AreaForm::PlaceLabelAndZoom(QLabel* label, QPushButton* zoom, PictureBox* v
   zoom->raise();
 }
 
-void AreaForm::PlaceFrames() {
+int AreaForm::FramesBandHeight() const {
+  if (!Frame1 || !Frame2) return 0;
+  return std::max(Frame1->sizeHint().height(), Frame2->sizeHint().height());
+}
+
+void AreaForm::PlaceFrames(const QRect& band) {
   for (QGroupBox* frame : {Frame1, Frame2}) frame->resize(frame->sizeHint());
-  Frame2->move(0, 0);
-  // Both at the view's top corners; in a view too narrow for the two side
-  // by side the extra values keep the right edge, below the calibration,
-  // so that neither covers the other.
-  const bool sideBySide = Frame1->width() + Frame2->width() <= PicDef->width();
-  Frame1->move(std::max(0, PicDef->width() - Frame1->width()), sideBySide ? 0 : Frame2->height());
-  PlaceLabelAndZoom(Label2, Command2, PicDef);
+  // Above the deformed view, the calibration at its left edge and the extra
+  // values at its right; where that half is too narrow for both, the
+  // calibration stands left of the extra values, over the boundary.
+  const int right = band.x() + band.width();
+  Frame1->move(std::max(band.x(), right - Frame1->width()), band.y());
+  const int defLeft = PicDef->x();
+  const bool bothAboveDef = defLeft + Frame2->width() <= Frame1->x();
+  Frame2->move(bothAboveDef ? defLeft : std::max(band.x(), Frame1->x() - Frame2->width()), band.y());
 }
 
 void AreaForm::OnPicDefResized() {
   if (!State().PicDefPath.empty()) AreAPicDefRefresh();
-  PlaceFrames();
+  PlaceLabelAndZoom(Label2, Command2, PicDef);
 }
 
 // ---- grid and preview

@@ -244,7 +244,9 @@ void AreaForm::FitToolbar2(int height) {
 }
 
 // The two views share the area right of the left toolbar and below the top
-// one in equal halves; a window too small for the toolbars keeps its layout.
+// one in equal halves, less a band along their top edge that holds the
+// calibration and extra-value frames, so that no frame lies over a picture;
+// a window too small for the toolbars keeps its layout.
 void AreaForm::LayoutViews() {
   const int w = width(), h = height();
   const int top = Toolbar1 ? Toolbar1->sizeHint().height() : 0;
@@ -253,9 +255,12 @@ void AreaForm::LayoutViews() {
   if (left >= w || top >= h) return;
   if (Toolbar1) Toolbar1->setGeometry(0, 0, w, top);
   if (Toolbar2) Toolbar2->setGeometry(0, top, left, h - top);
+  const int band = std::min(FramesBandHeight(), h - top - 1);
+  const int viewsTop = top + band;
   const int half = (w - left) / 2;
-  PicRef->setGeometry(left, top, half, h - top);
-  PicDef->setGeometry(left + half, top, half, h - top);
+  PicRef->setGeometry(left, viewsTop, half, h - viewsTop);
+  PicDef->setGeometry(left + half, viewsTop, half, h - viewsTop);
+  if (Frame1 && Frame2) PlaceFrames(QRect(left, top, 2 * half, band));
   if (Picture1) {
     // Centred on the boundary between the two views.
     const QRect d = PicDef->geometry();

@@ -18,6 +18,7 @@
 #include "core/workbench_state.h"
 #include "keyed_toolbar.h"
 #include "picture_box.h"
+#include "screen_room.h"
 #include "results/new_analyse.h"
 #include "tools/status_line.h"
 
@@ -217,12 +218,11 @@ void Info::showEvent(QShowEvent* event) {
 
 void Info::OnFormLoad() {
   loaded_ = true;
-  // The outer frame, decorations included, covers the place found for it.
-  const QSize decoration = frameGeometry().size() - size();
+  // The outer frame, the window manager's frame included, covers the place
+  // found for it, also when that frame is known only once it is drawn.
   const QRect place = FirstPlace(kOuterFrame.size());
-  move(place.topLeft());
-  resize(place.size() - decoration);
-  placed_ = frameGeometry();
+  PlaceFrame(this, place);
+  placed_ = place;
   OnFormResize();
   ShowStatus(kPickingHint);
 }

@@ -1,0 +1,148 @@
+#include "screen_room.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+
+namespace vq {
+
+namespace {
+
+// The frame the window manager drew around `w`, none while it has drawn none.
+QMargins OwnFrame(const QWidget* w) {
+  if (!w || !w->isWindow() || !w->isVisible()) return {};
+  const QRect inner = w->geometry(), outer = w->frameGeometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// How long after it is placed a window still takes its place again
+// when the window manager's frame turns out other than assumed; a frame
+// that comes later than that is not waited for.
+constexpr int kFrameWaitMs = 3000;
+
+// Takes the place of its window again once the window manager's frame is
+// known, then goes.
+class FrameWatcher : public QObject {
+ public:
+  FrameWatcher(QWidget* window, const QRect& frame, const QMargins& assumed)
+      : QObject(window), window_(window), frame_(frame), assumed_(assumed) {
+    window->installEventFilter(this);
+    QTimer::singleShot(kFrameWaitMs, this, [this] { deleteLater(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowActivate:
+      case QEvent::UpdateRequest: {
+        const QMargins own = OwnFrame(window_);
+        if (own.isNull()) return false;
+        // Removed before the geometry changes: the change sends events here.
+        window_->removeEventFilter(this);
+        if (own != assumed_) window_->setGeometry(frame_.marginsRemoved(own));
+        deleteLater();
+        return false;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  QWidget* window_;
+  QRect frame_;
+  QMargins assumed_;
+};
+
+}  // namespace
+
+QMargins FrameMargins(const QWidget* window) {
+  const QMargins own = OwnFrame(window);
+  if (!own.isNull()) return own;
+  const bool framed = window && !(window->windowFlags() & Qt::FramelessWindowHint);
+  if (!framed) return {};
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || (other->windowFlags() & Qt::FramelessWindowHint)) continue;
+    const Qt::WindowType type = other->windowType();
+    if (type != Qt::Window && type != Qt::Dialog) continue;
+    const QMargins m = OwnFrame(other);
+    if (!m.isNull()) return m;
+  }
+  return {};
+}
+
+QRect FitFrameIn(const QRect& frame, const QRect& area) {
+  const int w = std::min(frame.width(), area.width());
+  const int h = std::min(frame.height(), area.height());
+  const int x = std::clamp(frame.x(), area.x(), area.x() + area.width() - w);
+  const int y = std::clamp(frame.y(), area.y(), area.y() + area.height() - h);
+  return {x, y, w, h};
+}
+
+QRect AvailableArea(const QWidget* window) {
+  const QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void PlaceFrame(QWidget* window, const QRect& frame) {
+  if (!window) return;
+  const QMargins assumed = FrameMargins(window);
+  window->setGeometry(frame.marginsRemoved(assumed));
+  if (OwnFrame(window).isNull()) new FrameWatcher(window, frame, assumed);
+}
+
+QRect EngineWindowFrame(const QRect& area, QSize frameSize) {
+  const QRect corner(area.x() + area.width() - frameSize.width(), area.y(), frameSize.width(), frameSize.height());
+  return FitFrameIn(corner, area);
+}
+
+QRect EngineRoom(const QRect& area, const QMargins& frame) {
+  // A menu bar is a line of text and its margins; a few pixels more leave
+  // room for a style that draws it higher.
+  const int menuBar = QFontMetrics(QApplication::font()).height() + 12;
+  const QSize window(kEngineClientWidth, kEngineClientHeight + menuBar);
+  return EngineWindowFrame(area, window.grownBy(frame));
+}
+
+QRect ClearOf(const QRect& box, const QRect& room, const QRect& area) {
+  if (!box.intersects(room)) return box;
+  const int areaRight = area.x() + area.width(), areaBottom = area.y() + area.height();
+  const int roomRight = room.x() + room.width(), roomBottom = room.y() + room.height();
+  // The strips of the area beside the room, widest first in the direction
+  // the box must fit.
+  const std::array<QRect, 4> strips{
+      QRect(area.x(), area.y(), room.x() - area.x(), area.height()),        // left
+      QRect(roomRight, area.y(), areaRight - roomRight, area.height()),     // right
+      QRect(area.x(), area.y(), area.width(), room.y() - area.y()),         // above
+      QRect(area.x(), roomBottom, area.width(), areaBottom - roomBottom)};  // below
+  const QRect* best = nullptr;
+  long long bestRoom = -1;
+  for (const QRect& strip : strips) {
+    if (strip.width() <= 0 || strip.height() <= 0) continue;
+    const bool holds = strip.width() >= box.width() && strip.height() >= box.height();
+    const long long room2 = static_cast<long long>(std::min(strip.width(), box.width())) *
+                            std::min(strip.height(), box.height());
+    // A strip that holds the box wins over any that does not.
+    const long long score = room2 + (holds ? (1LL << 40) : 0);
+    if (score > bestRoom) {
+      bestRoom = score;
+      best = &strip;
+    }
+  }
+  if (!best) return box;
+  return FitFrameIn(box, *best);
+}
+
+}  // namespace vq
