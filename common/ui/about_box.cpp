@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "screen_room.h"
+
 namespace vq {
 
 namespace {
@@ -104,6 +106,7 @@ APropos* APropos::showAbout(QWidget* parent) {
   if (!open || open->isHidden()) {
     open = new APropos(parent);
     open->setAttribute(Qt::WA_DeleteOnClose, true);
+    OpenAboveTheProgram(open);
   }
   open->show();
   open->raise();

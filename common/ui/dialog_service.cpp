@@ -22,18 +22,11 @@ QString TitleOrApp(const QString& title) {
 bool g_aboveAll = false;
 QRect g_keepClear;
 
-// Whether a window of the program other than `dialog` shows kept on top.
-bool KeptOnTopWindowShows(const QWidget* dialog) {
-  for (const QWidget* w : QApplication::topLevelWidgets()) {
-    if (w != dialog && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) return true;
-  }
-  return false;
-}
-
 // Puts a dialog about to open above the program's windows and clear of the
 // room kept clear.
 void PrepareDialog(QDialog& dialog, QWidget* parent) {
-  if (g_aboveAll || KeptOnTopWindowShows(&dialog)) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (g_aboveAll) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  else OpenAboveTheProgram(&dialog);
   if (g_keepClear.isEmpty()) return;
   dialog.adjustSize();
   const QRect area = AvailableArea(parent ? parent->window() : nullptr);

@@ -51,7 +51,7 @@ class FrameWatcher : public QObject {
         if (own.isNull()) return false;
         // Removed before the geometry changes: the change sends events here.
         window_->removeEventFilter(this);
-        if (own != assumed_) window_->setGeometry(frame_.marginsRemoved(own));
+        if (own != assumed_) window_->setGeometry(Target().marginsRemoved(own));
         deleteLater();
         return false;
       }
@@ -60,12 +60,29 @@ class FrameWatcher : public QObject {
   }
 
  private:
+  // The frame placed; on another screen than the one it was placed on (the
+  // program moved it there since), its size at the place it has now.
+  QRect Target() const {
+    if (window_->screen() == QGuiApplication::screenAt(frame_.center())) return frame_;
+    return FitFrameIn(QRect(window_->frameGeometry().topLeft(), frame_.size()), AvailableArea(window_));
+  }
+
   QWidget* window_;
   QRect frame_;
   QMargins assumed_;
 };
 
 }  // namespace
+
+void OpenAboveTheProgram(QWidget* window) {
+  if (!window) return;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != window && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+      window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+      return;
+    }
+  }
+}
 
 QMargins FrameMargins(const QWidget* window) {
   const QMargins own = OwnFrame(window);

@@ -34,6 +34,11 @@ QRect AvailableArea(const QWidget* window);
 // placed twice the same way gets the same geometry.
 void PlaceFrame(QWidget* window, const QRect& frame);
 
+// A window about to open (a dialog, the About box) is kept on top itself
+// while a kept-on-top window of the program shows (the data collector), so
+// that it opens above every window of the program and not under that one.
+void OpenAboveTheProgram(QWidget* window);
+
 // The engine's window: its client area's design size, and its place, in the
 // top-right corner of the available area, so that the workbench's messages
 // in the middle of the screen stay clear of it.

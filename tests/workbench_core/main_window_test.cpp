@@ -467,10 +467,15 @@ TEST_F(ShellTest, LogoShowsOneAboutBox) {
   // A box just closed, not yet deleted, is not the one shown next.
   QTest::mouseClick(form_->Picture3(), Qt::LeftButton);
   ASSERT_EQ(aboutBoxes().size(), 1);
+  EXPECT_FALSE(aboutBoxes().front()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   aboutBoxes().front()->close();
+  // While the data collector, kept on top, shows, the box opens above it.
+  ShowWorkWindow(WorkWindow::DataCollector);
   QTest::mouseClick(form_->Picture3(), Qt::LeftButton);
   ASSERT_EQ(aboutBoxes().size(), 1);
+  EXPECT_TRUE(aboutBoxes().front()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   aboutBoxes().front()->close();
+  CloseWorkWindow(WorkWindow::DataCollector);
 }
 
 }  // namespace

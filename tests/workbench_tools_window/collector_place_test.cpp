@@ -124,7 +124,7 @@ class CollectorPlaceTest : public CommandsTest {
 TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeftIt) {
   NewAnalyse* w = AnalyseFromTheMainWindow(Result("plate.res"));
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(main_->size(), QSize(800, 600));
+  ASSERT_EQ(main_->frameGeometry().size(), QSize(800, 600));
   ClickToolOf(*w, "point");
   ASSERT_NE(Collector(), nullptr);
   ExpectClear(*w);

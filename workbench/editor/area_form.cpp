@@ -154,14 +154,16 @@ void AreaForm::BuildFrames() {
   UnitPixY = new QLineEdit("1.0", Frame2);
   UnitX = new QLineEdit("Pixel", Frame2);
   UnitY = new QLineEdit("Pixel", Frame2);
+  // One row, x then y, so that the band above the views that holds the
+  // frames takes one line of boxes from the pictures' height.
   calibration->addWidget(new QLabel("1 Pixel X =>", Frame2), 0, 0);
   calibration->addWidget(UnitPixX, 0, 1);
   calibration->addWidget(UnitX, 0, 2);
-  calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 1, 0);
-  calibration->addWidget(UnitPixY, 1, 1);
-  calibration->addWidget(UnitY, 1, 2);
-  // Compact, so that both frames stand side by side above a view of the
-  // main window's first size, in a band no higher than one frame.
+  calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 0, 3);
+  calibration->addWidget(UnitPixY, 0, 4);
+  calibration->addWidget(UnitY, 0, 5);
+  // Compact, so that both frames stand side by side above the views of the
+  // main window's first size.
   for (QGridLayout* g : {extra, calibration}) {
     g->setContentsMargins(4, 2, 4, 4);
     g->setSpacing(3);
