@@ -16,8 +16,10 @@ namespace vq {
 namespace {
 
 // The frame the window manager drew around `w`, none while it has drawn none.
+// Not asked before the window is mapped: the toolkit would keep the answer
+// of a window not yet framed.
 QMargins OwnFrame(const QWidget* w) {
-  if (!w || !w->isWindow() || !w->isVisible()) return {};
+  if (!w || !w->isWindow() || !w->isVisible() || !w->testAttribute(Qt::WA_Mapped)) return {};
   const QRect inner = w->geometry(), outer = w->frameGeometry();
   return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
           outer.bottom() - inner.bottom()};
@@ -91,6 +93,8 @@ QMargins FrameMargins(const QWidget* window) {
   if (!framed) return {};
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other == window || (other->windowFlags() & Qt::FramelessWindowHint)) continue;
+    // A maximised window's frame is not that of a window of its own size.
+    if (other->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) continue;
     const Qt::WindowType type = other->windowType();
     if (type != Qt::Window && type != Qt::Dialog) continue;
     const QMargins m = OwnFrame(other);

@@ -18,7 +18,8 @@ class QWidget;
 namespace vq {
 
 // The frame around `window`: its own once it is framed, else that of
-// another framed top-level window of the program, else none.
+// another framed top-level window of the program that is not maximised,
+// else none.
 QMargins FrameMargins(const QWidget* window);
 
 // `frame` moved, and cut where it is larger, to lie wholly on `area`.

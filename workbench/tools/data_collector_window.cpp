@@ -205,8 +205,11 @@ void Info::ForgetUserPlace() { UserPlace().reset(); }
 // end does not, and touches nothing of it.
 void Info::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  // The place the user gave the window is the place of the next one.
-  if (loaded_ && frameGeometry() != placed_) UserPlace() = frameGeometry();
+  // The place the user gave the window is the place of the next one. Its
+  // frame as the window manager draws it (which the toolkit may no longer
+  // know while the window closes).
+  const QRect frame = geometry().marginsAdded(FrameMargins(this));
+  if (loaded_ && frame != placed_) UserPlace() = frame;
   // The hint of the opening no longer holds.
   ReplaceStatusIfShown(kPickingHint);
 }
