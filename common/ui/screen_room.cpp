@@ -25,10 +25,22 @@ QMargins OwnFrame(const QWidget* w) {
           outer.bottom() - inner.bottom()};
 }
 
+// `frame` for `window` with the frame margins `m`: no smaller than the
+// window can be, and on the available area of its screen.
+QRect Reachable(const QWidget* window, QRect frame, const QMargins& m) {
+  const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(m);
+  frame.setSize(frame.size().expandedTo(least));
+  return FitFrameIn(frame, AvailableArea(window));
+}
+
 // How long after it is placed a window still takes its place again
 // when the window manager's frame turns out other than assumed; a frame
 // that comes later than that is not waited for.
 constexpr int kFrameWaitMs = 3000;
+
+// How often a window placed before its frame was known looks again; the
+// frame comes with no event of the window's own on every platform.
+constexpr int kFrameLookMs = 40;
 
 // Takes the place of its window again once the window manager's frame is
 // known, then goes.
@@ -37,7 +49,10 @@ class FrameWatcher : public QObject {
   FrameWatcher(QWidget* window, const QRect& frame, const QMargins& assumed)
       : QObject(window), window_(window), frame_(frame), assumed_(assumed) {
     window->installEventFilter(this);
-    QTimer::singleShot(kFrameWaitMs, this, [this] { deleteLater(); });
+    auto* look = new QTimer(this);
+    connect(look, &QTimer::timeout, this, [this] { Look(); });
+    look->start(kFrameLookMs);
+    QTimer::singleShot(kFrameWaitMs, this, [this] { Done(); });
   }
 
  protected:
@@ -47,21 +62,28 @@ class FrameWatcher : public QObject {
       case QEvent::Show:
       case QEvent::Move:
       case QEvent::Resize:
-      case QEvent::WindowActivate:
-      case QEvent::UpdateRequest: {
-        const QMargins own = OwnFrame(window_);
-        if (own.isNull()) return false;
-        // Removed before the geometry changes: the change sends events here.
-        window_->removeEventFilter(this);
-        if (own != assumed_) window_->setGeometry(Target().marginsRemoved(own));
-        deleteLater();
-        return false;
-      }
+      case QEvent::WindowActivate: Look(); return false;
       default: return false;
     }
   }
 
  private:
+  void Look() {
+    if (done_) return;
+    const QMargins own = OwnFrame(window_);
+    if (own.isNull()) return;
+    // Done before the geometry changes: the change sends events here.
+    Done();
+    if (own != assumed_) window_->setGeometry(Reachable(window_, Target(), own).marginsRemoved(own));
+  }
+
+  void Done() {
+    if (done_) return;
+    done_ = true;
+    window_->removeEventFilter(this);
+    deleteLater();
+  }
+
   // The frame placed; on another screen than the one it was placed on (the
   // program moved it there since), its size at the place it has now.
   QRect Target() const {
@@ -72,6 +94,7 @@ class FrameWatcher : public QObject {
   QWidget* window_;
   QRect frame_;
   QMargins assumed_;
+  bool done_ = false;
 };
 
 }  // namespace
@@ -120,7 +143,7 @@ QRect AvailableArea(const QWidget* window) {
 void PlaceFrame(QWidget* window, const QRect& frame) {
   if (!window) return;
   const QMargins assumed = FrameMargins(window);
-  window->setGeometry(frame.marginsRemoved(assumed));
+  window->setGeometry(Reachable(window, frame, assumed).marginsRemoved(assumed));
   if (OwnFrame(window).isNull()) new FrameWatcher(window, frame, assumed);
 }
 
