@@ -26,11 +26,12 @@ QMargins OwnFrame(const QWidget* w) {
 }
 
 // `frame` for `window` with the frame margins `m`: no smaller than the
-// window can be, and on the available area of its screen.
+// window can be, and on the available area of the screen it is on.
 QRect Reachable(const QWidget* window, QRect frame, const QMargins& m) {
   const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(m);
   frame.setSize(frame.size().expandedTo(least));
-  return FitFrameIn(frame, AvailableArea(window));
+  const QScreen* screen = QGuiApplication::screenAt(frame.center());
+  return FitFrameIn(frame, screen ? screen->availableGeometry() : AvailableArea(window));
 }
 
 // How long after it is placed a window still takes its place again
@@ -47,7 +48,7 @@ constexpr int kFrameLookMs = 40;
 class FrameWatcher : public QObject {
  public:
   FrameWatcher(QWidget* window, const QRect& frame, const QMargins& assumed)
-      : QObject(window), window_(window), frame_(frame), assumed_(assumed) {
+      : QObject(window), window_(window), frame_(frame), assumed_(assumed), size_(window->size()) {
     window->installEventFilter(this);
     auto* look = new QTimer(this);
     connect(look, &QTimer::timeout, this, [this] { Look(); });
@@ -74,6 +75,8 @@ class FrameWatcher : public QObject {
     if (own.isNull()) return;
     // Done before the geometry changes: the change sends events here.
     Done();
+    // A window that the program has sized anew since is left as it is.
+    if (window_->size() != size_) return;
     if (own != assumed_) window_->setGeometry(Reachable(window_, Target(), own).marginsRemoved(own));
   }
 
@@ -94,6 +97,7 @@ class FrameWatcher : public QObject {
   QWidget* window_;
   QRect frame_;
   QMargins assumed_;
+  QSize size_;  // the size placed
   bool done_ = false;
 };
 

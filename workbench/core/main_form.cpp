@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/common_dialog.h"
@@ -81,23 +82,40 @@ QPixmap LogoPixmap() { return EmblemPixmap(QSize(44, 30), QRectF(6, 19, 32, 5));
 // The program's icon.
 QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24, 6))); }
 
-// The first status line: two text lines high whatever its message, so that
-// a message longer than the line (the editor's counts of patterns) shows
-// whole at the main window's first size, and the client area above keeps
-// its height, and the work window its layout, as messages come and go.
+// The first status line: one text line high, or two when its message is
+// longer than the line (the editor's counts of patterns), so that the
+// status bar shows every message whole at the main window's first size; and
+// never lower than the room a work window asked for (the editor asks for
+// two lines, so that the client area above keeps its height, and the
+// editor its pictures' size, as its messages come and go).
 class StatusLine : public QLabel {
  public:
   explicit StatusLine(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
   QSize sizeHint() const override { return {QLabel::sizeHint().width(), LinesHeight()}; }
   QSize minimumSizeHint() const override { return {1, LinesHeight()}; }
-  // Its height is fixed, not the layout's trial widths'.
+  // Its height follows its own width, not the layout's trial widths.
   bool hasHeightForWidth() const override { return false; }
+  void SetLeastLines(int lines) {
+    leastLines_ = std::clamp(lines, 1, 2);
+    updateGeometry();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (LinesHeight() != height()) updateGeometry();
+  }
 
  private:
   int LinesHeight() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int width = contentsRect().width();
+    const int needed = width > 0 && metrics.horizontalAdvance(text()) > width ? 2 : 1;
     const QMargins m = contentsMargins();
-    return 2 * fontMetrics().lineSpacing() + m.top() + m.bottom();
+    return std::max(needed, leastLines_) * metrics.lineSpacing() + m.top() + m.bottom();
   }
+
+  int leastLines_ = 1;
 };
 
 }  // namespace
@@ -323,6 +341,10 @@ void ShowStatus(const QString& text) {
 
 void ShowCursorStatus(const QString& text) {
   if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->setText(u' ' + text);
+}
+
+void SetStatusLineRoom(int lines) {
+  if (MDIForm1* form = MDIForm1::Instance()) static_cast<StatusLine*>(form->Label1())->SetLeastLines(lines);
 }
 
 void SetCursorStatusVisible(bool visible) {

@@ -78,6 +78,9 @@ void AreaForm::OnFormLoad() {
   PicRef->setEnabled(false);
   PicDef->setEnabled(false);
   SetCursorStatusVisible(true);
+  // Its long "what next" messages take two lines, the short ones too: the
+  // views keep their size as messages come and go.
+  SetStatusLineRoom(2);
   s.NbColorLevels = 100;
   s.PicRefPath.clear();
   s.PicDefPath.clear();
@@ -273,6 +276,7 @@ void AreaForm::closeEvent(QCloseEvent* event) {
   // Closing the editor, by any way, ends the data input.
   State().DataInputActive = 0;
   SetCursorStatusVisible(false);
+  SetStatusLineRoom(1);
   if (Timer1) Timer1->stop();
   if (Timer2) Timer2->stop();
   QWidget::closeEvent(event);
