@@ -4,9 +4,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "screen_room.h"
 
 namespace vq {
 
@@ -98,10 +101,17 @@ APropos::APropos(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 APropos* APropos::showAbout(QWidget* parent) {
-  auto* box = new APropos(parent);
-  box->setAttribute(Qt::WA_DeleteOnClose, true);
-  box->show();
-  return box;
+  static QPointer<APropos> open;
+  // A box closed a moment ago waits for its deletion: a new one takes its place.
+  if (!open || open->isHidden()) {
+    open = new APropos(parent);
+    open->setAttribute(Qt::WA_DeleteOnClose, true);
+    OpenAboveTheProgram(open);
+  }
+  open->show();
+  open->raise();
+  open->activateWindow();
+  return open;
 }
 
 bool APropos::eventFilter(QObject* watched, QEvent* event) {

@@ -18,8 +18,9 @@ class APropos : public QWidget {
   QLabel* photo() const { return photo_; }
   QLabel* picture() const { return picture_; }
 
-  // Shows a box of its own (deleted when closed), centred on the screen,
-  // without waiting for it.
+  // Shows the program's one box (deleted when closed), centred on the
+  // screen, without waiting for it. While a box is open, asking again
+  // brings that box to the front: the window exists once.
   static APropos* showAbout(QWidget* parent = nullptr);
 
  protected:

@@ -1,10 +1,14 @@
 #include "dialog_service.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+
+#include "screen_room.h"
 
 namespace vq {
 
@@ -14,7 +18,30 @@ DialogService* g_override = nullptr;
 QString TitleOrApp(const QString& title) {
   return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
+
+bool g_aboveAll = false;
+QRect g_keepClear;
+
+// Puts a dialog about to open above the program's windows and clear of the
+// room kept clear.
+void PrepareDialog(QDialog& dialog, QWidget* parent) {
+  if (g_aboveAll) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  else OpenAboveTheProgram(&dialog);
+  if (g_keepClear.isEmpty()) return;
+  dialog.adjustSize();
+  const QRect area = AvailableArea(parent ? parent->window() : nullptr);
+  const QPoint centre = parent ? parent->window()->frameGeometry().center() : area.center();
+  const QSize frame = dialog.frameGeometry().size().grownBy(FrameMargins(&dialog));
+  QRect box(QPoint(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2), frame);
+  box = ClearOf(FitFrameIn(box, area), g_keepClear, area);
+  dialog.move(box.topLeft());
+}
 }  // namespace
+
+void KeepDialogsAboveAllWindows(bool above) { g_aboveAll = above; }
+
+DialogsKeepClearOf::DialogsKeepClearOf(const QRect& room) : previous_(g_keepClear) { g_keepClear = room; }
+DialogsKeepClearOf::~DialogsKeepClearOf() { g_keepClear = previous_; }
 
 DialogService& Dialogs() {
   static QtDialogService real;
@@ -24,7 +51,7 @@ DialogService& Dialogs() {
 void SetDialogService(DialogService* service) { g_override = service; }
 
 MsgResult QtDialogService::message(QWidget* parent, const QString& text, const QString& title,
-                                   MsgButtons buttons, MsgIcon icon) {
+                                   MsgButtons buttons, MsgIcon icon, std::optional<MsgResult> defaultButton) {
   QMessageBox box(parent);
   box.setWindowTitle(TitleOrApp(title));
   box.setText(text);
@@ -43,6 +70,15 @@ MsgResult QtDialogService::message(QWidget* parent, const QString& text, const Q
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  if (defaultButton) {
+    switch (*defaultButton) {
+      case MsgResult::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+      case MsgResult::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+      case MsgResult::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+      case MsgResult::No: box.setDefaultButton(QMessageBox::No); break;
+    }
+  }
+  PrepareDialog(box, parent);
   switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
@@ -53,9 +89,18 @@ MsgResult QtDialogService::message(QWidget* parent, const QString& text, const Q
 
 std::optional<QString> QtDialogService::inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
-  bool ok = false;
-  QString text = QInputDialog::getText(parent, TitleOrApp(title), prompt, QLineEdit::Normal, defaultText, &ok);
-  if (!ok) return std::nullopt;
+  // On the heap: a parent that goes while the box is open takes the box.
+  QPointer<QInputDialog> dialog = new QInputDialog(parent);
+  dialog->setWindowTitle(TitleOrApp(title));
+  dialog->setLabelText(prompt);
+  dialog->setTextEchoMode(QLineEdit::Normal);
+  dialog->setTextValue(defaultText);
+  PrepareDialog(*dialog, parent);
+  const int accepted = dialog->exec();
+  if (!dialog) return std::nullopt;
+  const QString text = dialog->textValue();
+  delete dialog;
+  if (accepted != QDialog::Accepted) return std::nullopt;
   return text;
 }
 
@@ -76,6 +121,7 @@ FileDialogResult QtDialogService::fileDialog(QWidget* parent, const FileDialogRe
   if (!r.defaultExt.isEmpty() && !r.folder) dlg.setDefaultSuffix(r.defaultExt);
   if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
   FileDialogResult result;
+  PrepareDialog(dlg, parent);
   if (dlg.exec() == QDialog::Accepted) {
     result.accepted = true;
     result.files = dlg.selectedFiles();
@@ -104,8 +150,8 @@ int QtDialogService::popupMenu(QWidget* parent, const std::vector<MenuItem>& ite
 }
 
 MsgResult ScriptedDialogService::message(QWidget*, const QString& text, const QString& title, MsgButtons buttons,
-                                         MsgIcon icon) {
-  messages.push_back({text, TitleOrApp(title), buttons, icon});
+                                         MsgIcon icon, std::optional<MsgResult> defaultButton) {
+  messages.push_back({text, TitleOrApp(title), buttons, icon, defaultButton});
   if (!messageAnswers.empty()) {
     MsgResult r = messageAnswers.front();
     messageAnswers.pop_front();

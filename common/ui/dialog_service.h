@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -46,9 +47,12 @@ struct MenuItem {
 class DialogService {
  public:
   virtual ~DialogService() = default;
-  // An empty title means the program's own name.
+  // An empty title means the program's own name. `defaultButton` is the
+  // button that Enter presses (the first one when not given); Escape
+  // presses Cancel, or No where there is no Cancel.
   virtual MsgResult message(QWidget* parent, const QString& text, const QString& title = {},
-                            MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None) = 0;
+                            MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                            std::optional<MsgResult> defaultButton = std::nullopt) = 0;
   // nullopt when cancelled.
   virtual std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                           const QString& defaultText) = 0;
@@ -59,13 +63,34 @@ class DialogService {
 
 // The service in force (the real one unless a test installed another).
 DialogService& Dialogs();
+
+// Where the real service opens its dialogs. A dialog opens above every
+// window of the program, a kept-on-top one included (the data collector):
+// it is kept on top itself while such a window shows. A program whose
+// messages wait for the user while another program may be in front (the
+// engine) has its dialogs kept above every window of the desktop.
+void KeepDialogsAboveAllWindows(bool above);
+// While one lives, the real service opens its dialogs clear of `room`
+// (screen coordinates, frame included): another program's window whose
+// message the user must see beside them.
+class DialogsKeepClearOf {
+ public:
+  explicit DialogsKeepClearOf(const QRect& room);
+  ~DialogsKeepClearOf();
+  DialogsKeepClearOf(const DialogsKeepClearOf&) = delete;
+  DialogsKeepClearOf& operator=(const DialogsKeepClearOf&) = delete;
+
+ private:
+  QRect previous_;
+};
 // Installs `service` (not owned); nullptr goes back to the real service.
 void SetDialogService(DialogService* service);
 
 class QtDialogService : public DialogService {
  public:
-  MsgResult message(QWidget* parent, const QString& text, const QString& title, MsgButtons buttons,
-                    MsgIcon icon) override;
+  MsgResult message(QWidget* parent, const QString& text, const QString& title = {},
+                    MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                    std::optional<MsgResult> defaultButton = std::nullopt) override;
   std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                   const QString& defaultText) override;
   FileDialogResult fileDialog(QWidget* parent, const FileDialogRequest& request) override;
@@ -81,6 +106,7 @@ class ScriptedDialogService : public DialogService {
     QString text, title;
     MsgButtons buttons;
     MsgIcon icon;
+    std::optional<MsgResult> defaultButton;
   };
   struct InputRecord {
     QString prompt, title, defaultText;
@@ -96,8 +122,9 @@ class ScriptedDialogService : public DialogService {
   std::vector<FileDialogRequest> fileRequests;
   std::vector<std::vector<MenuItem>> menus;
 
-  MsgResult message(QWidget* parent, const QString& text, const QString& title, MsgButtons buttons,
-                    MsgIcon icon) override;
+  MsgResult message(QWidget* parent, const QString& text, const QString& title = {},
+                    MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                    std::optional<MsgResult> defaultButton = std::nullopt) override;
   std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                   const QString& defaultText) override;
   FileDialogResult fileDialog(QWidget* parent, const FileDialogRequest& request) override;

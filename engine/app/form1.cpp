@@ -25,11 +25,12 @@
 #include "face_images.h"
 #include "job_data.h"
 #include "picture_box.h"
+#include "screen_room.h"
 
 namespace dz {
 
 namespace {
-constexpr int kDesignWidth = 426, kDesignHeight = 320;  // the client area as designed
+constexpr int kDesignWidth = vq::kEngineClientWidth, kDesignHeight = vq::kEngineClientHeight;  // as designed
 // At most this many marks wait before they are drawn (the walk also asks
 // for them every few tens of milliseconds, and every progress step draws
 // them).
@@ -111,6 +112,13 @@ Form1::~Form1() {
 }
 
 void Form1::setJobSteps(const JobSteps& steps) { *steps_ = steps; }
+
+void Form1::ShowInItsCorner() {
+  adjustSize();
+  const QSize frame = size().grownBy(vq::FrameMargins(this));
+  vq::PlaceFrame(this, vq::EngineWindowFrame(vq::AvailableArea(this), frame));
+  show();
+}
 
 void Form1::AppendLog(const std::string& line) {
   QTextCursor c = text1_->textCursor();

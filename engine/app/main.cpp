@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
     autoAnswer = std::make_unique<vq::ScriptedDialogService>();
     vq::SetDialogService(autoAnswer.get());
   }
+  // The engine's messages stop the run until answered, while the workbench
+  // may be in front: they open above every window.
+  vq::KeepDialogsAboveAllWindows(true);
   dz::Form1 window(args);
   window.echoLog = unattended;
-  window.show();
+  window.ShowInItsCorner();
   int rc = app.exec();
   vq::SetDialogService(nullptr);
   return rc;

@@ -31,6 +31,7 @@
 #include "example_set.h"
 #include "form1.h"
 #include "picture_box.h"
+#include "screen_room.h"
 #include "speckle.h"
 #include "text_file.h"
 
@@ -286,6 +287,25 @@ TEST_F(EngineWindow, ViewsAndLogGrowWithTheWindow) {
   EXPECT_EQ(at(10, 10), QColor(0, 200, 0));
   EXPECT_EQ(at(30, 20), QColor(128, 128, 128));
   w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_enlarged.png").string()));
+}
+
+// The window opens at its design size in the top-right corner of the
+// screen's available area, frame included, where the workbench's messages
+// keep clear of it.
+TEST_F(EngineWindow, OpensInTheTopRightCornerOfTheScreen) {
+  fs::path dir = FreshDir("corner");
+  dz::Form1 w({dir.string(), ""});
+  w.timer1()->stop();
+  w.ShowInItsCorner();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect area = vq::AvailableArea(&w);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().topRight() == area.topRight(); }, 2000))
+      << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
+      << w.frameGeometry().height() << " on " << area.width() << "x" << area.height();
+  EXPECT_TRUE(area.contains(w.frameGeometry()));
+  EXPECT_EQ(w.centralWidget()->size(), QSize(vq::kEngineClientWidth, vq::kEngineClientHeight));
+  // The room the workbench keeps its messages clear of holds the window.
+  EXPECT_TRUE(vq::EngineRoom(area, vq::FrameMargins(&w)).contains(w.frameGeometry()));
 }
 
 TEST_F(EngineWindow, AboutBoxOpensWithoutWaitingAndShowsThePhotoWhileHeld) {

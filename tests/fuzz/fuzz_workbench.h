@@ -16,7 +16,8 @@ namespace vqfuzz {
 
 class QuietDialogs : public vq::DialogService {
  public:
-  vq::MsgResult message(QWidget*, const QString&, const QString&, vq::MsgButtons, vq::MsgIcon) override {
+  vq::MsgResult message(QWidget*, const QString&, const QString&, vq::MsgButtons, vq::MsgIcon,
+                        std::optional<vq::MsgResult>) override {
     return vq::MsgResult::Ok;
   }
   std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override {

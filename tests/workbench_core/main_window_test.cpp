@@ -5,11 +5,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <functional>
 
 #include "about_box.h"
 #include "core/area_form.h"
 #include "core/splash_window.h"
 #include "core/stand_ins.h"
+#include "real_mouse.h"
 #include "shell_fixture.h"
 
 namespace vq::wb::test {
@@ -71,7 +75,16 @@ TEST_F(ShellTest, StartUpReadsTheConfiguration) {
 
 TEST_F(ShellTest, MainWindowLooksAndSizesAsAWorkbench) {
   ASSERT_TRUE(Start());
-  EXPECT_EQ(form_->size(), QSize(800, 600));
+  // 800 x 600 with the window manager's frame (the offscreen platform draws
+  // one too), centred on the screen, the status lines on it.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form_->frameGeometry().size() == QSize(800, 600); }, 2000))
+      << form_->frameGeometry().width() << "x" << form_->frameGeometry().height();
+  const QRect screen = form_->screen()->geometry();
+  EXPECT_EQ(form_->frameGeometry().center(), screen.center());
+  const QRect area = form_->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(form_->frameGeometry()));
+  const QRect status(form_->statusBar()->mapToGlobal(QPoint(0, 0)), form_->statusBar()->size());
+  EXPECT_TRUE(area.contains(status));
   EXPECT_EQ(form_->Command1(0)->text(), "Input Data");
   EXPECT_EQ(form_->Command1(1)->text(), "Manage Jobs");
   EXPECT_EQ(form_->Command1(2)->text(), "Analyse");
@@ -414,7 +427,9 @@ TEST_F(ShellTest, ClosingTheMainWindowGoesBackToTheStartFolder) {
   EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::DataCollector));
 }
 
-TEST_F(ShellTest, LogoShowsTheAboutBox) {
+// Whatever the clicks on the logo, one About box shows: the window exists
+// once, and a second request brings the open box to the front.
+TEST_F(ShellTest, LogoShowsOneAboutBox) {
   ASSERT_TRUE(Start());
   auto aboutBoxes = [] {
     QList<APropos*> boxes;
@@ -422,14 +437,45 @@ TEST_F(ShellTest, LogoShowsTheAboutBox) {
       if (auto* box = qobject_cast<APropos*>(w); box && box->isVisible()) boxes << box;
     return boxes;
   };
-  EXPECT_TRUE(aboutBoxes().isEmpty());
+  struct Case {
+    const char* what;
+    std::function<void(QWidget*)> clicks;
+  };
+  const Case cases[] = {
+      {"a click", [](QWidget* logo) { QTest::mouseClick(logo, Qt::LeftButton); }},
+      {"a real double click", [](QWidget* logo) { vqtest::RealDoubleClick(logo, logo->rect().center()); }},
+      {"two clicks apart",
+       [](QWidget* logo) {
+         QTest::mouseClick(logo, Qt::LeftButton);
+         QCoreApplication::processEvents();
+         QTest::mouseClick(logo, Qt::LeftButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(aboutBoxes().isEmpty());
+    c.clicks(form_->Picture3());
+    QCoreApplication::processEvents();
+    const QList<APropos*> boxes = aboutBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(form_->isVisible());  // modeless: the main window stays usable
+    EXPECT_TRUE(form_->isEnabled());
+    QPointer<APropos> guard(boxes.front());
+    boxes.front()->close();
+    (void)QTest::qWaitFor([&] { return guard.isNull(); }, 2000);
+  }
+  // A box just closed, not yet deleted, is not the one shown next.
   QTest::mouseClick(form_->Picture3(), Qt::LeftButton);
-  QCoreApplication::processEvents();
-  const QList<APropos*> boxes = aboutBoxes();
-  ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(form_->isVisible());  // modeless: the main window stays usable
-  EXPECT_TRUE(form_->isEnabled());
-  boxes.front()->close();
+  ASSERT_EQ(aboutBoxes().size(), 1);
+  EXPECT_FALSE(aboutBoxes().front()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  aboutBoxes().front()->close();
+  // While the data collector, kept on top, shows, the box opens above it.
+  ShowWorkWindow(WorkWindow::DataCollector);
+  QTest::mouseClick(form_->Picture3(), Qt::LeftButton);
+  ASSERT_EQ(aboutBoxes().size(), 1);
+  EXPECT_TRUE(aboutBoxes().front()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  aboutBoxes().front()->close();
+  CloseWorkWindow(WorkWindow::DataCollector);
 }
 
 }  // namespace

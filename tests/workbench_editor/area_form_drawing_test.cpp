@@ -2,6 +2,7 @@
 // of both views, driven by real mouse events on the views: the read-outs,
 // the rubber bands (overlays that leave the picture as it was), every kind of
 // area and gauge, the forming-limit cut, the table's limits, and zoom and pan.
+#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -81,7 +82,9 @@ class DrawingTest : public EditorTest {
     ASSERT_TRUE(WaitFor([this] { return form_->FirstLoadCount == 1; }));
     // Two views of 800 x 400 screen pixels; the picture's longer side (400)
     // fills the height at zoom 1: one unit per screen pixel, exactly.
-    const int left = form_->Toolbar2->sizeHint().width(), top = form_->Toolbar1->sizeHint().height();
+    // Below the top toolbar and the band of the calibration and extra-value frames.
+    const int band = std::max(form_->Frame1->sizeHint().height(), form_->Frame2->sizeHint().height());
+    const int left = form_->Toolbar2->sizeHint().width(), top = form_->Toolbar1->sizeHint().height() + band;
     form_->resize(left + 1600, top + 400);
     QCoreApplication::processEvents();
     ASSERT_EQ(Ref()->width(), 800);

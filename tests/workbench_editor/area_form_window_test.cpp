@@ -2,6 +2,7 @@
 // second after opening, the two equal views, the blinking hints, closing at
 // any time; the two toolbars' buttons clicked for real; the named
 // area-of-interest sets stored and loaded through the name box.
+#include <QGroupBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -78,7 +79,10 @@ TEST_F(EditorWindowTest, TheTwoViewsAreEqualHalvesAfterAResize) {
     EXPECT_EQ(r.top(), d.top());
     EXPECT_EQ(d.left(), r.right() + 1);
     EXPECT_EQ(r.left(), form_->Toolbar2->width());
-    EXPECT_EQ(r.top(), form_->Toolbar1->height());
+    // Below the top toolbar and the band that holds the two frames.
+    const QRect frames = form_->Frame1->geometry().united(form_->Frame2->geometry());
+    EXPECT_EQ(frames.top(), form_->Toolbar1->height());
+    EXPECT_EQ(r.top(), frames.bottom() + 1);
     // Each path label across its view's bottom edge, the zoom button over
     // it in the bottom-right corner.
     QCoreApplication::processEvents();

@@ -1,8 +1,8 @@
-// The boxes over the deformed picture as a user meets them: the extra-value
+// The calibration and extra-value boxes as a user meets them: the extra-value
 // boxes show what the data file will hold, the Delete key edits a name
 // being typed, and the "Extra values" and "Calibration" frames and the
 // editor's status line are readable in the main window at 800 x 600 and at
-// 1920 x 1080.
+// 1920 x 1080, each in a room of its own.
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -174,10 +174,12 @@ TEST_F(EditorWindowTest, DeleteEditsANameBeingTypedAndRemovesAChosenOne) {
 }
 
 // The main window at its first size and maximised on a large screen, the
-// editor with a complete preview: both frames opaque over the picture with
-// every text of theirs in sight, and the whole status text readable.
-TEST_F(WorkbenchEditorTest, FramesAndStatusLineAreReadableAtBothSizes) {
-  Pictures(640, 480);  // the picture fills the views: the frames lie over its speckle
+// editor with a complete preview: both frames opaque, in a room of their
+// own beside the views, with every text of theirs in sight; the whole status
+// text readable; and the views keep their size whether the status line holds
+// a short message or a long one.
+TEST_F(WorkbenchEditorTest, FramesAndStatusLineHaveTheirOwnRoomAtBothSizes) {
+  Pictures(640, 480);  // the picture fills the views
   DataFile(kSolvedArea);
   StartMainWindow();
   ASSERT_NE(ShowEditor(), nullptr);
@@ -192,12 +194,16 @@ TEST_F(WorkbenchEditorTest, FramesAndStatusLineAreReadableAtBothSizes) {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(WaitFor([this] { return ed_->PicDef->width() > 100; }));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    const QRect view(QPoint(0, 0), ed_->PicDef->size());
+    const QRect editor(QPoint(0, 0), ed_->size());
     for (QGroupBox* frame : {ed_->Frame1, ed_->Frame2}) {
       SCOPED_TRACE(frame->title().toStdString());
       EXPECT_TRUE(frame->autoFillBackground());
       EXPECT_TRUE(frame->isVisible());
-      EXPECT_TRUE(view.contains(frame->geometry()));
+      // In the editor, over neither view: no part of a picture lies under it.
+      const QRect at(frame->mapTo(ed_, QPoint(0, 0)), frame->size());
+      EXPECT_TRUE(editor.contains(at));
+      EXPECT_FALSE(at.intersects(ed_->PicRef->geometry()));
+      EXPECT_FALSE(at.intersects(ed_->PicDef->geometry()));
       // Every label and box of the frame wholly inside it, at its size.
       for (QWidget* child : frame->findChildren<QWidget*>()) {
         if (!child->isVisibleTo(frame) || child->parentWidget() != frame) continue;
@@ -207,15 +213,6 @@ TEST_F(WorkbenchEditorTest, FramesAndStatusLineAreReadableAtBothSizes) {
           EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         }
       }
-    }
-    // Their ground is their own: a point of each frame's title band beside
-    // its title, in the window as shown, has the frame's colour, not the
-    // view's.
-    const QImage shown = main_->grab().toImage();
-    for (QGroupBox* frame : {ed_->Frame1, ed_->Frame2}) {
-      const QPoint inMargin = frame->mapTo(main_.get(), QPoint(frame->width() - 3, 3));
-      EXPECT_EQ(shown.pixelColor(inMargin).rgb(), frame->palette().color(QPalette::Window).rgb())
-          << frame->title().toStdString();
     }
     // Neither frame hides the other.
     EXPECT_FALSE(ed_->Frame1->geometry().intersects(ed_->Frame2->geometry()));
@@ -231,5 +228,13 @@ TEST_F(WorkbenchEditorTest, FramesAndStatusLineAreReadableAtBothSizes) {
       EXPECT_LE(status->fontMetrics().horizontalAdvance(text), room.width());
     }
     Save(main_.get(), size.shot);
+    // A short message, then the long one again: the views stay as they are.
+    const QSize ref = ed_->PicRef->size(), def = ed_->PicDef->size();
+    for (const QString& message : {QStringLiteral("Ready"), text.mid(1)}) {
+      ShowStatus(message);
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      EXPECT_EQ(ed_->PicRef->size(), ref) << message.toStdString();
+      EXPECT_EQ(ed_->PicDef->size(), def) << message.toStdString();
+    }
   }
 }

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -471,6 +472,59 @@ TEST_F(InputDataTest, AsAnotherUserAnUnreadableDataFileIsAsked) {
   EXPECT_TRUE(dialogs_.messages[0].text.contains("Ref-a2.don (cannot be read)"))
       << dialogs_.messages[0].text.toStdString();
   EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::YesNoCancel);
+}
+
+// The same question as the real message box asks it, answered with a key:
+// Enter keeps the prepared files (No is the default), Escape cancels.
+TEST_F(InputDataTest, EnterOnTheReplaceQuestionKeepsThePreparedFiles) {
+  // Pictures through the script, the question through the real box.
+  struct RealMessages : vq::ScriptedDialogService {
+    vq::MsgResult message(QWidget* parent, const QString& text, const QString& title, vq::MsgButtons buttons,
+                          vq::MsgIcon icon, std::optional<vq::MsgResult> defaultButton) override {
+      ScriptedDialogService::message(parent, text, title, buttons, icon, defaultButton);
+      return vq::QtDialogService().message(parent, text, title, buttons, icon, defaultButton);
+    }
+  } real;
+  vq::ScopedDialogService useIt(&real);
+  MakeWorkedExample();
+  const std::string prepared = "[PICTURES]\r\n  PicRef=ref.bmp\r\n[OUTLINES]\r\n  Number=01  \r\n";
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    bool windowStays;
+  } cases[] = {{"Enter", Qt::Key_Return, false}, {"Escape", Qt::Key_Escape, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteAll(D("Ref-a2.don"), prepared));
+    QFile::remove(D("Ref-a2-S.seq"));
+    MiseEnDonne* w = Open();
+    real.fileAnswers.push_back(Chosen({D("Ref.bmp")}));
+    ClickNode(w->Tree1, "Rp");
+    real.fileAnswers.push_back(Chosen({D("a1.bmp"), D("a2.bmp")}));
+    ClickNode(w->Tree1, "Dp");
+    real.messages.clear();
+    QString pressed;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      answer.stop();
+      if (box->defaultButton()) pressed = box->defaultButton()->text();
+      QTest::keyClick(box, c.key);
+    });
+    answer.start();
+    Continue(w);
+    answer.stop();
+    ASSERT_EQ(real.messages.size(), 1u);
+    EXPECT_EQ(pressed.remove('&'), "No");
+    EXPECT_EQ(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData), c.windowStays);
+    EXPECT_EQ(QFile::exists(D("Ref-a2-S.seq")), !c.windowStays);
+    EXPECT_EQ(ReadAll(D("Ref-a2.don")), prepared);  // kept in both
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    Settle();
+  }
 }
 
 TEST_F(InputDataTest, UnwritableSetIsToldAndTheWindowStays) {

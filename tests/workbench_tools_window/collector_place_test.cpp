@@ -58,8 +58,10 @@ class CollectorPlaceTest : public CommandsTest {
   void ExpectClear(const NewAnalyse& w) const {
     const Info* info = Collector();
     ASSERT_NE(info, nullptr);
-    const QRect frame = info->frameGeometry();
     const QRect screen = main_->screen()->availableGeometry();
+    // Placed again once its frame is drawn.
+    (void)WaitFor([&] { return screen.contains(info->frameGeometry()); });
+    const QRect frame = info->frameGeometry();
     EXPECT_EQ(frame.width(), std::min(850, screen.width()));
     EXPECT_LE(frame.height(), 300);
     EXPECT_GE(frame.height(), kCollectorLeastHeight);
@@ -124,7 +126,7 @@ class CollectorPlaceTest : public CommandsTest {
 TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeftIt) {
   NewAnalyse* w = AnalyseFromTheMainWindow(Result("plate.res"));
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(main_->size(), QSize(800, 600));
+  ASSERT_EQ(main_->frameGeometry().size(), QSize(800, 600));
   ClickToolOf(*w, "point");
   ASSERT_NE(Collector(), nullptr);
   ExpectClear(*w);
@@ -134,7 +136,8 @@ TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeft
   // back there once closed and opened again.
   Info* info = Collector();
   const QSize first = info->frameGeometry().size();
-  const QPoint moved = info->frameGeometry().topLeft() + QPoint(-40, 60);
+  // Up, on the screen: a place off the screen is not kept.
+  const QPoint moved = info->frameGeometry().topLeft() + QPoint(0, -60);
   info->move(moved);
   ClickToolOf(*w, "trait");
   EXPECT_EQ(Collector()->frameGeometry().topLeft(), moved);

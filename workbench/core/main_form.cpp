@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/common_dialog.h"
@@ -24,6 +25,7 @@
 #include "about_box.h"
 #include "dialog_service.h"
 #include "profile.h"
+#include "screen_room.h"
 #include "text_file.h"
 
 
@@ -82,7 +84,10 @@ QIcon ProgramIcon() { return QIcon(EmblemPixmap(QSize(32, 32), QRectF(4, 21, 24,
 
 // The first status line: one text line high, or two when its message is
 // longer than the line (the editor's counts of patterns), so that the
-// status bar shows every message whole at the main window's first size.
+// status bar shows every message whole at the main window's first size; and
+// never lower than the room a work window asked for (the editor asks for
+// two lines, so that the client area above keeps its height, and the
+// editor its pictures' size, as its messages come and go).
 class StatusLine : public QLabel {
  public:
   explicit StatusLine(QWidget* parent) : QLabel(parent) { setWordWrap(true); }
@@ -90,6 +95,10 @@ class StatusLine : public QLabel {
   QSize minimumSizeHint() const override { return {1, LinesHeight()}; }
   // Its height follows its own width, not the layout's trial widths.
   bool hasHeightForWidth() const override { return false; }
+  void SetLeastLines(int lines) {
+    leastLines_ = std::clamp(lines, 1, 2);
+    updateGeometry();
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -101,10 +110,12 @@ class StatusLine : public QLabel {
   int LinesHeight() const {
     const QFontMetrics metrics = fontMetrics();
     const int width = contentsRect().width();
-    const int lines = width > 0 && metrics.horizontalAdvance(text()) > width ? 2 : 1;
+    const int needed = width > 0 && metrics.horizontalAdvance(text()) > width ? 2 : 1;
     const QMargins m = contentsMargins();
-    return lines * metrics.lineSpacing() + m.top() + m.bottom();
+    return std::max(needed, leastLines_) * metrics.lineSpacing() + m.top() + m.bottom();
   }
+
+  int leastLines_ = 1;
 };
 
 }  // namespace
@@ -213,10 +224,14 @@ bool MDIForm1::Load() {
   }
   ShowStatus(QString::fromLatin1(kHelpLine));
 
+  // 800 x 600 with its frame, centred on the screen, and wholly on the
+  // screen's available area, so that the status lines show on a small one.
   resize(kStartWidth, kStartHeight);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect geometry = screen->geometry();
-    move(geometry.x() + (geometry.width() - kStartWidth) / 2, geometry.y() + (geometry.height() - kStartHeight) / 2);
+    const QRect geometry = screen->geometry();
+    const QRect centred(geometry.x() + (geometry.width() - kStartWidth) / 2,
+                        geometry.y() + (geometry.height() - kStartHeight) / 2, kStartWidth, kStartHeight);
+    PlaceFrame(this, FitFrameIn(centred, screen->availableGeometry()));
   }
 
   pub_ = new Pub(mdi_->viewport());
@@ -279,9 +294,14 @@ void MDIForm1::ClickCommand(int index) {
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == picture3_ && event->type() == QEvent::MouseButtonDblClick) {
+    logoDoubleClicked_ = true;
+  } else if (watched == picture3_ && event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() == Qt::LeftButton && picture3_->rect().contains(me->position().toPoint())) ShowAboutBox();
+    const bool click = !logoDoubleClicked_;
+    logoDoubleClicked_ = false;
+    if (click && me->button() == Qt::LeftButton && picture3_->rect().contains(me->position().toPoint()))
+      ShowAboutBox();
   } else if (mdi_ && watched == mdi_->viewport()) {
     if (event->type() == QEvent::MouseMove) ShowStatus(QString::fromLatin1(kHelpLine));
     else if (event->type() == QEvent::Resize) LayoutClientArea();
@@ -321,6 +341,10 @@ void ShowStatus(const QString& text) {
 
 void ShowCursorStatus(const QString& text) {
   if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->setText(u' ' + text);
+}
+
+void SetStatusLineRoom(int lines) {
+  if (MDIForm1* form = MDIForm1::Instance()) static_cast<StatusLine*>(form->Label1())->SetLeastLines(lines);
 }
 
 void SetCursorStatusVisible(bool visible) {

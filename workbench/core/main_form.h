@@ -70,6 +70,8 @@ class MDIForm1 : public QMainWindow {
   QLabel* label1_ = nullptr;
   QLabel* label2_ = nullptr;
   QLabel* picture3_ = nullptr;
+  // The release that ends a double click on the logo is not a click.
+  bool logoDoubleClicked_ = false;
   QMdiArea* mdi_ = nullptr;
   Pub* pub_ = nullptr;
 };
@@ -81,6 +83,10 @@ void ShowCursorStatus(const QString& text);
 // Shows or hides the second status line (the editor and the analysis window
 // show it while they are open).
 void SetCursorStatusVisible(bool visible);
+// The first status line keeps at least `lines` text lines (1 or 2) of room
+// whatever its message: a work window whose layout must not follow its
+// messages asks for two while it is open.
+void SetStatusLineRoom(int lines);
 
 // Shows the About box, modeless.
 void ShowAboutBox();

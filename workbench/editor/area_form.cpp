@@ -143,12 +143,12 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
 AreaForm::~AreaForm() = default;
 
 void AreaForm::BuildFrames() {
-  Frame1 = new QGroupBox("Extra values", PicDef);
-  Frame2 = new QGroupBox("Calibration", PicDef);
+  // In a band of their own above the views (LayoutViews), never over a
+  // picture; opaque, on their own ground.
+  Frame1 = new QGroupBox("Extra values", this);
+  Frame2 = new QGroupBox("Calibration", this);
   Frame1->setToolTip(kFramesTip);
   Frame2->setToolTip(kFramesTip);
-  // Opaque: their texts are drawn on the frame's own ground, never over
-  // the picture under them.
   for (QGroupBox* frame : {Frame1, Frame2}) frame->setAutoFillBackground(true);
 
   auto* extra = new QGridLayout(Frame1);
@@ -167,17 +167,19 @@ void AreaForm::BuildFrames() {
   UnitPixY = new QLineEdit("1.0", Frame2);
   UnitX = new QLineEdit("Pixel", Frame2);
   UnitY = new QLineEdit("Pixel", Frame2);
+  // One row, x then y, so that the band above the views that holds the
+  // frames takes one line of boxes from the pictures' height.
   calibration->addWidget(new QLabel("1 Pixel X =>", Frame2), 0, 0);
   calibration->addWidget(UnitPixX, 0, 1);
   calibration->addWidget(UnitX, 0, 2);
-  calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 1, 0);
-  calibration->addWidget(UnitPixY, 1, 1);
-  calibration->addWidget(UnitY, 1, 2);
-  // Tab goes through the fields as they stand: along the X row, then the Y row.
+  calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 0, 3);
+  calibration->addWidget(UnitPixY, 0, 4);
+  calibration->addWidget(UnitY, 0, 5);
+  // Tab goes through the fields as they stand: X value, X unit, Y value, Y unit.
   setTabOrder(UnitPixX, UnitX);
   setTabOrder(UnitX, UnitPixY);
   setTabOrder(UnitPixY, UnitY);
-  // Compact, so that both frames stand side by side over a view of the
+  // Compact, so that both frames stand side by side above the views of the
   // main window's first size.
   for (QGridLayout* g : {extra, calibration}) {
     g->setContentsMargins(4, 2, 4, 4);
@@ -367,20 +369,26 @@ void AreaForm::PlaceLabelAndZoom(QLabel* label, QPushButton* zoom, PictureBox* v
   zoom->raise();
 }
 
-void AreaForm::PlaceFrames() {
+int AreaForm::FramesBandHeight() const {
+  if (!Frame1 || !Frame2) return 0;
+  return std::max(Frame1->sizeHint().height(), Frame2->sizeHint().height());
+}
+
+void AreaForm::PlaceFrames(const QRect& band) {
   for (QGroupBox* frame : {Frame1, Frame2}) frame->resize(frame->sizeHint());
-  Frame2->move(0, 0);
-  // Both at the view's top corners; in a view too narrow for the two side
-  // by side the extra values keep the right edge, below the calibration,
-  // so that neither covers the other.
-  const bool sideBySide = Frame1->width() + Frame2->width() <= PicDef->width();
-  Frame1->move(std::max(0, PicDef->width() - Frame1->width()), sideBySide ? 0 : Frame2->height());
-  PlaceLabelAndZoom(Label2, Command2, PicDef);
+  // Above the deformed view, the calibration at its left edge and the extra
+  // values at its right; where that half is too narrow for both, the
+  // calibration stands left of the extra values, over the boundary.
+  const int right = band.x() + band.width();
+  Frame1->move(std::max(band.x(), right - Frame1->width()), band.y());
+  const int defLeft = PicDef->x();
+  const bool bothAboveDef = defLeft + Frame2->width() <= Frame1->x();
+  Frame2->move(bothAboveDef ? defLeft : std::max(band.x(), Frame1->x() - Frame2->width()), band.y());
 }
 
 void AreaForm::OnPicDefResized() {
   if (!State().PicDefPath.empty()) AreAPicDefRefresh();
-  PlaceFrames();
+  PlaceLabelAndZoom(Label2, Command2, PicDef);
 }
 
 // ---- grid and preview

@@ -320,7 +320,10 @@ class AreaForm : public QWidget, public EditorOperations {
   void FillHiddenSurface(PictureBox* surface, bool reference);
   bool SetViewScale(PictureBox* view, double zoom, double pictureWidth, double pictureHeight);
   void CopyZoomed(PictureBox* view, PictureBox* hidden, double pictureWidth, double pictureHeight);
-  void PlaceFrames();
+  // The calibration and extra-value frames in `band`, the strip above the
+  // views that LayoutViews leaves them, FramesBandHeight high.
+  void PlaceFrames(const QRect& band);
+  int FramesBandHeight() const;
   // Outlines in file order with tag 0, then each gauge with its boxes.
   void RestoreAreas(const DataFileBody& body);
   void RestoreCalibrationAndExtras(const DataFileHead& head);

@@ -78,6 +78,9 @@ void AreaForm::OnFormLoad() {
   PicRef->setEnabled(false);
   PicDef->setEnabled(false);
   SetCursorStatusVisible(true);
+  // Its long "what next" messages take two lines, the short ones too: the
+  // views keep their size as messages come and go.
+  SetStatusLineRoom(2);
   s.NbColorLevels = 100;
   s.PicRefPath.clear();
   s.PicDefPath.clear();
@@ -244,7 +247,9 @@ void AreaForm::FitToolbar2(int height) {
 }
 
 // The two views share the area right of the left toolbar and below the top
-// one in equal halves; a window too small for the toolbars keeps its layout.
+// one in equal halves, less a band along their top edge that holds the
+// calibration and extra-value frames, so that no frame lies over a picture;
+// a window too small for the toolbars keeps its layout.
 void AreaForm::LayoutViews() {
   const int w = width(), h = height();
   const int top = Toolbar1 ? Toolbar1->sizeHint().height() : 0;
@@ -253,9 +258,12 @@ void AreaForm::LayoutViews() {
   if (left >= w || top >= h) return;
   if (Toolbar1) Toolbar1->setGeometry(0, 0, w, top);
   if (Toolbar2) Toolbar2->setGeometry(0, top, left, h - top);
+  const int band = std::min(FramesBandHeight(), h - top - 1);
+  const int viewsTop = top + band;
   const int half = (w - left) / 2;
-  PicRef->setGeometry(left, top, half, h - top);
-  PicDef->setGeometry(left + half, top, half, h - top);
+  PicRef->setGeometry(left, viewsTop, half, h - viewsTop);
+  PicDef->setGeometry(left + half, viewsTop, half, h - viewsTop);
+  if (Frame1 && Frame2) PlaceFrames(QRect(left, top, 2 * half, band));
   if (Picture1) {
     // Centred on the boundary between the two views.
     const QRect d = PicDef->geometry();
@@ -268,6 +276,7 @@ void AreaForm::closeEvent(QCloseEvent* event) {
   // Closing the editor, by any way, ends the data input.
   State().DataInputActive = 0;
   SetCursorStatusVisible(false);
+  SetStatusLineRoom(1);
   if (Timer1) Timer1->stop();
   if (Timer2) Timer2->stop();
   QWidget::closeEvent(event);

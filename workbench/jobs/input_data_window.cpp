@@ -677,7 +677,7 @@ bool MiseEnDonne::SauveSeq() {
         this,
         "These data files already hold areas of interest or start points:\n" + list +
             "\nReplace them with new data files ?\n(No keeps them as they are, Cancel writes nothing.)",
-        "WARNING", MsgButtons::YesNoCancel, MsgIcon::Question);
+        "WARNING", MsgButtons::YesNoCancel, MsgIcon::Question, MsgResult::No);
     if (answer == MsgResult::Cancel) return false;
     if (answer == MsgResult::No) keep.insert(prepared.begin(), prepared.end());
   }

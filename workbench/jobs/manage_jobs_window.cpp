@@ -12,6 +12,7 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "screen_room.h"
 #include "jobs/continue_hint.h"
 #include "jobs/job_icons.h"
 #include "jobs/keyed_tree.h"
@@ -340,7 +341,12 @@ void ManageJobs::RunJobQueue() {
     front->raise();
     front->activateWindow();
   }
-  Dialogs().message(this, Q(s.ExePath) + " is running", "Velquin", MsgButtons::Ok, MsgIcon::None);
+  {
+    // The engine's window opens in its corner of the screen: the message
+    // keeps clear of it, so that neither hides the other.
+    const vq::DialogsKeepClearOf clear(vq::EngineRoom(vq::AvailableArea(this), vq::FrameMargins(window())));
+    Dialogs().message(this, Q(s.ExePath) + " is running", "Velquin", MsgButtons::Ok, MsgIcon::None);
+  }
   CloseSoon();
 }
 

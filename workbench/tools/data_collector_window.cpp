@@ -20,6 +20,7 @@
 #include "core/workbench_state.h"
 #include "keyed_toolbar.h"
 #include "picture_box.h"
+#include "screen_room.h"
 #include "results/new_analyse.h"
 #include "tools/status_line.h"
 
@@ -217,8 +218,11 @@ void Info::ForgetUserPlace() { UserPlace().reset(); }
 // end does not, and touches nothing of it.
 void Info::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  // The place the user gave the window is the place of the next one.
-  if (loaded_ && frameGeometry() != placed_) UserPlace() = frameGeometry();
+  // The place the user gave the window is the place of the next one. Its
+  // frame as the window manager draws it (which the toolkit may no longer
+  // know while the window closes).
+  const QRect frame = geometry().marginsAdded(FrameMargins(this));
+  if (loaded_ && frame != placed_) UserPlace() = frame;
   // The hint of the opening no longer holds.
   ReplaceStatusIfShown(kPickingHint);
 }
@@ -230,12 +234,11 @@ void Info::showEvent(QShowEvent* event) {
 
 void Info::OnFormLoad() {
   loaded_ = true;
-  // The outer frame, decorations included, covers the place found for it.
-  const QSize decoration = frameGeometry().size() - size();
+  // The outer frame, the window manager's frame included, covers the place
+  // found for it, also when that frame is known only once it is drawn.
   const QRect place = FirstPlace(kOuterFrame.size());
-  move(place.topLeft());
-  resize(place.size() - decoration);
-  placed_ = frameGeometry();
+  PlaceFrame(this, place);
+  placed_ = place;
   OnFormResize();
   ShowStatus(kPickingHint);
 }
