@@ -83,6 +83,8 @@ BmpStatus ReadOpenedBmp(const std::string& path, GreyPicture& out, std::string* 
     return Fail(BmpStatus::Unsupported, why, "unknown info header");
   if (bits != 8) return Fail(BmpStatus::Unsupported, why, "not 8 bits per pixel");
   if (compression != 0) return Fail(BmpStatus::Unsupported, why, "compressed");
+  // A negative height gives the rows top down; only bottom-up rows are read.
+  if (height < 0) return Fail(BmpStatus::Unsupported, why, "a top-down picture (negative height)");
   if (width <= 0 || height <= 0 || width > kMaxBmpSide || height > kMaxBmpSide ||
       static_cast<long long>(width) * height > kMaxBmpPixels)
     return Fail(BmpStatus::BadSize, why, "width or height out of range");

@@ -27,7 +27,7 @@ struct GreyPicture {
 enum class BmpStatus {
   Ok,
   NotBmp,        // missing, empty or not starting with "BM"
-  Unsupported,   // not 8 bits per pixel, compressed, odd header
+  Unsupported,   // not 8 bits per pixel, compressed, top-down rows, odd header
   BadSize,       // width or height not positive or beyond the bounds above
   Truncated,     // shorter than its header says, or pixel data before the palette
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "text_file.h"
@@ -32,98 +33,117 @@ long ParseProfileInt(std::string_view value) {
 
 namespace {
 
-// A line that a new line will follow gets a whole line end: the last line of
-// a file may have none, or a bare CR.
-void FinishLineEnd(std::string& end) {
-  if (end.empty() || end.back() != '\n') end = "\r\n";
+std::string_view WithoutBlanks(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
 }
 
 // "[NAME]" -> "NAME" (trimmed); nullopt for other lines.
-std::optional<std::string> SectionName(std::string_view line) {
-  std::string t = Trim(line);
+std::optional<std::string_view> SectionName(std::string_view line) {
+  std::string_view t = WithoutBlanks(line);
   if (t.size() < 2 || t.front() != '[') return std::nullopt;
   std::size_t close = t.find(']');
-  if (close == std::string::npos) return std::nullopt;
-  return Trim(std::string_view(t).substr(1, close - 1));
+  if (close == std::string_view::npos) return std::nullopt;
+  return WithoutBlanks(t.substr(1, close - 1));
 }
 
-// "key=value" -> lower-cased key; nullopt for comments and other lines.
-std::optional<std::string> KeyName(std::string_view line) {
-  std::string t = Trim(line);
+// "key=value" -> key (trimmed); nullopt for comments and other lines.
+std::optional<std::string_view> KeyName(std::string_view line) {
+  std::string_view t = WithoutBlanks(line);
   if (t.empty() || t[0] == ';' || t[0] == '[') return std::nullopt;
   std::size_t eq = t.find('=');
-  if (eq == std::string::npos) return std::nullopt;
-  std::string key = Trim(std::string_view(t).substr(0, eq));
+  if (eq == std::string_view::npos) return std::nullopt;
+  std::string_view key = WithoutBlanks(t.substr(0, eq));
   if (key.empty()) return std::nullopt;
-  return ToLower(key);
+  return key;
 }
 
 std::string ValueOf(std::string_view line) { return ProfileValue(line.substr(line.find('=') + 1)); }
 
+// Calls `line(start, length, next)` for each line of `text`: its text runs
+// from `start` for `length` bytes, without its line end (LF, CR LF, or a
+// bare CR or nothing at the end of the text); the next line starts at `next`.
+template <class F>
+void ForEachLine(std::string_view text, F line) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
+    std::size_t stop = nl == std::string_view::npos ? text.size() : nl;
+    if (stop > pos && text[stop - 1] == '\r') --stop;
+    line(pos, stop - pos, next);
+    pos = next;
+  }
+}
+
 }  // namespace
 
 Profile::Profile(std::vector<std::string> lines) {
-  lines_.reserve(lines.size());
-  for (auto& l : lines) lines_.push_back({std::move(l), "\r\n"});
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  text_.reserve(total);
+  for (const auto& l : lines) {
+    text_ += l;
+    text_ += "\r\n";
+  }
 }
 
 bool Profile::Load(const std::string& path, std::string* why) {
-  lines_.clear();
+  text_.clear();
+  text_.shrink_to_fit();
   indexed_ = false;
-  std::string all;
-  if (ReadWholeFile(path, all, kMaxProfileBytes, why) != FileRead::Ok) return false;
-  // A leading byte-order mark is no part of the first line (nor written back).
-  std::size_t pos = all.size() - WithoutByteOrderMark(all).size();
-  while (pos < all.size()) {
-    std::size_t nl = all.find('\n', pos);
-    Line l;
-    if (nl == std::string::npos) {
-      l.text = all.substr(pos);
-      pos = all.size();
-    } else {
-      l.text = all.substr(pos, nl - pos);
-      l.end = "\n";
-      pos = nl + 1;
-    }
-    if (!l.text.empty() && l.text.back() == '\r') {
-      l.text.pop_back();
-      l.end = "\r" + l.end;
-    }
-    lines_.push_back(std::move(l));
+  sections_.clear();
+  try {
+    if (ReadWholeFile(path, text_, kMaxProfileBytes, why) != FileRead::Ok) return false;
+    // A leading byte-order mark is no part of the first line (nor written back).
+    text_.erase(0, text_.size() - WithoutByteOrderMark(text_).size());
+    BuildIndex();
+    return true;
+  } catch (const std::bad_alloc&) {
+    text_ = std::string();
+    sections_.clear();
+    indexed_ = false;
+    if (why) *why = "too large for the memory left";
+    return false;
   }
-  return true;
 }
 
-std::string Profile::Text() const {
-  std::string out;
-  for (const auto& l : lines_) out += l.text + l.end;
-  return out;
-}
+std::string Profile::Text() const { return text_; }
 
-bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, Text(), error); }
+bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, text_, error); }
+
+std::size_t Profile::LineCount() const {
+  std::size_t n = 0;
+  ForEachLine(text_, [&](std::size_t, std::size_t, std::size_t) { ++n; });
+  return n;
+}
 
 void Profile::BuildIndex() const {
   sections_.clear();
   SectionIndex* current = nullptr;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string& text = lines_[i].text;
+  const std::string_view all(text_);
+  ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t next) {
+    const std::string_view text = all.substr(start, length);
     if (auto name = SectionName(text)) {
       std::string lower = ToLower(*name);
-      auto found = sections_.find(lower);
-      if (found == sections_.end()) {
+      if (sections_.find(lower) == sections_.end()) {
         SectionIndex s;
-        s.header = i;
-        s.lastLine = i;
-        current = &sections_.emplace(lower, std::move(s)).first->second;
+        s.end = next;
+        current = &sections_.emplace(std::move(lower), std::move(s)).first->second;
       } else {
         current = nullptr;  // a repeated section: the first one counts
       }
-      continue;
+      return;
     }
-    if (!current) continue;
-    if (!Trim(text).empty()) current->lastLine = i;
-    if (auto key = KeyName(text)) current->keys.emplace(*key, i);  // keeps the first
-  }
+    if (!current) return;
+    if (!WithoutBlanks(text).empty()) current->end = next;
+    if (auto key = KeyName(text)) {
+      std::string lower = ToLower(*key);
+      if (current->keys.find(lower) == current->keys.end())
+        current->keys.emplace(std::move(lower), KeyLine{start, length});
+    }
+  });
   indexed_ = true;
 }
 
@@ -138,7 +158,7 @@ std::optional<std::string> Profile::Find(std::string_view section, std::string_v
   if (!s) return std::nullopt;
   auto it = s->keys.find(ToLower(Trim(key)));
   if (it == s->keys.end()) return std::nullopt;
-  return ValueOf(lines_[it->second].text);
+  return ValueOf(std::string_view(text_).substr(it->second.start, it->second.length));
 }
 
 std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -162,30 +182,35 @@ std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_
 
 bool Profile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
+std::size_t Profile::FinishLastLine(std::size_t at) {
+  if (at == 0 || text_[at - 1] == '\n') return at;  // only the file's last line lacks a LF
+  const std::string_view end = text_[at - 1] == '\r' ? "\n" : "\r\n";
+  text_.insert(at, end);
+  return at + end.size();
+}
+
 void Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
+  const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
   const SectionIndex* s = FindSection(section);
   if (s) {
     auto it = s->keys.find(ToLower(Trim(key)));
     if (it != s->keys.end()) {
-      lines_[it->second].text = newLine;
+      text_.replace(it->second.start, it->second.length, newLine);
     } else {
-      std::size_t at = s->lastLine + 1;
-      FinishLineEnd(lines_[s->lastLine].end);
-      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{newLine, "\r\n"});
+      text_.insert(FinishLastLine(s->end), newLine + "\r\n");
     }
   } else {
-    if (!lines_.empty()) FinishLineEnd(lines_.back().end);
-    lines_.push_back(Line{"[" + std::string(Trim(section)) + "]", "\r\n"});
-    lines_.push_back(Line{newLine, "\r\n"});
+    FinishLastLine(text_.size());
+    text_ += "[" + std::string(Trim(section)) + "]\r\n" + newLine + "\r\n";
   }
   indexed_ = false;
 }
 
 std::vector<std::string> Profile::Lines() const {
   std::vector<std::string> out;
-  out.reserve(lines_.size());
-  for (const auto& l : lines_) out.push_back(l.text);
+  ForEachLine(text_, [&](std::size_t start, std::size_t length, std::size_t) {
+    out.push_back(text_.substr(start, length));
+  });
   return out;
 }
 

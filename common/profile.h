@@ -9,6 +9,9 @@
 //   minus sign, digits, up to the first other character ("08  " is 8);
 // - a write replaces the existing key line in place, adds a missing key at the
 //   end of its section and a missing section at the end of the file.
+// A profile keeps the file's bytes once, as they are, and an index of its
+// section and key lines only: a line that carries nothing (blank, a comment,
+// text without "=") costs no memory beyond its own bytes.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +47,9 @@ class Profile {
   // Reads a file, a leading UTF-8 byte-order mark skipped (Save writes
   // none); false (and an empty profile) when it cannot be read: not
   // there, not a regular file (a folder, FIFO or device is never opened),
-  // unreadable, or larger than kMaxProfileBytes (refused before it is read).
-  // Never throws for what it finds on disk; `why` says what is wrong.
+  // unreadable, larger than kMaxProfileBytes (refused before it is read),
+  // or more than the memory left can hold. Never throws for what it finds
+  // on disk; `why` says what is wrong.
   bool Load(const std::string& path, std::string* why = nullptr);
   // Writes the file whole or not at all, keeping each line's own line end.
   bool Save(const std::string& path, std::string* error = nullptr) const;
@@ -65,22 +69,26 @@ class Profile {
 
   // The lines without line ends.
   std::vector<std::string> Lines() const;
-  std::size_t LineCount() const { return lines_.size(); }
+  std::size_t LineCount() const;
 
  private:
-  struct Line {
-    std::string text;
-    std::string end;  // "\r\n", "\n" or "" (last line without line end)
+  // A key line: where its text (without its line end) stands in text_.
+  struct KeyLine {
+    std::size_t start = 0;
+    std::size_t length = 0;
   };
   struct SectionIndex {
-    std::size_t header = 0;       // line of "[name]"
-    std::size_t lastLine = 0;     // last line that belongs to the section
-    std::unordered_map<std::string, std::size_t> keys;  // lower-cased key -> line
+    std::size_t end = 0;  // just past the line end of the section's last line that is not blank
+    std::unordered_map<std::string, KeyLine> keys;  // lower-cased key -> its line
   };
   void BuildIndex() const;
   const SectionIndex* FindSection(std::string_view section) const;
+  // Gives the last line of the file a whole line end before a line is
+  // added after it at `at` (the last line may have none, or a bare CR);
+  // returns where the new line goes.
+  std::size_t FinishLastLine(std::size_t at);
 
-  std::vector<Line> lines_;
+  std::string text_;  // the bytes Save writes
   mutable bool indexed_ = false;
   mutable std::unordered_map<std::string, SectionIndex> sections_;
 };

@@ -102,9 +102,10 @@ FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_
   return FileRead::Ok;
 }
 
-bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line) {
+bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line,
+                     std::string* why) {
   RegularFile file;
-  if (file.Open(path, nullptr) != FileRead::Ok) return false;
+  if (file.Open(path, why) != FileRead::Ok) return false;
   bool first = true;
   auto deliver = [&](std::string_view text) {
     if (first) text = WithoutByteOrderMark(text);
@@ -116,7 +117,10 @@ bool ForEachTextLine(const std::string& path, const std::function<bool(std::stri
   char buffer[kReadChunk];
   for (;;) {
     long got = file.Read(buffer, sizeof buffer);
-    if (got < 0) return false;
+    if (got < 0) {
+      if (why) *why = std::strerror(errno);
+      return false;
+    }
     if (got == 0) break;
     std::string_view chunk(buffer, static_cast<std::size_t>(got));
     for (;;) {
@@ -142,7 +146,7 @@ bool ForEachTextLine(const std::string& path, const std::function<bool(std::stri
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t maxLines,
-                   bool& truncated) {
+                   bool& truncated, std::string* why) {
   lines.clear();
   truncated = false;
   return ForEachTextLine(path, [&](std::string_view line) {
@@ -152,7 +156,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std
     }
     lines.emplace_back(line);
     return true;
-  });
+  }, why);
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
@@ -174,28 +178,28 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 
 namespace {
 
-// The temporary files of a write are hidden in the target's folder and
-// named after the target and the process writing them:
-// ".<name>.tmp<pid>_<n>", n counting the writes of the process.
+// The temporary files of a write are hidden in the target's folder under a
+// short name of their own, whatever the target's name, so that every name
+// the folder accepts can be written: ".velquin.tmp<pid>_<n>", n counting the
+// temporary names this process takes; at most 33 bytes.
+constexpr std::string_view kTemporaryPrefix = ".velquin.tmp";
+
 std::filesystem::path FolderOf(const std::filesystem::path& target) {
   return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
-std::string TemporaryPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + ".tmp"; }
-
 std::string TemporaryBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  const std::filesystem::path target(path);
-  return (FolderOf(target) /
-          (TemporaryPrefix(target) + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+  return (FolderOf(path) /
+          (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
       .string();
 }
 
-// The writer of a temporary file of `target`, from its name; 0 for any
-// other name. Only the exact form counts: digits without a leading 0.
-pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
-  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
-  const std::string_view rest = std::string_view(name).substr(prefix.size());
+// The writer of a temporary file, from its name; 0 for any other name. Only
+// the exact form counts: digits without a leading 0.
+pid_t TemporaryWriter(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return 0;
+  const std::string_view rest = name.substr(kTemporaryPrefix.size());
   const std::size_t cut = rest.find('_');
   if (cut == std::string_view::npos) return 0;
   const auto plainNumber = [](std::string_view digits) {
@@ -208,25 +212,27 @@ pid_t TemporaryWriter(const std::string& name, const std::string& prefix) {
   return value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
 }
 
-// Removes the temporary files of `path` that a process which no longer runs
-// left behind (killed during a write). The files of this process (another
-// thread may be writing) and of every process that still runs stay, as
-// does anything that is not a regular file. Nothing is reported: what
-// cannot be removed stays for a later write.
+// Removes the temporary files in the folder of `path` that a process which
+// no longer runs left behind (killed during a write), whichever file it was
+// writing. The files of this process (another thread may be writing) and of
+// every process that still runs stay, as does anything that is not a
+// regular file. Nothing is reported: what cannot be removed stays for a
+// later write.
 void RemoveStaleTemporaries(const std::string& path) {
-  const std::filesystem::path target(path);
-  const std::string prefix = TemporaryPrefix(target);
   const pid_t self = ::getpid();
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const pid_t writer = TemporaryWriter(name, prefix);
+    const pid_t writer = TemporaryWriter(name);
     if (writer <= 0 || writer == self) continue;
     if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // it runs (EPERM: it runs as another user)
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
   }
 }
+
+// The error of a failed write: why, then the file.
+std::string WriteFailure(const std::string& why, const std::string& path) { return why + ": " + path; }
 
 // Writes the pieces one after the other to a temporary file beside `path`
 // and renames it over `path` once complete (WriteFileAtomic).
@@ -306,14 +312,14 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
   std::string tmp;
   int fd = CreateTemporaryBeside(path, tmp, error);
   if (fd < 0) {
-    if (error) *error += ": " + path;
+    if (error) *error = WriteFailure(*error, path);
     return false;
   }
   // Only the file this write created is ever removed or renamed: its name
   // is checked to still stand for it.
   const std::optional<FileIdentity> written = IdentityOf(fd);
   auto fail = [&](const std::string& what, int e) {
-    if (error) *error = what + (e != 0 ? std::string(" (") + std::strerror(e) + ")" : std::string()) + ": " + path;
+    if (error) *error = WriteFailure(what + (e != 0 ? std::string(" (") + std::strerror(e) + ")" : std::string()), path);
     if (fd >= 0) ::close(fd);
     if (written && EntryAt(tmp) == written) ::unlink(tmp.c_str());
     return false;
@@ -322,7 +328,7 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
     const int e = errno;
     ::close(fd);
     ::unlink(tmp.c_str());  // the file just created: nothing to check its name against
-    if (error) *error = std::string("cannot write (") + std::strerror(e) + "): " + path;
+    if (error) *error = WriteFailure(std::string("cannot write (") + std::strerror(e) + ")", path);
     return false;
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -353,7 +359,7 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
   // What the name now stands for is what was written, or the write is not
   // reported as done.
   if (EntryAt(path) != written) {
-    if (error) *error = "cannot replace, the file was replaced during the write: " + path;
+    if (error) *error = WriteFailure("cannot replace, the file was replaced during the write", path);
     return false;
   }
   return true;
@@ -364,6 +370,11 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string* error) {
   return WriteFileAtomic(path, JoinLinesCrLf(lines), error);
+}
+
+std::string WriteFailureReason(const std::string& error, const std::string& path) {
+  const std::string tail = WriteFailure("", path);
+  return error.ends_with(tail) ? error.substr(0, error.size() - tail.size()) : error;
 }
 
 std::string ResolveCaseInsensitive(const std::string& path) {

@@ -29,15 +29,18 @@ FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_
 // end (LF or CR LF; a bare CR ending the file ends its last line too) and
 // the first without a leading byte-order mark (WithoutByteOrderMark), until
 // it returns false. A last line without line end is still a line. False when
-// the file cannot be read (not there, not a regular file, unreadable).
-bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line);
+// the file cannot be read (not there, not a regular file, unreadable), and
+// `why` (when given) says why, as the system puts it ("File name too long").
+bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line,
+                     std::string* why = nullptr);
 
 // Reads every line of a text file, without its line end. Returns false when
 // the file cannot be opened. A last line without line end is still a line.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
-// Reads at most `maxLines` lines; `truncated` tells whether more followed.
+// Reads at most `maxLines` lines; `truncated` tells whether more followed;
+// `why` as for ForEachTextLine.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t maxLines,
-                   bool& truncated);
+                   bool& truncated, std::string* why = nullptr);
 
 // Joins lines with CR LF (each line, the last included, ends with CR LF).
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
@@ -54,24 +57,30 @@ inline constexpr int kTemporaryAttempts = 100;
 // its descriptor, its name in `tmp`. The file is created exclusively and
 // never through a link: a name under which anything stands (a file, a
 // folder, a link, dangling or not) is left alone and the next name tried, up
-// to kTemporaryAttempts names. The name is ".<name>.tmp<pid>_<n>" in the
-// folder of `path`, n counting the names taken by this process. Mode 0644
-// less the umask. -1 (and `error`) when no file could be created.
+// to kTemporaryAttempts names. The name is ".velquin.tmp<pid>_<n>" in the
+// folder of `path`, n counting the names taken by this process: short, and
+// the same length whatever the name of `path`, so that a file can be
+// written under every name its folder accepts. Mode 0644 less the umask.
+// -1 (and `error`) when no file could be created.
 int CreateTemporaryBeside(const std::string& path, std::string& tmp, std::string* error = nullptr);
 
 // Writes `content` to a temporary file beside `path` (CreateTemporaryBeside)
 // and renames it over `path` once complete; a file it replaces keeps its
 // mode. On failure (a full disk, the file-size limit, a temporary file
 // replaced during the write) the old file is untouched, the temporary file
-// removed, `error` says why, and the result is false; success means that
+// removed, `error` says why and names the file ("<why>: <path>", see
+// WriteFailureReason), and the result is false; success means that
 // `path` now names the file written. A temporary file that a writer killed
-// during its write left behind is removed by the next write of the same
-// `path`, once no process of that pid runs.
+// during its write left behind is removed by the next write in the same
+// folder, once no process of that pid runs.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
 // The same for a content given as pieces, written one after the other.
 bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pieces, std::string* error = nullptr);
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string* error = nullptr);
+// The reason alone in the error of a failed write of `path`, for a caller
+// that names the file itself.
+std::string WriteFailureReason(const std::string& error, const std::string& path);
 
 // Finds the file a name inside one of our files refers to: the path as
 // written when it exists, else the entry of that folder whose name matches

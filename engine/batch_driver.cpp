@@ -68,8 +68,9 @@ int16_t BatchDriver::RunJob(const std::string& path) {
   JobContext job(host_);
   job.JobPath = path;
   job.JobFolder = JobFolder;
-  if (ReadJobData(path, JobFolder, job.settings, host_) == 0) {
-    host_.AppendLog("Error during loading *.don file");
+  std::string unreadable;
+  if (ReadJobData(path, JobFolder, job.settings, host_, &unreadable) == 0) {
+    host_.AppendLog("Error during loading *.don file" + (unreadable.empty() ? std::string() : ": " + unreadable));
     return 0;
   }
   NormaliseParams(job.settings.params);

@@ -12,6 +12,7 @@
 #include "pattern_solver.h"
 #include "queue_solvers.h"
 #include "profile.h"
+#include "result_text.h"
 #include "text_file.h"
 #include "text_routines.h"
 #include "worker_pool.h"
@@ -101,7 +102,8 @@ PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const B
 bool WriteResult(EngineHost& host, const std::string& path, const ResultSoFar& result, WorkerPool& pool) {
   std::string error;
   if (vq::WriteFileAtomic(path, result.Pieces(pool), &error)) return true;
-  host.AppendLog("* Can't write " + path + (error.empty() ? std::string() : ": " + error));
+  const std::string why = vq::WriteFailureReason(error, path);
+  host.AppendLog("* Can't write " + path + (why.empty() ? std::string() : ": " + why));
   return false;
 }
 
@@ -406,19 +408,23 @@ std::string LeftTrimmedUpper(const std::string& line) {
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
                             std::vector<std::string>& records) {
   const std::string& path = settings.ResultFromPath;
-  std::vector<std::string> lines;
-  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines)) {
-    host.AppendLog("* Can't read the previous result " + path);
-    return false;
+  ResultText text;
+  std::string why;
+  switch (ReadResultText(vq::ResolveCaseInsensitive(path), text, &why)) {
+    case ResultTextRead::Ok: break;
+    case ResultTextRead::Unreadable:
+      host.AppendLog("* Can't read the previous result " + path);
+      return false;
+    case ResultTextRead::Refused:
+      host.AppendLog("* The previous result " + path + " " + why);
+      return false;
   }
-  auto results = std::find_if(lines.begin(), lines.end(), IsResultsLine);
-  if (results == lines.end()) {
+  if (!text.hasResults) {
     host.AppendLog("* The previous result " + path + " has no [RESULTS] section");
     return false;
   }
-  records.assign(results + 1, lines.end());
-  lines.erase(results, lines.end());
-  vq::Profile profile(std::move(lines));
+  records = std::move(text.records);
+  vq::Profile profile(std::move(text.head));
   profile.Set("PICTURES", "PicRef", settings.PicRef);
   profile.Set("PICTURES", "PicDef", settings.PicDef);
   profile.Set("PICTURES", "PicRefini", settings.PicRefini);

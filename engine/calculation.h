@@ -58,8 +58,9 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
 
 // The head of an incremental job's result: the previous result's lines up
 // to its "[RESULTS]" line with the current pictures and predecessor set.
-// False (after a log line) when the previous result is missing, empty or
-// has no "[RESULTS]" line.
+// `records` are its lines after that line as ReadResultText keeps them.
+// False (after a log line) when the previous result is missing, empty,
+// refused for its size or has no "[RESULTS]" line.
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
                             std::vector<std::string>& records);
 

@@ -9,6 +9,7 @@
 
 #include "number_format.h"
 #include "profile.h"
+#include "result_text.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -46,23 +47,16 @@ class KeyReader {
   bool ok_ = true;
 };
 
-// The lines of a previous result up to, not including, its "[RESULTS]" line.
-vq::Profile PreviousResultHead(const std::string& path) {
-  std::vector<std::string> lines;
-  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines)) return vq::Profile();
-  auto end = std::find_if(lines.begin(), lines.end(), IsResultsLine);
-  lines.erase(end, lines.end());
-  return vq::Profile(std::move(lines));
-}
-
 }  // namespace
 
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& s,
-                    EngineHost& host) {
+                    EngineHost& host, std::string* unreadable) {
   std::vector<std::string> lines;
   bool truncated = false;
-  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines, kMaxDataLines, truncated) ||
-      lines.empty()) {
+  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines, kMaxDataLines, truncated, unreadable))
+    return 0;
+  if (lines.empty()) {
+    if (unreadable) *unreadable = "the file is empty";
     return 0;
   }
   if (truncated) {
@@ -98,7 +92,16 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
     s.ResultFrom = *resultFrom;
     s.ResultFromPath = jobFolder + vq::NormaliseSeparators(*resultFrom);
     s.IncrementalJob = 1;
-    previous = PreviousResultHead(s.ResultFromPath);
+    // Only the head is read here; the records are read when the job runs. A
+    // previous result that cannot be read gives no keys (the run then says
+    // so); one refused for its size ends the job here.
+    ResultText head;
+    std::string why;
+    if (ReadResultText(vq::ResolveCaseInsensitive(s.ResultFromPath), head, &why, true) == ResultTextRead::Refused) {
+      host.AppendLog("* The previous result " + s.ResultFromPath + " " + why);
+      return 0;
+    }
+    previous = vq::Profile(std::move(head.head));
     source = &previous;
   } else {
     s.ResultFrom.clear();
@@ -340,8 +343,8 @@ bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first
   return true;
 }
 
-bool IsResultsLine(const std::string& line) {
-  return line.size() >= 9 && vq::ToUpper(std::string_view(line).substr(0, 9)) == "[RESULTS]";
+bool IsResultsLine(std::string_view line) {
+  return line.size() >= 9 && vq::ToUpper(line.substr(0, 9)) == "[RESULTS]";
 }
 
 bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records, std::string* why) {
@@ -350,14 +353,17 @@ bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& reco
     if (why) *why = text;
     return false;
   };
-  std::vector<std::string> lines;
-  if (!vq::ReadTextLines(path, lines)) return fail("the file cannot be read");
-  auto results = std::find_if(lines.begin(), lines.end(), IsResultsLine);
-  if (results == lines.end()) return fail("the file has no [RESULTS] line");
+  ResultText text;
+  std::string reason;
+  if (ReadResultText(path, text, &reason) != ResultTextRead::Ok) return fail("the file " + reason);
+  if (!text.hasResults) return fail("the file has no [RESULTS] line");
+  // Line numbers count from the file's first line.
+  const std::size_t firstRecordLine = text.head.size() + 1;
+  const std::vector<std::string>& lines = text.records;
   // Blank lines at the end of the file are no records.
   std::size_t end = lines.size();
   while (end > 0 && vq::Trim(lines[end - 1]).empty()) --end;
-  std::size_t i = static_cast<std::size_t>(results - lines.begin()) + 1;
+  std::size_t i = 0;
   while (i < end) {
     const std::size_t b = lines[i].find_first_not_of(' ');
     if (b != std::string::npos && lines[i][b] == '[') {  // a section after the records
@@ -366,7 +372,8 @@ bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& reco
     }
     PatternRecord r;
     if (i + 4 > end || !ParsePatternRecord(lines, i, r))
-      return fail("line " + std::to_string(i + 1) + " does not begin a record of four lines with its fields");
+      return fail("line " + std::to_string(firstRecordLine + i + 1) +
+                  " does not begin a record of four lines with its fields");
     records.push_back(r);
     i += 4;
   }

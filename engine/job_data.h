@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine_host.h"
@@ -19,9 +20,10 @@ inline constexpr const char* kModuleBanner = "Velquin / Dazeve - Version 4.21.0 
 // (ResultFrom) are taken relative to `jobFolder`. -1 when read, 0 when the file
 // cannot be read, lacks its pictures (after a message through the host), has
 // an unusable Precision or holds more than the engine's tables take (each
-// after a log line of its own).
+// after a log line of its own). For a file that cannot be read or is empty,
+// `unreadable` (when given) says why.
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& settings,
-                    EngineHost& host);
+                    EngineHost& host, std::string* unreadable = nullptr);
 
 // Pattern sizes into 6..32, even, min <= max; Lgrid into 2..20 and the grid
 // step g = 2 * trunc(Lgrid / 2). Always -1.
@@ -59,11 +61,11 @@ bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first
 
 // The line that opens the records of a result file: its first nine
 // characters are "[RESULTS]" in any letter case.
-bool IsResultsLine(const std::string& line);
+bool IsResultsLine(std::string_view line);
 
 // The records of a result file in file order. Section lines after the
 // records and blank lines at the end are skipped. False, with `why`, when the
-// file cannot be read, has no "[RESULTS]" line, or holds after it a group of
+// file cannot be read or is refused (ReadResultText), has no "[RESULTS]" line, or holds after it a group of
 // lines that is not a record (a record line without its fields).
 bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records,
                        std::string* why = nullptr);

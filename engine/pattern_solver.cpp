@@ -117,36 +117,6 @@ double PatternQuality(const EngineJob& job, int xi, int yi, int L) {
   return 1 - std::fabs(S1 / std::sqrt(S3 * S2)) * std::fabs(m - 128) / 128;
 }
 
-double CornerTexture(const EngineJob& job, int xi, int yi, int L) {
-  const int h = L / 2;
-  const GreyTable& p = job.RefPixels;
-  if (L < 0 || !p.Holds(xi - h, yi - h) || !p.Holds(xi + h, yi + h)) return 0;
-  // Twice the gradient, in whole numbers: the sums are exact, whatever the
-  // order of the pixels.
-  auto twiceDx = [&](int x, int y) -> long long {
-    if (!p.Holds(x - 1, y)) return 2 * (static_cast<long long>(p.At(x + 1, y)) - p.At(x, y));
-    if (!p.Holds(x + 1, y)) return 2 * (static_cast<long long>(p.At(x, y)) - p.At(x - 1, y));
-    return static_cast<long long>(p.At(x + 1, y)) - p.At(x - 1, y);
-  };
-  auto twiceDy = [&](int x, int y) -> long long {
-    if (!p.Holds(x, y - 1)) return 2 * (static_cast<long long>(p.At(x, y + 1)) - p.At(x, y));
-    if (!p.Holds(x, y + 1)) return 2 * (static_cast<long long>(p.At(x, y)) - p.At(x, y - 1));
-    return static_cast<long long>(p.At(x, y + 1)) - p.At(x, y - 1);
-  };
-  long long sxx = 0, syy = 0, sxy = 0;
-  for (int x = xi - h; x <= xi + h; ++x)
-    for (int y = yi - h; y <= yi + h; ++y) {
-      const long long gx = twiceDx(x, y), gy = twiceDy(x, y);
-      sxx += gx * gx;
-      syy += gy * gy;
-      sxy += gx * gy;
-    }
-  const double a = sxx / 4.0, b = syy / 4.0, c = sxy / 4.0;
-  const double halfGap = std::sqrt((a - b) * (a - b) / 4 + c * c);
-  const double smaller = (a + b) / 2 - halfGap;
-  return smaller > 0 ? smaller : 0;
-}
-
 bool PatternShapeAcceptable(const BilinearField& field, int L, bool full) {
   const Corners c = CornersOf(field);
   const double dL = L;
@@ -198,20 +168,6 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
       PatternQuality(job, static_cast<int>(vq::RoundHalfEven(x)), static_cast<int>(vq::RoundHalfEven(y)), L);
   if (!(quality >= 0.25)) return rejectBeforeSolving();
 
-  const int h = L / 2;
-  const double refX[4] = {x - h, x + h, x + h, x - h};
-  const double refY[4] = {y - h, y - h, y + h, y + h};
-  // A corner whose window cannot fix a match is not solved: its criterion
-  // is flat, and the descent would accept wherever it starts.
-  for (int k = 0; k < 4; ++k) {
-    const double texture = CornerTexture(job, static_cast<int>(vq::RoundHalfEven(refX[k])),
-                                         static_cast<int>(vq::RoundHalfEven(refY[k])), L);
-    if (!(texture >= kLeastCornerTexture)) {
-      fieldOut = fieldIn;
-      return 0;
-    }
-  }
-
   // Coarse pass: square criterion, whole-pixel precision; the job's
   // interpolation. The fine pass puts the job's settings in force, and so
   // does every return.
@@ -225,6 +181,10 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
   w.PrecisionStep = 1;
   w.ConvergenceLimit = 1;
   bool finePass = false;
+
+  const int h = L / 2;
+  const double refX[4] = {x - h, x + h, x + h, x - h};
+  const double refY[4] = {y - h, y - h, y + h, y + h};
 
   BilinearField field = fieldIn;
   Corners corners = CornersOf(field);

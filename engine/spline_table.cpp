@@ -10,10 +10,6 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
-// The AVX2 registers below never cross a call of code built without AVX
-// (the batched sample inlines all it calls): the note that their calling
-// convention differs with and without AVX does not concern this file.
-#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace dz {
@@ -139,8 +135,8 @@ namespace {
 struct Lanes {
   __m256d v;
 };
-inline Lanes operator+(Lanes a, Lanes b) { return {a.v + b.v}; }
-inline Lanes operator*(Lanes a, Lanes b) { return {a.v * b.v}; }
+inline Lanes operator+(const Lanes& a, const Lanes& b) { return {a.v + b.v}; }
+inline Lanes operator*(const Lanes& a, const Lanes& b) { return {a.v * b.v}; }
 
 // Eight entries (from `from` on) of four cells' blocks b0..b3 turned into
 // registers of four 64-bit reals, one cell a lane: c[k] holds entry

@@ -50,24 +50,17 @@ inline double BilinearSample(const GreyTable& p, double X, double Y) {
 // one written form of the formula: the single sample and the batched
 // samples both evaluate it, so they give the same value to the last bit.
 // V is a 64-bit real or a vector of them (one sample a lane, every
-// operation lane by lane). The vector form is used only inside the batched
-// sample, which inlines it: its calling convention, which differs with and
-// without AVX (the compiler's -Wpsabi note), never comes into play.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
+// operation lane by lane). The values come by reference: a vector of four
+// reals handed by value would take a calling convention that differs with
+// and without AVX.
 template <typename V, typename Entry>
-inline V SplinePolynomial(V P, const Entry& c, V fx, V fy) {
+inline V SplinePolynomial(const V& P, const Entry& c, const V& fx, const V& fy) {
   const V fxfy = fx * fy;
   const V A = fx * (c(3) + fx * (c(7) + fx * c(11))), B = fy * (c(12) + fy * (c(13) + fy * c(14)));
   const V D = c(0) + fy * (c(1) + fy * c(2)), E = fx * (c(4) + fx * c(8));
   const V inner = c(5) + fy * c(6) + fx * c(9) + fxfy * c(10);
   return P + A + B + fxfy * (D + E + fxfy * inner);
 }
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 // Spline sample at (X, Y); the caller keeps the whole parts inside the
 // table's built area.

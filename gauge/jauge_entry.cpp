@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <system_error>
 
 #include "jauge_abi.h"
 #include "jauge_ctrl.h"
@@ -49,7 +50,10 @@ int32_t WriteEntry(const char* registryFile, const std::string& library) {
   if (!registryFile || !*registryFile) return 1;
   const char* section = vq::jauge::kClassName;
   vq::Profile profile;
-  profile.Load(registryFile);
+  // A registry that is there but cannot be read (or is too large to) is
+  // never replaced by one of these three keys.
+  std::error_code ec;
+  if (!profile.Load(registryFile) && std::filesystem::exists(registryFile, ec)) return 1;
   profile.Set(section, "library", library);
   profile.Set(section, "interface", vq::jauge::kInterfaceName);
   profile.Set(section, "events", vq::jauge::kEventInterfaceName);

@@ -175,7 +175,7 @@ class RunningProcess {
 }  // namespace
 
 // A writer killed during its write leaves its temporary file: the next write
-// of the same file removes it once its process has gone, and only that.
+// in the same folder removes it once its process has gone, and only that.
 TEST_F(TextFileTest, AWriteRemovesTheTemporaryFilesOfEndedWriters) {
   const RunningProcess running;
   ASSERT_GT(running.pid(), 0);
@@ -185,27 +185,28 @@ TEST_F(TextFileTest, AWriteRemovesTheTemporaryFilesOfEndedWriters) {
     std::string name;
     bool removed;
   };
+  const std::string tmp = ".velquin.tmp";
   const Case cases[] = {
-      {".r.res.tmp" + ended + "_0", true},
-      {".r.res.tmp" + ended + "_17", true},
-      {".r.res.tmp" + live + "_0", false},    // its writer still runs
-      {".r.res.tmp" + self + "_90", false},   // another thread of this process may be writing
-      {".o.res.tmp" + ended + "_0", false},   // another file's
-      {".r.res.tmp" + ended + "_0.bak", false},
-      {"r.res.tmp" + ended + "_0", false},
-      {".r.res.tmp0" + ended + "_0", false},
-      {".r.res.tmp" + ended + "_", false},
-      {".r.res.tmp" + ended, false},
-      {".r.res.tmp0_0", false},
-      {".r.res.tmpx_0", false},
+      {tmp + ended + "_0", true},
+      {tmp + ended + "_17", true},
+      {tmp + live + "_0", false},    // its writer still runs
+      {tmp + self + "_90", false},   // another thread of this process may be writing
+      {tmp + ended + "_0.bak", false},
+      {"velquin.tmp" + ended + "_0", false},
+      {".r.res.tmp" + ended + "_0", false},
+      {tmp + "0" + ended + "_0", false},
+      {tmp + ended + "_", false},
+      {tmp + ended, false},
+      {tmp + "0_0", false},
+      {tmp + "x_0", false},
   };
   for (const Case& c : cases) std::ofstream(dir / c.name) << "partial";
-  fs::create_directories(dir / (".r.res.tmp" + ended + "_3"));  // a folder is never a temporary file
+  fs::create_directories(dir / (tmp + ended + "_3"));  // a folder is never a temporary file
 
   ASSERT_TRUE(vq::WriteFileAtomic((dir / "r.res").string(), "whole"));
   EXPECT_EQ(FileText(dir / "r.res"), "whole");
   for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(dir / (".r.res.tmp" + ended + "_3")));
+  EXPECT_TRUE(fs::is_directory(dir / (tmp + ended + "_3")));
 }
 
 // A write that fails part-way (the file-size limit stops it) still leaves
@@ -214,7 +215,7 @@ TEST_F(TextFileTest, AWriteRemovesTheTemporaryFilesOfEndedWriters) {
 TEST_F(TextFileTest, AFailedWriteKeepsTheOldFileAndRemovesStaleTemporaries) {
   const fs::path f = dir / "r.res";
   ASSERT_TRUE(vq::WriteFileAtomic(f.string(), "old"));
-  const std::string stale = ".r.res.tmp" + std::to_string(EndedProcess()) + "_0";
+  const std::string stale = ".velquin.tmp" + std::to_string(EndedProcess()) + "_0";
   std::ofstream(dir / stale) << "partial";
 
   rlimit before{};
@@ -241,8 +242,8 @@ TEST_F(TextFileTest, AFailedWriteKeepsTheOldFileAndRemovesStaleTemporaries) {
 
 namespace {
 
-// The number n of the next temporary name ".<name>.tmp<pid>_<n>" that this
-// process takes for `target` (one name is taken and given back to learn it).
+// The number n of the next temporary name ".velquin.tmp<pid>_<n>" that this
+// process takes (one name is taken beside `target` and given back to learn it).
 unsigned long NextTemporaryNumber(const fs::path& target) {
   std::string tmp;
   const int fd = vq::CreateTemporaryBeside(target.string(), tmp, nullptr);
@@ -253,8 +254,7 @@ unsigned long NextTemporaryNumber(const fs::path& target) {
 }
 
 fs::path TemporaryName(const fs::path& target, unsigned long n) {
-  return target.parent_path() /
-         ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n));
+  return target.parent_path() / (".velquin.tmp" + std::to_string(::getpid()) + "_" + std::to_string(n));
 }
 
 // Every writer of the system's files goes through one of these.
@@ -347,6 +347,35 @@ TEST_F(TextFileTest, ATemporaryFileIsNeverWrittenThroughALinkOrOverAnotherFile) 
       EXPECT_EQ(entries, planted + 1);
       for (auto& e : fs::directory_iterator(data)) fs::remove(e.path());
     }
+  }
+}
+
+// Every name the folder accepts can be written, up to the longest: the
+// temporary name does not grow with the target's. Each file is made by a
+// whole write, then replaced by each writer, and the probe finds it
+// writable; nothing else is left in the folder.
+TEST_F(TextFileTest, TheLongestNamesTheFolderAcceptsAreWrittenAndReplaced) {
+  for (const std::size_t length : {255u, 251u, 243u}) {
+    SCOPED_TRACE(length);
+    const fs::path target = dir / (std::string(length - 4, 'n') + ".res");
+    ASSERT_EQ(target.filename().string().size(), length);
+    std::string error;
+    EXPECT_TRUE(vq::WriteFileAtomic(target.string(), "old", &error)) << error;
+    EXPECT_EQ(FileText(target), "old");
+    EXPECT_TRUE(vq::CanWriteFileAtomic(target.string(), &error)) << error;
+    for (const Writer& w : Writers()) {
+      SCOPED_TRACE(w.name);
+      std::ofstream(target, std::ios::binary | std::ios::trunc) << "old";
+      EXPECT_TRUE(w.write(target.string(), &error)) << error;
+      EXPECT_EQ(FileText(target), w.bytes);
+    }
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    fs::remove(target);
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "bmp_file.h"
@@ -48,7 +50,7 @@ TEST(BatchDriver, EveryEntryIsTriedInOrderWithItsLines) {
   const std::vector<std::string> expected = {
       "Calcul of a.don in progress",        noBmp, why, "Error during loading reference picture",
       "Calcul of b.don in progress",        noBmp, why, "Error during loading reference picture",
-      "Calcul of missing.don in progress",  "Error during loading *.don file",
+      "Calcul of missing.don in progress",  "Error during loading *.don file: No such file or directory",
       "Calcul of nopics.don in progress",   "Error during loading *.don file",
       "Calcul of test 1,5.don in progress", noBmp, why, "Error during loading reference picture"};
   EXPECT_EQ(host.log, expected);
@@ -320,4 +322,96 @@ TEST(BatchDriver, APictureThatIsNotReadGivesTheReadersReason) {
   EXPECT_EQ(host.log[1], "Error " + dir.string() + "/def.bmp is not a BMP file");
   EXPECT_EQ(host.log[2], "* it is 40 x 30 pixels, the reference picture 64 x 64");
   EXPECT_EQ(host.log[3], "Error during loading deformed picture");
+}
+
+namespace {
+
+// A job that the engine's own steps compute: two small speckle pictures,
+// an outline and a start point.
+void WriteSmallJob(const fs::path& dir) {
+  const vq::GreyPicture picture = vqtest::MakeSpeckle(64, 64, 7);
+  ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), picture));
+  ASSERT_TRUE(vq::WriteGreyBmp((dir / "def.bmp").string(), picture));
+  WriteLines(dir / "a.don", {"[PICTURES]",   "  PicRef=ref.bmp", "  PicDef=def.bmp", "[OUTLINES]",
+                             "  Number=01  ", "  Nbox1= 05 ",     "  x1-1=0010",      "  y1-1=0010",
+                             "  x1-2=0050",   "  y1-2=0010",      "  x1-3=0050",      "  y1-3=0050",
+                             "  x1-4=0010",   "  y1-4=0050",      "  x1-5=0010",      "  y1-5=0010",
+                             "[STARTPOINTS]", "  Number=01  ",    "  x1=0030  ",      "  y1=0030  ",
+                             "  du1=0000  ",  "  dv1=0000  "});
+}
+
+}  // namespace
+
+// What went wrong is said: a picture stored top down, a data file whose
+// path the system refuses, one that is not there, a result that cannot be
+// written (its folder taken away during the calculation), its path named
+// once. The messages of the job's steps stand as they are, the reason
+// after them.
+TEST(BatchDriver, FailuresSayWhatHappened) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> prepare;  // the job list's entry
+    std::function<std::vector<std::string>(const fs::path& dir)> lines;  // the job's lines after the first
+    bool takeFolderAway = false;  // once the calculation runs
+  };
+  const std::string longName = std::string(300, 'n') + ".don";
+  std::string longPath;
+  for (int i = 0; i < 1100; ++i) longPath += "dir/";
+  longPath += "a.don";
+  const Case cases[] = {
+      {"top-down reference picture",
+       [](const fs::path& dir) {
+         WriteSmallJob(dir);
+         // The same picture, its rows given top down: a negative height.
+         std::string bytes = vq::test::ReadBytes(dir / "ref.bmp");
+         const int32_t height = -64;
+         std::memcpy(bytes.data() + 22, &height, 4);  // little-endian, as the file
+         std::ofstream(dir / "ref.bmp", std::ios::binary | std::ios::trunc) << bytes;
+         return std::string("a.don");
+       },
+       [](const fs::path& dir) {
+         return std::vector<std::string>{"Erreur " + dir.string() + "/ref.bmp is not a BMP file",
+                                         "* a top-down picture (negative height)",
+                                         "Error during loading reference picture"};
+       }},
+      {"data file name too long", [&](const fs::path&) { return longName; },
+       [](const fs::path&) { return std::vector<std::string>{"Error during loading *.don file: File name too long"}; }},
+      {"data file path too long", [&](const fs::path&) { return longPath; },
+       [](const fs::path&) { return std::vector<std::string>{"Error during loading *.don file: File name too long"}; }},
+      {"data file missing", [](const fs::path&) { return std::string("missing.don"); },
+       [](const fs::path&) {
+         return std::vector<std::string>{"Error during loading *.don file: No such file or directory"};
+       }},
+      {"result folder taken away",
+       [](const fs::path& dir) {
+         WriteSmallJob(dir);
+         return std::string("a.don");
+       },
+       [](const fs::path& dir) {
+         return std::vector<std::string>{
+             "* Can't write " + dir.string() + "/a.res: cannot create a file in its folder (No such file or directory)",
+             "Error during propagation"};
+       },
+       true},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = FreshDir("reasons" + std::to_string(k++)), away = dir.string() + "_away";
+    fs::remove_all(away);
+    WriteLines(dir / "entre.dat", {c.prepare(dir)});
+    const std::vector<std::string> expected = c.lines(dir);
+    RecordingHost host;
+    host.onYield = [&] {
+      if (c.takeFolderAway && !host.progress.empty() && fs::exists(dir)) fs::rename(dir, away);
+    };
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    ASSERT_GT(host.log.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(host.log.begin() + 1, host.log.begin() + 1 + expected.size()), expected);
+    if (c.takeFolderAway) {
+      EXPECT_FALSE(fs::exists(away / "a.res"));
+    }
+    fs::remove_all(away);
+  }
 }

@@ -107,7 +107,7 @@ TEST_F(EngineWindow, RunsTheListAndEndsWithTheFinalMessage) {
                                 "Calcul of nopics.don in progress",
                                 "Error during loading *.don file",
                                 "Calcul of missing.don in progress",
-                                "Error during loading *.don file"};
+                                "Error during loading *.don file: No such file or directory"};
   EXPECT_EQ(LogLines(w), expected);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_TRUE(dialogs.messages[0].text.endsWith(
@@ -350,7 +350,8 @@ TEST_F(EngineWindow, TheProgramRunsUnattendedAndExits) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
   const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(out, (QStringList{"Calcul of missing.don in progress", "Error during loading *.don file",
+  EXPECT_EQ(out, (QStringList{"Calcul of missing.don in progress",
+                              "Error during loading *.don file: No such file or directory",
                               "[message] Completed ! Press OK to exit"}));
 }
 

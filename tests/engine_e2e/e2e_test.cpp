@@ -5,6 +5,7 @@
 // a stopped run leaves the results of an earlier run untouched. The results
 // are the same byte for byte on 1, 2, 3 and 8 threads, also for a run stopped
 // in the middle of a walk and for a job that ends for too many bad patterns.
+// A faint speckle of a few grey levels is solved good throughout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,86 +250,75 @@ TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) 
 
 namespace {
 
-// A speckle with a faint patch, as a specimen shows where its paint is thin
-// or its light saturates: a plain middle, white or grey, and a rim where the
-// speckle fades in, its windows almost uniform. The field is a shift with a
-// uniform strain; the walk reaches the rim from good patterns all around
-// and from the bad patterns of the middle.
-struct FaintPatchCase {
+// A faint speckle, as a specimen gives under dim or flat light: the same
+// speckle as elsewhere, its grey levels spread over a few levels only.
+// Rounding to whole grey levels then moves the match of a window of 10 px
+// by up to about a tenth of a pixel at 8 levels, less with more.
+struct FaintSpeckleCase {
   const char* name;
-  uint32_t seed;
-  double radius, rim;  // of the plain middle, and the rim beyond it
-  double level;        // grey of the plain middle
-  int criterion;       // 0 square, 1 crossed
+  int span;        // grey levels from the background to white
+  double largest;  // bound of the error of any one pattern, px
 };
 
-void PrintTo(const FaintPatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaintSpeckleCase& c, std::ostream* os) { *os << c.name; }
 
-class FaintPatch : public ::testing::TestWithParam<FaintPatchCase> {};
+class FaintSpeckle : public ::testing::TestWithParam<FaintSpeckleCase> {};
 
-// Every pattern flagged good carries the known displacement: a pattern
-// whose corner windows hold too little grey-level information to be placed
-// is flagged bad instead, and the rest of the area is solved.
-TEST_P(FaintPatch, PatternsFlaggedGoodCarryTheKnownDisplacement) {
-  const FaintPatchCase& c = GetParam();
-  const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / (std::string("engine_e2e_faint_patch_") + c.name);
+// A direct job over a rigid sub-pixel shift: the quality test lets every
+// pattern of a faint but clean speckle through, and each one is solved
+// good, near the known shift; on average within a twentieth of a pixel.
+TEST_P(FaintSpeckle, DirectJobSolvesEveryPatternNearTheKnownShift) {
+  const FaintSpeckleCase& c = GetParam();
+  const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / (std::string("engine_e2e_faint_speckle_") + c.name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const int w = 240, h = 200;
-  const vqtest::DisplacementField truth = vqtest::Affine(0.5, -0.3, 0.01, 0, 0, -0.005, w / 2.0, h / 2.0);
+  const int n = 200;
+  const double kU = 0.4, kV = -0.3;
   vqtest::SpeckleOptions options;
-  options.patchX = 120;
-  options.patchY = 100;
-  options.patchRadius = c.radius;
-  options.patchRim = c.rim;
-  options.patchLevel = c.level;
-  const vqtest::SpecklePair pair = vqtest::MakeSpecklePair(w, h, c.seed, truth, options);
+  options.background = 128 - c.span / 2.0;
+  options.white = 128 + c.span / 2.0;
+  const vqtest::SpecklePair pair = vqtest::MakeSpecklePair(n, n, 21, vqtest::Translation(kU, kV), options);
+  const auto [darkest, lightest] = std::minmax_element(pair.reference.pixels.begin(), pair.reference.pixels.end());
+  ASSERT_LE(*lightest - *darkest, c.span);
+  ASSERT_GE(*lightest - *darkest, c.span - 1);  // the speckle does reach both ends
   ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), pair.reference));
   ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), pair.deformed));
   vqtest::DataFileSpec spec;
   spec.picRef = "ref.bmp";
   spec.picDef = "def.bmp";
-  spec.lpatMin = spec.lpatMax = 8;
-  spec.lgrid = 8;
-  spec.criterion = c.criterion;
-  spec.outlines = {vqtest::Rectangle(30, 30, w - 30, h - 30)};
-  spec.startPoints = {{40, 40, 0, 0}};
-  ASSERT_TRUE(vqtest::WriteDataFile((dir / "patch.don").string(), spec));
-  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"patch.don"});
+  spec.lpatMin = spec.lpatMax = 10;
+  spec.lgrid = 10;
+  spec.outlines = {vqtest::Rectangle(22, 22, 178, 178)};  // nodes 30..170: 15 x 15
+  spec.startPoints = {{100, 100, 0, 0}};
+  ASSERT_TRUE(vqtest::WriteDataFile((dir / "faint.don").string(), spec));
+  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"faint.don"});
   dz::test::RecordingHost host;
   dz::BatchDriver driver(host);
   driver.RunJobs({dir.string(), ""});
 
   std::vector<dz::PatternRecord> records;
-  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor((dir / "patch.don").string()), records));
-  int good = 0, bad = 0;
-  double largest = 0;
+  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor((dir / "faint.don").string()), records));
+  EXPECT_EQ(records.size(), 225u);
+  int good = 0;
+  double sum = 0, largest = 0;
   for (const auto& r : records) {
-    if (r.flag != -1) {
-      ++bad;
-      continue;
-    }
+    EXPECT_EQ(r.flag, -1) << "pattern (" << r.x << ", " << r.y << ") bad";
+    if (r.flag != -1) continue;
     ++good;
-    double u = 0, v = 0;
-    truth(r.x, r.y, u, v);
-    const double e = std::max(std::fabs(r.d1 - u), std::fabs(r.d2 - v));
+    const double e = std::hypot(r.d1 - kU, r.d2 - kV);
+    sum += e;
     largest = std::max(largest, e);
-    EXPECT_LE(e, 0.05) << "pattern (" << r.x << ", " << r.y << ") flagged good with u off by " << r.d1 - u
-                       << " px and v off by " << r.d2 - v << " px";
+    EXPECT_LE(e, c.largest) << "pattern (" << r.x << ", " << r.y << ") off by " << r.d1 - kU << ", " << r.d2 - kV;
   }
-  std::printf("%-26s records %d  good %d  bad %d  largest error of a good pattern %.4f px\n", c.name,
-              static_cast<int>(records.size()), good, bad, largest);
-  EXPECT_GT(bad, 0);         // the plain middle cannot be placed
-  EXPECT_GT(good, 8 * bad);  // the rest of the area is
+  ASSERT_GT(good, 0);
+  std::printf("faint speckle, span %d: %d records, %d good, mean error %.4f px, largest %.4f px\n", c.span,
+              static_cast<int>(records.size()), good, sum / good, largest);
+  EXPECT_LE(sum / good, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FaintPatch,
-                         ::testing::Values(FaintPatchCase{"grey_wide_rim_crossed", 11, 16, 20, 128, 1},
-                                           FaintPatchCase{"white_narrow_rim_crossed", 12, 24, 12, 230, 1},
-                                           FaintPatchCase{"grey_narrow_rim_crossed", 14, 24, 12, 128, 1},
-                                           FaintPatchCase{"grey_wide_rim_square", 13, 16, 20, 128, 0},
-                                           FaintPatchCase{"white_narrow_rim_square", 14, 24, 12, 230, 0},
-                                           FaintPatchCase{"grey_narrow_rim_square", 12, 24, 12, 128, 0}),
+INSTANTIATE_TEST_SUITE_P(Spans, FaintSpeckle,
+                         ::testing::Values(FaintSpeckleCase{"span8", 8, 0.2}, FaintSpeckleCase{"span12", 12, 0.1},
+                                           FaintSpeckleCase{"span16", 16, 0.1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

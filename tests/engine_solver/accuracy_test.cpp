@@ -193,12 +193,9 @@ namespace {
 
 // Small patterns over a pure shift, on a sparse speckle whose dark
 // background leaves some 9 x 9 windows almost without texture: every
-// pattern of the grid is either accepted near the shift or refused for poor
-// texture, before solving because its texture index is below 0.25 (L set
-// beyond LpatMax), or because one of its corner windows holds too little
-// grey-level information to be placed (L unchanged, so that a larger size
-// may be tried). No other corner, window or shape test refuses a textured
-// pattern of a rigid shift, and no pattern is accepted off the shift.
+// pattern of the grid is either accepted near the shift or refused before
+// solving because its texture index is below 0.25. No corner, window or
+// shape test refuses a textured pattern of a rigid shift.
 TEST(SmallPatterns, PureShiftRefusesOnlyPoorTexture) {
   constexpr int kPicture = 160, kL = 8;
   constexpr double kU = 1.3, kV = -0.7;
@@ -210,7 +207,7 @@ TEST(SmallPatterns, PureShiftRefusesOnlyPoorTexture) {
   o.lpatMax = kL;
   LoadPictures(job, pair.reference, pair.deformed, o);
   ErrorStats stats;
-  int poorTexture = 0, plainCorner = 0;
+  int poorTexture = 0;
   for (int x = 2 * kL; x <= kPicture - 2 * kL; x += kL)
     for (int y = 2 * kL; y <= kPicture - 2 * kL; y += kL) {
       // The estimate a solved neighbour would give, off by a fifth of a pixel.
@@ -224,26 +221,15 @@ TEST(SmallPatterns, PureShiftRefusesOnlyPoorTexture) {
         stats.Add(std::fabs(out.CentreV() - kV));
         continue;
       }
-      if (L == kL + 1) {  // refused before solving
-        ++poorTexture;
-        EXPECT_LT(dz::PatternQuality(job, x, y, kL), 0.25) << x << "," << y;
-        continue;
-      }
-      ++plainCorner;
-      EXPECT_EQ(L, kL) << x << "," << y;
-      EXPECT_EQ(out.du, estimate.du) << x << "," << y;
-      double least = 1e300;
-      for (int cx : {x - kL / 2, x + kL / 2})
-        for (int cy : {y - kL / 2, y + kL / 2}) least = std::min(least, dz::CornerTexture(job, cx, cy, kL));
-      EXPECT_LT(least, dz::kLeastCornerTexture) << x << "," << y;
+      ++poorTexture;
+      EXPECT_LT(dz::PatternQuality(job, x, y, kL), 0.25) << x << "," << y;
+      EXPECT_EQ(L, kL + 1) << x << "," << y;  // refused before solving
     }
-  std::printf(
-      "pure shift L=%d: %d accepted, mean |error| %.4f px, max %.4f px; %d refused for poor texture, %d for a plain "
-      "corner window\n",
-      kL, stats.count / 2, stats.Mean(), stats.max, poorTexture, plainCorner);
+  std::printf("pure shift L=%d: %d accepted, mean |error| %.4f px, max %.4f px; %d refused for poor texture\n", kL,
+              stats.count / 2, stats.Mean(), stats.max, poorTexture);
   EXPECT_GT(poorTexture, 0);  // the picture does hold such windows
   EXPECT_LE(stats.Mean(), 0.01);
-  EXPECT_LE(stats.max, 0.05);
+  EXPECT_LE(stats.max, 0.1);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <vector>
 #include <limits>
 
@@ -43,54 +42,6 @@ TEST(PatternQuality, UniformAndBorderWindows) {
   const auto dark = PictureOf(40, 40, [](int x, int y) { return (x + y) % 5 == 0 ? 1 : 0; });
   LoadPictures(job, dark, dark);
   EXPECT_EQ(dz::PatternQuality(job, 20, 20, 10), 0.0);
-}
-
-// ---- texture of a corner window ----
-
-// The weakest direction of a window decides: a window that varies along one
-// direction only (a ramp, an edge) cannot fix a match along the other.
-TEST(CornerTexture, WeakestDirectionOfTheWindow) {
-  const vq::GreyPicture speckle = vqtest::MakeSpeckle(80, 80, 7);
-  // A triangle wave 0, 1, 2, 1: central differences 0, 1, 0, -1.
-  auto ripple = [](int k) {
-    static const int wave[4] = {0, 1, 2, 1};
-    return wave[k % 4];
-  };
-  struct Case {
-    const char* name;
-    std::function<int(int, int)> grey;
-    double low, high;  // bounds of the texture of the window of size 8 at (40, 40)
-  } cases[] = {
-      {"uniform", [](int, int) { return 128; }, 0, 0},
-      {"ramp along x", [](int x, int) { return 40 + 2 * x; }, 0, 0},
-      {"ramp along y", [](int, int y) { return 40 + 2 * y; }, 0, 0},
-      {"diagonal ramp", [](int x, int y) { return 20 + x + y; }, 0, 1e-9},
-      // Gradients (2, 0) everywhere and (0, +-1) on four of the nine rows:
-      // the sum of g g^T is diag(324, 36).
-      {"ramp along x with a ripple along y", [&](int x, int y) { return 40 + 2 * x + ripple(y); }, 36, 36},
-      {"ripple along x with a ramp along y", [&](int x, int y) { return 40 + ripple(x) + 2 * y; }, 36, 36},
-      {"speckle", [&](int x, int y) { return speckle.At(x, y); }, 100 * dz::kLeastCornerTexture, 1e9},
-      {"speckle faded to a fortieth", [&](int x, int y) { return 128 + (speckle.At(x, y) - 128) / 40; }, 0,
-       dz::kLeastCornerTexture},
-  };
-  for (const Case& c : cases) {
-    dz::EngineJob job;
-    const auto p = PictureOf(80, 80, c.grey);
-    LoadPictures(job, p, p);
-    const double t = dz::CornerTexture(job, 40, 40, 8);
-    EXPECT_GE(t, c.low) << c.name;
-    EXPECT_LE(t, c.high) << c.name;
-  }
-}
-
-TEST(CornerTexture, WindowsAtThePicturesEdgeReadNothingOutside) {
-  const vq::GreyPicture speckle = vqtest::MakeSpeckle(40, 40, 9);
-  dz::EngineJob job;
-  LoadPictures(job, speckle, speckle);
-  // From column and row 0, and up to column and row W (the zero margin).
-  EXPECT_GT(dz::CornerTexture(job, 5, 5, 10), dz::kLeastCornerTexture);
-  EXPECT_GT(dz::CornerTexture(job, 35, 35, 10), dz::kLeastCornerTexture);
-  EXPECT_EQ(dz::CornerTexture(job, 4, 20, 10), 0.0);  // would reach x = -1
 }
 
 // ---- acceptance of the deformed shape ----
@@ -445,43 +396,6 @@ TEST_F(Solver, PoorTextureIsRejectedBeforeSolvingAndUniformGreyIsNeverGood) {
   EXPECT_EQ(L, 10);
   EXPECT_EQ(out.du, 0.5);
   ExpectJobSettings(job, 1, 1, 0.01);
-}
-
-// A corner window on a plain patch holds nothing to place it: the pattern
-// is refused with its estimate and L unchanged, whatever the criterion, so
-// that the walk may try a larger size, whose corner windows reach the
-// speckle around the patch.
-TEST_F(Solver, PatternWithAPlainCornerWindowIsRefusedAndALargerSizeSolved) {
-  // The window of the top-right corner (65, 55) of the pattern of size 10
-  // at (60, 60), x 60..70 and y 50..60, lies on a plain patch.
-  vqtest::SpeckleOptions patch;
-  patch.patchX = 65;
-  patch.patchY = 55;
-  patch.patchRadius = 8;
-  patch.patchRim = 3;
-  patch.patchLevel = 200;
-  const auto pair = vqtest::MakeSpecklePair(120, 120, 17, vqtest::Translation(0.3, -0.2), patch);
-  for (int criterion : {0, 1}) {
-    JobOptions o;
-    o.criterion = criterion;
-    Load(pair.reference, pair.deformed, o);
-    EXPECT_LT(dz::CornerTexture(job, 65, 55, 10), dz::kLeastCornerTexture);
-    EXPECT_GE(dz::PatternQuality(job, 60, 60, 10), 0.25);  // the quality test lets it through
-    dz::BilinearField estimate;
-    estimate.du = 0.5;
-    estimate.dv = -0.4;
-    int L = 10;
-    dz::BilinearField out;
-    EXPECT_EQ(dz::SolvePattern(job, 60, 60, estimate, L, out, 0), 0) << criterion;
-    EXPECT_EQ(L, 10);
-    EXPECT_EQ(out.du, 0.5);
-    EXPECT_EQ(out.dv, -0.4);
-    ExpectJobSettings(job, criterion, 1, 0.01);
-    L = 20;
-    ASSERT_EQ(dz::SolvePattern(job, 60, 60, estimate, L, out, 0), -1) << criterion;
-    EXPECT_NEAR(out.CentreU(), 0.3, 0.02);
-    EXPECT_NEAR(out.CentreV(), -0.2, 0.02);
-  }
 }
 
 TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBmpCase{"info_small", [](std::string& s) { Put32(s, 14, 12); }, BmpStatus::Unsupported},
         BadBmpCase{"width0", [](std::string& s) { Put32(s, 18, 0); }, BmpStatus::BadSize},
         BadBmpCase{"height_negative", [](std::string& s) { Put32(s, 22, static_cast<uint32_t>(-9)); },
-                   BmpStatus::BadSize},
+                   BmpStatus::Unsupported},  // top down
         BadBmpCase{"huge", [](std::string& s) { Put32(s, 18, 0x7FFFFFFF); Put32(s, 22, 0x7FFFFFFF); },
                    BmpStatus::BadSize},
         BadBmpCase{"too_many_pixels", [](std::string& s) { Put32(s, 18, 16000); Put32(s, 22, 16000); },

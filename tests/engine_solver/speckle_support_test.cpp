@@ -1,7 +1,6 @@
 // The synthetic speckle pictures that the accuracy tests rely on.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -47,37 +46,6 @@ TEST(SpeckleSupport, DeformedPictureFollowsTheField) {
       const double X = 40 + (x - 40) / 1.05, Y = 30 + (y - 30) / 1.02;
       EXPECT_NEAR(def.At(x, y), pattern.Intensity(X, Y), 0.5 + 1e-9);
     }
-}
-
-// A faint patch: plain inside its radius, the plain speckle beyond its rim,
-// faint in between, and carried by the field with the material.
-TEST(SpeckleSupport, FaintPatchIsPlainInsideAndMovesWithTheMaterial) {
-  vqtest::SpeckleOptions o;
-  o.patchX = 40;
-  o.patchY = 30;
-  o.patchRadius = 6;
-  o.patchRim = 8;
-  o.patchLevel = 140;
-  const auto plain = MakeSpeckle(80, 60, 3);
-  const auto ref = MakeSpeckle(80, 60, 3, vqtest::ZeroField(), o);
-  const auto def = MakeSpeckle(80, 60, 3, vqtest::Translation(3, -2), o);
-  double rimContrast = 0;
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 80; ++x) {
-      const double r = std::hypot(x - 40.0, y - 30.0);
-      if (r <= 6) {
-        EXPECT_EQ(ref.At(x, y), 140) << x << "," << y;
-      } else if (r >= 14) {
-        EXPECT_EQ(ref.At(x, y), plain.At(x, y)) << x << "," << y;
-      } else if (r < 9) {
-        rimContrast = std::max(rimContrast, std::fabs(ref.At(x, y) - 140.0));
-      }
-      if (x >= 3 && y < 58) {
-        ASSERT_EQ(def.At(x, y), ref.At(x - 3, y + 2)) << x << "," << y;
-      }
-    }
-  EXPECT_GT(rimContrast, 0.0);
-  EXPECT_LT(rimContrast, 40.0);  // faint next to the plain middle
 }
 
 TEST(SpeckleSupport, BmpRoundTrip) {

@@ -65,16 +65,7 @@ double SpecklePattern::Intensity(double x, double y) const {
     }
   }
   // Smooth saturation: overlapping speckles approach white without a kink.
-  const double grey = options_.background + (options_.white - options_.background) * (1.0 - std::exp(-sum));
-  if (options_.patchRadius > 0 || options_.patchRim > 0) {
-    const double r = std::hypot(x - options_.patchX, y - options_.patchY) - options_.patchRadius;
-    if (r <= 0) return options_.patchLevel;
-    if (r < options_.patchRim) {
-      const double w = (1 + std::cos(std::acos(-1.0) * r / options_.patchRim)) / 2;
-      return grey + w * (options_.patchLevel - grey);
-    }
-  }
-  return grey;
+  return options_.background + (options_.white - options_.background) * (1.0 - std::exp(-sum));
 }
 
 GreyPicture MakeSpeckle(int width, int height, uint32_t seed, const DisplacementField& field,

@@ -50,11 +50,6 @@ struct SpeckleOptions {
   double background = 25;    // grey level without speckles
   double white = 235;        // grey level that dense speckles approach
   double noise = 0;          // standard deviation of added grey-level noise (0: none)
-  // A faint patch: around (patchX, patchY) of the reference pattern the
-  // speckle is the plain grey patchLevel out to patchRadius, and fades back
-  // in smoothly over a rim of patchRim pixels beyond, where it is faint. It
-  // moves with the material. patchRadius and patchRim 0: no patch.
-  double patchX = 0, patchY = 0, patchRadius = 0, patchRim = 0, patchLevel = 0;
 };
 
 // The continuous reference pattern of a picture size and seed.

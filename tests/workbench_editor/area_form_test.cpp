@@ -191,8 +191,13 @@ TEST_F(AreaFormTest, CalibrationAndExtraValueBoxes) {
   EXPECT_EQ(State().UnitPX, 1.0);
   QTest::keyClicks(f.UnitPixX, "1,5");
   EXPECT_EQ(State().UnitPX, 1.5);
-  f.UnitPixY->setText("abc");
-  EXPECT_EQ(State().UnitPY, 1.0);
+  f.UnitPixY->setText("2");
+  f.UnitPixY->setText("abc");  // not a number: refused, the value in use shown again
+  EXPECT_EQ(State().UnitPY, 2.0);
+  EXPECT_EQ(f.UnitPixY->text(), " 2");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "\"abc\" is not a number: 1 Pixel Y => 2 Pixel is kept.");
+  dialogs_.messages.clear();
   f.UnitX->setText("mm");
   EXPECT_EQ(State().UnitNameX, "mm");
   f.UnitY->clear();

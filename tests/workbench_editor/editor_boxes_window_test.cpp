@@ -3,6 +3,7 @@
 // being typed, and the "Extra values" and "Calibration" frames and the
 // editor's status line are readable in the main window at 800 x 600 and at
 // 1920 x 1080.
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -62,6 +63,61 @@ TEST_F(EditorWindowTest, TheExtraValuesShownAreTheOnesWritten) {
     EXPECT_NE(file.find(c.written), std::string::npos) << file;
     form_.reset();
   }
+}
+
+// A calibration typed as something that is not a number is refused in its
+// box with a message, the box showing the value in use again, and the data
+// file keeps that value; a number followed by its unit is taken. Tab goes
+// through the calibration fields as they stand: along the X row, then the Y
+// row.
+TEST_F(EditorWindowTest, ACalibrationThatIsNotANumberIsRefusedWhereItIsTyped) {
+  Pictures(240, 180);
+  DataFile(kSolvedArea + "[UNIT]\r\n  UnitNameX=mm\r\n  UnitPX= .05\r\n  UnitNameY=mm\r\n  UnitPY= .05\r\n");
+  OpenLoaded();
+  ASSERT_TRUE(WaitFor([this] { return form_->Preview.PropagationComplete; }));
+  ASSERT_EQ(State().UnitPX, 0.05);
+  struct Typing {
+    QLineEdit* box;
+    const char* typed;
+    const char* message;  // nullptr: taken
+    const char* shown;
+    double unitPX, unitPY;
+  };
+  const Typing typings[] = {
+      {form_->UnitPixX, "m", "\"m\" is not a number: 1 Pixel X => .05 mm is kept.", " .05", 0.05, 0.05},
+      {form_->UnitPixY, "abc", "\"a\" is not a number: 1 Pixel Y => .05 mm is kept.", " .05bc", 0.05, 0.05},
+      {form_->UnitPixY, ".1 mm", nullptr, ".1 mm", 0.05, 0.1},
+  };
+  for (const Typing& t : typings) {
+    SCOPED_TRACE(t.typed);
+    const std::size_t told = dialogs_.messages.size();
+    t.box->selectAll();
+    QTest::keyClicks(t.box, t.typed);
+    if (t.message) {
+      ASSERT_EQ(dialogs_.messages.size(), told + 1);
+      EXPECT_EQ(dialogs_.messages.back().text, t.message);
+    } else {
+      EXPECT_EQ(dialogs_.messages.size(), told);
+    }
+    EXPECT_EQ(t.box->text(), t.shown);
+    EXPECT_DOUBLE_EQ(State().UnitPX, t.unitPX);
+    EXPECT_DOUBLE_EQ(State().UnitPY, t.unitPY);
+  }
+
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  form_->UnitPixX->setFocus();
+  for (QLineEdit* next : {form_->UnitX, form_->UnitPixY, form_->UnitY}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->text().toStdString();
+  }
+
+  MouseClick(Bar1(), "nextdata");
+  ASSERT_TRUE(WaitFor([this] { return !form_->isVisible(); }));
+  std::string file;
+  ASSERT_EQ(vq::ReadWholeFile(d_ + "/a.don", file, 1 << 20, nullptr), vq::FileRead::Ok);
+  EXPECT_NE(file.find("  UnitPX= .05\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("  UnitPY= .1\r\n"), std::string::npos) << file;
 }
 
 struct DeleteCase {

@@ -6,6 +6,7 @@
 #include "editor/extra_values.h"
 
 using vq::wb::ExtraValueList;
+using vq::wb::NotANumber;
 using vq::wb::UnitsPerPixelFromText;
 
 TEST(ExtraValues, NamesAndValuesStayPaired) {
@@ -43,4 +44,16 @@ TEST(ExtraValues, CalibrationTexts) {
       {" .05", 1, 0.05}, {"-0.5", 1, -0.5},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(UnitsPerPixelFromText(c.text, c.current), c.result) << c.text;
+}
+
+TEST(ExtraValues, TextsThatAreNotANumber) {
+  struct Case {
+    const char* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"mm", true}, {"abc", true},  {" x1", true},    {"-m", true},   {"", false},    {"-", false},
+      {".", false}, {" ,", false},  {"2.5 mm", false}, {" .05", false}, {"-0.5", false}, {"+3", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NotANumber(c.text), c.refused) << c.text;
 }

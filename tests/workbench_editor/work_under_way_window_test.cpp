@@ -5,15 +5,28 @@
 // writes them with the grid step of the grid shown. A complete preview stays
 // saveable when the start-point mode is left and entered again. Parameters
 // confirmed with Enter stay in force after the parameters window is closed
-// with its close box, in the editor and in the analysis window.
+// with its close box, in the editor and in the analysis window. In a set of
+// data files: a minimised editor moves on through the set, extra values and
+// calibration typed during a move are refused, and a grid step typed without
+// Enter never reaches a data file under the grid drawn.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QListWidget>
+#include <QTimer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 #include "bmp_file.h"
+#include "number_format.h"
+#include "real_mouse.h"
+#include "text_routines.h"
 #include "core/work_windows.h"
 #include "results/new_analyse.h"
 #include "synthetic_result.h"
@@ -75,8 +88,17 @@ TEST_P(DuringWorkTest, NothingChangesUnderTheRunningWorkAndTheStartPointsShownAr
       QTest::keyClick(ed_->Combo1, Qt::Key_Down);  // the next name of the list: "other"
     }
   });
+  const QString nameShown = ed_->Combo1->currentText();
+  const bool saveOffered = ed_->Toolbar1->button("SaveAOI").enabled();
+  const std::string savedSet = ReadFile(d_ + "/other-aoi.ini");
   ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
   ASSERT_TRUE(during.done()) << c.what << ": the action never came during the work";
+  // The name box as it was: "SaveAOI" cannot take a refused choice for the
+  // set on screen and write it over the saved set.
+  EXPECT_EQ(ed_->Combo1->currentText(), nameShown) << c.what;
+  EXPECT_EQ(ed_->Toolbar1->button("SaveAOI").enabled(), saveOffered) << c.what;
+  MouseClick(*ed_->Toolbar1, "SaveAOI");
+  EXPECT_EQ(ReadFile(d_ + "/other-aoi.ini"), savedSet) << c.what;
 
   // The grid of the file's step, every pattern at its place.
   const WorkbenchState& s = State();
@@ -230,3 +252,562 @@ TEST_F(WorkbenchEditorTest, AResultsParametersOutliveTheCloseBoxInTheAnalysisWin
   EXPECT_EQ(State().Lgrid, 14);
   EXPECT_EQ(State().LpatMin, 18);
 }
+
+namespace {
+
+// A sequential set of three in the test's folder: ref.bmp and d1 .. d3.bmp
+// shifted by (2 + k, -k); a1.don with an area, its start point solved for d1
+// and an extra value; a2 and a3 with their pictures and parameters only.
+class SetTest : public WorkbenchEditorTest {
+ protected:
+  static constexpr int kW = 200, kH = 160;
+  static constexpr int kX = 100, kY = 80;  // the start point
+
+  void MakeSet() {
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(kW, kH, 4242)));
+    for (int k = 1; k <= 3; ++k)
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/d" + std::to_string(k) + ".bmp",
+                                          vqtest::MakeSpeckle(kW, kH, 4242, vqtest::Translation(2 + k, -k))));
+    for (int k = 1; k <= 3; ++k) {
+      std::string text = "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=d" + std::to_string(k) +
+                         ".bmp\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n";
+      if (k == 1)
+        text += "[OUTLINES]\r\n  Number=1\r\n" + Rectangle(1, 20, 20, 180, 140) +
+                "[STARTPOINTS]\r\n  Number=1\r\n  x1=100\r\n  y1=80\r\n  du1=3\r\n  dv1=-1\r\n"
+                "[EXTRA]\r\n  Number=1\r\n  name0=Time\r\n  value0=3\r\n";
+      ASSERT_TRUE(vq::WriteFileAtomic(Member(k), text));
+      original_[k] = text;
+    }
+    ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a1.don\r\na2.don\r\na3.don\r\n"));
+  }
+  // The main window, the editor on the set, file 1 read and its preview complete.
+  void OpenSet() {
+    MakeSet();
+    StartMainWindow();
+    ASSERT_NE(ShowEditor("set.seq"), nullptr);
+    ASSERT_TRUE(WaitFor([this] { return ed_ && ed_->FirstLoadCount == 1 && ed_->Preview.PropagationComplete; }));
+    ASSERT_EQ(State().SeqCount, 3);
+  }
+  std::string Member(int k) const { return d_ + "/a" + std::to_string(k) + ".don"; }
+  bool Untouched(int k) const { return ReadFile(Member(k)) == original_[k]; }
+  // The value of `key` as the file writes it; empty when absent.
+  static std::string KeyValue(const std::string& file, const std::string& key) {
+    const std::size_t at = file.find("  " + key + "=");
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + key.size() + 3;
+    return file.substr(from, file.find("\r\n", from) - from);
+  }
+  // The carried start point matched on file k's deformed picture.
+  void Match(int k) {
+    vq::PictureBox* v = ed_->PicDef;
+    QTest::mouseClick(v, Qt::LeftButton, {},
+                      QPoint(int(std::lround(v->toPixelX(kX + 2 + k))), int(std::lround(v->toPixelY(kY - k)))));
+  }
+  // An "enddata" run waits on file k for its start point's displacement.
+  bool WaitsOn(int k) const {
+    return ed_ && ed_->NavigationRunning && ed_->DataFileIndex == k && ed_->StartPointMode &&
+           State().NbStart == 1 && State().StartSolved[1] == 0 && !vq::BusyOperation::WorkUnderWay(ed_);
+  }
+
+  std::string original_[4];
+};
+
+enum class Move { Next, Previous, EndDataWaiting };
+
+struct MinimisedCase {
+  const char* name;
+  Move move;
+};
+
+const MinimisedCase kMinimised[] = {
+    {"NextData", Move::Next},
+    {"PreviousData", Move::Previous},
+    {"EndDataWaiting", Move::EndDataWaiting},
+};
+
+class MinimisedEditorTest : public SetTest, public ::testing::WithParamInterface<MinimisedCase> {};
+
+}  // namespace
+
+// The editor's frame minimised with its own button inside a move (or while
+// "enddata" waits) is not a closed editor: the move ends as it would shown,
+// and once shown again the editor goes on through the set and writes the
+// next files.
+TEST_P(MinimisedEditorTest, AMinimisedEditorMovesOn) {
+  const MinimisedCase& c = GetParam();
+  OpenSet();
+  const WorkbenchState& s = State();
+  if (c.move == Move::EndDataWaiting) {
+    // The user minimises the editor while it waits, leaves it so for a
+    // while, shows it again and matches the start point.
+    bool minimised[4] = {}, matched[4] = {};
+    int ticksMinimised = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      for (int k = 2; k <= 3; ++k) {
+        if (!WaitsOn(k) || matched[k]) continue;
+        if (!minimised[k]) {
+          minimised[k] = true;
+          ticksMinimised = 0;
+          ClickMinimiseBox(ed_);
+        } else if (FrameMinimised(ed_)) {
+          if (++ticksMinimised == 15) RestoreFrame(ed_);
+        } else {
+          matched[k] = true;
+          Match(k);
+        }
+      }
+    });
+    user.start(20);
+    MouseClick(*ed_->Toolbar1, "enddata");
+    ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
+    user.stop();
+    EXPECT_TRUE(minimised[2] && minimised[3]);
+    for (int k = 1; k <= 3; ++k) {
+      SCOPED_TRACE(k);
+      const std::string file = ReadFile(Member(k));
+      EXPECT_EQ(KeyValue(file, "du1"), "000" + std::to_string(2 + k) + "  ");
+      EXPECT_EQ(KeyValue(file, "dv1"), "-00" + std::to_string(k) + "  ");
+    }
+    EXPECT_EQ(s.DataInputActive, 0);
+    return;
+  }
+
+  if (c.move == Move::Previous) {
+    MouseClick(*ed_->Toolbar1, "nextdata");
+    ASSERT_EQ(ed_->DataFileIndex, 2);
+  }
+  DuringWork minimise(ed_, "move", [this] { ClickMinimiseBox(ed_); });
+  MouseClick(*ed_->Toolbar1, c.move == Move::Next ? "nextdata" : "previousdata");
+  ASSERT_TRUE(minimise.done());
+  EXPECT_TRUE(FrameMinimised(ed_));
+  const int at = c.move == Move::Next ? 2 : 1;
+  EXPECT_EQ(ed_->DataFileIndex, at);
+  EXPECT_FALSE(ed_->NavigationRunning);
+  RestoreFrame(ed_);
+  QCoreApplication::processEvents();
+  // The commands are offered again, and the editor goes on.
+  EXPECT_TRUE(ed_->Toolbar1->button("Parametre").enabled());
+  EXPECT_TRUE(ed_->Combo1->isEnabled());
+  EXPECT_EQ(ed_->Toolbar1->button("previousdata").enabled(), at > 1);
+  if (c.move == Move::Next) Match(2);
+  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button("nextdata").enabled(); }));
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  EXPECT_EQ(ed_->DataFileIndex, at + 1);
+  EXPECT_EQ(KeyValue(ReadFile(Member(at)), "du1"), "000" + std::to_string(2 + at) + "  ");
+  EXPECT_TRUE(Untouched(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MinimisedEditorTest, ::testing::ValuesIn(kMinimised),
+                         [](const ::testing::TestParamInfo<MinimisedCase>& info) { return info.param.name; });
+
+// An extra value and a calibration typed while "nextdata" moves on (in the
+// yield before the carried set is read) are refused there and then; the next
+// file shows the carried values and is written with them.
+TEST_F(SetTest, ExtraValuesAndCalibrationTypedDuringAMoveAreRefused) {
+  OpenSet();
+  ASSERT_EQ(ed_->Extras.names, std::vector<std::string>{"Time"});
+  std::vector<std::string> namesMeanwhile;
+  double unitMeanwhile = 0;
+  std::string unitNameMeanwhile;
+  DuringWork typing(
+      ed_,
+      [this] {
+        return vq::BusyOperation::IsRunning(ed_, "move") && !vq::BusyOperation::IsRunning(ed_, "load") &&
+               !vq::BusyOperation::IsRunning(ed_, "aoi") && ed_->DataFileIndex == 2;
+      },
+      [&] {
+        QLineEdit* name = ed_->Combo2->lineEdit();
+        name->selectAll();
+        QTest::keyClicks(name, "Force");
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClicks(ed_->Text2, "12");
+        QTest::keyClick(ed_->Text2, Qt::Key_Return);
+        ed_->UnitPixX->selectAll();
+        QTest::keyClicks(ed_->UnitPixX, "0.5");
+        ed_->UnitX->selectAll();
+        QTest::keyClicks(ed_->UnitX, "mm");
+        namesMeanwhile = ed_->Extras.names;
+        unitMeanwhile = State().UnitPX;
+        unitNameMeanwhile = State().UnitNameX;
+      });
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  ASSERT_TRUE(typing.done());
+  EXPECT_EQ(namesMeanwhile, std::vector<std::string>{"Time"});
+  EXPECT_EQ(unitMeanwhile, 1.0);
+  EXPECT_EQ(unitNameMeanwhile, "Pixel");
+
+  // File 2 shows what it holds, and writes it.
+  ASSERT_EQ(ed_->DataFileIndex, 2);
+  EXPECT_EQ(ed_->Extras.names, std::vector<std::string>{"Time"});
+  ASSERT_EQ(ed_->Combo2->count(), 1);
+  EXPECT_EQ(ed_->Combo2->currentText(), "Time");
+  EXPECT_EQ(ed_->Text2->text(), "3");
+  EXPECT_EQ(ed_->List2->count(), 1);
+  EXPECT_EQ(ed_->UnitPixX->text(), " 1");
+  EXPECT_EQ(ed_->UnitX->text(), "Pixel");
+  Match(2);
+  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button("nextdata").enabled(); }));
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  const std::string file = ReadFile(Member(2));
+  EXPECT_NE(file.find("[EXTRA]\r\n  Number= 1\r\n  name0=Time\r\n  value0=3\r\n[UNIT]\r\n  UnitNameX=Pixel\r\n  UnitPX= 1\r\n"),
+            std::string::npos)
+      << file;
+}
+
+// A grid step typed in the parameters window without Enter, then "nextdata":
+// the data file keeps the grid drawn, the field shows that step again and the
+// user is told; the next file's grid has that step too.
+TEST_F(SetTest, AGridStepTypedWithoutEnterIsNotWrittenUnderTheGridDrawn) {
+  OpenSet();
+  Param* param = ShowParameters();
+  ASSERT_NE(param, nullptr);
+  param->Text3()->selectAll();
+  QTest::keyClicks(param->Text3(), "14");
+  const std::size_t told = dialogs_.messages.size();
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  ASSERT_EQ(ed_->DataFileIndex, 2);
+  const std::string file = ReadFile(Member(1));
+  EXPECT_NE(file.find("  Lgrid=10  \r\n"), std::string::npos) << file;
+  ASSERT_EQ(dialogs_.messages.size(), told + 1);
+  EXPECT_EQ(dialogs_.messages.back().text,
+            "The grid step 14 typed in the parameters window was not confirmed with Enter: the data file keeps the "
+            "grid drawn, with the step 10. Confirm the step with Enter to build its grid.");
+  EXPECT_EQ(param->Text3()->text(), " 10");
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.Lgrid, 10);
+  EXPECT_EQ(s.GridStep, 10);
+  ASSERT_GT(s.NbPat, 0);
+  for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 10, 0) << n;
+}
+
+// A grid step typed without Enter and taken over by the Enter of another
+// field of the parameters window is a new step: the grid drawn is built
+// again with it, as the step's own Enter builds it.
+TEST_F(SetTest, AGridStepTakenOverByAnotherEnterBuildsItsGrid) {
+  OpenSet();
+  Param* param = ShowParameters();
+  ASSERT_NE(param, nullptr);
+  param->Text3()->selectAll();
+  QTest::keyClicks(param->Text3(), "14");
+  TypeAndEnter(param->Text4(), "40");
+  const WorkbenchState& s = State();
+  EXPECT_EQ(s.Lgrid, 14);
+  EXPECT_EQ(s.GridStep, 14);
+  EXPECT_EQ(ed_->GridLgrid, 14);
+  ASSERT_GT(s.NbPat, 0);
+  for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 14, 0) << n;
+  EXPECT_EQ(s.NbStart, 0);  // the start points went with the old grid
+  EXPECT_FALSE(ed_->Toolbar1->button("nextdata").enabled());
+}
+
+// ---- every user action during every work of the editor
+
+namespace {
+
+// What the editor holds, as far as a user action could change it: its data,
+// the files of its folder, and the texts of its boxes.
+struct EditorData {
+  std::vector<int64_t> numbers;
+  std::vector<std::string> texts;
+  bool operator==(const EditorData&) const = default;
+};
+
+std::string FolderFiles(const std::string& dir) {
+  std::string all;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (!e.is_regular_file() || e.path().extension() == ".bmp") continue;
+    std::string text;
+    vq::ReadWholeFile(e.path().string(), text, 1 << 20, nullptr);
+    all += e.path().filename().string() + "\n" + text + "\n";
+  }
+  return all;
+}
+
+EditorData DataOf(const AreaForm* ed, const std::string& dir) {
+  const WorkbenchState& s = State();
+  EditorData d;
+  d.numbers = {s.NbOutline, s.NbStart, s.NbPat, s.Lgrid, s.GridStep, s.LpatMin, s.LpatMax, s.Precision,
+               s.Interpolation, s.Dazeveation, s.LargeStrain, s.FlcDefined, s.FissureDefined, ed->DataFileIndex,
+               ed->ToolMode, ed->StartPointMode, ed->GridShown, ed->AutoSearch};
+  for (int32_t i = 1; i < std::min(s.NbOutline, 21); ++i) d.numbers.push_back(s.Nbox[static_cast<std::size_t>(i)]);
+  for (int32_t k = 1; k <= std::min(s.NbStart, 20); ++k) {
+    const auto uk = static_cast<std::size_t>(k);
+    d.numbers.insert(d.numbers.end(), {s.StartX[uk], s.StartY[uk], s.StartDu[uk], s.StartDv[uk], s.StartSolved[uk]});
+  }
+  d.texts = ed->Extras.names;
+  d.texts.insert(d.texts.end(), ed->Extras.values.begin(), ed->Extras.values.end());
+  d.texts.insert(d.texts.end(), {vq::PlainNumberText(s.UnitPX), vq::PlainNumberText(s.UnitPY), s.UnitNameX,
+                                 s.UnitNameY, vq::PlainNumberText(s.YoungModulus), FolderFiles(dir),
+                                 ed->Combo1->currentText().toStdString(), ed->Text1->text().toStdString()});
+  return d;
+}
+
+// The boxes and buttons of the editor and of the parameters window show the
+// editor's data. Empty when they do; otherwise what differs.
+std::string ShownAgainstData(const AreaForm* ed) {
+  const WorkbenchState& s = State();
+  std::string differs;
+  auto check = [&](bool same, const char* what) {
+    if (!same) differs += std::string(what) + "; ";
+  };
+  std::vector<std::string> names, values;
+  for (int i = 0; i < ed->Combo2->count(); ++i) names.push_back(ed->Combo2->itemText(i).toStdString());
+  for (int i = 0; i < ed->List2->count(); ++i) values.push_back(ed->List2->item(i)->text().toStdString());
+  check(names == ed->Extras.names, "extra-value names");
+  check(values == ed->Extras.values, "extra values");
+  check(vq::ParseNumber(std::string_view(ed->UnitPixX->text().toStdString())) == s.UnitPX, "units per pixel X");
+  check(vq::ParseNumber(std::string_view(ed->UnitPixY->text().toStdString())) == s.UnitPY, "units per pixel Y");
+  check(ed->UnitX->text().toStdString() == s.UnitNameX, "unit X");
+  check(ed->UnitY->text().toStdString() == s.UnitNameY, "unit Y");
+  check(ed->Toolbar2->button("InitialSolution").pressed() == ed->StartPointMode, "start-point mode");
+  check(ed->Toolbar2->button("grille").pressed() == (ed->GridShown != 0), "grid shown");
+  check(ed->Text1->text().toStdString() == s.SeqFileName[static_cast<std::size_t>(ed->DataFileIndex)],
+        "data file name");
+  if (const Param* p = vq::wb::IsWorkWindowLoaded(WorkWindow::Parameters) ? ParamWindow() : nullptr) {
+    check(p->Text3()->text() == " " + QString::number(s.Lgrid), "grid step field");
+    check(p->Option1(1)->isChecked() == (s.Interpolation != 0), "interpolation");
+    check(p->Check1()->isChecked() == (s.LargeStrain != 0), "large strain");
+  }
+  return differs;
+}
+
+struct UserAction {
+  const char* name;
+  std::function<void()> fire;
+};
+
+// Every action a user can take on the editor and on its parameters window,
+// through their real widgets. `ed` and `param` are read when an action
+// fires.
+std::vector<UserAction> EditorActions(const QPointer<AreaForm>& ed, const QPointer<Param>& param) {
+  auto bar1 = [&ed](const char* key) { return [&ed, key] { MouseClick(*ed->Toolbar1, key); }; };
+  auto bar2 = [&ed](const char* key) { return [&ed, key] { MouseClick(*ed->Toolbar2, key); }; };
+  auto at = [](vq::PictureBox* v, double x, double y) {
+    return QPoint(int(std::lround(v->toPixelX(x))), int(std::lround(v->toPixelY(y))));
+  };
+  auto typeAndEnter = [](QLineEdit* box, const char* text) {
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  std::vector<UserAction> actions = {
+      {"zoom of the reference view", [&ed] { QTest::mouseClick(ed->Command1, Qt::LeftButton); }},
+      {"zoom of the deformed view", [&ed] { QTest::mouseClick(ed->Command2, Qt::LeftButton); }},
+      {"Parametre", bar1("Parametre")},
+      {"SaveAOI", bar1("SaveAOI")},
+      {"previousdata", bar1("previousdata")},
+      {"nextdata", bar1("nextdata")},
+      {"enddata", bar1("enddata")},
+      {"set chosen in the name box", [&ed] { QTest::keyClick(ed->Combo1, Qt::Key_Down); }},
+      {"set name typed and Enter", [&ed, typeAndEnter] { typeAndEnter(ed->Combo1->lineEdit(), "typed"); }},
+      {"Delete in the name box", [&ed] { QTest::keyClick(ed->Combo1->lineEdit(), Qt::Key_Delete); }},
+      {"data file name typed", [&ed] { QTest::keyClicks(ed->Text1, "x"); }},
+      {"allselect", bar2("allselect")},
+      {"slider", bar2("slider")},
+      {"jauge", bar2("jauge")},
+      {"rosette", bar2("rosette")},
+      {"clf", bar2("clf")},
+      {"trait", bar2("trait")},
+      {"rectangle", bar2("rectangle")},
+      {"libre", bar2("libre")},
+      {"grille", bar2("grille")},
+      {"trashlast", bar2("trashlast")},
+      {"trash", bar2("trash")},
+      {"InitialSolution", bar2("InitialSolution")},
+      {"drag on the reference picture",
+       [&ed, at] {
+         vq::PictureBox* v = ed->PicRef;
+         QTest::mousePress(v, Qt::LeftButton, {}, at(v, 40, 40));
+         QTest::mouseMove(v, at(v, 90, 90));
+         QTest::mouseRelease(v, Qt::LeftButton, {}, at(v, 90, 90));
+       }},
+      {"double click on the reference picture",
+       [&ed, at] { vqtest::RealDoubleClick(ed->PicRef, at(ed->PicRef, 60, 60)); }},
+      {"right click on the reference picture",
+       [&ed, at] { QTest::mouseClick(ed->PicRef, Qt::RightButton, {}, at(ed->PicRef, 60, 60)); }},
+      {"Ctrl drag on the reference picture",
+       [&ed, at] {
+         vq::PictureBox* v = ed->PicRef;
+         QTest::mousePress(v, Qt::LeftButton, Qt::ControlModifier, at(v, 40, 40));
+         QTest::mouseMove(v, at(v, 120, 120));
+         QTest::mouseRelease(v, Qt::LeftButton, Qt::ControlModifier, at(v, 120, 120));
+       }},
+      {"wheel on the reference picture",
+       [&ed] {
+         QWheelEvent wheel(QPointF(20, 20), ed->PicRef->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(ed->PicRef, &wheel);
+       }},
+      {"click on the deformed picture",
+       [&ed, at] { QTest::mouseClick(ed->PicDef, Qt::LeftButton, {}, at(ed->PicDef, 70, 70)); }},
+      {"extra-value name and Enter", [&ed, typeAndEnter] { typeAndEnter(ed->Combo2->lineEdit(), "Force"); }},
+      {"extra value and Enter", [&ed, typeAndEnter] { typeAndEnter(ed->Text2, "12"); }},
+      {"Delete in the extra-value names", [&ed] { QTest::keyClick(ed->Combo2->lineEdit(), Qt::Key_Delete); }},
+      {"units per pixel typed",
+       [&ed] {
+         ed->UnitPixX->selectAll();
+         QTest::keyClicks(ed->UnitPixX, "0.5");
+       }},
+      {"unit name typed",
+       [&ed] {
+         ed->UnitY->selectAll();
+         QTest::keyClicks(ed->UnitY, "mm");
+       }},
+      {"grid step and Enter", [&param, typeAndEnter] { typeAndEnter(param->Text3(), "12"); }},
+      {"precision and Enter", [&param, typeAndEnter] { typeAndEnter(param->Text4(), "40"); }},
+      {"Young's modulus and Enter", [&param, typeAndEnter] { typeAndEnter(param->TextYoung(), "7"); }},
+      {"interpolation chosen", [&param] { QTest::mouseClick(param->Option1(0), Qt::LeftButton); }},
+      {"large strain ticked", [&param] { QTest::mouseClick(param->Check1(), Qt::LeftButton); }},
+      {"close box of the parameters window", [&param] { ClickCloseBox(param); }},
+      {"editor minimised and shown again",
+       [&ed] {
+         ClickMinimiseBox(ed);
+         QCoreApplication::processEvents();
+         RestoreFrame(ed);
+       }},
+  };
+  return actions;
+}
+
+// Fires every action inside the running work, each checked at once: the
+// editor's data as before, its boxes showing it. `refused` collects the
+// actions that changed something.
+void FireEveryAction(const QPointer<AreaForm>& ed, const QPointer<Param>& param, const std::string& dir,
+                     std::vector<std::string>& refused) {
+  for (const UserAction& a : EditorActions(ed, param)) {
+    if (!ed || !param) {
+      refused.push_back(std::string(a.name) + ": a window went");
+      return;
+    }
+    const EditorData before = DataOf(ed, dir);
+    a.fire();
+    if (!ed) {
+      refused.push_back(std::string(a.name) + ": the editor went");
+      return;
+    }
+    if (!(DataOf(ed, dir) == before)) refused.push_back(std::string(a.name) + ": the data changed");
+    const std::string differs = ShownAgainstData(ed);
+    if (!differs.empty()) refused.push_back(std::string(a.name) + ": shown " + differs);
+  }
+}
+
+}  // namespace
+
+// The editor's works, each with every user action fired inside its yield:
+// the grid build and the preview of the first data file, the search of a
+// start point picked with the automatic search on, and a move to the next
+// file of a set. Nothing changes under the work (the view's zoom buttons,
+// the window's allowed actions, change the view only), the boxes show the
+// data, and the file written afterwards holds what the editor shows.
+enum class Work { GridBuild, Preview, Search, Move };
+
+struct WorkCase {
+  const char* name;
+  Work work;
+};
+
+const WorkCase kWorks[] = {
+    {"GridBuild", Work::GridBuild},
+    {"Preview", Work::Preview},
+    {"StartPointSearch", Work::Search},
+    {"SetNavigationMove", Work::Move},
+};
+
+class EveryActionTest : public SetTest, public ::testing::WithParamInterface<WorkCase> {};
+
+TEST_P(EveryActionTest, IsRefusedInsideTheWorkAndTheDataShownIsWritten) {
+  const WorkCase& c = GetParam();
+  std::vector<std::string> refused;
+  QPointer<Param> param;
+  std::unique_ptr<DuringWork> during;
+  auto fire = [&] { FireEveryAction(ed_, param, d_, refused); };
+  const WorkbenchState& s = State();
+  std::string written;
+
+  if (c.work == Work::GridBuild || c.work == Work::Preview) {
+    Pictures(240, 180);
+    DataFile(kTwoAreasSolved);
+    StartMainWindow();
+    ASSERT_NE(ShowEditor(), nullptr);
+    param = ShowParameters();
+    during = std::make_unique<DuringWork>(ed_, c.work == Work::GridBuild ? "grid" : "propagation", fire);
+    ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
+    ASSERT_TRUE(during->done());
+    ASSERT_EQ(s.NbStart, 2);
+    EXPECT_EQ(s.StartSolved[1], -1);
+    EXPECT_EQ(s.StartSolved[2], -1);
+    written = d_ + "/a.don";
+  } else if (c.work == Work::Search) {
+    Pictures(240, 180);
+    DataFile("[OUTLINES]\r\n  Number=1\r\n" + Rectangle(1, 20, 20, 220, 160));
+    StartMainWindow();
+    ASSERT_NE(ShowEditor(), nullptr);
+    param = ShowParameters();
+    ASSERT_TRUE(WaitFor([&] { return ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
+    MouseClick(*ed_->Toolbar2, "InitialSolution");
+    vq::PictureBox* ref = ed_->PicRef;
+    const QPoint centre(int(ref->toPixelX(120)), int(ref->toPixelY(90)));
+    dialogs_.menuAnswers.push_back(1);  // "Enabled Auto Search"
+    QTest::mouseClick(ref, Qt::RightButton, {}, centre);
+    ASSERT_TRUE(ed_->AutoSearch);
+    during = std::make_unique<DuringWork>(ed_, "search", fire);
+    QTest::mouseClick(ref, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(WaitFor([&] { return !vq::BusyOperation::WorkUnderWay(ed_); }));
+    ASSERT_TRUE(during->done());
+    ASSERT_EQ(s.NbStart, 1);
+    EXPECT_EQ(s.StartSolved[1], -1);
+    EXPECT_EQ(s.StartDu[1], 5);
+    EXPECT_EQ(s.StartDv[1], 2);
+    written = d_ + "/a.don";
+  } else {
+    OpenSet();
+    param = ShowParameters();
+    during = std::make_unique<DuringWork>(
+        ed_,
+        [this] {
+          return vq::BusyOperation::IsRunning(ed_, "move") && !vq::BusyOperation::IsRunning(ed_, "load") &&
+                 !vq::BusyOperation::IsRunning(ed_, "aoi") && ed_->DataFileIndex == 2;
+        },
+        fire);
+    MouseClick(*ed_->Toolbar1, "nextdata");
+    ASSERT_TRUE(during->done());
+    ASSERT_EQ(ed_->DataFileIndex, 2);
+    ASSERT_EQ(s.NbStart, 1);
+    Match(2);
+    written = Member(2);
+  }
+
+  EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
+  ASSERT_TRUE(ed_);
+  EXPECT_EQ(ShownAgainstData(ed_), "");
+  EXPECT_TRUE(ed_->Preview.PropagationComplete);
+  EXPECT_EQ(s.ReachedCount, s.NbPat);
+  EXPECT_EQ(s.Lgrid, 10);
+  for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 10, 0) << n;
+
+  // Written: what the editor shows.
+  const int32_t outlines = s.NbOutline - 1, starts = s.NbStart;
+  std::vector<std::string> points;
+  for (int32_t k = 1; k <= starts; ++k) {
+    const auto uk = static_cast<std::size_t>(k);
+    points.push_back("  du" + std::to_string(k) + "=" + vq::FormatPattern(s.StartDu[uk], "0000  ;-000  ") + "\r\n");
+  }
+  const std::vector<std::string> names = ed_->Extras.names;
+  const std::string unit = "  UnitPX=" + vq::PlainNumberText(s.UnitPX) + "\r\n";
+  ASSERT_TRUE(ed_->Toolbar1->button("nextdata").enabled());
+  MouseClick(*ed_->Toolbar1, "nextdata");
+  const std::string file = ReadFile(written);
+  EXPECT_NE(file.find("  Lgrid=10  \r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("[OUTLINES]\r\n; This section describes the bounding box of the work area\r\n  Number=0" +
+                      std::to_string(outlines) + "  \r\n"),
+            std::string::npos)
+      << file;
+  for (const std::string& p : points) EXPECT_NE(file.find(p), std::string::npos) << p << file;
+  EXPECT_NE(file.find(unit), std::string::npos) << file;
+  EXPECT_EQ(file.find("Force"), std::string::npos) << file;
+  EXPECT_EQ(file.find("name" + std::to_string(names.size()) + "="), std::string::npos) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, EveryActionTest, ::testing::ValuesIn(kWorks),
+                         [](const ::testing::TestParamInfo<WorkCase>& info) { return info.param.name; });

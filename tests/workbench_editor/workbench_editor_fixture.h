@@ -1,8 +1,8 @@
 // The editor as the workbench opens it: the main window started in the
 // test's folder, the editor registered and shown in its client area on the
 // chosen data file, the parameters window a child of the client area with
-// its own frame. Helpers for the frame's close box and for a user action
-// that arrives during a running work of a window.
+// its own frame. Helpers for the frame's close and minimise boxes and for a
+// user action that arrives during a running work of a window.
 #pragma once
 
 #include <QApplication>
@@ -24,9 +24,9 @@
 
 namespace editor_test {
 
-// A real click on the close box of a child window's frame in the main
-// window's client area (the title-bar button its style draws).
-inline void ClickCloseBox(QWidget* window) {
+// A real click on a button of the title bar of a child window's frame in
+// the main window's client area (the button its style draws).
+inline void ClickTitleBarButton(QWidget* window, QStyle::SubControl button) {
   auto* frame = qobject_cast<QMdiSubWindow*>(vq::wb::FrameOf(window));
   ASSERT_NE(frame, nullptr) << "not a child window of the client area";
   QStyleOptionTitleBar opt;
@@ -38,7 +38,7 @@ inline void ClickCloseBox(QWidget* window) {
   const int border = 4;  // the frame's border around its title bar
   const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
   opt.rect = QRect(border, border, frame->width() - 2 * border, height - border);
-  const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame);
+  const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, button, frame);
   ASSERT_FALSE(box.isEmpty());
   // The frame takes the button under the pointer: the pointer comes over
   // it first (sent to the frame itself, whatever widget the last drag left
@@ -49,16 +49,35 @@ inline void ClickCloseBox(QWidget* window) {
   QTest::mouseClick(frame, Qt::LeftButton, {}, box.center());
 }
 
+inline void ClickCloseBox(QWidget* window) { ClickTitleBarButton(window, QStyle::SC_TitleBarCloseButton); }
+// The frame minimised with its own button; its window's work goes on.
+inline void ClickMinimiseBox(QWidget* window) { ClickTitleBarButton(window, QStyle::SC_TitleBarMinButton); }
+inline bool FrameMinimised(QWidget* window) {
+  QWidget* frame = vq::wb::FrameOf(window);
+  return frame && frame->isMinimized();
+}
+// The minimised frame shown again at its size.
+inline void RestoreFrame(QWidget* window) {
+  if (QWidget* frame = vq::wb::FrameOf(window)) frame->showNormal();
+}
+
 // Runs `action` once, from the event loop, as soon as `operation` of
 // `window` is running: the user's action arrives during one of that work's
 // own yields.
 class DuringWork {
  public:
   DuringWork(QObject* window, const char* operation, std::function<void()> action)
-      : window_(window), operation_(operation), action_(std::move(action)) {
+      : DuringWork(
+            window, [window = QPointer<QObject>(window), operation] {
+              return window && vq::BusyOperation::IsRunning(window, operation);
+            },
+            std::move(action)) {}
+  // Runs `action` once, as soon as `when` holds in the event loop.
+  DuringWork(QObject* window, std::function<bool()> when, std::function<void()> action)
+      : window_(window), when_(std::move(when)), action_(std::move(action)) {
     timer_.setInterval(0);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (done_ || !window_ || !vq::BusyOperation::IsRunning(window_, operation_)) return;
+      if (done_ || !window_ || !when_()) return;
       done_ = true;
       timer_.stop();
       action_();
@@ -69,7 +88,7 @@ class DuringWork {
 
  private:
   QPointer<QObject> window_;
-  const char* operation_;
+  std::function<bool()> when_;
   std::function<void()> action_;
   QTimer timer_;
   bool done_ = false;
@@ -106,11 +125,11 @@ class WorkbenchEditorTest : public EditorWindowTest {
     QCoreApplication::processEvents();
   }
   // The editor shown on a.don as the input-data window hands it over.
-  vq::wb::AreaForm* ShowEditor() {
+  vq::wb::AreaForm* ShowEditor(const std::string& file = "a.don") {
     vq::wb::RegisterEditorWindows();
     WorkbenchState& s = State();
-    s.CurrentFile = d_ + "/a.don";
-    s.CurrentFileTitle = "a.don";
+    s.CurrentFile = d_ + "/" + file;
+    s.CurrentFileTitle = file;
     s.LastDir = d_;
     ed_ = qobject_cast<vq::wb::AreaForm*>(vq::wb::ShowWorkWindow(vq::wb::WorkWindow::Editor));
     return ed_;

@@ -18,6 +18,13 @@
 #include "profile.h"
 #include "text_file.h"
 
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace jobs_test;
 using vq::wb::MiseEnDonne;
 using vq::wb::State;
@@ -407,6 +414,63 @@ TEST_F(InputDataTest, PreparedDataFilesNeedConfirmation) {
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
     Settle();
   }
+}
+
+// A data file that is there but that the user cannot read may hold outlines
+// and start points: it is asked about like a prepared one and kept unless
+// the user says to replace it. The user is another user id: this program
+// runs again as that user (a fresh process, so that no thread of Qt is lost
+// in a fork) on a folder where the data file belongs to root.
+constexpr const char* kUnreadableFolderVariable = "VQ_UNREADABLE_DATA_FOLDER";
+constexpr const char* kUnreadableAnswerVariable = "VQ_UNREADABLE_DATA_ANSWER";
+
+TEST_F(InputDataTest, AnUnreadableDataFileIsAskedAboutAndKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run a child as another user";
+  constexpr uid_t kOtherUser = 65534;
+  MakeWorkedExample();
+  const std::string prepared = "[PICTURES]\r\n  PicRef=ref.bmp\r\n[OUTLINES]\r\n  Number=01  \r\n";
+  ASSERT_TRUE(WriteAll(D("Ref-a2.don"), prepared));
+  ASSERT_EQ(::chmod(D("Ref-a2.don").toLocal8Bit().constData(), 0600), 0);
+  for (const QString& folder : {root_, data_}) ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0777), 0);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (const char* answer : {"Cancel", "No"}) {
+    SCOPED_TRACE(answer);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(10);
+      ::setenv(kUnreadableFolderVariable, data_.toLocal8Bit().constData(), 1);
+      ::setenv(kUnreadableAnswerVariable, answer, 1);
+      ::execl(self.c_str(), self.c_str(), "--gtest_filter=InputDataTest.AsAnotherUserAnUnreadableDataFileIsAsked",
+              static_cast<char*>(nullptr));
+      ::_exit(11);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run as another user failed (its output is above)";
+    EXPECT_EQ(ReadAll(D("Ref-a2.don")), prepared);
+  }
+}
+
+// The other user's side of the test above; skipped when run on its own.
+TEST_F(InputDataTest, AsAnotherUserAnUnreadableDataFileIsAsked) {
+  const char* folder = std::getenv(kUnreadableFolderVariable);
+  const char* answer = std::getenv(kUnreadableAnswerVariable);
+  if (!folder || !answer) GTEST_SKIP() << "run by AnUnreadableDataFileIsAskedAboutAndKept";
+  data_ = QString::fromLocal8Bit(folder);
+  State().LastDir = folder;
+  ASSERT_NE(::access(D("Ref-a2.don").toLocal8Bit().constData(), R_OK), 0) << "the data file is readable";
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp"), D("a2.bmp")});
+  dialogs_.messages.clear();
+  dialogs_.messageAnswers.push_back(std::string(answer) == "No" ? vq::MsgResult::No : vq::MsgResult::Cancel);
+  Continue(w);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].text.contains("Ref-a2.don (cannot be read)"))
+      << dialogs_.messages[0].text.toStdString();
+  EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::YesNoCancel);
 }
 
 TEST_F(InputDataTest, UnwritableSetIsToldAndTheWindowStays) {

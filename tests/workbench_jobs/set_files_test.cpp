@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "jobs/existing_set.h"
@@ -116,6 +118,30 @@ TEST(SetWriter, NamesKeepCaseValuesAreLowerCasedAndOrderIsFollowed) {
   EXPECT_EQ(l[9], "  ResultFrom=ref-b2.res");
   // A mode other than 0 or 1 counts as incremental.
   EXPECT_EQ(PlanSet("/F/s.seq", ref, defs, -1, {}).sequenceLines[1], "B2-A1..don");
+}
+
+// What stands at a data file's path but cannot be read may hold anything:
+// it counts as prepared (and is told apart as unreadable); only a path where
+// nothing stands, or a readable skeleton, is free to be written unasked.
+TEST(SetWriter, WhatCannotBeReadCountsAsPrepared) {
+  QTemporaryDir tmp;
+  const std::string f = tmp.path().toStdString();
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/skel.don", {"[PICTURES]"}));
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(f + "/full.don", {"[OUTLINES]"}));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(f + "/folder.don")));
+  ASSERT_EQ(::mkfifo((f + "/fifo.don").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    bool prepared;
+    bool unreadable;
+  } cases[] = {{"skel.don", false, false}, {"missing.don", false, false}, {"full.don", true, false},
+               {"folder.don", true, true}, {"fifo.don", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool unreadable = !c.unreadable;
+    EXPECT_EQ(HoldsPreparedData(f + "/" + c.name, &unreadable), c.prepared);
+    EXPECT_EQ(unreadable, c.unreadable);
+  }
 }
 
 TEST(SetWriter, PreparedDataIsRecognisedAndKeptFilesAreNotTouched) {

@@ -397,7 +397,9 @@ TEST(CollectorPlacement, BesideTheMainWindowOrWhereItHidesTheLeastOfThePicture) 
     EXPECT_GE(place.left(), c.screen.left());
     EXPECT_LE(place.x() + place.width(), c.screen.x() + c.screen.width());
     EXPECT_GE(place.top(), c.screen.top());
-    if (place.intersects(c.main)) EXPECT_GE(place.top(), c.clear);
+    if (place.intersects(c.main)) {
+      EXPECT_GE(place.top(), c.clear);
+    }
     // Over the main window, no place below the buttons hides less of the
     // picture (every place on a grid of 5 pixels tried).
     if (c.picture.isEmpty() || !place.intersects(c.main)) continue;

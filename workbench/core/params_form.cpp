@@ -203,6 +203,10 @@ Param::Param() {
   tabs_->addTab(grid, QStringLiteral("Grid parameters"));
   tabs_->addTab(material, QStringLiteral("Material parameters"));
 
+  // The parameters belong to the window at work on them: while the editor
+  // or the analysis window works, the user's input to this window is
+  // refused and its close box held, as that window's own.
+  vq::BusyOperation::GateWith(this, [] { return OwnerWorkUnderWay(); });
   for (QLineEdit* field : TextFields()) field->installEventFilter(this);
   connect(text4_, &QLineEdit::textEdited, this, [this] { precisionEdited_ = true; });
 
@@ -259,13 +263,16 @@ void Param::OnEnter(QLineEdit* field) {
   if (field == young_ || field == poisson_) {
     SetPending(young_, false);
     SetPending(poisson_, false);
-    ParamsFromForm();
-    return;
+  } else {
+    for (QLineEdit* f : {text1_, text2_, text3_, text4_}) SetPending(f, false);
   }
-  for (QLineEdit* f : {text1_, text2_, text3_, text4_}) SetPending(f, false);
+  const bool held = StateHoldsParameters(State());
+  const int32_t lgrid = State().Lgrid;
   ParamsFromForm();
-  if (field == text3_) {
-    // A new grid step: the per-pattern tables again, then the editor's grid.
+  // A new grid step: the per-pattern tables again, then the editor's grid.
+  // A step typed without Enter and taken over by the Enter of another field
+  // changes the step in use too: the grid drawn always has it.
+  if (field == text3_ || (held && State().Lgrid != lgrid)) {
     if (AllocateGridNoPictures() && IsAreaFormLoaded()) CreateRectArea();
   }
 }

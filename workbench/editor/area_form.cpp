@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "core/main_form.h"
@@ -100,11 +101,23 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   connect(Combo1->lineEdit(), &QLineEdit::returnPressed, this, [this] { StoreAOISet(); });
   connect(Combo1, &QComboBox::activated, this, [this](int i) { OnCombo1Click(i); });
   connect(Combo1, &QComboBox::editTextChanged, this, [this] { OnCombo1Change(); });
+  // Typing settles what the box shows ("SaveAOI" usable with it, whichever
+  // of the two signals comes first).
+  connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    OnCombo1Change();
+    NoteCombo1Shown();
+  });
   Text1 = new QLineEdit(this);
   Text1->setObjectName("Text1");
   Text1->hide();  // shown on the first toolbar
   connect(Command1, &QPushButton::clicked, this, [this] { OnCommand1Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { OnCommand2Click(); });
+  // While the window works (a grid build, a preview, a search, a read, a
+  // move) the shared gate refuses the user's input to it and holds its
+  // close box. Allowed meanwhile: the zoom buttons of the two views, which
+  // change the view and nothing of the data.
+  vq::BusyOperation::AllowDuringWork(Command1);
+  vq::BusyOperation::AllowDuringWork(Command2);
   BuildFrames();
 
   Preview.hooks.drawPattern = [this](int32_t n, int32_t rgb) { AffichePatternArea(n, rgb); };
@@ -160,6 +173,10 @@ void AreaForm::BuildFrames() {
   calibration->addWidget(new QLabel("1 Pixel Y =>", Frame2), 1, 0);
   calibration->addWidget(UnitPixY, 1, 1);
   calibration->addWidget(UnitY, 1, 2);
+  // Tab goes through the fields as they stand: along the X row, then the Y row.
+  setTabOrder(UnitPixX, UnitX);
+  setTabOrder(UnitX, UnitPixY);
+  setTabOrder(UnitPixY, UnitY);
   // Compact, so that both frames stand side by side over a view of the
   // main window's first size.
   for (QGridLayout* g : {extra, calibration}) {
@@ -380,6 +397,7 @@ void AreaForm::CreateRectArea() {
   // the window offered for them, whatever the new grid gives.
   DeleteGrille();
   const GridBuildResult r = BuildGrid(Preview);
+  if (r.built) GridLgrid = State().Lgrid;
   if (!r.built) {
     PicRef->setEnabled(true);
     Dialogs().message(this, QString::fromStdString(r.error));
@@ -527,14 +545,30 @@ bool AreaForm::OnCombo2Delete() {
 void AreaForm::OnUnitPixChanged(bool xAxis) {
   QLineEdit* box = xAxis ? UnitPixX : UnitPixY;
   if (!OwnEnabled(box)) return;
-  double& value = xAxis ? State().UnitPX : State().UnitPY;
-  value = UnitsPerPixelFromText(box->text().toStdString(), value);
+  WorkbenchState& s = State();
+  double& value = xAxis ? s.UnitPX : s.UnitPY;
+  const QString typed = box->text();
+  if (NotANumber(typed.toStdString())) {
+    // Refused where it is typed: the box shows the value in use again (its
+    // signal held, so that the box keeps the focus for the next try).
+    const QString inUse = QString::fromStdString(vq::PlainNumberText(value));
+    {
+      const QSignalBlocker quiet(box);
+      box->setText(inUse);
+    }
+    Dialogs().message(this, QString("\"%1\" is not a number: 1 Pixel %2 => %3 %4 is kept.")
+                                .arg(typed, xAxis ? "X" : "Y", inUse.trimmed(),
+                                     QString::fromStdString(xAxis ? s.UnitNameX : s.UnitNameY)));
+    return;
+  }
+  value = UnitsPerPixelFromText(typed.toStdString(), value);
 }
 
 void AreaForm::OnUnitNameChanged(bool xAxis) {
   QLineEdit* box = xAxis ? UnitX : UnitY;
   if (!OwnEnabled(box)) return;
-  (xAxis ? State().UnitNameX : State().UnitNameY) = box->text().toStdString();
+  std::string& name = xAxis ? State().UnitNameX : State().UnitNameY;
+  name = box->text().toStdString();
 }
 
 void AreaForm::ShowCalibration() {
@@ -580,8 +614,26 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
   };
   hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
   hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
-  hooks.readParams = [] { ParamsFromForm(); };
+  hooks.readParams = [this] { ParamsForDataFile(); };
   return vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks);
+}
+
+void AreaForm::ParamsForDataFile() {
+  WorkbenchState& s = State();
+  ParamsFromForm();
+  if (GridLgrid == 0 || s.Lgrid == GridLgrid) return;
+  // A step that no grid was drawn with (typed without Enter, or taken over
+  // by the Enter of another field): the engine would build other patterns
+  // than those drawn, and the start points would lie off its grid. The file
+  // keeps the grid drawn; the fields show the values in use.
+  const int32_t typed = s.Lgrid;
+  s.Lgrid = GridLgrid;
+  ParamsToForm();
+  Dialogs().message(this, QString("The grid step %1 typed in the parameters window was not confirmed with Enter: "
+                                  "the data file keeps the grid drawn, with the step %2. Confirm the step with "
+                                  "Enter to build its grid.")
+                              .arg(typed)
+                              .arg(GridLgrid));
 }
 
 }  // namespace vq::wb

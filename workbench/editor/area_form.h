@@ -118,6 +118,12 @@ class AreaForm : public QWidget, public EditorOperations {
   std::vector<GaugeSlot> GaugeSlots() const;
   // Writes set member `index` under `typedName` (the name box's text).
   bool SauveDonArea(int index, const std::string& typedName);
+  // The parameters the data file gets: those the parameters window shows
+  // (ParamsFromForm), with the grid step of the grid drawn. A different step
+  // in the window is put back, and the user told.
+  void ParamsForDataFile();
+  // The grid step (Lgrid) of the grid drawn; 0 while no grid is built.
+  int32_t GridLgrid = 0;
 
   // ---- data-file set
   // The set of data files chosen in the input-data window (once per opening).
@@ -324,6 +330,17 @@ class AreaForm : public QWidget, public EditorOperations {
   // some point is solved.
   bool RestoreStartPoints(const DataFileBody& body, bool currentIsFirstUnsolved);
   void RefillCombo1();
+  // What the name box shows once the program or the user's typing has set
+  // it, with "SaveAOI" as it stood: a choice from its list that is refused
+  // puts the box back to it.
+  struct Combo1Shown {
+    int index = -1;
+    QString text;
+    bool saveEnabled = false;
+  };
+  Combo1Shown combo1Shown_;
+  void NoteCombo1Shown();
+  void RestoreCombo1Shown();
   void LayoutViews();
   void FitToolbar2(int height);
   int toolbar2FullHeight_ = 0;  // the left toolbar's height at its designed pitch

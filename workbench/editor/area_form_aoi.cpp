@@ -34,6 +34,7 @@ void AreaForm::InitAOI() {
   Combo1->setCurrentIndex(-1);
   Combo1->setEditText(kAoiPrompt);
   Combo1->setEnabled(true);
+  NoteCombo1Shown();
 }
 
 void AreaForm::RefillCombo1() {
@@ -42,6 +43,19 @@ void AreaForm::RefillCombo1() {
   for (const std::string& n : AoiNames.Names()) Combo1->addItem(QString::fromStdString(n));
   if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
   Combo1->setEnabled(true);
+  NoteCombo1Shown();
+}
+
+void AreaForm::NoteCombo1Shown() {
+  combo1Shown_ = {Combo1->currentIndex(), Combo1->currentText(),
+                  Toolbar1 != nullptr && Toolbar1->button("SaveAOI").enabled()};
+}
+
+void AreaForm::RestoreCombo1Shown() {
+  const QSignalBlocker quiet(Combo1);
+  Combo1->setCurrentIndex(combo1Shown_.index);
+  Combo1->setEditText(combo1Shown_.text);
+  if (Toolbar1) Toolbar1->button("SaveAOI").setEnabled(combo1Shown_.saveEnabled);
 }
 
 void AreaForm::StoreAOISet() {
@@ -75,13 +89,21 @@ void AreaForm::OnCombo1Delete() {
   Combo1->removeItem(selected);
   Combo1->setEditText(Combo1->count() > 0 ? Combo1->itemText(Combo1->count() - 1) : QString());
   Combo1->setEnabled(true);
+  NoteCombo1Shown();
   DeleteAOI();
   AreAPicRefRefresh();
 }
 
 void AreaForm::OnCombo1Click(int index) {
   if (!Combo1->isEnabled() || index < 0 || index >= Combo1->count()) return;
-  if (WorkUnderWay()) return;  // the set would replace the areas under the running work
+  if (WorkUnderWay()) {
+    // The set would replace the areas under the running work: refused, and
+    // the box shows what it showed before, so that no later "SaveAOI" takes
+    // the refused name for the set on screen.
+    RestoreCombo1Shown();
+    return;
+  }
+  NoteCombo1Shown();
   LecAOI(Combo1->itemText(index).toStdString());
 }
 

@@ -8,10 +8,9 @@
 // runs the preview; the carried areas are applied after a yield), and the
 // window may be closed meanwhile: from then on a move touches nothing of it.
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
+#include <QThread>
 
 #include "busy_operation.h"
 #include "core/params_form.h"
@@ -26,7 +25,7 @@
 namespace vq::wb {
 
 namespace {
-constexpr int kWaitLookMs = 50;
+constexpr int kWaitLookMs = 10;  // between two looks of the wait
 }
 
 void AreaForm::ShowEndDataForSet() {
@@ -54,7 +53,6 @@ AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
   vq::BusyOperation busy(this, "move");
   if (!busy.entered()) return MoveResult::Stayed;
   WorkbenchState& s = State();
-  QPointer<AreaForm> self(this);
   const int index = DataFileIndex;
   if (FileWritten.size() <= static_cast<std::size_t>(std::max(index, s.SeqCount)))
     FileWritten.resize(static_cast<std::size_t>(std::max(index, s.SeqCount)) + 1, 0);
@@ -75,7 +73,7 @@ AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
     }
   }
   if (!SauveDonArea(index, Text1->text().toStdString())) return MoveResult::Stayed;
-  if (!self) return MoveResult::Gone;
+  if (!busy.windowAlive()) return MoveResult::Gone;
   FileWritten[static_cast<std::size_t>(index)] = -1;
 
   if (move.target == 0) {
@@ -86,14 +84,14 @@ AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
     return MoveResult::Finished;
   }
   const bool read = LecDonArea(move.target, move.headerOnly);
-  if (!self) return MoveResult::Gone;
+  if (!busy.windowAlive()) return MoveResult::Gone;
   if (!read) return MoveResult::Stayed;  // still on the file just written
   // "previousdata" follows once the move is over.
   if (move.applyCarriedSet) {
     if (Toolbar1) Toolbar1->setCursor(Qt::WaitCursor);
     if (!vq::YieldToEvents(this)) return MoveResult::Gone;
     LecAOI(kTemporaryAoi);
-    if (!self) return MoveResult::Gone;
+    if (!busy.windowAlive()) return MoveResult::Gone;
     if (Toolbar1) Toolbar1->unsetCursor();
   }
   return MoveResult::Moved;
@@ -101,21 +99,14 @@ AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
 
 bool AreaForm::WaitForPreview() {
   if (!Toolbar1) return false;
-  if (Toolbar1->button("nextdata").enabled()) return true;
-  QPointer<AreaForm> self(this);
-  // No busy pointer: the window stays usable while it waits.
-  QEventLoop loop;
-  QTimer look;
-  look.setInterval(kWaitLookMs);
-  // Ends when "nextdata" becomes usable or the window goes (closed or deleted).
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    if (!self || !self->isVisible() || self->Toolbar1->button("nextdata").enabled()) loop.quit();
-  });
-  QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-  look.start();
-  loop.exec();
-  if (!self || !isVisible()) return false;
-  return Toolbar1->button("nextdata").enabled();
+  // No busy pointer: the window stays usable while it waits. Each look lets
+  // the pending events run and asks the shared guard whether the window is
+  // still there: a minimised or covered window waits on.
+  while (!Toolbar1->button("nextdata").enabled()) {
+    if (!vq::YieldToEvents(this)) return false;
+    if (!Toolbar1->button("nextdata").enabled()) QThread::msleep(kWaitLookMs);
+  }
+  return true;
 }
 
 void AreaForm::OnNextData() {
@@ -135,14 +126,13 @@ void AreaForm::OnPreviousData() {
   if (NavigationRunning) return;
   const BackMove move = PlanBack(DataFileIndex);
   if (move.target == 0) return;
-  QPointer<AreaForm> self(this);
   NavigationRunning = true;
   SetNavigationCommandsEnabled(false);
   {
     vq::BusyOperation busy(this, "move");
     LecDonArea(move.target, false);  // unreadable: the editor stays on this file
+    if (!busy.windowAlive()) return;  // closed or deleted during the read
   }
-  if (!self || !isVisible()) return;
   NavigationRunning = false;
   SetNavigationCommandsEnabled(true);
 }
@@ -156,10 +146,7 @@ void AreaForm::OnEndData() {
   SetNavigationCommandsEnabled(false);
   for (;;) {
     // The user may give or correct start points meanwhile.
-    if (!WaitForPreview()) {
-      if (self && isVisible()) break;  // not ended by a close: stop the run here
-      return;                                 // the window went: the run is abandoned
-    }
+    if (!WaitForPreview()) return;  // the window went: the run is abandoned
     const MoveResult r = SaveAndMoveOn();
     if (!self || r == MoveResult::Gone || r == MoveResult::Finished) return;
     if (r == MoveResult::Stayed) break;  // told; the user takes over on this file

@@ -296,6 +296,7 @@ void AreaForm::ShowDrawingMode() {
 }
 
 void AreaForm::ShowGridDeleted() {
+  GridLgrid = 0;
   ShowDrawingMode();
   if (!Toolbar2) return;
   Timer1->stop();

@@ -40,6 +40,14 @@ void ExtraValueList::Clear() {
   values.clear();
 }
 
+bool NotANumber(const std::string& text) {
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') return false;
+    if (c != ' ' && c != '\t' && c != '-' && c != '+' && c != '.' && c != ',') return true;
+  }
+  return false;
+}
+
 double UnitsPerPixelFromText(const std::string& text, double current) {
   double value = current;
   if (!text.empty()) value = vq::ParseNumber(std::string_view(text));

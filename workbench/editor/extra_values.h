@@ -33,9 +33,16 @@ struct ExtraValueList {
   void Clear();
 };
 
+// True when `text` cannot be the start of a number: a character other than a
+// blank, a sign or a decimal sign (point or comma) comes before its first
+// digit ("mm", "abc"). An empty text, a lone sign or decimal sign, and a
+// number followed by a unit ("2.5 mm") are not refused.
+bool NotANumber(const std::string& text);
+
 // The units per pixel after the user typed `text` in a calibration number
 // box: the number read from the text (point or comma as decimal sign); an
-// empty text keeps `current`; 0 (a text without digits included) becomes 1.
+// empty text keeps `current`; 0 becomes 1. The caller refuses a text that is
+// NotANumber before it asks.
 double UnitsPerPixelFromText(const std::string& text, double current);
 
 }  // namespace vq::wb

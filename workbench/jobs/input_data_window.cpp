@@ -656,16 +656,22 @@ bool MiseEnDonne::SauveSeq() {
   }
   jobs::SetPlan plan = jobs::PlanSet(s.CurrentFile, reference, deformed, s.SequenceMode, ReleaseHeadLines());
 
-  // Data files that the editor has filled already are not replaced unasked.
+  // Data files that the editor has filled already, and those that cannot be
+  // read to tell, are not replaced unasked.
   std::vector<std::string> prepared;
+  std::set<std::string> unreadable;
   for (const auto& file : plan.dataFiles) {
-    if (jobs::HoldsPreparedData(file.path)) prepared.push_back(file.path);
+    bool cannotRead = false;
+    if (!jobs::HoldsPreparedData(file.path, &cannotRead)) continue;
+    prepared.push_back(file.path);
+    if (cannotRead) unreadable.insert(file.path);
   }
   std::set<std::string> keep;
   if (!prepared.empty()) {
     QString list;
     const std::size_t shown = std::min<std::size_t>(prepared.size(), 10);
-    for (std::size_t i = 0; i < shown; ++i) list += "   " + Q(jobs::NameOf(prepared[i])) + "\n";
+    for (std::size_t i = 0; i < shown; ++i)
+      list += "   " + Q(jobs::NameOf(prepared[i])) + (unreadable.count(prepared[i]) ? " (cannot be read)" : "") + "\n";
     if (prepared.size() > shown) list += QString("   ... and %1 more\n").arg(prepared.size() - shown);
     MsgResult answer = Dialogs().message(
         this,

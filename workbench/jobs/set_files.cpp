@@ -1,6 +1,8 @@
 #include "jobs/set_files.h"
 
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "core/workbench_state.h"
 #include "text_file.h"
@@ -96,14 +98,22 @@ SetPlan PlanSet(const std::string& setFile, const SetPicture& reference,
   return plan;
 }
 
-bool HoldsPreparedData(const std::string& path) {
-  std::vector<std::string> lines;
-  if (!ReadTextLines(path, lines)) return false;
-  for (const auto& line : lines) {
-    std::string t = Trim(line);
-    if (EqualsNoCase(t, "[OUTLINES]") || EqualsNoCase(t, "[STARTPOINTS]")) return true;
+bool HoldsPreparedData(const std::string& path, bool* unreadable) {
+  if (unreadable) *unreadable = false;
+  bool prepared = false;
+  if (ForEachTextLine(path, [&](std::string_view line) {
+        const std::string t = Trim(line);
+        prepared = EqualsNoCase(t, "[OUTLINES]") || EqualsNoCase(t, "[STARTPOINTS]");
+        return !prepared;
+      })) {
+    return prepared;
   }
-  return false;
+  // Something that is there but cannot be read may hold anything: it is
+  // never taken for a skeleton. Only a path where nothing stands is free.
+  std::error_code ec;
+  const bool there = std::filesystem::exists(path, ec) || ec;
+  if (unreadable) *unreadable = there;
+  return there;
 }
 
 bool WriteSet(const SetPlan& plan, const std::set<std::string>& keep, std::string* error) {

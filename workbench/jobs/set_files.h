@@ -70,8 +70,10 @@ SetPlan PlanSet(const std::string& setFile, const SetPicture& reference,
                 const std::vector<std::string>& releaseHead);
 
 // True when the file exists and holds more than a skeleton: an [OUTLINES]
-// or [STARTPOINTS] section.
-bool HoldsPreparedData(const std::string& path);
+// or [STARTPOINTS] section. A file that is there but cannot be read (no
+// permission, not a regular file) counts as prepared too, and `unreadable`
+// (when given) tells it apart.
+bool HoldsPreparedData(const std::string& path, bool* unreadable = nullptr);
 
 // Writes the set: every data file, then the sequence file (so that a written
 // sequence never names a data file that is not there). Data files whose path

@@ -7,6 +7,7 @@
 #include "job_data.h"
 #include "number_format.h"
 #include "profile.h"
+#include "result_text.h"
 #include "text_file.h"
 
 namespace vq::wb {
@@ -132,16 +133,18 @@ bool ReadDataResults(const std::string& path, const std::function<void(const std
     if (message) message(text);
     return false;
   };
-  std::vector<std::string> lines;
-  vq::ReadTextLines(path, lines);  // a file that cannot be read has no keys either
-  const auto results = std::find_if(lines.begin(), lines.end(), dz::IsResultsLine);
-  const vq::Profile head(std::vector<std::string>(lines.begin(), results));
+  dz::ResultText text;
+  std::string why;
+  // A file that cannot be read has no keys either; one refused for its size says so.
+  if (dz::ReadResultText(path, text, &why) == dz::ResultTextRead::Refused) return fail(path + " " + why);
+  const vq::Profile head(std::move(text.head));
   if (head.GetInt("PARAMETERS", "Lgrid", -1) == -1) return fail("Invalid Interpolation coefficient");
   if (head.GetInt("OUTLINES", "Number", -1) == -1) return fail("Invalid Outlines number");
 
   std::vector<double> xs, ys, d1, d2;
-  if (results != lines.end()) {
-    std::size_t i = static_cast<std::size_t>(results - lines.begin()) + 1;
+  const std::vector<std::string>& lines = text.records;
+  {
+    std::size_t i = 0;
     while (i < lines.size()) {
       dz::PatternRecord r;
       if (!dz::ParsePatternRecord(lines, i, r)) {

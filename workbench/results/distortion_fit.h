@@ -54,7 +54,8 @@ void ForgetDistortion();
 // ("Invalid Interpolation coefficient") or Number in [OUTLINES] ("Invalid
 // Outlines number"), or whose good records cannot be fitted, is reported
 // through `message`, turns the correction off (DistortionActive 0) and gives
-// false. The head of the file is read whole, whatever its length.
+// false, as is a file refused for its size (ReadResultText): the head is read
+// whole up to kMaxResultHeadLines lines.
 bool ReadDataResults(const std::string& path, const std::function<void(const std::string&)>& message);
 
 }  // namespace vq::wb

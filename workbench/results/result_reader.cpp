@@ -12,6 +12,7 @@
 #include "job_data.h"
 #include "number_format.h"
 #include "profile.h"
+#include "result_text.h"
 #include "results/result_mesh.h"
 #include "results/strain_ranges.h"
 #include "text_file.h"
@@ -464,10 +465,11 @@ bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSec
   // The whole head is checked before anything of the state changes: a file
   // refused here leaves the result shown (its mesh, its values, its grid
   // step and its pictures) exactly as it was.
-  std::vector<std::string> lines;
-  vq::ReadTextLines(path, lines);
-  const auto results = std::find_if(lines.begin(), lines.end(), dz::IsResultsLine);
-  const vq::Profile head(std::vector<std::string>(lines.begin(), results));
+  dz::ResultText text;
+  std::string why;
+  // A file that cannot be read has no keys either; one refused for its size says so.
+  if (dz::ReadResultText(path, text, &why) == dz::ResultTextRead::Refused) return fail(path + " " + why);
+  const vq::Profile head(std::move(text.head));
   const PictureNames pictures = ReadPictureNames(s, head);
   if (!pictures.complete) return fail(NotRightFormattedText(path));
   int32_t lima = 0, hima = 0;
@@ -494,12 +496,12 @@ bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSec
   ReadFlcAndCrack(s, head);
   ReadUnits(s, head, out);
   ReadGauges(head, out);
-  if (results == lines.end()) {
+  if (!text.hasResults) {
     s.NbPat = 0;
     s.NbBadPat = 0;
     out.notes.push_back("no [RESULTS] section");
   } else {
-    ReadRecords(s, lines, static_cast<std::size_t>(results - lines.begin()) + 1, out);
+    ReadRecords(s, text.records, 0, out);
   }
   SetMeans(s);
 

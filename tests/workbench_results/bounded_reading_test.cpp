@@ -1,0 +1,300 @@
+// Every reader of sectioned files holds memory in proportion to what it
+// keeps, or refuses the file with a reason: a file of a few keys followed by
+// millions of empty lines is read (or refused) by each of them in a child
+// process whose address space is held to a little more than it uses at the
+// start, and nothing escapes as an exception. The engine's readers and the
+// workbench's are both here: this program links them all.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "calculation.h"
+#include "core/main_form.h"
+#include "core/sequence_file.h"
+#include "core/workbench_state.h"
+#include "editor/data_file_reader.h"
+#include "job_data.h"
+#include "jobs/existing_set.h"
+#include "jauge_host.h"
+#include "named_set_list.h"
+#include "profile.h"
+#include "recording_host.h"
+#include "results/distortion_fit.h"
+#include "results/result_reader.h"
+#include "synthetic_result.h"
+#include "tools/selection_file.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 8 Mi empty lines after the keys.
+constexpr std::size_t kEmptyLines = std::size_t{8} << 20;
+// What the child may map beyond what it has mapped when the reader starts:
+// a few times the largest file (16 MiB), far less than 16 bytes a line.
+constexpr rlim_t kHeadroom = rlim_t{96} << 20;
+
+// What a reader made of a file: read, or refused with a reason.
+struct Outcome {
+  bool read = true;
+  std::string reason;
+};
+Outcome Read() { return {}; }
+Outcome Refused(std::string reason) { return {false, std::move(reason)}; }
+
+std::string LastLogLine(const dz::test::RecordingHost& host) { return host.log.empty() ? "" : host.log.back(); }
+
+// `head` (its lines ended by "\n"), then the empty lines, every line ended by `end`.
+void WriteKeysThenEmptyLines(const fs::path& path, const std::string& head, const std::string& end) {
+  std::string text;
+  for (char c : head) text += c == '\n' ? end : std::string(1, c);
+  std::string blanks;
+  blanks.reserve(kEmptyLines * end.size());
+  for (std::size_t i = 0; i < kEmptyLines; ++i) blanks += end;
+  std::ofstream out(path, std::ios::binary);
+  out << text << blanks;
+}
+
+unsigned long long MappedBytes() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// Runs `reader` in a child process held to its mapped size plus kHeadroom.
+// The child's exit: 0 read or refused with a reason, 1 refused without one,
+// 2 an exception escaped; its words come back through `told`.
+int ReadInChild(const std::function<Outcome()>& reader, std::string& told) {
+  int channel[2];
+  if (::pipe(channel) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(channel[0]);
+    int code = 0;
+    std::string words;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = MappedBytes() + kHeadroom;
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+      const Outcome o = reader();
+      words = o.read ? "read" : "refused: " + o.reason;
+      code = !o.read && o.reason.empty() ? 1 : 0;
+    } catch (const std::exception& e) {
+      words = std::string("threw ") + e.what();
+      code = 2;
+    } catch (...) {
+      words = "threw";
+      code = 2;
+    }
+    (void)!::write(channel[1], words.data(), words.size());
+    ::_exit(code);
+  }
+  ::close(channel[1]);
+  char buffer[512];
+  ssize_t got = 0;
+  while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) told.append(buffer, static_cast<std::size_t>(got));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) told += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ReaderCase {
+  const char* what;
+  const char* fileName;
+  std::string head;  // keys before the empty lines
+  std::function<Outcome(const fs::path& file)> read;
+};
+
+const std::string kPictures = "[PICTURES]\n  PicRef=r.bmp\n  PicDef=d.bmp\n  Lima=64\n  Hima=48\n";
+
+std::vector<ReaderCase> Readers() {
+  using namespace vq::wb;
+  return {
+      {"dazeve.ini", "dazeve.ini", "[PATH]\nExePath=/opt/dazeve\n",
+       [](const fs::path& f) {
+         WorkbenchState s;
+         s.IniPath = f.string();
+         s.StartDir = f.parent_path().string();
+         if (!ReadConfiguration(s)) return Refused("");
+         return s.ExePath == "/opt/dazeve" ? Read() : Refused("");
+       }},
+      {"controls.ini", "controls.ini", "[Gauge]\nlibrary=/opt/libgauge.so\n",
+       [](const fs::path& f) {
+         std::string error;
+         const std::string library = vq::jauge::FindRegisteredLibrary("Gauge", f.string(), &error);
+         return library == "/opt/libgauge.so" ? Read() : Refused(error);
+       }},
+      {"named list", "dazeve.ini", "[AOS]\nNUMBEROFAOS=1\nNAME1=first\n",
+       [](const fs::path& f) {
+         vq::NamedSetList list(f.string(), "AOS");
+         std::string message;
+         if (!list.Load(&message)) return Refused(message);
+         return list.Names() == std::vector<std::string>{"first"} ? Read() : Refused("");
+       }},
+      {"selection", "sel.aos", "[OUTLINES]\nNboxAOS=0\n",
+       [](const fs::path& f) {
+         const AosRead r = ReadAosFile(f.string());
+         return r.ok ? Read() : Refused(r.message);
+       }},
+      {"data file (editor)", "a.don", kPictures,
+       [](const fs::path& f) {
+         DataFileContent content;
+         std::string message;
+         return ReadDataFile(f.string(), content, &message) == DataFileRead::Ok ? Read() : Refused(message);
+       }},
+      {"area set", "a.aoi", "[OUTLINES]\nNumber=0\n",
+       [](const fs::path& f) {
+         DataFileContent content;
+         std::string message;
+         return ReadAreaSetFile(f.string(), content, &message) == DataFileRead::Ok ? Read() : Refused(message);
+       }},
+      {"set of one data file", "a.don", "[RELEASE]\nname=x\n" + kPictures,
+       [](const fs::path& f) {
+         const vq::jobs::ExistingSet set =
+             vq::jobs::ReadExistingSet(f.string(), f.filename().string(), f.parent_path().string(), 0);
+         return set.outcome == vq::jobs::ExistingSet::Outcome::Read ? Read()
+                                                                    : Refused(vq::jobs::NotRightFormatted(f.string()));
+       }},
+      {"sequence file", "a-S.seq", "a.don\n",
+       [](const fs::path& f) {
+         const SequenceRead seq = ReadSequenceFile(f.string(), f.parent_path().string());
+         return seq.opened && seq.names.size() == 1 ? Read() : Refused("");
+       }},
+      {"data file (engine)", "a.don", kPictures,
+       [](const fs::path& f) {
+         dz::test::RecordingHost host;
+         dz::JobSettings settings;
+         if (dz::ReadJobData(f.string(), f.parent_path().string() + "/", settings, host) == -1) return Read();
+         return Refused(LastLogLine(host));
+       }},
+      {"previous result, its head", "prev.res", kPictures,
+       [](const fs::path& f) {
+         const fs::path job = f.parent_path() / "job.don";
+         std::ofstream(job, std::ios::binary) << kPictures << "[INCREMENTAL]\n  ResultFrom=prev.res\n";
+         dz::test::RecordingHost host;
+         dz::JobSettings settings;
+         if (dz::ReadJobData(job.string(), f.parent_path().string() + "/", settings, host) == -1) return Read();
+         return Refused(LastLogLine(host));
+       }},
+      {"previous result, its records", "prev.res", kPictures + "[RESULTS]\n",
+       [](const fs::path& f) {
+         dz::test::RecordingHost host;
+         dz::JobSettings settings;
+         settings.ResultFromPath = f.string();
+         std::vector<std::string> head, records;
+         if (!dz::WriteIncrementalHeader(settings, host, head, records)) return Refused(LastLogLine(host));
+         return records.empty() ? Read() : Refused("");
+       }},
+      {"result records (engine)", "a.res", kPictures + "[RESULTS]\n",
+       [](const fs::path& f) {
+         std::vector<dz::PatternRecord> records;
+         std::string why;
+         return dz::ReadResultRecords(f.string(), records, &why) ? Read() : Refused(why);
+       }},
+      {"result (analysis window)", "a.res", kPictures + "[RESULTS]\n",
+       [](const fs::path& f) {
+         vqtest::FreshAnalysisState(f);
+         LecSeq();
+         ResultSections out;
+         return LecRes(1, 0, {}, &out) ? Read() : Refused(out.failure);
+       }},
+      {"result (analysis window), its head", "a.res", kPictures,
+       [](const fs::path& f) {
+         vqtest::FreshAnalysisState(f);
+         LecSeq();
+         ResultSections out;
+         return LecRes(1, 0, {}, &out) ? Read() : Refused(out.failure);
+       }},
+      {"result (distortion fit)", "a.res", "[PARAMETERS]\nLgrid=9\n[OUTLINES]\nNumber=0\n[RESULTS]\n",
+       [](const fs::path& f) {
+         std::string message;
+         ReadDataResults(f.string(), [&](const std::string& m) { message = m; });
+         return message.empty() ? Read() : Refused(message);
+       }},
+  };
+}
+
+TEST(BoundedReading, EveryReaderReadsOrRefusesMillionsOfEmptyLinesInBoundedMemory) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  const fs::path dir = vqtest::TestDir("bounded_reading");
+  for (const ReaderCase& c : Readers()) {
+    for (const char* end : {"\n", "\r\n"}) {
+      SCOPED_TRACE(std::string(c.what) + (end[0] == '\r' ? ", CR LF" : ", LF"));
+      const fs::path file = dir / c.fileName;
+      WriteKeysThenEmptyLines(file, c.head, end);
+      std::string told;
+      const int exit = ReadInChild([&] { return c.read(file); }, told);
+      EXPECT_EQ(exit, 0) << told;
+      fs::remove(file);
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// What a reader must keep may still be more than the memory left holds:
+// keys by the million in a profile, lines by the million after [RESULTS].
+// The reader then refuses the file with a reason; nothing escapes.
+TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  const fs::path dir = vqtest::TestDir("bounded_reading_memory");
+  constexpr std::size_t kLines = std::size_t{4} << 20;
+  struct Case {
+    const char* what;
+    std::function<std::string(std::size_t)> line;  // the n-th line
+    std::function<Outcome(const fs::path&)> read;
+  } cases[] = {
+      {"profile of distinct keys",
+       [](std::size_t n) { return n == 0 ? std::string("[S]") : "k" + std::to_string(n) + "="; },
+       [](const fs::path& f) {
+         vq::Profile p;
+         std::string why;
+         return p.Load(f.string(), &why) ? Read() : Refused(why);
+       }},
+      {"result of record lines", [](std::size_t n) { return n == 0 ? std::string("[RESULTS]") : std::string("x"); },
+       [](const fs::path& f) {
+         std::vector<dz::PatternRecord> records;
+         std::string why;
+         return dz::ReadResultRecords(f.string(), records, &why) ? Read() : Refused(why);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "big.txt";
+    {
+      std::ofstream out(file, std::ios::binary);
+      for (std::size_t n = 0; n < kLines; ++n) out << c.line(n) << "\r\n";
+    }
+    std::string told;
+    EXPECT_EQ(ReadInChild([&] { return c.read(file); }, told), 0) << told;
+    EXPECT_NE(told.find("refused: "), std::string::npos) << told;
+    fs::remove(file);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
