@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
 #include "busy_operation.h"
 #include "commands_fixture.h"
 #include "core/data_collector.h"
+#include "core/main_form.h"
 #include "jauge_host.h"
 #include "results/analysis_quantities.h"
 #include "tools/analysis_tools.h"
@@ -219,6 +222,88 @@ TEST_F(SequencePlayerTest, PointsClickedOnAFileKeepTheirRowsWhenTheNextFileIsSho
   EXPECT_NEAR(RowsOf("b.res")[0].at(4).toDouble(), 0.02 * 40 * State().UnitPX, 0.01);
   Collector()->grab().save(QString::fromStdString((dir_ / "points_then_next_file.png").string()));
 }
+
+// The collector is the active window when it opens, and again whenever the
+// user moves or sizes it. A key pressed there goes into the table, at its
+// caret, and clicks no button that the user did not choose: the rows clicked
+// on the first file stay through the key and through ">", and a table put on
+// the clipboard stays there.
+TEST_F(SequencePlayerTest, AKeyPressedInTheCollectorKeepsTheRowsAndTheClipboard) {
+  OpenSequence();
+  ClickTool("point");
+  Info* info = Collector();
+  ASSERT_NE(info, nullptr);
+  const auto pressSpaceInCollector = [info] {
+    info->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Space);
+  };
+  for (double x : {60.0, 80.0, 120.0, 140.0}) {
+    Press(x, 90);
+    Release(x, 90);
+  }
+  const QStringList four(4, QStringLiteral("a.res"));
+  ASSERT_EQ(RowFiles(), four) << CollectorText();
+  const std::string picked = CollectorText();
+  QApplication::clipboard()->setText(QStringLiteral("held before"));
+  pressSpaceInCollector();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "held before");
+  EXPECT_EQ(CollectorText(), picked + " ");
+  ClickTool("NextFile");
+  ASSERT_EQ(State().StepIndex, 2);
+  // The four rows as they were, then the blank typed and the new file's row.
+  const std::string text = CollectorText();
+  EXPECT_EQ(text.rfind(picked + " b.res\t", 0), 0u) << text;
+
+  // "Paste to clipboard" clicked: the table goes to the clipboard, and a key
+  // pressed afterwards does not paste the bare heads over it.
+  QTest::mouseClick(info->Command1(0), Qt::LeftButton);
+  const QString pasted = QApplication::clipboard()->text();
+  ASSERT_EQ(pasted.count(QStringLiteral("a.res\t")), 4) << pasted.toStdString();
+  pressSpaceInCollector();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), pasted.toStdString());
+}
+
+// A step reads the working selection again on the new file. A point adds
+// its row to the table; a line profile writes the table afresh, and the
+// status line says so; the rectangle's grid goes to the clipboard afresh,
+// which the collector says itself (the file in its title, the transfer's
+// lines), and the status line keeps the load's count of patterns.
+struct AfreshCase {
+  const char* tool;
+  bool drag;
+  const char* status;  // the start of the status line after ">"
+};
+
+class StepStatusTest : public SequencePlayerTest, public ::testing::WithParamInterface<AfreshCase> {};
+
+TEST_P(StepStatusTest, AStepThatWritesTheTableAfreshSaysSoOnTheStatusLine) {
+  const AfreshCase& c = GetParam();
+  OpenSequence();
+  MDIForm1 main;  // its first status line
+  ClickTool(c.tool);
+  if (c.drag) {
+    Drag(60, 60, 140, 120);
+  } else {
+    Press(140, 90);
+    Release(140, 90);
+  }
+  ClickTool("NextFile");
+  ASSERT_EQ(State().StepIndex, 2);
+  const QString status = main.Label1()->text().trimmed();
+  EXPECT_TRUE(status.startsWith(QString::fromLatin1(c.status))) << status.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, StepStatusTest,
+                         ::testing::Values(AfreshCase{"point", false, "Number of patterns"},
+                                           AfreshCase{"trait", true,
+                                                      "Line profile read again on b.res: the table starts afresh"},
+                                           AfreshCase{"rectangle", true, "Number of patterns"}),
+                         [](const ::testing::TestParamInfo<AfreshCase>& info) {
+                           return std::string(info.param.tool);
+                         });
 
 // A table started on a file with two extra values: the row of a file without
 // any keeps the table's columns, its extra cells blank; one with another

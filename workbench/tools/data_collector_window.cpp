@@ -178,6 +178,11 @@ Info::Info() {
     auto* button = new QPushButton(captions[static_cast<std::size_t>(i)], picture1_);
     button->setObjectName(QStringLiteral("Command1_%1").arg(i));
     button->setGeometry(lefts[static_cast<std::size_t>(i)], 3, 118, 19);
+    // Reached by Tab, where its focus frame shows, never left focused by a
+    // click: a key pressed in the collector afterwards clicks no button the
+    // user did not see chosen (a second "Paste to clipboard" would put the
+    // bare heads over the table just pasted).
+    button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QPushButton::clicked, this, [this, i] { OnCommand1Click(i); });
     command1_[static_cast<std::size_t>(i)] = button;
   }
@@ -194,6 +199,10 @@ Info::Info() {
   dataText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   dataText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   dataText_->setTabStopDistance(QFontMetricsF(courier).horizontalAdvance(QLatin1Char(' ')) * 8);
+  // The window is active when it opens and whenever the user moves or sizes
+  // it: its keys go to the table, never to an unseen "Paste to clipboard"
+  // that would empty the table.
+  dataText_->setFocus();
   resize(kOuterFrame.size());
   OnFormResize();
   // The collector acts on the analysis window: its close ends the picking

@@ -26,6 +26,10 @@ std::string RowExtras(const SelectionReadingHooks& hooks) {
 
 }  // namespace
 
+std::string ProfileReadAgainText(const std::string& file) {
+  return "Line profile read again on " + file + ": the table starts afresh";
+}
+
 void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
   Call(hooks.pressTool, std::string("point"));
@@ -85,7 +89,12 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
   Call(hooks.refresh);
   switch (s.NboxAOS) {
     case 1: ReadPoint(head, s.AosX[1], s.AosY[1], hooks); break;
-    case 2: ReadProfile(s.AosX[1], s.AosY[1], s.AosX[2], s.AosY[2], hooks); break;
+    case 2:
+      ReadProfile(s.AosX[1], s.AosY[1], s.AosX[2], s.AosY[2], hooks);
+      // On a step the profile of the new file replaces the rows that the
+      // table held: the user is told why they went.
+      if (!head) Call(hooks.status, ProfileReadAgainText(vq::tools::DisplayedFileName(s)));
+      break;
     case 3:
       s.FissureDefined = -1;
       Call(hooks.pressTool, std::string("CLF"));

@@ -44,9 +44,14 @@ struct SelectionReadingHooks {
 };
 
 // `head`: the point and gauge tables start afresh (title, heads, reset);
-// otherwise their rows join the table that stands. Profile and rectangle
-// tables always start afresh; the crack row never does.
+// otherwise (a step to another file) their rows join the table that stands.
+// Profile and rectangle tables always start afresh; the crack row never
+// does. A profile read again on a step says on the status line that the
+// table starts afresh (ProfileReadAgainText); the rectangle's grid says it in
+// the collector (the file in its title, the lines of the transfer).
 void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks);
+// The status line's text when a step reads the line profile again on `file`.
+std::string ProfileReadAgainText(const std::string& file);
 
 // A stored selection picked in the name box: the data collector shown, the
 // tool buttons released, the selection of `name` read in place of the
