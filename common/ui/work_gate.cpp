@@ -19,6 +19,8 @@ namespace {
 
 enum class Input { None, Refused, Release, Close };
 
+int programCloses = 0;  // ProgramClose scopes open
+
 Input KindOf(QEvent::Type type) {
   switch (type) {
     case QEvent::MouseButtonPress:
@@ -80,21 +82,22 @@ class GateFilter : public QObject {
   bool eventFilter(QObject* receiver, QEvent* event) override {
     const Input kind = KindOf(event->type());
     if (kind == Input::None) return false;
+    if (kind == Input::Release && (refusedButtons_ & static_cast<QMouseEvent*>(event)->button())) {
+      // The release of a refused press goes with it, even once the work has
+      // ended: a release alone would act as a click nobody made.
+      refusedButtons_ &= ~Qt::MouseButtons(static_cast<QMouseEvent*>(event)->button());
+      event->ignore();
+      return true;
+    }
     if (!GatedReceiver(receiver, event, kind)) return false;
     switch (kind) {
       case Input::Refused:
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
           refusedButtons_ |= static_cast<QMouseEvent*>(event)->button();
         break;
-      case Input::Release: {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (refusedButtons_ & button) {
-          refusedButtons_ &= ~Qt::MouseButtons(button);
-        } else {
-          Hold(receiver, std::unique_ptr<QEvent>(event->clone()));
-        }
+      case Input::Release:  // its press came before the work
+        Hold(receiver, std::unique_ptr<QEvent>(event->clone()));
         break;
-      }
       case Input::Close:
         Hold(receiver, nullptr);
         break;
@@ -112,6 +115,7 @@ class GateFilter : public QObject {
   // AllowDuringWork may be closed during the work.
   static bool GatedReceiver(QObject* receiver, QEvent* event, Input kind) {
     if (kind != Input::Close) return WorkGate::Gated(receiver);
+    if (programCloses > 0) return false;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(receiver); frame && frame->widget())
       return !Allowed(frame) && (WorkGate::Gated(frame) || WorkGate::Gated(frame->widget()));
     return event->spontaneous() && WorkGate::Gated(receiver);
@@ -208,6 +212,9 @@ bool WorkGate::Gated(const QObject* object) {
   }
   return false;
 }
+
+WorkGate::ProgramClose::ProgramClose() { ++programCloses; }
+WorkGate::ProgramClose::~ProgramClose() { --programCloses; }
 
 void WorkGate::OperationStarted() { Filter(); }
 

@@ -13,7 +13,8 @@
 //     frame's menu, Ctrl+F4) is held, and carried out once the window is
 //     free: nothing of the window is closed in the middle of its work. The
 //     program's own close() of the window passes (a work that ends its
-//     window, the registry unloading it); the work's next yield reports it.
+//     window; the registry unloading it through its frame, under a
+//     ProgramClose); the work's next yield reports it.
 // Minimising, moving or covering the window's frame passes (the frame holds
 // the window, it is not inside it), and so do dialogs and other windows of
 // their own opened during the work. The controls a window names with
@@ -40,6 +41,17 @@ class WorkGate {
   // holds (or any condition given for it earlier). For the lifetime of
   // `other`.
   static void GateWith(QObject* other, std::function<bool()> working);
+  // While one lives, every close passes, the close of a frame too: the
+  // program unloading a window through its frame (the user's close box
+  // sends the same close).
+  class ProgramClose {
+   public:
+    ProgramClose();
+    ~ProgramClose();
+    ProgramClose(const ProgramClose&) = delete;
+    ProgramClose& operator=(const ProgramClose&) = delete;
+  };
+
   // True while input to `object` (or to what holds it) is refused.
   static bool Gated(const QObject* object);
 

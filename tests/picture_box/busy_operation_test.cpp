@@ -328,6 +328,33 @@ TEST(WorkGate, InputToAWorkingWindowIsRefusedExceptWhatItAllows) {
 // A press that reached the window before its work began keeps its release:
 // the release arriving during the work is delivered when the work ends, and
 // a release whose press was refused is refused with it.
+// A press refused during the work whose release comes after its end: the
+// release goes with its press, so no click is made of it, and the next
+// press made before a work keeps its release.
+TEST(WorkGate, TheReleaseOfARefusedPressIsRefusedAfterTheWorkToo) {
+  GateWindow window;
+  window.surface->log = &window.actions;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  {
+    BusyOperation work(&window, "work");
+    QTest::mousePress(window.surface, Qt::LeftButton, {}, {10, 10});
+    EXPECT_TRUE(work.yield());
+  }
+  QTest::mouseRelease(window.surface, Qt::LeftButton, {}, {10, 10});
+  QTest::qWait(20);
+  EXPECT_TRUE(window.actions.isEmpty());
+
+  QTest::mousePress(window.surface, Qt::LeftButton, {}, {10, 10});
+  {
+    BusyOperation work(&window, "work");
+    QTest::mouseRelease(window.surface, Qt::LeftButton, {}, {10, 10});
+    EXPECT_TRUE(work.yield());
+  }
+  EXPECT_TRUE(RunUntil([&] { return window.actions.size() == 2; }));
+  EXPECT_EQ(window.actions, (QStringList{"press", "release"}));
+}
+
 TEST(WorkGate, APressBeforeTheWorkGetsItsReleaseAfterIt) {
   GateWindow window;
   window.surface->log = &window.actions;

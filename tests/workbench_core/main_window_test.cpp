@@ -1,5 +1,6 @@
 // The main window: start-up with its configuration, the three buttons, the
 // status lines, the client area and its windows.
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -7,9 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <functional>
 
 #include "about_box.h"
+#include "busy_operation.h"
 #include "core/area_form.h"
 #include "core/splash_window.h"
 #include "core/stand_ins.h"
@@ -368,6 +371,42 @@ TEST_F(ShellTest, RegisteredWindowsReplaceTheStandIns) {
   QTest::mouseClick(form_->Command1(0), Qt::LeftButton);
   EXPECT_EQ(built, 1);
   EXPECT_NE(dynamic_cast<PlaceholderWindow*>(WorkWindowInstance(WorkWindow::InputData)), nullptr);
+}
+
+// A window the program unloads while it works (a button of the main window
+// opening another window, inside the work's yield) runs its close handler
+// once before it goes, and the work's yield says it is gone.
+class WorkingWindow : public QWidget {
+ public:
+  int closes = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++closes;
+    event->accept();
+  }
+};
+
+TEST_F(ShellTest, AWindowUnloadedDuringItsWorkRunsItsCloseHandler) {
+  ASSERT_TRUE(Start());
+  QPointer<WorkingWindow> window;
+  RegisterWorkWindow(
+      WorkWindow::InputData, [&window] { return window = new WorkingWindow(); }, Placement::Centred);
+  ShowWorkWindow(WorkWindow::InputData);
+  ASSERT_FALSE(window.isNull());
+  int closes = -1;
+  QObject::connect(window, &QObject::destroyed, [&closes, w = window.data()] { closes = w->closes; });
+  bool open = true;
+  {
+    vq::BusyOperation work(window, "work");
+    QTimer::singleShot(0, [] { CloseWorkWindow(WorkWindow::InputData); });
+    for (int i = 0; i < 200 && open; ++i) open = work.yield();
+  }
+  EXPECT_FALSE(open);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::InputData));
+  UnregisterWorkWindow(WorkWindow::InputData);
 }
 
 // A centred child window larger than the client area is made as small as

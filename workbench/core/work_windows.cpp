@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/stand_ins.h"
+#include "work_gate.h"
 
 namespace vq::wb {
 
@@ -111,7 +112,12 @@ void CloseWorkWindow(WorkWindow id) {
   QPointer<QWidget> w = e.instance;
   QPointer<QWidget> frame = FrameOf(w);
   e.instance = nullptr;
-  frame->close();
+  {
+    // The program's close, not the user's: it passes the gate of a window
+    // at work, so the window's close handlers run before it goes.
+    const vq::WorkGate::ProgramClose programClose;
+    frame->close();
+  }
   // Unloaded at once, refused close or not: the next load must find the
   // window's unload done, and the buttons leave at most one work window.
   delete frame.data();
