@@ -462,14 +462,16 @@ TEST_F(AnalysisTest, ASizeOfNothingDrawsNothing) {
   EXPECT_EQ(w.GrapheAna->width(), 1000 - 152 - (1000 - 152) / 3);
 }
 
-// A change of the window's height alone gives the picture its new height
-// and puts the zoom button in its corner without drawing the picture
-// again; a change of the width draws it once.
+// A change of the window's height alone that lowers the picture gives it
+// its new height and puts the zoom button in its corner without drawing the
+// picture again. A taller picture, whose lower band the drawing never
+// covered, and a change of the width draw it once, as a fresh redraw.
 TEST_F(AnalysisTest, AChangeOfHeightAloneDoesNotRedrawThePicture) {
   NewAnalyse& w = OpenLoaded(Result("single.res"));
   QApplication::processEvents();
   const int before = w.RefreshCount;
   const QPointF mapped = w.PicAna->toPixel(120, 90);
+  const QImage drawn = w.PicAna->image();
   w.resize(1000, 600);
   QApplication::processEvents();
   EXPECT_EQ(w.PicAna->size(), QSize(1000 - 152 - 30, 600 - 71 - 28));
@@ -477,14 +479,29 @@ TEST_F(AnalysisTest, AChangeOfHeightAloneDoesNotRedrawThePicture) {
   EXPECT_EQ(w.Command1->geometry().bottomRight(), QPoint(w.PicAna->width() - 1, w.PicAna->height() - 1));
   // The picture drawn stays where it is: a point of the field is still
   // under the pixel it was drawn at.
+  EXPECT_TRUE(w.PicAna->image() == drawn.copy(0, 0, w.PicAna->width(), w.PicAna->height()));
   EXPECT_NEAR(w.PicAna->toPixelX(120), mapped.x(), 1e-9);
   EXPECT_NEAR(w.PicAna->toPixelY(90), mapped.y(), 1e-9);
-  w.resize(1000, 700);
-  QApplication::processEvents();
-  EXPECT_EQ(w.RefreshCount, before);
-  w.resize(900, 700);
-  QApplication::processEvents();
-  EXPECT_EQ(w.RefreshCount, before + 1);
+
+  const auto expectFreshRedraw = [&w] {
+    const QImage shown = w.PicAna->image();
+    const int count = w.RefreshCount;
+    w.PicAnaRefresh();
+    EXPECT_EQ(w.RefreshCount, count + 1);
+    EXPECT_TRUE(shown == w.PicAna->image()) << "the picture is not a fresh redraw of its size";
+  };
+  struct Step {
+    int width, height, redraws;
+  };
+  const Step steps[] = {{1000, 700, 1}, {1000, 760, 1}, {900, 760, 1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+    const int count = w.RefreshCount;
+    w.resize(step.width, step.height);
+    QApplication::processEvents();
+    EXPECT_EQ(w.RefreshCount, count + step.redraws);
+    expectFreshRedraw();
+  }
 }
 
 // Reading the first file again keeps its gauges once; a new set has its own

@@ -31,6 +31,7 @@
 #include <QWindow>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "busy_operation.h"
 #include "commands_fixture.h"
@@ -385,11 +386,8 @@ class WorkGateTest : public CommandsTest {
 
   // The table of one work: `prepare` brings the window to the work's start,
   // `work` runs it.
-  // `windowPerCase`: every case on a window of its own, opened and set up
-  // again (else the cases follow one another on one window).
   void Table(const std::string& workName, const std::function<void(NewAnalyse&)>& setUp,
-             const std::function<void(NewAnalyse&)>& prepare, const std::function<void(NewAnalyse&)>& work,
-             bool windowPerCase = false) {
+             const std::function<void(NewAnalyse&)>& prepare, const std::function<void(NewAnalyse&)>& work) {
     SCOPED_TRACE(workName);
     NewAnalyse* w = OpenSequence();
     ASSERT_NE(w, nullptr);
@@ -409,11 +407,6 @@ class WorkGateTest : public CommandsTest {
       if (closes(action)) continue;
       for (int k = 1; k <= yields; ++k) {
         SCOPED_TRACE(action.name + " in yield " + std::to_string(k));
-        if (windowPerCase) {
-          w = OpenSequence();
-          ASSERT_NE(w, nullptr);
-          setUp(*w);
-        }
         QPointer<NewAnalyse> window(w);
         prepare(*w);
         from = CollectorNow().size();
@@ -513,7 +506,83 @@ TEST_F(WorkGateTest, InsideTheStressIntensityOfACrack) {
   Table(
       "stress intensity", [](NewAnalyse& w) { DrawCrack(w); },
       [](NewAnalyse& w) { DragLine(w, AnalysisLineKinds::CrackLine, 110, 80, 60, 80); },
-      [](NewAnalyse& w) { AnalysisTools::Of(w)->ReleaseCrackLine(60, 80); }, /*windowPerCase=*/true);
+      [](NewAnalyse& w) { AnalysisTools::Of(w)->ReleaseCrackLine(60, 80); });
+}
+
+// The picture after its window changed size while the user did not watch
+// it: in a minimised frame, or during a work whose status line took a
+// second line for its message. What the window then shows is what a fresh
+// redraw of a window of that size draws.
+TEST_F(WorkGateTest, ARestoredWindowShowsThePictureOfItsSize) {
+  NewAnalyse* w = OpenSequence();
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  const QString twoLines = QString(QStringLiteral("a message of the work that takes two lines ")).repeated(8);
+  struct Case {
+    const char* name;
+    std::function<void(MDIForm1&)> whileMinimised;
+  };
+  const Case cases[] = {
+      {"nothing changes", [](MDIForm1&) {}},
+      {"the status line on two lines", [&](MDIForm1& m) { m.Label1()->setText(twoLines); }},
+      {"the status line on one line", [](MDIForm1& m) { m.Label1()->setText(QStringLiteral(" Ready")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TriggerFrameMenu(*w, QStringLiteral("Minimize"));
+    QApplication::processEvents();
+    ASSERT_TRUE(FrameOf(*w)->isMinimized());
+    c.whileMinimised(*main_);
+    QApplication::processEvents();
+    TriggerFrameMenu(*w, QStringLiteral("Restore"));
+    QApplication::processEvents();
+    ASSERT_FALSE(FrameOf(*w)->isMinimized());
+    ASSERT_TRUE(w->PicAna->isVisible());
+    const QImage shown = w->PicAna->image();
+    w->PicAnaRefresh();
+    EXPECT_TRUE(shown == w->PicAna->image()) << "the picture is not the one of its size "
+                                              << w->PicAna->width() << "x" << w->PicAna->height();
+  }
+}
+
+// A crack computed shows its messages on the main window's status line,
+// which takes a second line for some of them and gives it back for others:
+// from the second crack on, the analysis window loses height during the
+// work and gets it back after the work's own redraw. Each of those cracks,
+// drawn one after the other on one window, leaves the map of the window's
+// size. (The first one's message lowers the window after its redraw: a
+// picture made lower keeps its drawing, as the layout tests check.)
+TEST_F(WorkGateTest, CracksDrawnOneAfterAnotherShowTheMapOfTheWindowsSize) {
+  NewAnalyse* w = OpenSequence();
+  ASSERT_NE(w, nullptr);
+  WorkbenchState& s = State();
+  ShowInfo();
+  s.CollectorTitle = vq::tools::StressIntensityTitle(s);
+  s.CollectorHeads = vq::tools::StressIntensityHeads(s, AnalysisTools::Of(*w)->PickingExtra(1));
+  ResetCollector();
+  const auto pixel = [w](double x, double y) {
+    return QPoint(static_cast<int>(std::lround(w->PicAna->toPixelX(x))),
+                  static_cast<int>(std::lround(w->PicAna->toPixelY(y))));
+  };
+  for (int crack = 1; crack <= 4; ++crack) {
+    SCOPED_TRACE("crack " + std::to_string(crack));
+    s.PickMode = PickAnalysisLine;
+    AnalysisTools::Of(*w)->AnalysisLineKind = AnalysisLineKinds::CrackLine;
+    s.FissureDefined = 0;
+    // The tip where the press is, the crack's start where the release is.
+    const QPoint tip = pixel(110, 80), start = pixel(60 + crack, 80);
+    QTest::mousePress(w->PicAna, Qt::LeftButton, {}, tip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start), w->PicAna->mapToGlobal(QPointF(start)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->PicAna, &move);
+    QTest::mouseRelease(w->PicAna, Qt::LeftButton, {}, start);
+    QApplication::processEvents();
+    ASSERT_EQ(s.FissureDefined, -1);
+    if (crack == 1) continue;
+    const QImage shown = w->PicAna->image();
+    w->PicAnaRefresh();
+    EXPECT_TRUE(shown == w->PicAna->image()) << "the map is not the one of the window's size";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QAbstractItemView>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -508,10 +510,15 @@ void NewAnalyse::OnFormResize() {
   Image1->move(2, 0);
   Repere->move(0, 0);
   if (PicAna->size() == before) return;
-  if (PicAna->width() == before.width()) {
-    // A change of height alone does not draw the picture again. What is
-    // drawn stays where it is: the scale keeps its units per pixel, so that
-    // a point picked or an overlay placed falls on the field drawn under it.
+  // A change of height alone that the user watches, and that leaves the
+  // drawing covering the whole picture, does not draw the picture again:
+  // the picture got lower. What is drawn stays where it is: the scale keeps
+  // its units per pixel, so that a point picked or an overlay placed falls
+  // on the field drawn under it. A taller picture is drawn again, since the
+  // box keeps only the part of its image that fitted the lower one (the
+  // band below would hold nothing), and so is a picture that comes back
+  // from a minimised frame in another size.
+  if (PicAna->width() == before.width() && PicAna->height() < before.height() && !PictureOffScreen) {
     if (PicAna->scaleMode() == ScaleMode::User && before.height() > 0 && PicAna->height() > 0)
       PicAna->setScaleHeight(PicAna->scaleHeight() * PicAna->height() / before.height());
     PlaceLabel1();
@@ -605,6 +612,26 @@ bool NewAnalyse::eventFilter(QObject* watched, QEvent* event) {
       }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// A minimised frame hides its window; a main window minimised only covers it.
+void NewAnalyse::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) PictureOffScreen = true;
+}
+
+// A frame shown again gives its window the frame's size after the show:
+// the picture counts as off the screen until the events of the show are
+// done.
+void NewAnalyse::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!PictureOffScreen) return;
+  QMetaObject::invokeMethod(
+      this,
+      [self = QPointer<NewAnalyse>(this)] {
+        if (self && self->isVisible()) self->PictureOffScreen = false;
+      },
+      Qt::QueuedConnection);
 }
 
 void NewAnalyse::closeEvent(QCloseEvent* event) {

@@ -230,10 +230,17 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // True while the window is hidden (not yet shown, or in a minimised
+  // frame) and until the show that ends it is done: a change of its size
+  // meanwhile is no change the user watched.
+  bool PictureOffScreen = true;
+
   void BuildFrame();
   void BuildOptionsPanel();
   void BuildScalePanel();
