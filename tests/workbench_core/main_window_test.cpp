@@ -378,24 +378,27 @@ TEST_F(ShellTest, RegisteredWindowsReplaceTheStandIns) {
 // once before it goes, and the work's yield says it is gone.
 class WorkingWindow : public QWidget {
  public:
-  int closes = 0;
+  explicit WorkingWindow(int* closes) : closes_(closes) {}
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    ++closes;
+    ++*closes_;
     event->accept();
   }
+
+ private:
+  int* closes_;
 };
 
 TEST_F(ShellTest, AWindowUnloadedDuringItsWorkRunsItsCloseHandler) {
   ASSERT_TRUE(Start());
   QPointer<WorkingWindow> window;
+  int closes = 0;
   RegisterWorkWindow(
-      WorkWindow::InputData, [&window] { return window = new WorkingWindow(); }, Placement::Centred);
+      WorkWindow::InputData, [&window, &closes] { return window = new WorkingWindow(&closes); },
+      Placement::Centred);
   ShowWorkWindow(WorkWindow::InputData);
   ASSERT_FALSE(window.isNull());
-  int closes = -1;
-  QObject::connect(window, &QObject::destroyed, [&closes, w = window.data()] { closes = w->closes; });
   bool open = true;
   {
     vq::BusyOperation work(window, "work");
