@@ -82,9 +82,12 @@ class GateFilter : public QObject {
   bool eventFilter(QObject* receiver, QEvent* event) override {
     const Input kind = KindOf(event->type());
     if (kind == Input::None) return false;
-    if (kind == Input::Release && (refusedButtons_ & static_cast<QMouseEvent*>(event)->button())) {
+    if (kind == Input::Release && receiver->isWidgetType() &&
+        (refusedButtons_ & static_cast<QMouseEvent*>(event)->button())) {
       // The release of a refused press goes with it, even once the work has
-      // ended: a release alone would act as a click nobody made.
+      // ended: a release alone would act as a click nobody made. Only the
+      // widget's copy is refused; the native window still sees the release
+      // and ends its mouse grab.
       refusedButtons_ &= ~Qt::MouseButtons(static_cast<QMouseEvent*>(event)->button());
       event->ignore();
       return true;

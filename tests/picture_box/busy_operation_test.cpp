@@ -344,6 +344,10 @@ TEST(WorkGate, TheReleaseOfARefusedPressIsRefusedAfterTheWorkToo) {
   QTest::mouseRelease(window.surface, Qt::LeftButton, {}, {10, 10});
   QTest::qWait(20);
   EXPECT_TRUE(window.actions.isEmpty());
+  // The window system saw that release: the next click goes where it is made.
+  QTest::mouseClick(window.button, Qt::LeftButton);
+  EXPECT_EQ(window.actions, QStringList{"button"});
+  window.actions.clear();
 
   QTest::mousePress(window.surface, Qt::LeftButton, {}, {10, 10});
   {
