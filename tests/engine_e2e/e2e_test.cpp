@@ -342,7 +342,7 @@ TEST_P(CornerWindowsPastThePicture, NoPatternWrittenGoodIsFarFromTheKnownShift) 
       fs::path(VQ_TEST_OUTPUT_DIR) / ("engine_e2e_corner_windows_past_the_picture_" + std::to_string(criterion));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const int n = 200;
+  const int n = 128;
   const double kU = 0.3, kV = 0.4;
   vqtest::SpeckleOptions options;
   options.background = 120;
@@ -356,8 +356,8 @@ TEST_P(CornerWindowsPastThePicture, NoPatternWrittenGoodIsFarFromTheKnownShift) 
   spec.lpatMin = spec.lpatMax = 32;
   spec.lgrid = 8;
   spec.criterion = criterion;
-  spec.outlines = {vqtest::Rectangle(20, 20, 180, 180)};
-  spec.startPoints = {{100, 100, 0, 0}};
+  spec.outlines = {vqtest::Rectangle(20, 20, 108, 108)};
+  spec.startPoints = {{64, 64, 0, 0}};
   ASSERT_TRUE(vqtest::WriteDataFile((dir / "border.don").string(), spec));
   vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"border.don"});
   dz::test::RecordingHost host;
