@@ -1,6 +1,7 @@
 // Small text and file routines shared by the engine and the workbench.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,10 @@ std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 std::string Trim(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// What a message shows of a text that may be very long: the text itself
+// when it has at most `most` bytes, else its first `most` bytes (never the
+// beginning of a UTF-8 character without its end) followed by "...".
+std::string ShownPart(std::string_view text, std::size_t most = 80);
 
 }  // namespace vq

@@ -47,20 +47,30 @@ std::string BatchDriver::NormaliseEntry(const std::string& line) {
 }
 
 bool BatchDriver::ReadJobList(const std::string& path) {
-  std::vector<std::string> lines;
-  bool truncated = false;
   JobList.clear();
-  if (!vq::ReadTextLines(vq::ResolveCaseInsensitive(path), lines, kMaxJobEntries, truncated) ||
-      lines.empty()) {
+  bool overCapacity = false;
+  // An entry longer than any path is kept only to one byte beyond that
+  // length (RunJobs refuses it), however long its line: the list costs
+  // little more than its entries that can be jobs.
+  const bool read = vq::ForEachTextLine(vq::ResolveCaseInsensitive(path), [&](std::string_view line) {
+    if (JobList.size() >= static_cast<std::size_t>(kMaxJobEntries)) {
+      overCapacity = true;
+      return false;
+    }
+    // A leading byte-order mark was skipped by the line reader.
+    JobList.push_back(NormaliseEntry(std::string(line.substr(0, kMaxPathBytes + 1))));
+    return true;
+  });
+  if (!read || JobList.empty()) {
+    JobList.clear();
     return false;
   }
-  if (truncated) {
+  if (overCapacity) {
+    JobList.clear();
     host_.AppendLog("* The job list holds more than " + std::to_string(kMaxJobEntries) +
                     " entries");
     return false;
   }
-  // A leading byte-order mark was skipped by the line reader.
-  for (const std::string& line : lines) JobList.push_back(NormaliseEntry(line));
   return true;
 }
 
@@ -85,6 +95,17 @@ int16_t BatchDriver::RunJob(const std::string& path) {
       return 0;
     }
   }
+  // A picture name longer than any path names no picture: the job fails as
+  // for a picture that is not there, its log line showing part of the name.
+  auto refuseLongName = [&](const char* prefix, const std::string& name, const char* driverLine) -> int16_t {
+    host_.AppendLog(prefix + JobFolder + vq::ShownPart(vq::NormaliseSeparators(name)) + " is not a BMP file");
+    host_.AppendLog("* the name is longer than any path the system can open (" + std::to_string(kMaxPathBytes) +
+                    " bytes)");
+    host_.AppendLog(driverLine);
+    return 0;
+  };
+  if (job.settings.PicRef.size() > kMaxPathBytes)
+    return refuseLongName("Erreur ", job.settings.PicRef, "Error during loading reference picture");
   job.RefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRef);
   job.IniPath = JobFolder + vq::NormaliseSeparators(job.settings.PicRefini);
   job.DefPath = JobFolder + vq::NormaliseSeparators(job.settings.PicDef);
@@ -92,6 +113,8 @@ int16_t BatchDriver::RunJob(const std::string& path) {
     host_.AppendLog("Error during loading reference picture");
     return 0;
   }
+  if (job.settings.PicDef.size() > kMaxPathBytes)
+    return refuseLongName("Error ", job.settings.PicDef, "Error during loading deformed picture");
   if (!steps_.loadDefPicture || steps_.loadDefPicture(job) == 0) {
     host_.AppendLog("Error during loading deformed picture");
     return 0;
@@ -139,17 +162,24 @@ void BatchDriver::RunJobs(const std::vector<std::string>& args) {
   if (!ReadJobList(JobsFolder + "entre.dat")) {
     host_.AppendLog("Can't read 'entre.dat' file");
   } else {
-    for (const std::string& entry : JobList) {
+    for (std::size_t k = 0; k < JobList.size(); ++k) {
+      const std::string& entry = JobList[k];
       if (entry.empty()) continue;
-      JobPath = entry;
-      host_.AppendLog("Calcul of " + entry + " in progress");
-      if (IsAbsoluteEntry(entry)) {
-        JobFolder = FolderOfAbsoluteEntry(entry);
-      } else {
-        JobPath = JobsFolder + entry;
-        JobFolder = JobsFolder;
-      }
       try {
+        if (entry.size() > kMaxPathBytes) {
+          host_.AppendLog("* Entry " + std::to_string(k + 1) + " of the job list is longer than any path the system " +
+                          "can open (" + std::to_string(kMaxPathBytes) + " bytes), so it is no job: " +
+                          vq::ShownPart(entry));
+          continue;
+        }
+        JobPath = entry;
+        host_.AppendLog("Calcul of " + entry + " in progress");
+        if (IsAbsoluteEntry(entry)) {
+          JobFolder = FolderOfAbsoluteEntry(entry);
+        } else {
+          JobPath = JobsFolder + entry;
+          JobFolder = JobsFolder;
+        }
         RunJob(JobPath);
       } catch (const RunAborted&) {
         throw;

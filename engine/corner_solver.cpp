@@ -219,10 +219,11 @@ CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, doub
     if (stop == Search::Stop::Flat) return failed;
     const double u = search.px - cx, v = search.py - cy;
     const double distance = std::sqrt((u - su) * (u - su) + (v - sv) * (v - sv));
-    // Solved: near enough to the estimate, the descent not exhausted, and
-    // the position's window measured inside the picture.
-    if (distance <= 2.0 * L && stop == Search::Stop::Converged && search.f0Measured)
-      return CornerResult{u, v, 0};
+    // Solved: near enough to the estimate and the descent not exhausted. A
+    // window that reaches past the picture is no failure: its penalty is a
+    // poor match for the scans and the descent, not a reason to look
+    // elsewhere.
+    if (distance <= 2.0 * L && stop == Search::Stop::Converged) return CornerResult{u, v, 0};
     if (fallbackUsed) return failed;
     fallbackUsed = true;
     search.Scan(NearestScan(cx - R / 2 + su), NearestScan(cx + R / 2 + su), NearestScan(cy - R / 2 + sv),

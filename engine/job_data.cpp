@@ -47,6 +47,14 @@ class KeyReader {
   bool ok_ = true;
 };
 
+// A file name of the data file is kept only to one byte beyond the longest
+// path: a longer one names no file and is refused where it would be used.
+void KeepNameBounded(std::string& name) {
+  if (name.size() <= kMaxPathBytes + 1) return;
+  name.resize(kMaxPathBytes + 1);
+  name.shrink_to_fit();
+}
+
 }  // namespace
 
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& s,
@@ -74,10 +82,15 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   std::optional<std::string> picRef = data.Find("PICTURES", "PicRef");
   std::optional<std::string> picDef;
   if (picRef) {
+    KeepNameBounded(*picRef);
     s.PicRef = *picRef;
     s.PicRefini = data.GetString("PICTURES", "PicRefini", *picRef);
+    KeepNameBounded(s.PicRefini);
     picDef = data.Find("PICTURES", "PicDef");
-    if (picDef) s.PicDef = *picDef;
+    if (picDef) {
+      KeepNameBounded(*picDef);
+      s.PicDef = *picDef;
+    }
   }
   if (!picRef || !picDef) {
     host.ShowMessage("This file :" + path +
@@ -89,6 +102,16 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   vq::Profile previous;
   const vq::Profile* source = &data;
   if (resultFrom) {
+    KeepNameBounded(*resultFrom);
+    // Names written into the result must be whole: one that names no file
+    // refuses the job.
+    for (const auto& [name, what] : {std::pair{*resultFrom, "previous result"}, {s.PicRefini, "first picture"}}) {
+      if (name.size() > kMaxPathBytes) {
+        host.AppendLog("* The name of the " + std::string(what) + " is longer than any path the system can open (" +
+                       std::to_string(kMaxPathBytes) + " bytes): " + vq::ShownPart(name));
+        return 0;
+      }
+    }
     s.ResultFrom = *resultFrom;
     s.ResultFromPath = jobFolder + vq::NormaliseSeparators(*resultFrom);
     s.IncrementalJob = 1;

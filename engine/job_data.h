@@ -19,9 +19,12 @@ inline constexpr const char* kModuleBanner = "Velquin / Dazeve - Version 4.21.0 
 // Reads the data file at `path` into `settings`. Names inside the file
 // (ResultFrom) are taken relative to `jobFolder`. -1 when read, 0 when the file
 // cannot be read, lacks its pictures (after a message through the host), has
-// an unusable Precision or holds more than the engine's tables take (each
-// after a log line of its own). For a file that cannot be read or is empty,
-// `unreadable` (when given) says why.
+// an unusable Precision, names its previous result or, in an incremental
+// job, its first picture by a name longer than any path (kMaxPathBytes), or
+// holds more than the engine's tables take (each after a log line of its
+// own). Picture names are kept to kMaxPathBytes + 1 bytes: a longer one is
+// refused when its picture is loaded. For a file that cannot be read or is
+// empty, `unreadable` (when given) says why.
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& settings,
                     EngineHost& host, std::string* unreadable = nullptr);
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,11 @@ inline constexpr int kMaxDataLines = 30000;
 inline constexpr int kMaxJobEntries = 5000;
 inline constexpr int kMinPatternSize = 6;
 inline constexpr int kMaxPatternSize = 32;
+// The longest path the system opens (PATH_MAX less its terminating zero). A
+// job entry or a file name inside a data file that is longer names no file:
+// it is refused, and only this much of it, and one byte more to tell that
+// it was longer, is ever kept.
+inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
 
 struct DazeveationParameters {
   int LpatMin = 9;

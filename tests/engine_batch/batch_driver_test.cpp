@@ -355,9 +355,12 @@ TEST(BatchDriver, FailuresSayWhatHappened) {
     bool takeFolderAway = false;  // once the calculation runs
   };
   const std::string longName = std::string(300, 'n') + ".don";
+  // An entry the list takes (at most the longest path), too long once the
+  // jobs folder stands before it.
   std::string longPath;
-  for (int i = 0; i < 1100; ++i) longPath += "dir/";
+  for (int i = 0; i < 1020; ++i) longPath += "dir/";
   longPath += "a.don";
+  ASSERT_LE(longPath.size(), dz::kMaxPathBytes);
   const Case cases[] = {
       {"top-down reference picture",
        [](const fs::path& dir) {
@@ -413,5 +416,84 @@ TEST(BatchDriver, FailuresSayWhatHappened) {
       EXPECT_FALSE(fs::exists(away / "a.res"));
     }
     fs::remove_all(away);
+  }
+}
+
+// An entry of the job list or a file name inside a data file that is longer
+// than any path the system opens names no file. The entry is refused on a
+// line of its own, which shows the start of it, and the list goes on; a
+// picture of such a name fails as a picture that is not there; a previous
+// result or first picture of such a name refuses its job. Neither the list
+// nor the job keeps more of such a name than the longest path and one byte.
+TEST(BatchDriver, ANameLongerThanAnyPathIsRefusedAndTheListGoesOn) {
+  const std::string longName = std::string(5000, 'n') + ".bmp";
+  const std::string shown = std::string(80, 'n') + "...";
+  const std::string limit = "(" + std::to_string(dz::kMaxPathBytes) + " bytes)";
+  struct Case {
+    const char* name;
+    std::vector<std::string> data;  // the data file; none: the entry itself is the long name
+    std::function<std::vector<std::string>(const fs::path& dir)> lines;  // the long job's lines
+  };
+  auto pictures = [](const std::string& ref, const std::string& def, std::vector<std::string> more = {}) {
+    std::vector<std::string> lines = {"[PICTURES]", "  PicRef=" + ref, "  PicDef=" + def};
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  const Case cases[] = {
+      {"job list entry", {},
+       [&](const fs::path&) {
+         return std::vector<std::string>{"* Entry 1 of the job list is longer than any path the system can open " +
+                                         limit + ", so it is no job: " + shown};
+       }},
+      {"reference picture", pictures(longName, "def.bmp"),
+       [&](const fs::path& dir) {
+         return std::vector<std::string>{"Calcul of a.don in progress",
+                                         "Erreur " + dir.string() + "/" + shown + " is not a BMP file",
+                                         "* the name is longer than any path the system can open " + limit,
+                                         "Error during loading reference picture"};
+       }},
+      {"deformed picture", pictures("ref.bmp", longName),
+       [&](const fs::path& dir) {
+         return std::vector<std::string>{"Calcul of a.don in progress",
+                                         "Error " + dir.string() + "/" + shown + " is not a BMP file",
+                                         "* the name is longer than any path the system can open " + limit,
+                                         "Error during loading deformed picture"};
+       }},
+      {"previous result", pictures("ref.bmp", "def.bmp", {"[INCREMENTAL]", "  ResultFrom=" + longName}),
+       [&](const fs::path&) {
+         return std::vector<std::string>{"Calcul of a.don in progress",
+                                         "* The name of the previous result is longer than any path the system "
+                                         "can open " + limit + ": " + shown,
+                                         "Error during loading *.don file"};
+       }},
+      {"first picture of an incremental job",
+       pictures("ref.bmp", "def.bmp", {"  PicRefini=" + longName, "[INCREMENTAL]", "  ResultFrom=a0.res"}),
+       [&](const fs::path&) {
+         return std::vector<std::string>{"Calcul of a.don in progress",
+                                         "* The name of the first picture is longer than any path the system "
+                                         "can open " + limit + ": " + shown,
+                                         "Error during loading *.don file"};
+       }},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = FreshDir("long_name" + std::to_string(k++));
+    ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(32, 32, 3)));
+    if (c.data.empty()) {
+      WriteLines(dir / "entre.dat", {longName, "missing.don"});
+    } else {
+      WriteLines(dir / "a.don", c.data);
+      WriteLines(dir / "entre.dat", {"a.don", "missing.don"});
+    }
+    RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    std::vector<std::string> expected = c.lines(dir);
+    expected.insert(expected.end(), {"Calcul of missing.don in progress",
+                                     "Error during loading *.don file: No such file or directory"});
+    EXPECT_EQ(host.log, expected);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kFinal});
+    for (const std::string& entry : driver.JobList) EXPECT_LE(entry.size(), dz::kMaxPathBytes + 1);
   }
 }

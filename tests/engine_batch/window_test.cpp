@@ -20,6 +20,8 @@
 #include <fstream>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
@@ -34,6 +36,14 @@
 #include "screen_room.h"
 #include "speckle.h"
 #include "text_file.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace fs = std::filesystem;
 
@@ -422,47 +432,153 @@ TEST_F(EngineWindow, AResultBeyondTheFileSizeLimitIsLoggedAndTheNextJobRuns) {
 }
 
 TEST_F(EngineWindow, AResultIsNeverWrittenThroughALinkPlantedUnderATemporaryName) {
-  // Links to a file outside the folder and plain files stand under the next
-  // temporary names of both results: the run writes each result under a
-  // name of its own, the outside file and the planted entries keep their
-  // bytes, and each result is a file, not a link.
+  // dazeve itself writes two results. Before it runs, links to a file
+  // outside the folder and plain files stand under the temporary names that
+  // each result's write takes first: a process names its temporary files
+  // "<stem><pid>_<n>", n counting the names it has taken, and before each
+  // result the check that it can be written takes one name. So the check
+  // of big.res takes n = 0, its write meets the planted n = 1..16 and
+  // creates 17; small.res's check takes 18, its write meets 19..34. The
+  // run writes each result under a name of its own, the outside file and
+  // the planted entries keep their bytes, and each result is a file, not a
+  // link.
   const fs::path dir = FreshDir("planted_links"), outside = FreshDir("planted_links_outside");
   ASSERT_TRUE(WriteBigAndSmallJob(dir));
   const fs::path victim = outside / "victim.txt";
   std::ofstream(victim, std::ios::binary) << "outside";
-  std::vector<fs::path> links, files;
-  for (const char* result : {"big.res", "small.res"}) {
+  // The naming rule, from a name this process takes: the stem before its pid.
+  std::string stem;
+  {
     std::string probe;
-    const int fd = vq::CreateTemporaryBeside((dir / result).string(), probe);
+    const int fd = vq::CreateTemporaryBeside((dir / "big.res").string(), probe);
     ASSERT_GE(fd, 0);
     ::close(fd);
     fs::remove(probe);
-    const std::string stem = probe.substr(0, probe.rfind('_') + 1);
-    const unsigned long next = std::stoul(probe.substr(probe.rfind('_') + 1)) + 1;
-    for (unsigned long k = next; k < next + 16; ++k) {
-      const fs::path name = stem + std::to_string(k);
+    const std::string mine = std::to_string(::getpid()) + "_";
+    ASSERT_NE(probe.rfind(mine), std::string::npos) << probe;
+    stem = probe.substr(0, probe.rfind(mine));
+  }
+  std::vector<int> planted;
+  for (int first : {1, 19})
+    for (int k = first; k < first + 16; ++k) planted.push_back(k);
+  // Planted by the child itself, which knows its pid, before it runs the
+  // program: only calls that are safe between fork and exec, into memory
+  // taken beforehand (the child may run on a small stack of its own).
+  const std::string victimPath = victim.string();
+  std::vector<char> nameBuffer(stem.size() + 32);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("DAZEVE_AUTO_ANSWER", "1");
+  p.setProcessEnvironment(env);
+  p.setChildProcessModifier([&] {
+    char* name = nameBuffer.data();
+    const std::size_t stemLength = stem.size();
+    std::memcpy(name, stem.data(), stemLength);
+    auto digits = [](char* at, unsigned long v) {
+      char reversed[24];
+      int n = 0;
+      do {
+        reversed[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+      } while (v != 0);
+      for (int i = 0; i < n; ++i) at[i] = reversed[n - 1 - i];
+      return at + n;
+    };
+    char* afterPid = digits(name + stemLength, static_cast<unsigned long>(::getpid()));
+    *afterPid++ = '_';
+    for (int k : planted) {
+      *digits(afterPid, static_cast<unsigned long>(k)) = '\0';
       if (k % 2 == 0) {
-        fs::create_symlink(victim, name);
-        links.push_back(name);
+        ::symlink(victimPath.c_str(), name);
       } else {
-        std::ofstream(name, std::ios::binary) << "planted";
-        files.push_back(name);
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+          [[maybe_unused]] const ssize_t n = ::write(fd, "planted", 7);
+          ::close(fd);
+        }
       }
     }
-  }
-  dz::Form1 w({dir.string(), ""});
-  bool ended = false;
-  w.exitProgram = [&] { ended = true; };
-  ASSERT_TRUE(RunToEnd(w, ended, 60000));
-  const QStringList log = LogLines(w);
-  EXPECT_EQ(log.filter("Number of bad pattern").size(), 2) << log.join('\n').toStdString();
+  });
+  p.start(QString(VQ_BIN_DIR) + "/dazeve", {QString::fromStdString(dir.string()), QString::fromStdString(dir.string())});
+  ASSERT_TRUE(p.waitForStarted(60000));
+  const std::string childPid = std::to_string(p.processId());
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(out.filter("Number of bad pattern").size(), 2) << out.join('\n').toStdString();
   EXPECT_EQ(vq::test::ReadBytes(victim), "outside");
-  for (const fs::path& l : links) EXPECT_TRUE(fs::is_symlink(l)) << l;
-  for (const fs::path& f : files) EXPECT_EQ(vq::test::ReadBytes(f), "planted") << f;
+  int links = 0, files = 0;
+  for (int k : planted) {
+    const fs::path name = stem + childPid + "_" + std::to_string(k);
+    if (k % 2 == 0) {
+      EXPECT_TRUE(fs::is_symlink(name)) << name;
+      links += fs::is_symlink(name);
+    } else {
+      EXPECT_EQ(vq::test::ReadBytes(name), "planted") << name;
+      files += fs::is_regular_file(name);
+    }
+  }
+  EXPECT_EQ(links, 16);
+  EXPECT_EQ(files, 16);
   for (const char* result : {"big.res", "small.res"}) {
     EXPECT_FALSE(fs::is_symlink(dir / result)) << result;
     std::vector<std::string> lines;
     ASSERT_TRUE(vq::ReadTextLines((dir / result).string(), lines));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[RESULTS]"), lines.end()) << result;
+  }
+}
+
+// dazeve under an address-space limit of 1 GiB, given a name of 64 MiB: a
+// job-list entry (refused on a line of its own) or a data file's PicRef (the
+// job fails as for a picture that is not there). The program neither holds
+// such a name many times over nor hands it whole to the log window, whose
+// layout of one line takes many times its size: it goes on with the next
+// entry, shows its final message and exits normally.
+TEST_F(EngineWindow, ANameOfManyMegabytesEndsNeitherTheJobListNorTheProgram) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  const std::string huge(std::size_t{64} << 20, 'n');
+  struct Case {
+    const char* name;
+    bool inTheList;  // else in a.don's PicRef
+    QString line;    // a line the long name's job logs
+  } cases[] = {
+      {"job list entry", true, "* Entry 1 of the job list is longer than any path the system can open"},
+      {"reference picture name", false, "Error during loading reference picture"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = FreshDir("huge_name" + std::to_string(k++));
+    if (c.inTheList) {
+      WriteLines(dir / "entre.dat", {huge, "missing.don"});
+    } else {
+      WriteLines(dir / "a.don", {"[PICTURES]", "  PicRef=" + huge, "  PicDef=def.bmp"});
+      WriteLines(dir / "entre.dat", {"a.don", "missing.don"});
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DAZEVE_AUTO_ANSWER", "1");
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] {
+      rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QString(VQ_BIN_DIR) + "/dazeve",
+            {QString::fromStdString(dir.string()), QString::fromStdString(dir.string())});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (QString& line : out) line.truncate(200);
+    const QString told = out.join('\n') + "\n" + QString::fromUtf8(p.readAllStandardError()).left(2000);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const QString& l) { return l.startsWith(c.line); }))
+        << told.toStdString();
+    EXPECT_TRUE(out.contains("Calcul of missing.don in progress")) << told.toStdString();
+    EXPECT_EQ(out.isEmpty() ? QString() : out.last(), "[message] Completed ! Press OK to exit") << told.toStdString();
   }
 }

@@ -322,3 +322,65 @@ INSTANTIATE_TEST_SUITE_P(Spans, FaintSpeckle,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A direct job whose first patterns lie so near the picture's left and top
+// borders that their corner windows reach past it: a faint speckle, pattern
+// size 32 on a grid of 8, the outline 20 px from the border. Such a corner
+// is solved where its window matches best, as any other; a corner moved to
+// where a whole window fits would be pixels away from the shift, and its
+// pattern still written good. Under either criterion no pattern written good
+// is more than half a pixel off the known shift, and patterns whose left or
+// upper corners' windows reach the border (centre at most 32 px from it)
+// are among the good ones.
+class CornerWindowsPastThePicture : public ::testing::TestWithParam<int> {};
+
+TEST_P(CornerWindowsPastThePicture, NoPatternWrittenGoodIsFarFromTheKnownShift) {
+  const int criterion = GetParam();
+  const fs::path dir =
+      fs::path(VQ_TEST_OUTPUT_DIR) / ("engine_e2e_corner_windows_past_the_picture_" + std::to_string(criterion));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const int n = 128;
+  const double kU = 0.3, kV = 0.4;
+  vqtest::SpeckleOptions options;
+  options.background = 120;
+  options.white = 136;
+  const vqtest::SpecklePair pair = vqtest::MakeSpecklePair(n, n, 21, vqtest::Translation(kU, kV), options);
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), pair.reference));
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), pair.deformed));
+  vqtest::DataFileSpec spec;
+  spec.picRef = "ref.bmp";
+  spec.picDef = "def.bmp";
+  spec.lpatMin = spec.lpatMax = 32;
+  spec.lgrid = 8;
+  spec.criterion = criterion;
+  spec.outlines = {vqtest::Rectangle(20, 20, 108, 108)};
+  spec.startPoints = {{64, 64, 0, 0}};
+  ASSERT_TRUE(vqtest::WriteDataFile((dir / "border.don").string(), spec));
+  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"border.don"});
+  dz::test::RecordingHost host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir.string(), ""});
+
+  std::vector<dz::PatternRecord> records;
+  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor((dir / "border.don").string()), records));
+  ASSERT_FALSE(records.empty());
+  int good = 0, goodAtTheBorder = 0;
+  for (const auto& r : records) {
+    if (r.flag != -1) continue;
+    ++good;
+    if (r.x <= spec.lpatMax || r.y <= spec.lpatMax) ++goodAtTheBorder;
+    EXPECT_LE(std::hypot(r.d1 - kU, r.d2 - kV), 0.5)
+        << "pattern (" << r.x << ", " << r.y << ") written good " << r.d1 - kU << ", " << r.d2 - kV << " px off";
+  }
+  std::printf("corner windows past the picture, criterion %d: %d records, %d good, %d of them at the border\n",
+              criterion, static_cast<int>(records.size()), good, goodAtTheBorder);
+  EXPECT_GT(goodAtTheBorder, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Criteria, CornerWindowsPastThePicture, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? std::string("Square") : std::string("Crossed"); });
+
+}  // namespace

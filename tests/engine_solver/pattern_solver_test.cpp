@@ -135,7 +135,7 @@ TEST_F(Solver, CornerFindsAShiftFromItsEstimateOrByScanning) {
   EXPECT_NEAR(scanned.v, -2.3, 0.03);
 }
 
-TEST_F(Solver, CornerWithoutInformationOrOutsideThePictureFails) {
+TEST_F(Solver, CornerWithoutInformationFailsAndOneOutsideThePictureKeepsItsEstimate) {
   // A uniform picture: the criterion is flat, nothing is measured.
   const auto flat = PictureOf(80, 80, [](int, int) { return 128; });
   Load(flat, flat);
@@ -146,13 +146,16 @@ TEST_F(Solver, CornerWithoutInformationOrOutsideThePictureFails) {
     EXPECT_EQ(r.u, 0.25);
     EXPECT_EQ(r.v, -0.5);
   }
-  // A corner whose windows never lie inside the picture.
+  // A corner whose windows never lie inside the picture: a window that
+  // leaves the picture is no error, only a poor match. Every value is the
+  // same penalty, the start is flat and the corner stays at its estimate.
   const auto s = vqtest::MakeSpeckle(80, 80, 3);
   Load(s, s);
   dz::FillShapeTables(job, dz::BilinearField{}, 10);
-  const auto r = dz::SolveCorner(job, 4, 40, 0, 0, 10, 0);
-  EXPECT_EQ(r.CornerFailed, -1);
-  EXPECT_EQ(r.u, 0.0);
+  const auto r = dz::SolveCorner(job, 4, 40, 0.25, -0.5, 10, 0);
+  EXPECT_EQ(r.CornerFailed, 0);
+  EXPECT_EQ(r.u, 0.25);
+  EXPECT_EQ(r.v, -0.5);
   // An estimate with a NaN never gives a solved corner.
   const auto n = dz::SolveCorner(job, 40, 40, std::numeric_limits<double>::quiet_NaN(), 0, 10, 0);
   EXPECT_EQ(n.CornerFailed, -1);
@@ -370,11 +373,10 @@ TEST_F(Solver, PositionTestBoundsAndRejectionBeforeSolving) {
       EXPECT_EQ(out.du, 0.5);
       EXPECT_EQ(out.au, 0.1);
     } else {
-      // Placed at the bound: solved, but its corner windows reach outside
-      // the picture, so it fails with L unchanged and the estimate.
+      // Placed at the bound: solved, its corner windows reaching past the
+      // picture (no failure), at the first size.
       EXPECT_EQ(L, 10) << c.x << "," << c.y;
-      EXPECT_EQ(r, 0) << c.x << "," << c.y;
-      EXPECT_EQ(out.du, 0.5);
+      EXPECT_EQ(r, -1) << c.x << "," << c.y;
     }
     ExpectJobSettings(job, 1, 1, 0.01);
   }
@@ -399,7 +401,11 @@ TEST_F(Solver, PoorTextureIsRejectedBeforeSolvingAndUniformGreyIsNeverGood) {
 }
 
 TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {
-  const auto pair = vqtest::MakeSpecklePair(100, 100, 41, vqtest::Translation(0.3, 0.6));
+  // Left of x = 30 both pictures are a plain grey that the quality test
+  // lets through and that holds nothing to measure.
+  auto pair = vqtest::MakeSpecklePair(100, 100, 41, vqtest::Translation(0.3, 0.6));
+  for (vq::GreyPicture* p : {&pair.reference, &pair.deformed})
+    *p = PictureOf(100, 100, [&](int x, int y) { return x < 30 ? 128 : p->At(x, y); });
   for (int criterion : {0, 1})
     for (int interpolation : {0, 1}) {
       JobOptions o;
@@ -411,7 +417,7 @@ TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {
       struct Exit {
         double x;
         int16_t result;
-      } exits[] = {{5, 0} /* position */, {10, 0} /* corner failed */, {50, -1} /* solved */};
+      } exits[] = {{5, 0} /* position */, {15, 0} /* corner failed */, {50, -1} /* solved */};
       for (const auto& e : exits) {
         int L = 10;
         dz::BilinearField out;
