@@ -7,7 +7,9 @@
 // (never under its own handlers, whose widgets the work still uses), and
 // what its going changes outside it does not undo what the new window set.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <filesystem>
 
 #include "core/work_windows.h"
