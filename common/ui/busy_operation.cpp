@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "work_gate.h"
@@ -37,9 +38,15 @@ Work& WorkOf(QObject* window) {
   return *it;
 }
 
-// The objects unloaded while work of theirs ran, to be deleted once it is done.
-std::vector<QPointer<QObject>>& Unloading() {
-  static std::vector<QPointer<QObject>> unloading;
+// The objects unloaded while work of theirs ran: deleted once it is done,
+// and counted as unloaded until they are gone.
+struct UnloadedObject {
+  QPointer<QObject> object;
+  bool deletePosted = false;
+};
+
+std::vector<UnloadedObject>& Unloading() {
+  static std::vector<UnloadedObject> unloading;
   return unloading;
 }
 
@@ -64,14 +71,12 @@ void LeaveStack(const QObject* window) {
   auto it = Works().find(window);
   if (it != Works().end() && it->onStack > 0) --it->onStack;
   auto& unloading = Unloading();
-  for (std::size_t i = 0; i < unloading.size();) {
-    QObject* object = unloading[i].data();
-    if (object && WorkOnStack(object)) {
-      ++i;
-      continue;
-    }
-    unloading.erase(unloading.begin() + static_cast<std::ptrdiff_t>(i));
-    if (object) object->deleteLater();
+  unloading.erase(std::remove_if(unloading.begin(), unloading.end(), [](const UnloadedObject& u) { return u.object.isNull(); }),
+                  unloading.end());
+  for (UnloadedObject& u : unloading) {
+    if (u.deletePosted || WorkOnStack(u.object)) continue;
+    u.deletePosted = true;
+    u.object->deleteLater();
   }
 }
 
@@ -152,12 +157,12 @@ void BusyOperation::DeleteWhenFree(QObject* object) {
     delete object;
     return;
   }
-  if (!Unloaded(object)) Unloading().emplace_back(object);
+  if (!Unloaded(object)) Unloading().push_back({object});
 }
 
 bool BusyOperation::Unloaded(const QObject* object) {
-  for (const QPointer<QObject>& unloaded : Unloading())
-    if (unloaded && Inside(object, unloaded.data())) return true;
+  for (const auto& unloaded : Unloading())
+    if (unloaded.object && Inside(object, unloaded.object.data())) return true;
   return false;
 }
 

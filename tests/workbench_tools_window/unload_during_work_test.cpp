@@ -6,8 +6,11 @@
 // deleted only once its work has returned: the "Run" button, whose release
 // runs the play, is not deleted inside its own handler, and what the
 // window's going changes outside it does not undo what a new analysis
-// window set.
+// window set, nor does a close box clicked just before, which the work held.
+#include <QAction>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -25,6 +28,7 @@ struct UnloadCase {
   const char* name;
   AnalysisWork work;
   int button;  // 0 "Input Data", 1 "Manage Jobs", 2 "Analyse"
+  bool closeBoxFirst = false;  // the frame's close box (held by the work) clicked just before
 };
 
 constexpr WorkWindow kOpened[] = {WorkWindow::InputData, WorkWindow::JobQueue, WorkWindow::Analysis};
@@ -35,6 +39,8 @@ const UnloadCase kCases[] = {
     {"StepManageJobs", AnalysisWork::Step, 1},          {"StepAnalyse", AnalysisWork::Step, 2},
     {"PlayInputData", AnalysisWork::Play, 0},           {"PlayManageJobs", AnalysisWork::Play, 1},
     {"PlayAnalyse", AnalysisWork::Play, 2},
+    {"StepCloseBoxThenAnalyse", AnalysisWork::Step, 2, true},
+    {"PlayCloseBoxThenAnalyse", AnalysisWork::Play, 2, true},
 };
 
 class AnalysisUnloadTest : public CommandsTest, public ::testing::WithParamInterface<UnloadCase> {
@@ -103,6 +109,13 @@ TEST_P(AnalysisUnloadTest, TheOtherWindowOpensAndTheAnalysisWindowGoesOnceItsWor
     frame = FrameOf(window);
     run = window->Toolbar1->widgetForAction(window->Toolbar1->button("Run").action());
     if (c.button == 2) dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
+    if (c.closeBoxFirst) {
+      auto* sub = qobject_cast<QMdiSubWindow*>(frame.data());
+      ASSERT_NE(sub, nullptr);
+      for (QAction* action : sub->systemMenu()->actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Close"))) action->trigger();
+      ASSERT_TRUE(window->isVisible()) << "the close box was not held";
+    }
     QTest::mouseClick(main_->Command1(c.button), Qt::LeftButton);
     windowHeld = !window.isNull() && !frame.isNull();
     runHeld = !run.isNull();
