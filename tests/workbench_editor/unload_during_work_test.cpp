@@ -2,7 +2,8 @@
 // three buttons ("Input Data", "Manage Jobs", "Analyse"), answered Yes,
 // clicked in the first yield of each work of the editor (the read of a data
 // file when it opens, on "nextdata", "previousdata" and "enddata", the grid
-// build and the preview). The other window opens at once; the editor is
+// build, the preview, and the grid step entered in the parameters window
+// with its tables made again). The other window opens at once; the editor is
 // hidden and forgotten at once, but deleted only once its work has returned
 // (never under its own handlers, whose widgets the work still uses), and
 // what its going changes outside it does not undo what the new window set.
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "core/params_form.h"
 #include "core/work_windows.h"
 #include "jobs/jobs_windows.h"
 #include "results/new_analyse.h"
@@ -24,7 +26,15 @@ using namespace vq::wb;
 
 namespace {
 
-enum class EditorWork { OpeningRead, NextDataRead, PreviousDataRead, EndDataRead, GridBuild, Preview };
+enum class EditorWork {
+  OpeningRead,
+  NextDataRead,
+  PreviousDataRead,
+  EndDataRead,
+  GridBuild,
+  Preview,
+  GridStepEntered,  // Enter in the parameters window's grid step: its tables and the grid again
+};
 
 struct UnloadCase {
   const char* name;
@@ -94,6 +104,9 @@ const UnloadCase kCases[] = {
     {"PreviewInputData", EditorWork::Preview, 0},
     {"PreviewManageJobs", EditorWork::Preview, 1},
     {"PreviewAnalyse", EditorWork::Preview, 2},
+    {"GridStepEnteredInputData", EditorWork::GridStepEntered, 0},
+    {"GridStepEnteredManageJobs", EditorWork::GridStepEntered, 1},
+    {"GridStepEnteredAnalyse", EditorWork::GridStepEntered, 2},
 };
 
 }  // namespace
@@ -137,6 +150,24 @@ TEST_P(EditorUnloadTest, TheOtherWindowOpensAndTheEditorGoesOnceItsWorkHasReturn
       ASSERT_TRUE(WaitFor([&] { return clicked && editor.isNull(); }));
       break;
     }
+    case EditorWork::GridStepEntered: {
+      // The parameters window's own handler yields: it stays until it returns.
+      ASSERT_NE(ShowEditor("set.seq"), nullptr);
+      ASSERT_TRUE(WaitFor([this] { return ed_ && ed_->FirstLoadCount == 1 && ed_->Preview.PropagationComplete; }));
+      QPointer<Param> param = ShowParameters();
+      ASSERT_FALSE(param.isNull());
+      bool paramHeld = false;
+      // The first yield once the step typed is in use: the tables' allocation.
+      during = std::make_unique<DuringWork>(param, [&s] { return s.Lgrid == 12; }, [&] {
+        click();
+        paramHeld = !param.isNull();
+      });
+      TypeAndEnter(param->Text3(), "12");
+      ASSERT_TRUE(clicked);
+      EXPECT_TRUE(paramHeld) << "the parameters window was deleted inside its own handler";
+      ASSERT_TRUE(WaitFor([&] { return editor.isNull() && param.isNull(); }));
+      break;
+    }
     default: {
       ASSERT_NE(ShowEditor("set.seq"), nullptr);
       ASSERT_TRUE(WaitFor([this] { return ed_ && ed_->FirstLoadCount == 1 && ed_->Preview.PropagationComplete; }));
@@ -156,8 +187,10 @@ TEST_P(EditorUnloadTest, TheOtherWindowOpensAndTheEditorGoesOnceItsWorkHasReturn
       break;
     }
   }
-  EXPECT_TRUE(editorHeld) << "the editor was deleted inside its own work";
-  EXPECT_TRUE(editorHidden) << "the editor stayed on screen";
+  if (c.work != EditorWork::GridStepEntered) {  // there the editor has nothing on the stack
+    EXPECT_TRUE(editorHeld) << "the editor was deleted inside its own work";
+    EXPECT_TRUE(editorHidden) << "the editor stayed on screen";
+  }
   EXPECT_TRUE(otherShown) << "the other window did not open";
   EXPECT_TRUE(frame.isNull()) << "the editor's frame was left";
   EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::Editor));
