@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "work_gate.h"
 
@@ -13,11 +15,69 @@ namespace vq {
 
 namespace {
 
-// The operations running, by window. A window's entry goes with the window,
-// so that a new object at the same address starts with none.
-QHash<const QObject*, QSet<QByteArray>>& Running() {
-  static QHash<const QObject*, QSet<QByteArray>> running;
-  return running;
+// The work of a window: the operations running, and how many guards and
+// yields of it are on the stack. A window's entry goes with the window, so
+// that a new object at the same address starts with none.
+struct Work {
+  QSet<QByteArray> operations;
+  int onStack = 0;
+};
+
+QHash<const QObject*, Work>& Works() {
+  static QHash<const QObject*, Work> works;
+  return works;
+}
+
+Work& WorkOf(QObject* window) {
+  auto& works = Works();
+  auto it = works.find(window);
+  if (it == works.end()) {
+    it = works.insert(window, {});
+    QObject::connect(window, &QObject::destroyed, [window] { Works().remove(window); });
+  }
+  return *it;
+}
+
+// The objects unloaded while work of theirs ran: deleted once it is done,
+// and counted as unloaded until they are gone.
+struct UnloadedObject {
+  QPointer<QObject> object;
+  bool deletePosted = false;
+};
+
+std::vector<UnloadedObject>& Unloading() {
+  static std::vector<UnloadedObject> unloading;
+  return unloading;
+}
+
+bool Inside(const QObject* object, const QObject* holder) {
+  for (const QObject* o = object; o; o = o->parent())
+    if (o == holder) return true;
+  return false;
+}
+
+// True while a guard or a yield of `holder` or of anything inside it is on the stack.
+bool WorkOnStack(const QObject* holder) {
+  const auto& works = Works();
+  for (auto it = works.constBegin(); it != works.constEnd(); ++it)
+    if (it->onStack > 0 && Inside(it.key(), holder)) return true;
+  return false;
+}
+
+// A guard or a yield of `window` has ended: the unloaded objects whose work is
+// done now go. Deferred, so that the handlers that ran the work (below the
+// guard on the stack) have returned when it happens.
+void LeaveStack(const QObject* window) {
+  auto it = Works().find(window);
+  if (it != Works().end() && it->onStack > 0) --it->onStack;
+  auto& unloading = Unloading();
+  unloading.erase(std::remove_if(unloading.begin(), unloading.end(), [](const UnloadedObject& u) { return u.object.isNull(); }),
+                  unloading.end());
+  for (UnloadedObject& u : unloading) {
+    if (u.deletePosted || WorkOnStack(u.object)) continue;
+    u.deletePosted = true;
+    u.object->deleteLater();
+  }
 }
 
 // Notes a close event sent to the window it watches (a frame that holds the
@@ -41,7 +101,7 @@ class CloseWatch : public QObject {
 // Closed: deleted, or sent a close event and not visible since. Minimised,
 // covered and hidden-with-the-parent windows received no close event.
 bool StillOpen(const QPointer<QObject>& window, const QPointer<QObject>& watch) {
-  if (window.isNull()) return false;
+  if (window.isNull() || BusyOperation::Unloaded(window.data())) return false;
   const auto* closeWatch = static_cast<const CloseWatch*>(watch.data());
   if (!closeWatch || !closeWatch->closeSent()) return true;
   const auto* w = qobject_cast<const QWidget*>(window.data());
@@ -52,14 +112,10 @@ bool StillOpen(const QPointer<QObject>& window, const QPointer<QObject>& watch) 
 
 BusyOperation::BusyOperation(QObject* window, const char* operation) : window_(window), operation_(operation) {
   if (!window) return;
-  auto& running = Running();
-  auto it = running.find(window);
-  if (it != running.end() && it->contains(operation_)) return;
-  if (it == running.end()) {
-    it = running.insert(window, {});
-    QObject::connect(window, &QObject::destroyed, [window] { Running().remove(window); });
-  }
-  it->insert(operation_);
+  Work& work = WorkOf(window);
+  if (work.operations.contains(operation_)) return;
+  work.operations.insert(operation_);
+  ++work.onStack;
   entered_ = true;
   closeWatch_ = new CloseWatch(window);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -72,9 +128,9 @@ BusyOperation::~BusyOperation() {
   delete closeWatch_.data();
   // A deleted window took its entry with it.
   if (window_.isNull()) return;
-  auto& running = Running();
-  auto it = running.find(window_.data());
-  if (it != running.end()) it->remove(operation_);
+  auto it = Works().find(window_.data());
+  if (it != Works().end()) it->operations.remove(operation_);
+  LeaveStack(window_.data());
   WorkGate::OperationEnded();
 }
 
@@ -86,13 +142,28 @@ bool BusyOperation::yield() {
 bool BusyOperation::windowAlive() const { return StillOpen(window_, closeWatch_); }
 
 bool BusyOperation::IsRunning(const QObject* window, const char* operation) {
-  auto it = Running().constFind(window);
-  return it != Running().constEnd() && it->contains(QByteArray(operation));
+  auto it = Works().constFind(window);
+  return it != Works().constEnd() && it->operations.contains(QByteArray(operation));
 }
 
 bool BusyOperation::WorkUnderWay(const QObject* window) {
-  auto it = Running().constFind(window);
-  return it != Running().constEnd() && !it->isEmpty();
+  auto it = Works().constFind(window);
+  return it != Works().constEnd() && !it->operations.isEmpty();
+}
+
+void BusyOperation::DeleteWhenFree(QObject* object) {
+  if (!object) return;
+  if (!WorkOnStack(object)) {
+    delete object;
+    return;
+  }
+  if (!Unloaded(object)) Unloading().push_back({object});
+}
+
+bool BusyOperation::Unloaded(const QObject* object) {
+  for (const auto& unloaded : Unloading())
+    if (unloaded.object && Inside(object, unloaded.object.data())) return true;
+  return false;
 }
 
 void BusyOperation::AllowDuringWork(QObject* control, std::function<bool()> when) {
@@ -107,9 +178,11 @@ bool YieldToEvents(QObject* window) {
   if (!window) return false;
   const QPointer<QObject> guard(window);
   const QPointer<QObject> watch(new CloseWatch(window));
+  ++WorkOf(window).onStack;
   QCoreApplication::processEvents();
   const bool open = StillOpen(guard, watch);
   delete watch.data();
+  if (guard) LeaveStack(window);
   return open;
 }
 

@@ -32,6 +32,13 @@
 // Routines that are not user input to the window (a timer, a call from
 // another window's code) ask WorkUnderWay themselves.
 //
+// A window outlives its work. A window unloaded by another (DeleteWhenFree:
+// the main window's buttons unloading the work windows) while a guarded
+// operation or a yield of it, or of anything inside it, is on the stack is
+// gone for that work at once: its yields report it closed. It is deleted
+// (deleteLater) once the last of them has returned, never under a handler
+// of its own.
+//
 // Timers of a window belong to it: SingleShot runs a function once after a
 // delay unless the window is gone by then; a repeating timer is a QTimer
 // made with the window as its parent, so it dies with the window.
@@ -72,6 +79,13 @@ class BusyOperation {
   // True while any operation of `window` runs.
   static bool WorkUnderWay(const QObject* window);
 
+  // Deletes `object` at once when no guarded operation and no yield of it or
+  // of anything inside it runs; otherwise it is gone for them from now on
+  // (their yields report it closed) and is deleted once the last has ended.
+  static void DeleteWhenFree(QObject* object);
+  // True once DeleteWhenFree was asked for `object` or for what holds it.
+  static bool Unloaded(const QObject* object);
+
   // The gate (work_gate.h): input to `control` and all inside it passes
   // while its window works (and `when` holds, if given).
   static void AllowDuringWork(QObject* control, std::function<bool()> when = {});
@@ -87,8 +101,8 @@ class BusyOperation {
 };
 
 // Lets the pending events run once; true when `window` still exists and was
-// not closed during the yield. For a single yield outside a guarded
-// operation.
+// not closed during the yield (nor unloaded before it). For a single yield
+// outside a guarded operation; `window` is not deleted during it.
 bool YieldToEvents(QObject* window);
 
 // Calls `fn` once, `ms` milliseconds from now, unless `window` has been

@@ -138,7 +138,8 @@ class GateFilter : public QObject {
     // item behind one still held waits too, so the order never changes.
     while (!held_.empty()) {
       Held& first = held_.front();
-      if (first.target.isNull()) {
+      // A window unloaded meanwhile has run its close already.
+      if (first.target.isNull() || BusyOperation::Unloaded(first.target)) {
         held_.erase(held_.begin());
         continue;
       }

@@ -402,6 +402,54 @@ TEST(BusyOperation, AWindowNeverShownCountsAsOpenUntilDeleted) {
   EXPECT_TRUE(guard.isNull());
 }
 
+// A window unloaded by another while something of it is on the stack (a
+// guarded work of the window, of a widget inside it, or a single yield of
+// it) is gone for that work at once, and its yields, later ones too, say so;
+// it is deleted only once the work has returned, from the event loop. A
+// window with nothing on the stack is deleted at once.
+TEST(BusyOperation, AnUnloadedWindowGoesOnceItsWorkHasReturned) {
+  enum class OnStack { Nothing, WindowWork, ChildWork, SingleYield };
+  for (const OnStack onStack : {OnStack::Nothing, OnStack::WindowWork, OnStack::ChildWork, OnStack::SingleYield}) {
+    SCOPED_TRACE(static_cast<int>(onStack));
+    auto* frame = new QWidget;  // what the registry deletes: the window's holder
+    auto* window = new QWidget(frame);
+    auto* button = new QPushButton(window);
+    frame->show();
+    QPointer<QWidget> frameGuard(frame), windowGuard(window), buttonGuard(button);
+    if (onStack == OnStack::Nothing) {
+      BusyOperation::DeleteWhenFree(frame);
+      EXPECT_TRUE(frameGuard.isNull());
+      EXPECT_TRUE(windowGuard.isNull());
+      continue;
+    }
+    bool unloaded = false, heldAfterUnload = false, laterYieldOpen = true;
+    QTimer::singleShot(0, [&] {
+      BusyOperation::DeleteWhenFree(frame);
+      unloaded = true;
+      heldAfterUnload = !windowGuard.isNull() && !buttonGuard.isNull();
+    });
+    bool open = true;
+    if (onStack == OnStack::SingleYield) {
+      for (int i = 0; i < 200 && !unloaded; ++i) open = vq::YieldToEvents(window) && open;
+    } else {
+      QObject* worker = onStack == OnStack::WindowWork ? static_cast<QObject*>(window) : button;
+      BusyOperation work(worker, "work");
+      for (int i = 0; i < 200 && !unloaded; ++i) open = work.yield() && open;
+      EXPECT_TRUE(BusyOperation::Unloaded(worker));
+      if (windowGuard) laterYieldOpen = work.yield() || vq::YieldToEvents(window);
+      EXPECT_FALSE(windowGuard.isNull()) << "deleted under its work";
+    }
+    ASSERT_TRUE(unloaded);
+    EXPECT_TRUE(heldAfterUnload);
+    EXPECT_FALSE(open) << "the yield took the unloaded window for open";
+    if (onStack != OnStack::SingleYield) {
+      EXPECT_FALSE(laterYieldOpen);
+    }
+    EXPECT_TRUE(RunUntil([&] { return frameGuard.isNull(); }));
+    EXPECT_TRUE(windowGuard.isNull());
+  }
+}
+
 TEST(BusyOperation, ATimerOfADeletedWindowNeverRuns) {
   bool ranForGone = false, ranForLive = false;
   QWidget live;

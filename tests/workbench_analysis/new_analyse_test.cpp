@@ -21,13 +21,13 @@
 #include "core/main_form.h"
 #include "core/shared_routines.h"
 #include "jauge_host.h"
-#include "jobs/process_start.h"
 #include "keyed_toolbar.h"
 #include "number_format.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
 #include "results/results_windows.h"
 #include "results/strain_ranges.h"
+#include "text_file_opener.h"
 #include "tools/tools_windows.h"
 
 namespace analysis_test {
@@ -223,12 +223,12 @@ TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
 
   // "Edit" opens the displayed result file with the desktop's text handler.
   QString opened;
-  vq::jobs::SetTextFileOpener([&](const QString& path) {
+  vq::SetTextFileOpener([&](const QString& path) {
     opened = path;
     return true;
   });
   w.EditButton->click();
-  vq::jobs::SetTextFileOpener({});
+  vq::SetTextFileOpener({});
   EXPECT_EQ(fs::path(opened.toStdString()).filename(), "step2.res");
 }
 

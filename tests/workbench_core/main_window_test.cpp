@@ -375,7 +375,9 @@ TEST_F(ShellTest, RegisteredWindowsReplaceTheStandIns) {
 
 // A window the program unloads while it works (a button of the main window
 // opening another window, inside the work's yield) runs its close handler
-// once before it goes, and the work's yield says it is gone.
+// once, is hidden and forgotten by the registry at once, and the work's
+// yields say it is gone. It is deleted only once the work has returned, not
+// under it (the work still holds it), and then with its frame.
 class WorkingWindow : public QWidget {
  public:
   explicit WorkingWindow(int* closes) : closes_(closes) {}
@@ -399,15 +401,28 @@ TEST_F(ShellTest, AWindowUnloadedDuringItsWorkRunsItsCloseHandler) {
       Placement::Centred);
   ShowWorkWindow(WorkWindow::InputData);
   ASSERT_FALSE(window.isNull());
+  QPointer<QWidget> frame(FrameOf(window));
   bool open = true;
+  bool laterYieldOpen = true;
   {
     vq::BusyOperation work(window, "work");
     QTimer::singleShot(0, [] { CloseWorkWindow(WorkWindow::InputData); });
     for (int i = 0; i < 200 && open; ++i) open = work.yield();
+    EXPECT_FALSE(window.isNull()) << "deleted under its own work";
+    if (window) {
+      EXPECT_FALSE(window->isVisible());
+      EXPECT_FALSE(frame->isVisible());
+      laterYieldOpen = vq::YieldToEvents(window) || work.yield();
+    }
+    EXPECT_FALSE(window.isNull()) << "deleted under its own work";
+    EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::InputData));
   }
   EXPECT_FALSE(open);
-  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(laterYieldOpen) << "a yield after the unload takes the window for open";
   EXPECT_EQ(closes, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(frame.isNull());
   EXPECT_FALSE(IsWorkWindowLoaded(WorkWindow::InputData));
   UnregisterWorkWindow(WorkWindow::InputData);
 }

@@ -24,6 +24,7 @@
 #include "jobs/jobs_windows.h"
 #include "jobs/keyed_tree.h"
 #include "jobs/process_start.h"
+#include "text_file_opener.h"
 #include "window_doubles.h"
 
 namespace jobs_test {
@@ -99,7 +100,7 @@ class JobsWindowTest : public ::testing::Test {
     s.ExePath = "dazeve";
     vq::wb::RegisterJobsWindows();
     vq::wb::test::RegisterWindowDoubles();  // the editor that takes the set
-    vq::jobs::SetTextFileOpener([this](const QString& path) {
+    vq::SetTextFileOpener([this](const QString& path) {
       opened_ << path;
       return true;
     });
@@ -110,7 +111,7 @@ class JobsWindowTest : public ::testing::Test {
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
     Settle();
     vq::wb::test::UnregisterWindowDoubles();
-    vq::jobs::SetTextFileOpener({});
+    vq::SetTextFileOpener({});
   }
 
   QString D(const QString& name) const { return data_ + "/" + name; }

@@ -36,9 +36,9 @@
 #include "busy_operation.h"
 #include "commands_fixture.h"
 #include "core/main_form.h"
-#include "jobs/process_start.h"
 #include "picture_box.h"
 #include "real_mouse.h"
+#include "text_file_opener.h"
 #include "tools/graph_panel.h"
 #include "tools/stress_intensity.h"
 
@@ -195,7 +195,7 @@ class WorkGateTest : public CommandsTest {
   void SetUp() override {
     CommandsTest::SetUp();
     StartFolder();
-    vq::jobs::SetTextFileOpener([this](const QString&) {
+    vq::SetTextFileOpener([this](const QString&) {
       ++textsOpened_;
       return true;
     });
@@ -204,7 +204,7 @@ class WorkGateTest : public CommandsTest {
     CloseWorkWindow(WorkWindow::DataCollector);
     CloseWorkWindow(WorkWindow::Analysis);
     main_.reset();
-    vq::jobs::SetTextFileOpener({});
+    vq::SetTextFileOpener({});
     CommandsTest::TearDown();
   }
 

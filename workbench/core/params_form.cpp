@@ -273,6 +273,9 @@ void Param::OnEnter(QLineEdit* field) {
   // A step typed without Enter and taken over by the Enter of another field
   // changes the step in use too: the grid drawn always has it.
   if (field == text3_ || (held && State().Lgrid != lgrid)) {
+    // The tables' allocation yields: the window is not deleted under this
+    // handler meanwhile, whoever unloads it.
+    const vq::BusyOperation busy(this, "grid step");
     if (AllocateGridNoPictures() && IsAreaFormLoaded()) CreateRectArea();
   }
 }

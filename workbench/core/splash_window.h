@@ -26,7 +26,6 @@ class Pub : public QWidget {
   static const std::vector<Picture>& Pictures();
 
   void SetPicture(int index);
-  int PictureIndex() const { return index_; }
   QString PictureName() const;
   QLabel* PictureLabel() const { return picture_; }
 

@@ -173,6 +173,7 @@ QWidget* MakeStandIn(WorkWindow id) {
                                    QStringLiteral("The editor of data files is not available in this build."),
                                    QSize(640, 440));
     case WorkWindow::DataCollector: return new InfoStandIn();
+    case WorkWindow::Count: break;
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "busy_operation.h"
 #include "core/stand_ins.h"
 #include "work_gate.h"
 
@@ -19,7 +20,7 @@ struct Entry {
   QPointer<QWidget> instance;
 };
 
-constexpr std::size_t kWindowCount = 6;
+constexpr auto kWindowCount = static_cast<std::size_t>(WorkWindow::Count);
 
 std::array<Entry, kWindowCount>& Entries() {
   static std::array<Entry, kWindowCount> entries;
@@ -112,6 +113,10 @@ void CloseWorkWindow(WorkWindow id) {
   QPointer<QWidget> w = e.instance;
   QPointer<QWidget> frame = FrameOf(w);
   e.instance = nullptr;
+  // The registry deletes it below: not the close, which would delete it
+  // from the event loop, maybe under the window's own work.
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  frame->setAttribute(Qt::WA_DeleteOnClose, false);
   {
     // The program's close, not the user's: it passes the gate of a window
     // at work, so the window's close handlers run before it goes.
@@ -120,8 +125,12 @@ void CloseWorkWindow(WorkWindow id) {
   }
   // Unloaded at once, refused close or not: the next load must find the
   // window's unload done, and the buttons leave at most one work window.
-  delete frame.data();
-  delete w.data();
+  // A window whose work is on the stack below this call (a button clicked
+  // in one of its yields) is hidden and gone for that work, and deleted
+  // once it has returned.
+  if (frame && frame != w) frame->hide();
+  if (w) w->hide();
+  vq::BusyOperation::DeleteWhenFree(frame ? frame.data() : w.data());
 }
 
 QWidget* ClientArea() { return Area().data(); }

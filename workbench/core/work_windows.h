@@ -30,6 +30,7 @@ enum class WorkWindow {
   Analysis,       // NewAnalyse
   Editor,         // AreaForm
   DataCollector,  // Info, a top-level window kept on top
+  Count,          // not a window: the number of windows above
 };
 
 // Where a loaded window goes.
@@ -55,9 +56,14 @@ bool IsWorkWindowLoaded(WorkWindow id);
 QWidget* LoadWorkWindow(WorkWindow id);
 // Loads when needed and shows it, modeless, in front.
 QWidget* ShowWorkWindow(WorkWindow id);
-// Unloads the window when it is loaded: closes it (its close handlers run)
-// and deletes it at once. Not for a window's own handlers: a window that
-// ends itself calls its own close(), which unloads it as well.
+// Unloads the window when it is loaded: closes it (its close handlers run,
+// it is hidden with its frame) and forgets it, so that the next load builds
+// a new one. It is deleted at once when none of its work runs; a window
+// whose work runs (a guarded operation or a yield of it, on the stack below
+// the caller) is gone for that work from now on, whose yields report it
+// closed, and is deleted once the work has returned. Unloading is never
+// refused. Not for a window's own handlers: a window that ends itself calls
+// its own close(), which unloads it as well.
 void CloseWorkWindow(WorkWindow id);
 
 // The main window's client area (nullptr before the main window exists).

@@ -22,12 +22,12 @@
 #include "jobs/existing_set.h"
 #include "jobs/job_icons.h"
 #include "jobs/keyed_tree.h"
-#include "jobs/process_start.h"
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
 #include "number_format.h"
 #include "picture_box.h"
 #include "text_file.h"
+#include "text_file_opener.h"
 #include "text_routines.h"
 
 namespace vq::wb {
@@ -634,7 +634,7 @@ void MiseEnDonne::OnDropped(const QString& dragged, const QString& target) {
 void MiseEnDonne::OnEditButton() {
   const std::string& file = State().CurrentFile;
   if (file.empty()) return;
-  if (!jobs::OpenTextFile(Q(file))) {
+  if (!vq::OpenTextFile(Q(file))) {
     Dialogs().message(this, "Can't open " + Q(file) + " in the text editor", {}, MsgButtons::Ok,
                       MsgIcon::Warning);
   }

@@ -12,7 +12,6 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
-#include "screen_room.h"
 #include "jobs/continue_hint.h"
 #include "jobs/job_icons.h"
 #include "jobs/keyed_tree.h"
@@ -21,7 +20,9 @@
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
 #include "number_format.h"
+#include "screen_room.h"
 #include "text_file.h"
+#include "text_file_opener.h"
 #include "text_routines.h"
 
 namespace vq::wb {
@@ -270,7 +271,7 @@ void ManageJobs::OnRightReleased(const QString& key) {
   // Only queued files are opened; the fixed nodes name no file.
   if (!key.startsWith("FicSeq")) return;
   QString path = Tree1->text(key);
-  if (!jobs::OpenTextFile(path)) {
+  if (!vq::OpenTextFile(path)) {
     Dialogs().message(this, "Can't open " + path + " in the text editor", {}, MsgButtons::Ok, MsgIcon::Warning);
   }
 }

@@ -1,19 +1,10 @@
 #include "jobs/process_start.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
 
 namespace vq::jobs {
-
-namespace {
-std::function<bool(const QString&)>& Opener() {
-  static std::function<bool(const QString&)> opener;
-  return opener;
-}
-}  // namespace
 
 QString EngineProgram(const QString& startDir, const QString& exePath) {
   QString exe = QDir::fromNativeSeparators(exePath);
@@ -52,13 +43,5 @@ bool StartEngine(const QString& program, const QString& jobsFolder, const QStrin
   if (why) *why = problem;
   return false;
 }
-
-bool OpenTextFile(const QString& path) {
-  if (Opener()) return Opener()(path);
-  if (path.isEmpty()) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void SetTextFileOpener(std::function<bool(const QString&)> opener) { Opener() = std::move(opener); }
 
 }  // namespace vq::jobs

@@ -1,11 +1,11 @@
-// Starting other programs from the job-preparation windows: the batch engine
-// on a jobs folder, and the desktop's text editor on a file. Programs are
-// started with an argument list, never through a shell, and not waited for.
+// Starting the batch engine on a jobs folder, for the job queue: where its
+// program lies, why it cannot be started, and the start itself, with an
+// argument list, never through a shell, and not waited for. (A text file is
+// opened for the user with vq::OpenTextFile, text_file_opener.h.)
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace vq::jobs {
 
@@ -22,10 +22,5 @@ QString ProgramProblem(const QString& program);
 // be started; then `why` (when given) says why.
 bool StartEngine(const QString& program, const QString& jobsFolder, const QString& startDir,
                  QString* why = nullptr);
-
-// Opens a text file with the desktop's default handler. Tests replace the
-// opener to see what would be opened; an empty function restores the real one.
-bool OpenTextFile(const QString& path);
-void SetTextFileOpener(std::function<bool(const QString&)> opener);
 
 }  // namespace vq::jobs

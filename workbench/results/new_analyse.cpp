@@ -87,11 +87,10 @@ NewAnalyse::NewAnalyse(QWidget* parent, const std::string& registryFile) : QWidg
   resize(1000, 700);
 }
 
-NewAnalyse::~NewAnalyse() {
-  Timer1->stop();
-  SetCursorStatusVisible(false);
-  State().AnalysisActive = 0;
-}
+// What the window's going changes outside it is done at its close: a window
+// unloaded during its work is deleted late, maybe after another analysis
+// window was opened.
+NewAnalyse::~NewAnalyse() { Timer1->stop(); }
 
 void NewAnalyse::BuildFrame() {
   PicAna = new PictureBox(this);
@@ -636,6 +635,8 @@ void NewAnalyse::showEvent(QShowEvent* event) {
 
 void NewAnalyse::closeEvent(QCloseEvent* event) {
   Timer1->stop();
+  SetCursorStatusVisible(false);
+  State().AnalysisActive = 0;
   QWidget::closeEvent(event);
 }
 

@@ -13,10 +13,10 @@
 #include "core/common_dialog.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
-#include "jobs/process_start.h"
 #include "results/distortion_fit.h"
 #include "results/new_analyse.h"
 #include "results/strain_ranges.h"
+#include "text_file_opener.h"
 
 namespace vq::wb {
 
@@ -121,7 +121,7 @@ void NewAnalyse::OnCommand1Click() {
 void NewAnalyse::OnEditButtonClick() {
   const WorkbenchState& s = State();
   if (s.StepIndex < 1 || s.StepIndex > s.SeqCount || s.StepIndex > kMaxSeq) return;
-  vq::jobs::OpenTextFile(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)]));
+  vq::OpenTextFile(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)]));
 }
 
 void NewAnalyse::OnOption2Click(int index) {
