@@ -125,16 +125,16 @@ class PlayInputTest : public CommandsTest {
     EXPECT_EQ(got.collector, want.collector);
   }
 
-  // Runs `action` once, at the play's yield after file `file`: the window
-  // then takes the user's input.
+  // Runs `action` once, at the play's own yield after file `file` (no step,
+  // load or redraw under way).
   void AtThePlaysYieldAfter(int file, std::function<void()> action) {
     timer_ = std::make_unique<QTimer>();
     timer_->setInterval(0);
     NewAnalyse* w = window_.get();
     fired_ = false;
     QObject::connect(timer_.get(), &QTimer::timeout, [this, w, file, action] {
-      if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::InputRefused(w) ||
-          State().StepIndex != file)
+      if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "step") ||
+          vq::BusyOperation::IsRunning(w, "load") || State().RefreshBusy != 0 || State().StepIndex != file)
         return;
       timer_->stop();
       fired_ = true;
@@ -160,6 +160,8 @@ struct PlayAction {
   std::function<void(PlayInputTest&)> before;  // on the first file, before the play
   std::function<void(PlayInputTest&)> act;     // through the real widgets
 };
+
+void PrintTo(const PlayAction& action, std::ostream* out) { *out << action.name; }
 
 class PlayActionTest : public PlayInputTest, public ::testing::WithParamInterface<PlayAction> {
  public:
@@ -225,13 +227,20 @@ INSTANTIATE_TEST_SUITE_P(
                      p.PickPoint(70, 60);
                    },
                    [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).NextQuantity(); }},
-        PlayAction{"next_file",
+        PlayAction{"previous_file",
                    [](PlayInputTest& t) {
                      auto& p = static_cast<PlayActionTest&>(t);
                      p.Tool("point");
                      p.PickPoint(70, 60);
                    },
-                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("NextFile"); }},
+                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("PreviousFile"); }},
+        PlayAction{"last_file",
+                   [](PlayInputTest& t) {
+                     auto& p = static_cast<PlayActionTest&>(t);
+                     p.Tool("point");
+                     p.PickPoint(70, 60);
+                   },
+                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("Final"); }},
         PlayAction{"first_file",
                    [](PlayInputTest& t) {
                      auto& p = static_cast<PlayActionTest&>(t);
