@@ -310,33 +310,76 @@ TEST_F(PlayInputTest, EveryPaintOfAPlayShowsTheFieldOfTheFileNamed) {
 // ---- the close box during a play
 
 // The window in its frame, as "Analyse" in the main window opens it.
-class PlayCloseTest : public PlayInputTest, public ::testing::WithParamInterface<const char*> {
+class MainWindowPlayTest : public PlayInputTest {
  protected:
   void TearDown() override {
     CloseWorkWindow(WorkWindow::Analysis);
     main_.reset();
     PlayInputTest::TearDown();
   }
+  // The analysis window on the sequence, its first file shown.
+  NewAnalyse* OpenFromMainWindow() {
+    const fs::path seq = WriteSequence();
+    StartFolder();
+    main_ = std::make_unique<MDIForm1>();
+    EXPECT_TRUE(main_->Load());
+    main_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
+    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
+    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    EXPECT_NE(w, nullptr);
+    if (w) {
+      EXPECT_TRUE(WaitFor([&] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
+    }
+    return w;
+  }
   std::unique_ptr<MDIForm1> main_;
 };
 
+// The data collector acts on the analysis window: at the play's yield its
+// buttons are taken as the window's own. "Erase all data" after file 2
+// leaves the rows of the files shown after it.
+TEST_F(MainWindowPlayTest, TheCollectorsButtonsAreTakenAtThePlaysYield) {
+  QPointer<NewAnalyse> w = OpenFromMainWindow();
+  ASSERT_FALSE(w.isNull());
+  ClickToolOf(*w, QStringLiteral("point"));
+  const QPoint at(static_cast<int>(std::lround(w->PicAna->toPixelX(70))),
+                  static_cast<int>(std::lround(w->PicAna->toPixelY(60))));
+  QTest::mousePress(w->PicAna, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(w->PicAna, Qt::LeftButton, {}, at);
+  ASSERT_NE(Collector(), nullptr);
+  ASSERT_EQ(RowsOf("p1.res").size(), 1u) << CollectorText();
+  bool erased = false;
+  timer_ = std::make_unique<QTimer>();
+  timer_->setInterval(0);
+  QObject::connect(timer_.get(), &QTimer::timeout, [&] {
+    if (!w || !vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "step") ||
+        State().StepIndex != 2)
+      return;
+    timer_->stop();
+    erased = true;
+    QTest::mouseClick(Collector()->Command1(1), Qt::LeftButton);  // "Erase all data"
+  });
+  timer_->start();
+  ClickToolOf(*w, QStringLiteral("Run"));
+  ASSERT_TRUE(erased);
+  ASSERT_EQ(State().StepIndex, kFileCount);
+  for (const char* f : {"p1.res", "p2.res"}) EXPECT_TRUE(RowsOf(f).empty()) << f << "\n" << CollectorText();
+  for (const char* f : {"p3.res", "p4.res"}) EXPECT_EQ(RowsOf(f).size(), 1u) << f << "\n" << CollectorText();
+}
+
+class PlayCloseTest : public MainWindowPlayTest, public ::testing::WithParamInterface<const char*> {};
+
 // The close box clicked while the second file loads is held to the play's
-// yield after that file; the close key (Ctrl+W) is typed at that yield. Either way the play
-// stops there and the window closes: no further file is loaded. (Under a
-// real keyboard, keys typed during a load wait in the queue for that yield.)
+// yield after that file; the close key (Ctrl+W) is typed at that yield.
+// Either way the play stops there and the window closes: no further file is
+// loaded. (Under a real keyboard, keys typed during a load wait in the
+// queue for that yield.)
 TEST_P(PlayCloseTest, StopsThePlayAndClosesTheWindowWithinOneFile) {
   const std::string how = GetParam();
-  const fs::path seq = WriteSequence();
-  StartFolder();
-  main_ = std::make_unique<MDIForm1>();
-  ASSERT_TRUE(main_->Load());
-  main_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
-  QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
-  QPointer<NewAnalyse> w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+  QPointer<NewAnalyse> w = OpenFromMainWindow();
   ASSERT_FALSE(w.isNull());
-  ASSERT_TRUE(WaitFor([&] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
   auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   ASSERT_NE(frame, nullptr);
   // The keys go where the user's keyboard sends them: the focus widget of
@@ -354,7 +397,7 @@ TEST_P(PlayCloseTest, StopsThePlayAndClosesTheWindowWithinOneFile) {
   QObject::connect(timer_.get(), &QTimer::timeout, [&] {
     if (!w || w->LoadCount != second) return;
     const bool atThePlaysYield =
-        vq::BusyOperation::IsRunning(w, "sequence player") && !vq::BusyOperation::InputRefused(w);
+        vq::BusyOperation::IsRunning(w, "sequence player") && !vq::BusyOperation::IsRunning(w, "step");
     if (how == "close_box" ? !vq::BusyOperation::IsRunning(w, "load") : !atThePlaysYield) return;
     timer_->stop();
     loadsAtClose = w->LoadCount;
