@@ -28,7 +28,6 @@
 // that acts on it) while the condition given to GateWith holds. The way in
 // is BusyOperation: its AllowDuringWork and GateWith name what passes and
 // what is gated, its operations start and end the gating.
-
 #pragma once
 
 #include <functional>
