@@ -80,6 +80,24 @@ void LeaveStack(const QObject* window) {
   }
 }
 
+// The operations whose window takes the user's input at their own yield
+// only (takesInput), by window; and, while a window is at such a yield, the
+// number of its operations running when the yield began (a work started in
+// the yield makes it more, and refuses the input again).
+QHash<const QObject*, QSet<QByteArray>>& InputTakers() {
+  static QHash<const QObject*, QSet<QByteArray>> takers;
+  return takers;
+}
+QHash<const QObject*, qsizetype>& OpenYields() {
+  static QHash<const QObject*, qsizetype> open;
+  return open;
+}
+
+qsizetype RunningCount(const QObject* window) {
+  auto it = Works().constFind(window);
+  return it == Works().constEnd() ? 0 : it->operations.size();
+}
+
 // Notes a close event sent to the window it watches (a frame that holds the
 // window forwards its own close to it). It lives as the window's child, so it
 // goes with the window.
@@ -110,7 +128,8 @@ bool StillOpen(const QPointer<QObject>& window, const QPointer<QObject>& watch) 
 
 }  // namespace
 
-BusyOperation::BusyOperation(QObject* window, const char* operation) : window_(window), operation_(operation) {
+BusyOperation::BusyOperation(QObject* window, const char* operation)
+    : window_(window), windowKey_(window), operation_(operation) {
   if (!window) return;
   Work& work = WorkOf(window);
   if (work.operations.contains(operation_)) return;
@@ -124,6 +143,13 @@ BusyOperation::BusyOperation(QObject* window, const char* operation) : window_(w
 
 BusyOperation::~BusyOperation() {
   if (!entered_) return;
+  if (takesInput_) {
+    auto it = InputTakers().find(windowKey_);
+    if (it != InputTakers().end()) {
+      it->remove(operation_);
+      if (it->isEmpty()) InputTakers().erase(it);
+    }
+  }
   QApplication::restoreOverrideCursor();
   delete closeWatch_.data();
   // A deleted window took its entry with it.
@@ -135,7 +161,27 @@ BusyOperation::~BusyOperation() {
 }
 
 bool BusyOperation::yield() {
+  // Under a work that takes input at its own yield, the input waits for it.
+  const bool inputWaits = window_ && InputTakers().contains(window_.data()) && InputRefused(window_.data());
+  QCoreApplication::processEvents(inputWaits ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+  return windowAlive();
+}
+
+void BusyOperation::takesInput() {
+  if (!entered_ || !window_) return;
+  takesInput_ = true;
+  InputTakers()[window_.data()].insert(operation_);
+}
+
+bool BusyOperation::yieldTakingInput() {
+  if (!entered_ || !window_) return yield();
+  const QObject* key = window_.data();
+  auto& open = OpenYields();
+  const bool nested = open.contains(key);
+  if (!nested) open.insert(key, RunningCount(key));
+  WorkGate::InputOpened();
   QCoreApplication::processEvents();
+  if (!nested) open.remove(key);
   return windowAlive();
 }
 
@@ -164,6 +210,12 @@ bool BusyOperation::Unloaded(const QObject* object) {
   for (const auto& unloaded : Unloading())
     if (unloaded.object && Inside(object, unloaded.object.data())) return true;
   return false;
+}
+
+bool BusyOperation::InputRefused(const QObject* window) {
+  if (!WorkUnderWay(window)) return false;
+  auto open = OpenYields().constFind(window);
+  return open == OpenYields().constEnd() || RunningCount(window) > *open;
 }
 
 void BusyOperation::AllowDuringWork(QObject* control, std::function<bool()> when) {

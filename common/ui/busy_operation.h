@@ -39,6 +39,23 @@
 // (deleteLater) once the last of them has returned, never under a handler
 // of its own.
 //
+// A work that takes the user's actions in its middle (a play, between its
+// files) says so once (takesInput) and lets them in at its own yield
+// (yieldTakingInput): there the window takes input as if no work ran.
+// Input that arrives during the window's other yields under that work waits
+// in the queue for that yield, so that no click of the user is lost to a
+// load's or a redraw's yield:
+//
+//   void Window::Play() {
+//     BusyOperation busy(this, "play");
+//     if (!busy.entered()) return;
+//     busy.takesInput();
+//     for (...) {
+//       ShowFile(i);                          // its own works refuse input
+//       if (!busy.yieldTakingInput()) return; // clicks, steps, the close box
+//     }
+//   }
+//
 // Timers of a window belong to it: SingleShot runs a function once after a
 // delay unless the window is gone by then; a repeating timer is a QTimer
 // made with the window as its parent, so it dies with the window.
@@ -74,10 +91,24 @@ class BusyOperation {
   bool yield();
   bool windowAlive() const;
 
+  // From now on, the user's input that arrives during a yield of this
+  // window under this operation waits for its yieldTakingInput.
+  void takesInput();
+  // Lets the pending events run once with the window open to the user's
+  // input, as if no work ran; what the gate held for it (a close box, a
+  // release) is delivered first. A work started meanwhile gates the window
+  // again for its own length. True when the window still exists and is
+  // open afterwards.
+  bool yieldTakingInput();
+
   // True while `operation` of `window` runs.
   static bool IsRunning(const QObject* window, const char* operation);
   // True while any operation of `window` runs.
   static bool WorkUnderWay(const QObject* window);
+  // True while the user's input to `window` is refused: an operation of it
+  // runs, and the window is not at a yield that takes input with no other
+  // work started in it.
+  static bool InputRefused(const QObject* window);
 
   // Deletes `object` at once when no guarded operation and no yield of it or
   // of anything inside it runs; otherwise it is gone for them from now on
@@ -95,9 +126,11 @@ class BusyOperation {
 
  private:
   QPointer<QObject> window_;
+  const QObject* windowKey_ = nullptr;  // the window's key in the tables, valid after it is gone
   QPointer<QObject> closeWatch_;
   QByteArray operation_;
   bool entered_ = false;
+  bool takesInput_ = false;
 };
 
 // Lets the pending events run once; true when `window` still exists and was

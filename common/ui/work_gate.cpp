@@ -77,6 +77,7 @@ class GateFilter : public QObject {
   void ScheduleFlush() {
     if (!held_.empty()) QTimer::singleShot(0, this, [this] { Flush(); });
   }
+  void FlushNow() { Flush(); }
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -205,7 +206,7 @@ bool WorkGate::Gated(const QObject* object) {
   const GateFilter& filter = Filter();
   for (const QObject* o = object; o; o = o->parent()) {
     if (Allowed(o)) return false;
-    if (BusyOperation::WorkUnderWay(o)) return true;
+    if (BusyOperation::InputRefused(o)) return true;
     if (auto it = filter.gatedWith.constFind(o); it != filter.gatedWith.constEnd() && (*it)()) return true;
     // A dialog or another window of its own is not part of the window that
     // opened it; a popup (a menu, a box's list) is.
@@ -223,5 +224,7 @@ WorkGate::ProgramClose::~ProgramClose() { --programCloses; }
 void WorkGate::OperationStarted() { Filter(); }
 
 void WorkGate::OperationEnded() { Filter().ScheduleFlush(); }
+
+void WorkGate::InputOpened() { Filter().FlushNow(); }
 
 }  // namespace vq

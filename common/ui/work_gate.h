@@ -22,8 +22,12 @@
 // frame named so may be closed during the work.
 //
 // A window is gated while any guarded operation of it runs
-// (BusyOperation::WorkUnderWay), and another object (a window or a control
-// outside it that acts on it) while the condition given to GateWith holds.
+// (BusyOperation::WorkUnderWay), except at the yield of a work that takes
+// the user's input there (BusyOperation::yieldTakingInput, with no other
+// work started in it), and another object (a window or a control outside it
+// that acts on it) while the condition given to GateWith holds. The way in
+// is BusyOperation: its AllowDuringWork and GateWith name what passes and
+// what is gated, its operations start and end the gating.
 #pragma once
 
 #include <functional>
@@ -32,15 +36,10 @@ class QObject;
 
 namespace vq {
 
+class BusyOperation;
+
 class WorkGate {
  public:
-  // Input to `control` and everything inside it passes the gate, while
-  // `when` holds if one is given (a stop that only a running play offers).
-  static void AllowDuringWork(QObject* control, std::function<bool()> when = {});
-  // Input to `other` and everything inside it is refused while `working()`
-  // holds (or any condition given for it earlier). For the lifetime of
-  // `other`.
-  static void GateWith(QObject* other, std::function<bool()> working);
   // While one lives, every close passes, the close of a frame too: the
   // program unloading a window through its frame (the user's close box
   // sends the same close).
@@ -55,11 +54,22 @@ class WorkGate {
   // True while input to `object` (or to what holds it) is refused.
   static bool Gated(const QObject* object);
 
+ private:
+  friend class BusyOperation;
+  // Input to `control` and everything inside it passes the gate, while
+  // `when` holds if one is given (a stop that only a running play offers).
+  static void AllowDuringWork(QObject* control, std::function<bool()> when = {});
+  // Input to `other` and everything inside it is refused while `working()`
+  // holds (or any condition given for it earlier). For the lifetime of
+  // `other`.
+  static void GateWith(QObject* other, std::function<bool()> working);
   // Called by the guard when an operation starts (the filter is in place
-  // from then on) and when one ends (what was held is delivered as soon as
-  // its window is free).
+  // from then on), when one ends (what was held is delivered as soon as its
+  // window is free), and when a work opens its window to input at its
+  // yield (what was held for it is delivered at once).
   static void OperationStarted();
   static void OperationEnded();
+  static void InputOpened();
 };
 
 }  // namespace vq

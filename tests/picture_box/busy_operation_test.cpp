@@ -325,6 +325,73 @@ TEST(WorkGate, InputToAWorkingWindowIsRefusedExceptWhatItAllows) {
   }
 }
 
+// A work that takes the user's input at its own yield (a play between two
+// files): there the window takes clicks and its close box as if no work ran;
+// in the yield of a work under it, or of a work started in that yield, the
+// gate refuses input and holds the close box, which then goes through at the
+// next yield that takes input.
+TEST(WorkGate, AWorkThatTakesInputAtItsYieldTakesItThereOnly) {
+  enum class At { NestedYield, OwnYield, WorkStartedInOwnYield };
+  enum class Act { Button, CloseFrame };
+  struct Case {
+    const char* name;
+    At at;
+    Act act;
+    QStringList actions;  // what the handlers saw by the end of the own yield
+    bool open;            // the window open after the own yield
+  };
+  const Case cases[] = {
+      {"click in a nested work's yield", At::NestedYield, Act::Button, {}, true},
+      {"click in the own yield", At::OwnYield, Act::Button, {"button"}, true},
+      {"click in a work started in the own yield", At::WorkStartedInOwnYield, Act::Button, {}, true},
+      {"close box in a nested work's yield", At::NestedYield, Act::CloseFrame, {}, false},
+      {"close box in the own yield", At::OwnYield, Act::CloseFrame, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget top;
+    top.resize(600, 400);
+    auto* area = new QMdiArea(&top);
+    area->resize(600, 400);
+    auto* window = new GateWindow;
+    window->surface->log = &window->actions;
+    QMdiSubWindow* frame = area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->resize(300, 200);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+
+    const auto act = [&] {
+      if (c.act == Act::Button) QTest::mouseClick(window->button, Qt::LeftButton);
+      else frame->close();
+    };
+    BusyOperation play(window, "play");
+    ASSERT_TRUE(play.entered());
+    play.takesInput();
+    {
+      BusyOperation load(window, "load");
+      if (c.at == At::NestedYield) QTimer::singleShot(0, &top, act);
+      ASSERT_TRUE(load.yield());
+      EXPECT_TRUE(BusyOperation::InputRefused(window));
+      EXPECT_TRUE(window->actions.isEmpty());
+      EXPECT_TRUE(frame->isVisible()) << "the close box is held in a nested work's yield";
+    }
+    QTimer::singleShot(0, &top, [&] {
+      EXPECT_FALSE(BusyOperation::InputRefused(window));
+      if (c.at == At::OwnYield) act();
+      if (c.at != At::WorkStartedInOwnYield) return;
+      BusyOperation inner(window, "inner");
+      EXPECT_TRUE(BusyOperation::InputRefused(window));
+      QTimer::singleShot(0, &top, act);
+      inner.yield();
+    });
+    EXPECT_EQ(play.yieldTakingInput(), c.open);
+    EXPECT_EQ(window->actions, c.actions);
+    EXPECT_EQ(frame->isVisible(), c.open);
+    EXPECT_TRUE(BusyOperation::InputRefused(window)) << "refused again after the own yield";
+  }
+}
+
 // A press that reached the window before its work began keeps its release:
 // the release arriving during the work is delivered when the work ends, and
 // a release whose press was refused is refused with it.

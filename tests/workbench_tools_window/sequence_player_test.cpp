@@ -84,8 +84,9 @@ class SequencePlayerTest : public CommandsTest {
     timer_->setInterval(0);
     NewAnalyse* w = window_.get();
     QObject::connect(timer_.get(), &QTimer::timeout, [this, w, action] {
-      if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "load") ||
-          vq::BusyOperation::IsRunning(w, "stress intensity") || State().RefreshBusy)
+      if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "step") ||
+          vq::BusyOperation::IsRunning(w, "load") || vq::BusyOperation::IsRunning(w, "stress intensity") ||
+          State().RefreshBusy)
         return;
       timer_->stop();
       action();
@@ -399,14 +400,18 @@ TEST_F(SequencePlayerTest, ASecondClickOnRunStopsOnTheFileShown) {
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "a.res", "b.res", "c.res"})) << CollectorText();
 }
 
-TEST_F(SequencePlayerTest, StepsDuringARunDoNothing) {
+// A step taken during a run moves it: the run goes on from the file that
+// the step shows.
+TEST_F(SequencePlayerTest, AStepDuringARunMovesIt) {
   NewAnalyse& w = OpenSequence();
   PlaceRosette();
   const int loads = w.LoadCount;
   InPlayerYield([this] { ClickTool("Final"); });
   ClickTool("Run");
-  EXPECT_EQ(w.LoadCount, loads + 3) << "the run loads each file once, the step none";
-  EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
+  EXPECT_EQ(w.LoadCount, loads + 2) << "the run loads the file shown, the step the last";
+  EXPECT_EQ(RowFiles(), QStringList({"a.res", "c.res"})) << CollectorText();
+  EXPECT_EQ(State().StepIndex, 3);
+  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
 }
 
 TEST_F(SequencePlayerTest, ClosingTheWindowDuringARunStopsIt) {
@@ -605,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DrawnCrackStepTest, ::testing::Values("step_list"
 struct DeletionCase {
   const char* name;
   const char* command;  // "step_list", "NextFile", "Run", "Film2"
-  const char* yield;    // "load", "stress intensity", "step", "redraw"
+  const char* yield;    // "load", "stress intensity", "step", "redraw", "play" (the run's own)
 };
 
 class StepDeletionTest : public SequencePlayerTest, public ::testing::WithParamInterface<DeletionCase> {};
@@ -626,6 +631,9 @@ TEST_P(StepDeletionTest, TheDeletedWindowIsNotTouched) {
         if (yield == "load") return loading && !computing && !drawing;
         if (yield == "stress intensity") return computing && !drawing;
         if (yield == "redraw") return drawing;
+        const bool stepping = vq::BusyOperation::IsRunning(win, "step");
+        if (yield == "play")
+          return vq::BusyOperation::IsRunning(win, "sequence player") && !stepping && !loading && !drawing;
         return vq::BusyOperation::IsRunning(win, "step") && !loading && !computing && !drawing;
       },
       [this] {
@@ -657,7 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeletionCase{"next_redraw", "NextFile", "redraw"},
                       DeletionCase{"run_load", "Run", "load"},
                       DeletionCase{"run_crack", "Run", "stress intensity"},
-                      DeletionCase{"run_step", "Run", "step"},
+                      DeletionCase{"run_play", "Run", "play"},
                       DeletionCase{"film2_load", "Film2", "load"},
                       DeletionCase{"film2_step", "Film2", "step"},
                       DeletionCase{"film2_redraw", "Film2", "redraw"}),

@@ -98,11 +98,12 @@ void ShowParams(Param* w) {
 // The window whose parameters these are is at work (a grid build, a
 // preview, a load ...): an entry taken now would change the parameters or
 // the tables under it. The editor says so through its operations; the
-// analysis window, which shows them read-only, through the shared guard.
+// analysis window, which shows them read-only, through the shared guard
+// (which lets a play's yield between two files take the user's input).
 bool OwnerWorkUnderWay() {
   if (const EditorOperations* editor = LoadedAreaForm(); editor && editor->WorkUnderWay()) return true;
   if (const QWidget* analysis = WorkWindowInstance(WorkWindow::Analysis))
-    return vq::BusyOperation::WorkUnderWay(analysis);
+    return vq::BusyOperation::InputRefused(analysis);
   return false;
 }
 

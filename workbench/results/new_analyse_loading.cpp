@@ -109,12 +109,15 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
   PicAnaTemp2->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(s.PicDefPath)));
   for (PictureBox* holder : {PicAnaTemp, PicAnaTemp2})
     if (!holder->picture().isNull()) holder->setSurfaceSize(holder->picture().width(), holder->picture().height());
+  ShowResultSections(sections, fileIndex == 1);
+  // Until it is drawn again the picture shows the file before: through this
+  // yield its title and its entry of the step list stay beside it.
+  if (!busy.yield()) return false;  // the window was closed meanwhile: nothing more of it
+  // The file read is the one shown: its title, its index and its entry of
+  // the step list.
   SetTitleCaption();
-  // The file read is the one shown: its index and its entry of the step list.
   s.StepIndex = fileIndex;
   SelectQuietly(Combo4, fileIndex - 1);
-  ShowResultSections(sections, fileIndex == 1);
-  if (!busy.yield()) return false;  // the window was closed meanwhile: nothing more of it
 
   if (keepView == 0) {
     // The scale of the view at zoom 1, the picture's centre region in sight;

@@ -208,11 +208,13 @@ Info::Info() {
   // The collector acts on the analysis window: its close ends the picking
   // there (the crack, the selection, the gauges), its buttons start the
   // table again under a work that is listing its rows. While that window
-  // works, the gate keeps the user's input and the close from the collector
-  // too; its scroll bars pass, so that the rows can be read meanwhile.
+  // refuses input to its work, the gate keeps the user's input and the
+  // close from the collector too (a play's yield between two files takes
+  // them, as the window's own); its scroll bars pass, so that the rows can
+  // be read meanwhile.
   vq::BusyOperation::GateWith(this, [] {
     const QWidget* analysis = WorkWindowInstance(WorkWindow::Analysis);
-    return analysis && vq::BusyOperation::WorkUnderWay(analysis);
+    return analysis && vq::BusyOperation::InputRefused(analysis);
   });
   vq::BusyOperation::AllowDuringWork(dataText_->verticalScrollBar());
   vq::BusyOperation::AllowDuringWork(dataText_->horizontalScrollBar());

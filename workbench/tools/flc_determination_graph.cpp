@@ -325,10 +325,11 @@ void GraphPanel::OnOptionEClick(int) { Determine(ScrollPosition(), FlcCall::User
 // A move while the determination runs (the bar's own repeat, its arrow held
 // since before the work) is its last request. A move while the window does
 // any other work (a load, a step, a computation) is not taken there: the
-// bar goes back to the section shown.
+// bar goes back to the section shown. A play's yield between two files
+// takes it.
 void GraphPanel::OnPosScrollChange() {
   QObject* window = WorkWindow();
-  if (BusyOperation::WorkUnderWay(window) && !BusyOperation::IsRunning(window, kDeterminationOperation)) {
+  if (BusyOperation::InputRefused(window) && !BusyOperation::IsRunning(window, kDeterminationOperation)) {
     settingOptions_ = true;
     PosScroll->setValue(sectionScroll_);
     settingOptions_ = false;

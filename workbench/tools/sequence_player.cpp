@@ -4,12 +4,16 @@
 // working selection "temp" with its values on that file, one row of each
 // per file.
 //
-// The player yields to the event loop once per file. The steps and the run
-// exclude each other (a click that arrives during a yield does nothing),
-// except the second click on "Run", which stops the run after the file it
-// shows. A window closed or deleted during a yield (the user closing it, or
-// another sequence being opened) ends the command without touching the
-// window again.
+// The player yields to the event loop once per file, with the file shown
+// whole (its field, its name in the step list, its title and its scale),
+// and there the window takes the user's actions as if no play ran: a point
+// picked, a tool or a quantity chosen, a step (the play goes on from the
+// file it shows), the second click on "Run" (the play stops on the file
+// shown) and the close box (the play stops and the window closes). Input
+// that arrives while a file loads or draws waits for that yield. A window
+// closed or deleted during a yield (the user closing it, or another
+// sequence being opened) ends the command without touching the window
+// again.
 #include <QPointer>
 #include <algorithm>
 
@@ -23,7 +27,8 @@ namespace vq::wb {
 
 namespace {
 
-// One operation for the steps and the run of a window.
+// The run of a window. Its yield between two files takes the user's
+// actions; the steps, works of their own (ShowStep), take none.
 constexpr const char* kSequenceOperation = "sequence player";
 // The images of "Run" in the toolbar's image list: idle and running.
 constexpr int kRunIdleImage = 13;
@@ -48,8 +53,6 @@ void SetRunImage(NewAnalyse& form, int image) {
 
 // "Initial" and "Final": file `target`, unless it is shown already.
 void StepToFile(AnalysisTools& tools, int32_t target) {
-  vq::BusyOperation busy(&tools.Form(), kSequenceOperation);
-  if (!busy.entered()) return;
   if (target < 1 || State().StepIndex == target) return;
   tools.Form().ShowStep(target, {/*stressIntensity=*/true, /*yieldBeforeSelection=*/false});
 }
@@ -57,8 +60,6 @@ void StepToFile(AnalysisTools& tools, int32_t target) {
 // "NextFile" and "PreviousFile": one file on or back; beyond the ends the
 // index stays on the end file and nothing is loaded.
 void StepByOne(AnalysisTools& tools, int32_t delta) {
-  vq::BusyOperation busy(&tools.Form(), kSequenceOperation);
-  if (!busy.entered()) return;
   WorkbenchState& s = State();
   const int32_t target = s.StepIndex + delta;
   if (target > s.SeqCount || target < 1) {
@@ -92,7 +93,8 @@ void AnalysisTools::RunSequence() {
     return;
   }
   vq::BusyOperation busy(&form_, kSequenceOperation);
-  if (!busy.entered()) return;  // a step is going
+  if (!busy.entered()) return;
+  busy.takesInput();
   AllowRunStopDuringPlay();
   const WindowWatch watch(*this);
   NewAnalyse& form = form_;
@@ -105,18 +107,23 @@ void AnalysisTools::RunSequence() {
     if (AnalysisTools* tools = watch.closedTools()) SetRunImage(tools->Form(), kRunIdleImage);
   };
   // The loop keeps its own index: a file that cannot be read is said by its
-  // load and passed over, the run going on with the next one.
+  // load and passed over, the run going on with the next one. A step taken
+  // at the yield moves it: the run goes on from the file the step shows.
   for (int32_t step = std::clamp<int32_t>(s.StepIndex, 1, last);; ++step) {
     // A run computes the crack's factors again only for a crack that is
-    // the working selection.
+    // the working selection. The file is drawn before the yield, so that
+    // the user acts on the field that is named.
     const NewAnalyse::StepOutcome shown =
-        form.ShowStep(step, {/*stressIntensity=*/false, /*yieldBeforeSelection=*/true});
+        form.ShowStep(step, {/*stressIntensity=*/false, /*yieldBeforeSelection=*/false});
     if (shown == NewAnalyse::StepOutcome::WindowGone || !watch.alive(busy)) return endClosed();
     if (shown == NewAnalyse::StepOutcome::Refused) break;  // a step of the window is going
+    const int32_t shownIndex = s.StepIndex;
+    if (!busy.yieldTakingInput() || !watch.alive(busy)) return endClosed();
     if (s.SequenceRunning == 0) {
       form.PicAnaRefresh();
       return;
     }
+    if (s.StepIndex != shownIndex) step = std::clamp<int32_t>(s.StepIndex, 1, last);
     if (step >= last) break;
   }
   s.SequenceRunning = 0;
