@@ -22,8 +22,11 @@ namespace vq::wb {
 
 namespace {
 
-// Enter and Delete in the box's text field, each taken once (the box would
-// hand Enter to its text field a second time).
+// Enter (also the keypad's) and Delete in the name box, each taken once
+// and kept from the box's text field. The box is the focus widget and hands
+// its keys to its text field by a direct call that no filter sees, so the
+// keys are taken on the box; a key that reaches the text field itself is
+// taken there (the field would hand Enter on to the box a second time).
 class NameBoxKeys : public QObject {
  public:
   NameBoxKeys(AnalysisTools& tools, QObject* parent) : QObject(parent), tools_(tools) {}
@@ -64,7 +67,9 @@ void AnalysisTools::InitAos() {
     box->setToolTip(QStringLiteral("An AOS is an Area Of Selection"));
     connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { OnCombo1Click(index); });
     connect(box, &QComboBox::editTextChanged, this, [this] { OnCombo1Change(); });
-    if (QLineEdit* edit = box->lineEdit()) edit->installEventFilter(new NameBoxKeys(*this, this));
+    auto* keys = new NameBoxKeys(*this, this);
+    box->installEventFilter(keys);
+    if (QLineEdit* edit = box->lineEdit()) edit->installEventFilter(keys);
   }
   AosNames = vq::NamedSetList(State().IniPath, "AOS");
   AosNames.Load();

@@ -16,6 +16,7 @@
 #include "busy_operation.h"
 #include "core/workbench_state.h"
 #include "keyed_toolbar.h"
+#include "results/analysis_works.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
 
@@ -24,7 +25,7 @@ namespace vq::wb {
 namespace {
 
 // One operation for the steps and the run of a window.
-constexpr const char* kSequenceOperation = "sequence player";
+constexpr const char* kSequenceOperation = kSequencePlayerWork;
 // The images of "Run" in the toolbar's image list: idle and running.
 constexpr int kRunIdleImage = 13;
 constexpr int kRunningImage = 17;
