@@ -128,25 +128,33 @@ TEST_F(AosNamesTest, SaveAosStoresBlankListedAndNewNames) {
 // The keys as a keyboard gives them, to the focus widget: Return and the
 // keypad's Enter store the selection under the typed name, each once;
 // Delete takes the name shown off the list instead of a character off the
-// text.
+// text. The box keeps the focus through its changes: the user's next keys
+// go to it.
 TEST_F(AosNamesTest, EnterAndDeleteFromTheKeyboardReachTheNameBox) {
   NewAnalyse& w = OpenWithTools(Result("one.res"));
   OnePoint(40, 50);
   TypeAndEnter(QStringLiteral("plate"));
   EXPECT_EQ(BoxItems(), QStringList({"plate"}));
+  QWidget* keyboard = QApplication::focusWidget();
+  EXPECT_TRUE(keyboard == w.Combo1 || keyboard == w.Combo1->lineEdit()) << "the box lost the focus";
   EXPECT_TRUE(fs::exists(AosFile("plate")));
   EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 1);
   EXPECT_EQ(IniProfile().GetString("AOS", "NAME1", ""), "plate");
 
   OnePoint(70, 30);
-  TypeAndEnter(QStringLiteral("hole"), Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_NE(keyboard, nullptr);
+  QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(keyboard, QStringLiteral("hole"));
+  QTest::keyClick(keyboard, Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(BoxItems(), QStringList({"hole", "plate"}));
   EXPECT_NE(FileText(AosFile("hole")).find("x-1=0070"), std::string::npos) << FileText(AosFile("hole"));
   EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 2);
 
   ASSERT_EQ(w.Combo1->currentText(), "hole");
-  KeyInNameBox(Qt::Key_Delete);
+  ASSERT_EQ(QApplication::focusWidget(), keyboard);
+  QTest::keyClick(keyboard, Qt::Key_Delete);
   EXPECT_EQ(BoxItems(), QStringList({"plate"}));
+  EXPECT_EQ(QApplication::focusWidget(), keyboard);
   EXPECT_EQ(w.Combo1->currentText(), "plate");
   EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 1);
   EXPECT_EQ(IniProfile().GetString("AOS", "NAME1", ""), "plate");
