@@ -21,7 +21,8 @@ vq::wb::AnalysisRedraw AnalysisPicture::redraw() {
   vq::wb::WorkbenchState& s = vq::wb::State();
   s.ViewSpanX = s.ViewSpanY = span;
   s.ViewZoom = 1.0;
-  return vq::wb::RedrawAnalysisPicture(*picAna, view);
+  const vq::wb::RedrawGuard guard;
+  return vq::wb::RedrawAnalysisPicture(guard, *picAna, view);
 }
 
 void SetQuantityNames() {

@@ -23,6 +23,7 @@ inline const QColor kBackground(1, 2, 3);
 // box is span * pixelsPerUnit pixels square.
 struct AnalysisPicture {
   explicit AnalysisPicture(int pixelsPerUnit = 1, int span = 200);
+  // The redraw under a guard of its own, as the window draws.
   vq::wb::AnalysisRedraw redraw();
   // The colour at picture point (x, y) of the last drawing.
   QColor at(double x, double y) const { return picAna->point(x, y); }

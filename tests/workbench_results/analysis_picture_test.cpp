@@ -11,9 +11,11 @@
 #include <set>
 
 #include "analysis_picture_support.h"
+#include "busy_operation.h"
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "number_format.h"
+#include "results/analysis_works.h"
 #include "results/field_maps.h"
 #include "results/field_sampling.h"
 #include "synthetic_result.h"
@@ -399,7 +401,10 @@ TEST(AnalysisPicture, NothingIsDrawnWithoutAViewOrRoomForIt) {
     s.ViewSpanY = c.spanY;
     s.ViewZoom = c.zoom;
     AnalysisView view;
-    EXPECT_FALSE(RedrawAnalysisPicture(box, view).ran);
+    {
+      const RedrawGuard guard;
+      EXPECT_FALSE(RedrawAnalysisPicture(guard, box, view).ran);
+    }
     EXPECT_EQ(box.image(), before);
     EXPECT_EQ(s.RefreshBusy, 0);
   }
@@ -429,7 +434,7 @@ TEST(AnalysisPicture, ARedrawDuringARedrawDoesNothingAndAClosedWindowEndsIt) {
   bool nestedRan = true;
   pic.view.yieldToEvents = [&] {
     ++nested;
-    nestedRan = vq::wb::RedrawAnalysisPicture(*pic.picAna, pic.view).ran;
+    nestedRan = pic.redraw().ran;
     return true;
   };
   ASSERT_TRUE(pic.redraw().ran);
@@ -442,6 +447,65 @@ TEST(AnalysisPicture, ARedrawDuringARedrawDoesNothingAndAClosedWindowEndsIt) {
   pic.redraw();
   EXPECT_EQ(s.RefreshBusy, 0);
   EXPECT_NE(pic.at(40, 80), QColor(250, 10, 150));
+}
+
+// One guard says that a redraw runs; the shared flag mirrors it, and each
+// guard gives the flag back as it found it: a guard inside another (the
+// picture's geometry changed during a drawing's yield) leaves the outer
+// one's flag standing. A guard of a window holds the window's redraw work
+// (its gate applies) and refuses a second redraw of that window; one that
+// has not entered draws nothing.
+TEST(AnalysisPicture, OneRedrawGuardGivesBackWhatItFound) {
+  ASSERT_NO_FATAL_FAILURE(Load("guard", LinearU()));
+  WorkbenchState& s = State();
+  s.DisplayCode = CodeU;
+  QObject window;
+  struct Case {
+    const char* what;
+    QObject* outer;  // null: a guard without a window
+    QObject* inner;
+  };
+  const Case cases[] = {{"hold inside a hold", nullptr, nullptr},
+                        {"hold inside a redraw", &window, nullptr},
+                        {"redraw inside a hold", nullptr, &window},
+                        {"redraw inside a redraw", &window, &window}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(s.RefreshBusy, 0);
+    {
+      const RedrawGuard outer(c.outer);
+      EXPECT_TRUE(outer.entered());
+      EXPECT_TRUE(outer.windowAlive());
+      EXPECT_EQ(s.RefreshBusy, -1);
+      EXPECT_TRUE(RedrawGuard::Held());
+      if (c.outer) {
+        EXPECT_TRUE(vq::BusyOperation::IsRunning(c.outer, kRedrawWork));
+        EXPECT_TRUE(vq::BusyOperation::WorkUnderWay(c.outer));
+      }
+      {
+        const RedrawGuard inner(c.inner);
+        EXPECT_FALSE(inner.entered());
+        EXPECT_EQ(s.RefreshBusy, -1);
+        AnalysisPicture pic;
+        pic.picAna->cls();
+        const QImage before = pic.picAna->image().copy();
+        EXPECT_FALSE(RedrawAnalysisPicture(inner, *pic.picAna, pic.view).ran);
+        EXPECT_EQ(pic.picAna->image(), before) << "nothing is drawn";
+      }
+      EXPECT_EQ(s.RefreshBusy, -1) << "the inner guard leaves the outer one's flag";
+      if (c.outer) {
+        EXPECT_TRUE(vq::BusyOperation::IsRunning(c.outer, kRedrawWork)) << "the outer redraw still runs";
+      }
+    }
+    EXPECT_EQ(s.RefreshBusy, 0);
+    EXPECT_FALSE(RedrawGuard::Held());
+    EXPECT_FALSE(vq::BusyOperation::WorkUnderWay(&window));
+  }
+  // A flag some other code left set is given back as found, too.
+  s.RefreshBusy = 1;
+  { const RedrawGuard hold; }
+  EXPECT_EQ(s.RefreshBusy, 1);
+  s.RefreshBusy = 0;
 }
 
 TEST(AnalysisPicture, TheCrackBandRingAndDirectionAreDrawn) {

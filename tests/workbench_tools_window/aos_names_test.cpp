@@ -3,6 +3,7 @@
 // (blank, listed, new, refused), picking a stored selection back, removing
 // a name.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,13 +35,28 @@ class AosNamesTest : public CommandsTest {
   }
   fs::path AosFile(const std::string& name) const { return dir_ / (name + "-AOS.ini"); }
 
-  // The user types `text` into the name box and presses Enter.
-  void TypeAndEnter(const QString& text) {
-    QLineEdit* edit = window_->Combo1->lineEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    if (text.isEmpty()) edit->clear();
-    QTest::keyClick(edit, Qt::Key_Return);
+  // The name box with the keyboard's focus, as a click on it leaves it: the
+  // widget that a keyboard's keys go to.
+  QWidget* FocusedNameBox() {
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    window_->Combo1->setFocus(Qt::MouseFocusReason);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, nullptr);
+    return focus ? focus : window_->Combo1;
+  }
+  // A key pressed while the name box has the focus.
+  void KeyInNameBox(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(FocusedNameBox(), key, modifiers);
+  }
+  // The user types `text` over the name box's text and presses Enter (or
+  // the key given).
+  void TypeAndEnter(const QString& text, Qt::Key enter = Qt::Key_Return, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* box = FocusedNameBox();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, enter, modifiers);
   }
   // The box's text replaced, then the toolbar's save button.
   void SaveAs(const QString& text) {
@@ -106,6 +122,42 @@ TEST_F(AosNamesTest, SaveAosStoresBlankListedAndNewNames) {
   SaveAs(QStringLiteral(" plate "));
   EXPECT_EQ(BoxItems(), QStringList({"plate", "plate", "Default"}));
   EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 3);
+  EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+// The keys as a keyboard gives them, to the focus widget: Return and the
+// keypad's Enter store the selection under the typed name, each once;
+// Delete takes the name shown off the list instead of a character off the
+// text. The box keeps the focus through its changes: the user's next keys
+// go to it.
+TEST_F(AosNamesTest, EnterAndDeleteFromTheKeyboardReachTheNameBox) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  OnePoint(40, 50);
+  TypeAndEnter(QStringLiteral("plate"));
+  EXPECT_EQ(BoxItems(), QStringList({"plate"}));
+  QWidget* keyboard = QApplication::focusWidget();
+  EXPECT_TRUE(keyboard == w.Combo1 || keyboard == w.Combo1->lineEdit()) << "the box lost the focus";
+  EXPECT_TRUE(fs::exists(AosFile("plate")));
+  EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 1);
+  EXPECT_EQ(IniProfile().GetString("AOS", "NAME1", ""), "plate");
+
+  OnePoint(70, 30);
+  ASSERT_NE(keyboard, nullptr);
+  QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(keyboard, QStringLiteral("hole"));
+  QTest::keyClick(keyboard, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(BoxItems(), QStringList({"hole", "plate"}));
+  EXPECT_NE(FileText(AosFile("hole")).find("x-1=0070"), std::string::npos) << FileText(AosFile("hole"));
+  EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 2);
+
+  ASSERT_EQ(w.Combo1->currentText(), "hole");
+  ASSERT_EQ(QApplication::focusWidget(), keyboard);
+  QTest::keyClick(keyboard, Qt::Key_Delete);
+  EXPECT_EQ(BoxItems(), QStringList({"plate"}));
+  EXPECT_EQ(QApplication::focusWidget(), keyboard);
+  EXPECT_EQ(w.Combo1->currentText(), "plate");
+  EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 1);
+  EXPECT_EQ(IniProfile().GetString("AOS", "NAME1", ""), "plate");
   EXPECT_TRUE(dialogs_.messages.empty());
 }
 
@@ -176,7 +228,7 @@ TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
 
   // Delete takes the shown name off the list; its file stays.
   ASSERT_EQ(w.Combo1->currentText(), "spot");
-  QTest::keyClick(w.Combo1->lineEdit(), Qt::Key_Delete);
+  KeyInNameBox(Qt::Key_Delete);
   EXPECT_EQ(BoxItems(), QStringList({"other"}));
   EXPECT_EQ(w.Combo1->currentText(), "other");
   EXPECT_EQ(IniProfile().GetInt("AOS", "NUMBEROFAOS", -1), 1);
@@ -185,7 +237,7 @@ TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
 
   // Typed text is not a listed name: Delete shows the oldest name, removes nothing.
   w.Combo1->setEditText(QStringLiteral("typing"));
-  QTest::keyClick(w.Combo1->lineEdit(), Qt::Key_Delete);
+  KeyInNameBox(Qt::Key_Delete);
   EXPECT_EQ(BoxItems(), QStringList({"other"}));
   EXPECT_EQ(w.Combo1->currentText(), "other");
 }

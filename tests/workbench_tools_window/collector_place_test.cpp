@@ -19,36 +19,16 @@
 namespace tools_test {
 namespace {
 
-class CollectorPlaceTest : public CommandsTest {
+class CollectorPlaceTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    CommandsTest::SetUp();
+    MainWindowTest::SetUp();
     Info::ForgetUserPlace();
     StartFolder();
   }
   void TearDown() override {
-    CloseWorkWindow(WorkWindow::DataCollector);
-    CloseWorkWindow(WorkWindow::Analysis);
-    main_.reset();
+    MainWindowTest::TearDown();
     Info::ForgetUserPlace();
-    CommandsTest::TearDown();
-  }
-
-  // The main window at its first size, "Analyse" clicked on `file`: the
-  // analysis window in its client area, its first file loaded.
-  NewAnalyse* AnalyseFromTheMainWindow(const fs::path& file) {
-    main_ = std::make_unique<MDIForm1>();
-    EXPECT_TRUE(main_->Load());
-    main_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
-    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-    EXPECT_NE(w, nullptr);
-    if (w) {
-      EXPECT_TRUE(WaitFor([w] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
-    }
-    return w;
   }
 
   static QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
@@ -109,18 +89,10 @@ class CollectorPlaceTest : public CommandsTest {
       main_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
     EXPECT_TRUE(WaitFor([&] { return main_->screen() == screen && (!maximised || main_->isMaximized()); }));
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
-    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-    EXPECT_NE(w, nullptr);
-    if (w) {
-      EXPECT_TRUE(WaitFor([w] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
-    }
+    NewAnalyse* w = AnalyseFromTheMainWindow(file);
     QApplication::processEvents();
     return w;
   }
-
-  std::unique_ptr<MDIForm1> main_;
 };
 
 TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeftIt) {

@@ -1,9 +1,12 @@
 // The analysis window with its tools and the real data collector: clicks on
-// the real toolbar buttons, the collector's text and its rows by file.
+// the real toolbar buttons, the collector's text and its rows by file; and
+// the analysis window as a user opens it, from the main window.
 #pragma once
 
 #include <QToolButton>
+#include <memory>
 
+#include "core/main_form.h"
 #include "core/work_windows.h"
 #include "keyed_toolbar.h"
 #include "tools/data_collector_window.h"
@@ -42,6 +45,47 @@ class CommandsTest : public ToolsTest {
   static std::vector<std::string> ForceAndTime(const std::string& force = "12.5", const std::string& time = "3") {
     return {"[EXTRA]", "  number=2", "  name0=Force", "  value0=" + force, "  name1=Time", "  value1=" + time};
   }
+};
+
+// The workbench as a user meets it: the main window, and the analysis
+// window opened by its "Analyse" button.
+class MainWindowTest : public CommandsTest {
+ protected:
+  void TearDown() override {
+    CloseWorkWindow(WorkWindow::DataCollector);
+    CloseWorkWindow(WorkWindow::Analysis);
+    main_.reset();
+    CommandsTest::TearDown();
+  }
+
+  // The main window at its first size, made and shown unless there is one.
+  MDIForm1& MainWindow() {
+    if (!main_) {
+      main_ = std::make_unique<MDIForm1>();
+      EXPECT_TRUE(main_->Load());
+      main_->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    }
+    return *main_;
+  }
+
+  // "Analyse" clicked on the main window (MainWindow()) with `file` chosen
+  // in its dialog: the analysis window in the main window's client area,
+  // its first file loaded and drawn. Null (and a failure) when it did not
+  // open.
+  NewAnalyse* AnalyseFromTheMainWindow(const fs::path& file) {
+    MDIForm1& main = MainWindow();
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
+    QTest::mouseClick(main.Command1(2), Qt::LeftButton);
+    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    EXPECT_NE(w, nullptr);
+    if (w) {
+      EXPECT_TRUE(WaitFor([w] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
+    }
+    return w;
+  }
+
+  std::unique_ptr<MDIForm1> main_;
 };
 
 }  // namespace tools_test

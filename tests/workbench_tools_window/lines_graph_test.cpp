@@ -18,6 +18,8 @@
 #include "profile.h"
 #include "real_mouse.h"
 #include "results/analysis_quantities.h"
+#include "results/analysis_view.h"
+#include "results/analysis_works.h"
 #include "results/field_sampling.h"
 #include "tools/data_collector_window.h"
 #include "tools/graph_panel.h"
@@ -294,15 +296,23 @@ TEST_F(LinesGraphTest, AFirstDeterminationWithKeepPlacesTheLimitLines) {
 // the determination, or the typed points of the diagram. On a sample of the
 // determination, its last release puts back what its first took out: the
 // fit stays as it was.
+//
+// With too few samples for a fit (four typed couples), the first release
+// takes one out and says so; the double click's last release puts it back
+// without saying it again: one message for one double click.
 TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
   struct Case {
     const char* name;
     int32_t code;
+    const char* typed;  // couples typed in the list before the double click
+    int sample;         // the sample double-clicked on (determination)
     const char* listingStart;
   };
-  for (const Case& c : {Case{"determination", CodeFlcDetermination, " 1.5 ; "},
-                        Case{"diagram", CodeFlcDiagram, "-5 ;  30 ; "}}) {
+  for (const Case& c : {Case{"determination", CodeFlcDetermination, nullptr, 40, " 1.5 ; "},
+                        Case{"four_couples", CodeFlcDetermination, "10;1;20;2;30;3;40;4;", 4, " 10 ; "},
+                        Case{"diagram", CodeFlcDiagram, nullptr, 0, "-5 ;  30 ; "}}) {
     SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
     OpenWithTools(NeckResult(std::string(c.name) + ".res"));
     WorkbenchState& s = State();
     vq::tools::GraphPanel& g = *tools_->Graph;
@@ -310,6 +320,13 @@ TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
       DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
       tools_->ReleaseFlcLine(160, 80);
       ASSERT_EQ(s.FlcSampleCount, 79);
+      if (c.typed) {
+        g.TextCLF->setPlainText(QString::fromLatin1(c.typed));
+        QTest::keyClick(g.TextCLF, Qt::Key_Return);
+        ASSERT_EQ(s.FlcSampleCount, 4);
+        ASSERT_EQ(dialogs_.messages.size(), 1u) << "four samples are too few for a fit";
+        dialogs_.messages.clear();
+      }
     } else {
       ChooseQuantity(CodeFlcDiagram);
       g.TextCLF->setPlainText(QStringLiteral("-5;30;0;25;5;28;"));
@@ -320,9 +337,10 @@ TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
     }
     const auto used = s.FlcUsed;
     // On the determination, on the marker of a used sample.
-    const QPoint at = c.code == CodeFlcDetermination ? g.Graphe->toPixel(s.FlcAbscissa[40], s.FlcEpsI[40]).toPoint()
-                                                    : QPoint(5, 5);
-    ASSERT_TRUE(c.code != CodeFlcDetermination || s.FlcUsed[40] == 1);
+    const QPoint at = c.code == CodeFlcDetermination
+                          ? g.Graphe->toPixel(s.FlcAbscissa[c.sample], s.FlcEpsI[c.sample]).toPoint()
+                          : QPoint(5, 5);
+    ASSERT_TRUE(c.code != CodeFlcDetermination || s.FlcUsed[c.sample] == 1);
     vqtest::RealDoubleClick(g.Graphe, at);
     EXPECT_TRUE(g.TextCLF->isVisible()) << "the double click's own release hid the list";
     EXPECT_TRUE(g.TextCLF->toPlainText().startsWith(QString::fromLatin1(c.listingStart)))
@@ -330,12 +348,88 @@ TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
     int toggled = 0;
     for (int i = 1; i <= 79; ++i) toggled += s.FlcUsed[i] != used[i];
     EXPECT_EQ(toggled, 0);
-    EXPECT_TRUE(dialogs_.messages.empty());
+    if (c.typed) {
+      ASSERT_EQ(dialogs_.messages.size(), 1u) << "one double click, one message";
+      EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Not enough points to do interpolation (>5)"));
+    } else {
+      EXPECT_TRUE(dialogs_.messages.empty());
+    }
     QTest::qWait(20);
     Screenshot(std::string("graph_double_click_") + c.name);
     window_.reset();
     tools_ = nullptr;
   }
+}
+
+// Every file of a sequence whose results define a forming-limit zone is
+// shown in the forming-limit view, at zoom 0.25 with the whole field (the
+// pattern cells, x 35 to 165 and y 35 to 125) in view, whichever way it is
+// reached: the first load, "NextFile", "PreviousFile" and each file of a
+// play.
+TEST_F(LinesGraphTest, EveryFileOfAFormingLimitSequenceIsShownWhole) {
+  for (const char* name : {"a.res", "b.res"}) {
+    vqtest::SyntheticResult r;
+    r.field = vqtest::AffineField(0.02, 0, 0, -0.01, 0, 0, 100, 80);
+    r.extraHead = {"[CLF]", "  xstrict=120", "  ystrict=80"};
+    vqtest::WriteSyntheticResult(dir_, name, r);
+  }
+  NewAnalyse& w = OpenWithTools(Sequence("flc.seq", {"a.don", "b.don"}));
+  const WorkbenchState& s = State();
+  ASSERT_EQ(s.SeqCount, 2);
+  ASSERT_EQ(s.DisplayCode, CodeFlcDetermination);
+  // The picture's scale as the last redraw set it: the zoom is the view's
+  // span over the height shown.
+  struct Shown {
+    double left, top, width, height;
+  };
+  const auto shownNow = [&w] {
+    const vq::PictureBox& p = *w.PicAna;
+    return Shown{p.scaleLeft(), p.scaleTop(), p.scaleWidth(), p.scaleHeight()};
+  };
+  const auto expectWhole = [&s](const Shown& v) {
+    EXPECT_NEAR(std::max(s.ViewSpanX, s.ViewSpanY) / v.height, 0.25, 1e-9);
+    EXPECT_LE(v.left, 35);
+    EXPECT_GE(v.left + v.width, 165);
+    EXPECT_LE(v.top, 35);
+    EXPECT_GE(v.top + v.height, 125);
+  };
+  {
+    SCOPED_TRACE("first load");
+    EXPECT_EQ(s.ViewZoom, 0.25);
+    expectWhole(shownNow());
+  }
+  for (const char* way : {"NextFile", "PreviousFile"}) {
+    SCOPED_TRACE(way);
+    const int refreshes = w.RefreshCount;
+    ClickToolOf(w, QString::fromLatin1(way));
+    ASSERT_EQ(s.StepIndex, std::string(way) == "NextFile" ? 2 : 1);
+    ASSERT_GT(w.RefreshCount, refreshes);
+    EXPECT_EQ(s.ViewZoom, 0.25);
+    expectWhole(shownNow());
+  }
+  // A play from the first file: what each of its redraws showed, read at
+  // the play's next yield (before the next load sets the view again).
+  std::vector<Shown> played;
+  int seen = w.RefreshCount;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (w.RefreshCount == seen || RedrawGuard::Held()) return;
+    seen = w.RefreshCount;
+    played.push_back(shownNow());
+  });
+  watch.start();
+  ClickToolOf(w, "Run");
+  watch.stop();
+  if (w.RefreshCount != seen) played.push_back(shownNow());
+  EXPECT_EQ(s.StepIndex, 2);
+  ASSERT_GE(played.size(), 2u) << "a redraw for each file of the play";
+  for (std::size_t k = 0; k < played.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "redraw " << k + 1 << " of the play");
+    expectWhole(played[k]);
+  }
+  QTest::qWait(20);
+  Screenshot("flc_sequence_whole_field");
 }
 
 // The field drawn again under the determination lets the event loop run
@@ -366,7 +460,7 @@ TEST_P(RedrawDeletionTest, TheDeletedWindowIsNotTouched) {
   timer.setInterval(0);
   bool deleted = false;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    const bool inRedraw = State().RefreshBusy == -1 && vq::BusyOperation::IsRunning(window, "flc-determination");
+    const bool inRedraw = State().RefreshBusy == -1 && vq::BusyOperation::IsRunning(window, kFlcDeterminationWork);
     if (!inRedraw || (State().FlcProfileDone != 0) != afterGraph) return;
     timer.stop();
     window_.reset();

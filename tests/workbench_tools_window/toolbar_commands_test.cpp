@@ -149,6 +149,27 @@ TEST_F(ToolbarCommandsTest, TheFormingLimitLeavesTheCollectorAsItWas) {
   EXPECT_EQ(tools_->AnalysisLineKind, AnalysisLineKinds::CrackLine);
 }
 
+// "CLF" names the line it serves: "FLC Analysis" for the forming-limit line
+// (the toolbar starts with it), "KI Analysis" for the crack line; the tool
+// tip of the button and its description alike.
+TEST_F(ToolbarCommandsTest, TheLineButtonNamesTheLineItServes) {
+  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  QWidget* button = w.Toolbar1->widgetForAction(w.Toolbar1->button("CLF").action());
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), QStringLiteral("FLC Analysis"));
+  struct Case {
+    const char* item;
+    const char* tip;
+  };
+  for (const Case& c : {Case{"CrackLineMnu", "KI Analysis"}, Case{"FlcLineMnu", "FLC Analysis"},
+                        Case{"CrackLineMnu", "KI Analysis"}}) {
+    SCOPED_TRACE(c.item);
+    ChooseLine(c.item);
+    EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.tip));
+    EXPECT_EQ(w.Toolbar1->button("CLF").description(), QString::fromLatin1(c.tip));
+  }
+}
+
 TEST_F(ToolbarCommandsTest, TheLineMenuClosedWithoutAChoiceKeepsTheTool) {
   NewAnalyse& w = OpenWithTools(Result("one.res"));
   ClickTool("point");

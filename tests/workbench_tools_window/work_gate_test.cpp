@@ -190,10 +190,10 @@ std::string CollectorNow() {
   return info ? info->Text() : std::string();
 }
 
-class WorkGateTest : public CommandsTest {
+class WorkGateTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    CommandsTest::SetUp();
+    MainWindowTest::SetUp();
     StartFolder();
     vq::SetTextFileOpener([this](const QString&) {
       ++textsOpened_;
@@ -201,11 +201,8 @@ class WorkGateTest : public CommandsTest {
     });
   }
   void TearDown() override {
-    CloseWorkWindow(WorkWindow::DataCollector);
-    CloseWorkWindow(WorkWindow::Analysis);
-    main_.reset();
+    MainWindowTest::TearDown();
     vq::SetTextFileOpener({});
-    CommandsTest::TearDown();
   }
 
   // A neck across x = 100 whose height differs from file to file.
@@ -224,21 +221,7 @@ class WorkGateTest : public CommandsTest {
   NewAnalyse* OpenSequence() {
     Neck("a.res", 0.1);
     Neck("b.res", 0.2);
-    const fs::path seq = Sequence("neck.seq", {"a.don", "b.don"});
-    if (!main_) {
-      main_ = std::make_unique<MDIForm1>();
-      EXPECT_TRUE(main_->Load());
-      main_->show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-    }
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
-    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-    EXPECT_NE(w, nullptr);
-    if (w) {
-      EXPECT_TRUE(WaitFor([w] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
-    }
-    return w;
+    return AnalyseFromTheMainWindow(Sequence("neck.seq", {"a.don", "b.don"}));
   }
 
   // The analysis line tool as the toolbar leaves it, and a drag that ended at (x1, y1).
@@ -460,7 +443,6 @@ class WorkGateTest : public CommandsTest {
     }
   }
 
-  std::unique_ptr<MDIForm1> main_;
   std::size_t textsOpened_ = 0;
   Shown asked_;  // the dialogs asked before the run under way
 };

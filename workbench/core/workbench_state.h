@@ -310,7 +310,7 @@ struct WorkbenchState {
   double AmpFactor = 0.0;
   int32_t DistortionOn = 0;  // -1 while distortion correction is on
   int32_t SmoothLevel = 0;   // subdivision of map cells read from the smoothing list
-  int16_t RefreshBusy = 0;   // -1 while the analysis redraw runs
+  int16_t RefreshBusy = 0;   // -1 while an analysis RedrawGuard lives; written by the guard only
   std::array<std::string, 51> QuantityName{}, QuantityUnit{};  // by display code
   std::array<MinMaxPair, 15> MinMaxTable{};  // pairs 1..14, see MinMaxPairOf
   double MeanU = 0.0, MeanV = 0.0, MeanNorm = 0.0;

@@ -9,6 +9,7 @@
 #include "number_format.h"
 #include "picture_box.h"
 #include "results/analysis_view.h"
+#include "results/analysis_works.h"
 #include "results/distortion_fit.h"
 #include "results/field_maps.h"
 #include "results/result_mesh.h"
@@ -29,15 +30,6 @@ QColor Classic(int index) {
     default: return QColor(0, 0, 0);
   }
 }
-
-// RefreshBusy for the life of one redraw.
-class RedrawGuard {
- public:
-  RedrawGuard() { State().RefreshBusy = -1; }
-  ~RedrawGuard() { State().RefreshBusy = 0; }
-  RedrawGuard(const RedrawGuard&) = delete;
-  RedrawGuard& operator=(const RedrawGuard&) = delete;
-};
 
 struct Point {
   double x = 0.0, y = 0.0;
@@ -290,16 +282,28 @@ void PlaceOnPicture(QWidget* control, const vq::PictureBox& picAna, QPoint pixel
 
 }  // namespace
 
-AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView& view) {
+RedrawGuard::RedrawGuard(QObject* window)
+    : hasWindow_(window != nullptr), work_(window, kRedrawWork), found_(State().RefreshBusy) {
+  entered_ = found_ == 0 && (!hasWindow_ || work_.entered());
+  State().RefreshBusy = -1;
+}
+
+RedrawGuard::~RedrawGuard() { State().RefreshBusy = found_; }
+
+bool RedrawGuard::windowAlive() const { return !hasWindow_ || work_.windowAlive(); }
+
+bool RedrawGuard::Held() { return State().RefreshBusy != 0; }
+
+AnalysisRedraw RedrawAnalysisPicture(const RedrawGuard& guard, vq::PictureBox& picAna, const AnalysisView& view) {
   AnalysisRedraw out;
   WorkbenchState& s = State();
   // The widget's own size: a box laid out to nothing has no room (its
   // drawing surface keeps at least one pixel).
   const int pw = picAna.width(), ph = picAna.height();
-  // Nothing to show, no room to show it, or a redraw running: nothing is done.
-  if (!(s.ViewSpanX > 0) || !(s.ViewSpanY > 0) || s.RefreshBusy == -1) return out;
+  // A redraw running, nothing to show or no room to show it: nothing is done.
+  if (!guard.entered()) return out;
+  if (!(s.ViewSpanX > 0) || !(s.ViewSpanY > 0)) return out;
   if (pw <= 0 || ph <= 0 || !(s.ViewZoom > 0) || !std::isfinite(s.ViewZoom)) return out;
-  RedrawGuard guard;
   picAna.cls();
   if (!view.pictureEnabled) return out;
   out.ran = true;

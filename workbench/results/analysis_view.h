@@ -18,9 +18,13 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "busy_operation.h"
+
+class QObject;
 class QWidget;
 
 namespace vq {
@@ -104,11 +108,43 @@ struct AnalysisRedraw {
   bool amplificationShown = false;   // the amplification box and its "x" are shown (mesh, vectors)
 };
 
-// The one redraw of the analysis picture for the current DisplayCode. A call
-// made while a redraw runs returns at once (ran false); so does a call while
-// ViewSpanX, ViewSpanY or ViewZoom is not positive or the picture box has no
-// size. A disabled picture (view.pictureEnabled false) is cleared, and the
-// redraw ends there (ran false).
-AnalysisRedraw RedrawAnalysisPicture(vq::PictureBox& picAna, const AnalysisView& view);
+// "A redraw of the analysis picture is running", held for the scope of one
+// guard: the one notion of it. The shared flag RefreshBusy mirrors it (-1
+// while a guard lives) and each guard gives the flag back as it found it,
+// so that a guard inside another leaves the outer one's -1 standing. A
+// guard of a window also holds the window's work kRedrawWork, so that the
+// window's gate keeps the user's input away while the drawing yields.
+//
+// A guard made while a redraw is running (the flag set, or the window's
+// redraw under way) has not entered: its caller draws nothing. A guard
+// without a window only holds redraws off, e.g. while the picture's
+// geometry changes in several steps.
+class RedrawGuard {
+ public:
+  explicit RedrawGuard(QObject* window = nullptr);
+  ~RedrawGuard();
+  RedrawGuard(const RedrawGuard&) = delete;
+  RedrawGuard& operator=(const RedrawGuard&) = delete;
+
+  bool entered() const { return entered_; }
+  // The guarded window is still there and open (always true without one).
+  bool windowAlive() const;
+  // True while any guard lives.
+  static bool Held();
+
+ private:
+  bool hasWindow_;
+  vq::BusyOperation work_;
+  int16_t found_;
+  bool entered_;
+};
+
+// The one redraw of the analysis picture for the current DisplayCode, under
+// the caller's guard: a guard that has not entered (a redraw running)
+// draws nothing (ran false); nor does a call while ViewSpanX, ViewSpanY or
+// ViewZoom is not positive or the picture box has no size. A disabled
+// picture (view.pictureEnabled false) is cleared, and the redraw ends there
+// (ran false).
+AnalysisRedraw RedrawAnalysisPicture(const RedrawGuard& guard, vq::PictureBox& picAna, const AnalysisView& view);
 
 }  // namespace vq::wb

@@ -500,10 +500,8 @@ void NewAnalyse::OnFormResize() {
   const QSize before = PicAna->size();
   {
     // One redraw for the whole change, below, rather than one per side.
-    const int16_t busy = s.RefreshBusy;
-    s.RefreshBusy = -1;
+    const RedrawGuard hold;
     PicAna->setGeometry(l.picture);
-    s.RefreshBusy = busy;
   }
   GrapheAna->setGeometry(l.graph);
   Image1->move(2, 0);
@@ -595,7 +593,7 @@ void NewAnalyse::OnPictureShowClick() { PicAnaRefresh(); }
 
 bool NewAnalyse::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PicAna && event->type() == QEvent::Resize) {
-    if (!State().RefreshBusy) OnPicAnaResize();
+    if (!RedrawGuard::Held()) OnPicAnaResize();
     return false;
   }
   if (event->type() == QEvent::MouseButtonRelease) {

@@ -249,6 +249,7 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void FitColourScale();
   void FitToolbarLists();
   void SetTitleCaption();
+  void SetFlcViewZoom();
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);
   void SetBackgrounds(const QColor& colour);

@@ -24,6 +24,7 @@
 #include "keyed_toolbar.h"
 #include "number_format.h"
 #include "results/analysis_quantities.h"
+#include "results/analysis_works.h"
 #include "results/new_analyse.h"
 #include "results/result_reader.h"
 #include "text_file.h"
@@ -88,7 +89,7 @@ void NewAnalyse::OnTimer1Timer() {
 }
 
 bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
-  vq::BusyOperation busy(this, "load");
+  vq::BusyOperation busy(this, kLoadWork);
   if (!busy.entered()) return false;  // a load never runs inside another
   WorkbenchState& s = State();
   loadListed_ = {};
@@ -135,7 +136,10 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
     s.DisplayCode = CodeFlcDetermination;
     const int entry = QuantityEntryOf(CodeFlcDetermination);
     if (codeBefore == CodeFlcDetermination) {
-      SelectQuietly(Combo2, entry);  // the same quantity: the picking stays as it is
+      // The same quantity: the picking stays as it is, and the new file is
+      // shown in the forming-limit view, as the quantity list shows it.
+      SelectQuietly(Combo2, entry);
+      SetFlcViewZoom();
     } else {
       Combo2->setCurrentIndex(entry);
       OnCombo2Click();
@@ -227,7 +231,7 @@ NewAnalyse::StepOutcome NewAnalyse::ShowStep(int32_t index, StepWay way) {
   WorkbenchState& s = State();
   // The step list keeps naming the shown file when the step shows nothing.
   const auto keepShown = [this, &s] { SelectQuietly(Combo4, s.StepIndex - 1); };
-  vq::BusyOperation busy(this, "step");
+  vq::BusyOperation busy(this, kStepWork);
   if (!busy.entered()) {
     keepShown();
     return StepOutcome::Refused;
@@ -236,7 +240,7 @@ NewAnalyse::StepOutcome NewAnalyse::ShowStep(int32_t index, StepWay way) {
     keepShown();
     return StepOutcome::Failed;
   }
-  if (vq::BusyOperation::IsRunning(this, "load")) {
+  if (vq::BusyOperation::IsRunning(this, kLoadWork)) {
     keepShown();
     return StepOutcome::Refused;
   }
@@ -299,7 +303,14 @@ void NewAnalyse::OnCombo4Click() {
 void NewAnalyse::PicAnaRefresh() {
   WorkbenchState& s = State();
   // A picture with no room (a window smaller than its panels) draws nothing.
-  if (s.RefreshBusy || PicAna->width() <= 0 || PicAna->height() <= 0) return;
+  if (PicAna->width() <= 0 || PicAna->height() <= 0) return;
+  // The drawing's own yields let the pictures paint but take no click, so
+  // that nothing can start another command under it; a redraw asked for
+  // meanwhile does nothing, and leaves the view of the one running as it
+  // is. A window minimised, covered or hidden with its parent meanwhile is
+  // drawn to the end; one closed or deleted is not touched again.
+  const RedrawGuard drawing(this);
+  if (!drawing.entered()) return;
   View.initialPicture = &PicAnaTemp->picture();
   View.finalPicture = &PicAnaTemp2->picture();
   View.pictureEnabled = PicAna->isEnabled();
@@ -319,18 +330,12 @@ void NewAnalyse::PicAnaRefresh() {
   View.drawAllGauges = [this](int hdc) {
     if (JaugeCtrl1) JaugeCtrl1->AfficheTout(hdc);
   };
-  // The drawing's own yields let the pictures paint but take no click, so
-  // that nothing can start another command under it. A window minimised,
-  // covered or hidden with its parent meanwhile is drawn to the end; one
-  // closed or deleted is not touched again.
-  vq::BusyOperation drawing(this, "redraw");
-  if (!drawing.entered()) return;
   View.yieldToEvents = [&drawing] {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return drawing.windowAlive();
   };
   QPointer<NewAnalyse> self(this);
-  const AnalysisRedraw result = RedrawAnalysisPicture(*PicAna, View);
+  const AnalysisRedraw result = RedrawAnalysisPicture(drawing, *PicAna, View);
   if (!self) return;  // a window deleted during the drawing's yield is not touched
   View.yieldToEvents = nullptr;  // it refers to this drawing's guard
   if (!result.ran) return;

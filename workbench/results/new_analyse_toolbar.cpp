@@ -116,6 +116,13 @@ void NewAnalyse::DeleteGauges() {
   if (JaugeCtrl1 && JaugeCtrl1->NbJauge() != 0) JaugeCtrl1->DeleteAll();
 }
 
+// The forming-limit views show the whole field small beside their graph,
+// unless "Keep Min-Max between sequence" keeps the view as it is.
+void NewAnalyse::SetFlcViewZoom() {
+  WorkbenchState& s = State();
+  if (!s.KeepMinMax) s.ViewZoom = 0.25;
+}
+
 void NewAnalyse::OnCombo2Click() {
   WorkbenchState& s = State();
   const int index = Combo2->currentIndex();
@@ -146,7 +153,7 @@ void NewAnalyse::OnCombo2Click() {
   SubMeanCheck->setEnabled(entry->subtractMean);
   if (entry->displayCode == CodeFlcDiagram || entry->displayCode == CodeFlcDetermination) {
     PickDisabled();
-    if (!s.KeepMinMax) s.ViewZoom = 0.25;
+    SetFlcViewZoom();
     if (entry->displayCode == CodeFlcDetermination) s.FlcSide = 0;
     if (Tools.LayoutGraphFrames) Tools.LayoutGraphFrames();
     if (Tools.ToggleGraphView) Tools.ToggleGraphView();

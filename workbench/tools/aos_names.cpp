@@ -5,7 +5,8 @@
 // shown name off the list (its file stays).
 //
 // The box's enabled state is its guard: while the program changes its list
-// or its selection it is disabled, and a pick then loads nothing.
+// or its selection it is disabled, and a pick then loads nothing; the
+// keyboard's focus stays with it.
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,8 +23,11 @@ namespace vq::wb {
 
 namespace {
 
-// Enter and Delete in the box's text field, each taken once (the box would
-// hand Enter to its text field a second time).
+// Enter (also the keypad's) and Delete in the name box, each taken once
+// and kept from the box's text field. The box is the focus widget and hands
+// its keys to its text field by a direct call that no filter sees, so the
+// keys are taken on the box; a key that reaches the text field itself is
+// taken there (the field would hand Enter on to the box a second time).
 class NameBoxKeys : public QObject {
  public:
   NameBoxKeys(AnalysisTools& tools, QObject* parent) : QObject(parent), tools_(tools) {}
@@ -48,6 +52,25 @@ class NameBoxKeys : public QObject {
   AnalysisTools& tools_;
 };
 
+// The box disabled while the program changes its list, its selection or
+// its text, so that a selection made meanwhile loads nothing. A box that
+// had the keyboard's focus gets it back, so that the user's next keys still
+// go to it (disabling it sends the focus on to the next control).
+class QuietBox {
+ public:
+  explicit QuietBox(QComboBox* box) : box_(box), focused_(box->hasFocus()) { box_->setEnabled(false); }
+  ~QuietBox() {
+    box_->setEnabled(true);
+    if (focused_) box_->setFocus(Qt::OtherFocusReason);
+  }
+  QuietBox(const QuietBox&) = delete;
+  QuietBox& operator=(const QuietBox&) = delete;
+
+ private:
+  QComboBox* box_;
+  bool focused_;
+};
+
 void FillBox(QComboBox* box, const std::vector<std::string>& names) {
   box->clear();
   for (const std::string& n : names) box->addItem(QString::fromStdString(n));
@@ -64,17 +87,18 @@ void AnalysisTools::InitAos() {
     box->setToolTip(QStringLiteral("An AOS is an Area Of Selection"));
     connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { OnCombo1Click(index); });
     connect(box, &QComboBox::editTextChanged, this, [this] { OnCombo1Change(); });
-    if (QLineEdit* edit = box->lineEdit()) edit->installEventFilter(new NameBoxKeys(*this, this));
+    auto* keys = new NameBoxKeys(*this, this);
+    box->installEventFilter(keys);
+    if (QLineEdit* edit = box->lineEdit()) edit->installEventFilter(keys);
   }
   AosNames = vq::NamedSetList(State().IniPath, "AOS");
   AosNames.Load();
-  box->setEnabled(false);
+  const QuietBox quiet(box);
   FillBox(box, AosNames.Names());
   box->setCurrentIndex(-1);
   // Set by the program, the text counts as a change: "SaveAOS" is enabled.
   box->setEditText(QString::fromLatin1(kAosNamePrompt));
   if (QLineEdit* edit = box->lineEdit()) edit->home(false);  // the prompt shows from its start
-  box->setEnabled(true);
 }
 
 void AnalysisTools::StoreNamedAosFromBox() {
@@ -88,12 +112,10 @@ void AnalysisTools::StoreNamedAosFromBox() {
     return;
   }
   if (!stored.added) return;
-  // The new list, its first name selected with the box disabled, so that the
-  // selection loads nothing.
-  box->setEnabled(false);
+  // The new list, its first name selected quietly.
+  const QuietBox quiet(box);
   FillBox(box, AosNames.Names());
   if (box->count() > 0) box->setCurrentIndex(0);
-  box->setEnabled(true);
 }
 
 void AnalysisTools::OnCombo1Click(int index) {
@@ -109,25 +131,24 @@ void AnalysisTools::OnCombo1Delete() {
   QComboBox* box = form_.Combo1;
   if (!box || box->count() == 0) return;
   const int selected = box->currentIndex();
-  box->setEnabled(false);
-  if (selected < 0 || box->currentText() != box->itemText(selected)) {
-    // Typed text, no name shown: the box shows the oldest name; nothing goes.
-    box->setEditText(box->itemText(box->count() - 1));
-    box->setEnabled(true);
-    return;
-  }
   std::string message;
-  if (!AosNames.Remove(selected, &message)) {
-    box->setEnabled(true);
-    if (!message.empty()) {
-      vq::Dialogs().message(&form_, QString::fromStdString(message));
-      ShowStatus(QString::fromStdString(message));
+  {
+    const QuietBox quiet(box);
+    if (selected < 0 || box->currentText() != box->itemText(selected)) {
+      // Typed text, no name shown: the box shows the oldest name; nothing goes.
+      box->setEditText(box->itemText(box->count() - 1));
+      return;
     }
-    return;
+    if (AosNames.Remove(selected, &message)) {
+      box->removeItem(selected);
+      box->setEditText(box->count() > 0 ? box->itemText(box->count() - 1) : QString());
+      return;
+    }
   }
-  box->removeItem(selected);
-  box->setEditText(box->count() > 0 ? box->itemText(box->count() - 1) : QString());
-  box->setEnabled(true);
+  if (!message.empty()) {
+    vq::Dialogs().message(&form_, QString::fromStdString(message));
+    ShowStatus(QString::fromStdString(message));
+  }
 }
 
 void AnalysisTools::OnCombo1Change() {

@@ -10,6 +10,7 @@
 #include "core/common_dialog.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "results/analysis_works.h"
 #include "results/new_analyse.h"
 #include "tools/abaqus_input_deck.h"
 #include "tools/analysis_tools.h"
@@ -51,7 +52,7 @@ void RunExport(QWidget* window, const ExportKind& kind) {
   if (!d.ShowSave() || d.Cancelled) return;  // cancelled: nothing is written
 
   const std::string path = d.FileName.toStdString();
-  vq::BusyOperation busy(window, "export");
+  vq::BusyOperation busy(window, kExportWork);
   if (!busy.entered()) return;
   std::string error;
   if (!kind.write(path, &error))

@@ -21,16 +21,13 @@
 #include "dialog_service.h"
 #include "number_format.h"
 #include "picture_box.h"
+#include "results/analysis_works.h"
 #include "tools/graph_panel.h"
 
 namespace vq::tools {
 
 namespace {
 
-// One determination of a panel at a time; the graph alone has its own guard
-// against a redraw from within a message box.
-constexpr const char* kDeterminationOperation = "flc-determination";
-constexpr const char* kGraphOperation = "flc-graph";
 constexpr int kMiddleOfBand = 50;  // the scroll bar's value for t = 0.5
 
 const QColor kGapShade(220, 220, 220);
@@ -141,7 +138,7 @@ void GraphPanel::Determine(double t, FlcCall call) {
   pendingDetermination_ = FlcRequest{t, call};
   // A work of the window that holds the panel: its gate keeps the user's
   // input away while the determination yields.
-  BusyOperation busy(WorkWindow(), kDeterminationOperation);
+  BusyOperation busy(WorkWindow(), wb::kFlcDeterminationWork);
   if (!busy.entered()) return;  // the determination under way takes it after its yield
   while (pendingDetermination_) {
     const FlcRequest request = *pendingDetermination_;
@@ -207,7 +204,7 @@ void GraphPanel::CarreEpsi(PictureBox& picture, double x, double y, const QColor
 void GraphPanel::AfficheCLFEpsiNEW(FlcCall call) {
   wb::WorkbenchState& s = S();
   if (s.FlcSampleCount <= 0) return;
-  BusyOperation busy(this, kGraphOperation);
+  BusyOperation busy(this, wb::kFlcGraphWork);
   if (!busy.entered()) return;
   const FlcQuantity q = Quantity();
   Graphe->cls();
@@ -294,8 +291,11 @@ void GraphPanel::OnGrapheMouseUp(int button, int, double x, double y) {
     lines = CurrentLimitLines();
     MoveLimitLine(lines, dragged, x, s.FlcSide);
     ApplyLimitLines(lines);
-  } else {
-    if (PickFlcSample(s, Quantity(), x, y) != 0) AfficheCLFEpsiNEW(FlcCall::UserAction);
+  } else if (PickFlcSample(s, Quantity(), x, y) != 0) {
+    // The release that ends a double click puts back what the double
+    // click's first release took out: the graph is drawn again, and what
+    // the fit had to say was said by that first release.
+    AfficheCLFEpsiNEW(Graphe->endsDoubleClick() ? FlcCall::Redraw : FlcCall::UserAction);
   }
 }
 
@@ -329,7 +329,7 @@ void GraphPanel::OnOptionEClick(int) { Determine(ScrollPosition(), FlcCall::User
 // takes it.
 void GraphPanel::OnPosScrollChange() {
   QObject* window = WorkWindow();
-  if (BusyOperation::InputRefused(window) && !BusyOperation::IsRunning(window, kDeterminationOperation)) {
+  if (BusyOperation::InputRefused(window) && !BusyOperation::IsRunning(window, wb::kFlcDeterminationWork)) {
     settingOptions_ = true;
     PosScroll->setValue(sectionScroll_);
     settingOptions_ = false;

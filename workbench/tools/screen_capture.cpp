@@ -24,6 +24,7 @@
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "picture_box.h"
+#include "results/analysis_works.h"
 #include "results/new_analyse.h"
 #include "text_file.h"
 #include "tools/analysis_tools.h"
@@ -34,7 +35,6 @@ namespace vq::wb {
 
 namespace {
 
-const char* const kCaptureOperation = "capture";
 const char* const kSaveToo =
     "The picture is sent to the clipboard\nDo you want to save the picture in a BMP file too ?";
 const char* const kSequenceInProgress = "Save sequence in pogress, don't press any key";
@@ -129,7 +129,7 @@ void AnalysisTools::ComposeCapture() {
 }
 
 void AnalysisTools::Film() {
-  vq::BusyOperation busy(&form_, kCaptureOperation);
+  vq::BusyOperation busy(&form_, kCaptureWork);
   if (!busy.entered()) return;
   ComposeCapture();
   const QImage capture = form_.CopieEcran->image();
@@ -162,7 +162,7 @@ void AnalysisTools::Film() {
 }
 
 void AnalysisTools::Film2() {
-  vq::BusyOperation busy(&form_, kCaptureOperation);
+  vq::BusyOperation busy(&form_, kCaptureWork);
   if (!busy.entered()) return;
   WorkbenchState& s = State();
   ShowStatus(QString::fromLatin1(kSequenceInProgress));

@@ -20,6 +20,7 @@
 #include "busy_operation.h"
 #include "core/workbench_state.h"
 #include "keyed_toolbar.h"
+#include "results/analysis_works.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 // The run of a window. Its yield between two files takes the user's
 // actions; the steps, works of their own (ShowStep), take none.
-constexpr const char* kSequenceOperation = "sequence player";
+constexpr const char* kSequenceOperation = kSequencePlayerWork;
 // The images of "Run" in the toolbar's image list: idle and running.
 constexpr int kRunIdleImage = 13;
 constexpr int kRunningImage = 17;

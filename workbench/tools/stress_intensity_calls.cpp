@@ -1,3 +1,4 @@
+#include "results/analysis_works.h"
 #include "tools/stress_intensity_calls.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class SharedCollector : public wb::CollectorOperations {
 }  // namespace
 
 bool ComputeStressIntensity(QObject* window) {
-  BusyOperation busy(window, "stress intensity");
+  BusyOperation busy(window, wb::kStressIntensityWork);
   if (!busy.entered()) return false;  // computing already
   wb::ShowStatus(QString::fromLatin1(kStressIntensityBusyText));
   if (!busy.yield()) return false;

@@ -143,7 +143,15 @@ void AnalysisTools::ChooseAnalysisLine(AnalysisLineKinds kind) {
   ReplaceStatusIfShown(kChooseLineHint);
   PrepareTool(form_, PickAnalysisLine);
   AnalysisLineKind = kind;
-  if (form_.Toolbar1) form_.Toolbar1->button("CLF").setPressed(true);
+  if (form_.Toolbar1) {
+    // The button names the line it serves.
+    const QString tip = kind == AnalysisLineKinds::CrackLine ? QStringLiteral("KI Analysis")
+                                                              : QStringLiteral("FLC Analysis");
+    vq::ToolbarButton clf = form_.Toolbar1->button("CLF");
+    clf.setToolTip(tip);
+    clf.setDescription(tip);
+    clf.setPressed(true);
+  }
   if (kind == AnalysisLineKinds::CrackLine)
     StartToolTable(vq::tools::StressIntensityTitle(s), vq::tools::StressIntensityHeads(s, PickingExtra(1)),
                    PickingExtra(1));
