@@ -17,6 +17,7 @@
 
 #include "analysis_fixture.h"
 #include "busy_operation.h"
+#include "results/analysis_works.h"
 #include "core/shared_routines.h"
 #include "keyed_toolbar.h"
 #include "results/analysis_quantities.h"
@@ -224,8 +225,8 @@ TEST_F(MinimisedWindow, DuringTheFirstLoad) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     NewAnalyse* w = OpenInFrame(form, seq);
     ASSERT_NE(w, nullptr);
-    MinimiseWhen(w, [w] { return vq::BusyOperation::IsRunning(w, "load"); });
-    ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !vq::BusyOperation::IsRunning(w, "load"); }));
+    MinimiseWhen(w, [w] { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); });
+    ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); }));
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->PicAna->isEnabled());
     ExpectWholeAndPickable(*w);
@@ -255,7 +256,7 @@ TEST_F(MinimisedWindow, DuringARunOfTheSequence) {
     PickEntry(w->Combo2, QuantityEntryOf(CodeMesh));
     ASSERT_EQ(State().DisplayCode, CodeMesh);
     MinimiseWhen(w, [w] {
-      return vq::BusyOperation::IsRunning(w, "sequence player") && !vq::BusyOperation::IsRunning(w, "load") &&
+      return vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork) &&
              State().RefreshBusy == 0;
     });
     ClickTool(*w, QStringLiteral("Run"));

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "busy_operation.h"
+#include "results/analysis_works.h"
 #include "commands_fixture.h"
 #include "core/main_form.h"
 #include "results/analysis_quantities.h"
@@ -133,8 +134,8 @@ class PlayInputTest : public CommandsTest {
     NewAnalyse* w = window_.get();
     fired_ = false;
     QObject::connect(timer_.get(), &QTimer::timeout, [this, w, file, action] {
-      if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "step") ||
-          vq::BusyOperation::IsRunning(w, "load") || State().RefreshBusy != 0 || State().StepIndex != file)
+      if (!vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) || vq::BusyOperation::IsRunning(w, vq::wb::kStepWork) ||
+          vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork) || State().RefreshBusy != 0 || State().StepIndex != file)
         return;
       timer_->stop();
       fired_ = true;
@@ -280,7 +281,7 @@ TEST_F(PlayInputTest, EveryPaintOfAPlayShowsTheFieldOfTheFileNamed) {
 
    protected:
     bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint && vq::BusyOperation::IsRunning(&w_, "sequence player"))
+      if (event->type() == QEvent::Paint && vq::BusyOperation::IsRunning(&w_, vq::wb::kSequencePlayerWork))
         out_.push_back({w_.Combo4->currentIndex(), {w_.PicAna->image(), w_.Label1->text(), ScaleText(w_)}});
       return false;
     }
@@ -354,7 +355,7 @@ TEST_F(MainWindowPlayTest, TheCollectorsButtonsAreTakenAtThePlaysYield) {
   timer_ = std::make_unique<QTimer>();
   timer_->setInterval(0);
   QObject::connect(timer_.get(), &QTimer::timeout, [&] {
-    if (!w || !vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "step") ||
+    if (!w || !vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) || vq::BusyOperation::IsRunning(w, vq::wb::kStepWork) ||
         State().StepIndex != 2)
       return;
     timer_->stop();
@@ -397,8 +398,8 @@ TEST_P(PlayCloseTest, StopsThePlayAndClosesTheWindowWithinOneFile) {
   QObject::connect(timer_.get(), &QTimer::timeout, [&] {
     if (!w || w->LoadCount != second) return;
     const bool atThePlaysYield =
-        vq::BusyOperation::IsRunning(w, "sequence player") && !vq::BusyOperation::IsRunning(w, "step");
-    if (how == "close_box" ? !vq::BusyOperation::IsRunning(w, "load") : !atThePlaysYield) return;
+        vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !vq::BusyOperation::IsRunning(w, vq::wb::kStepWork);
+    if (how == "close_box" ? !vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork) : !atThePlaysYield) return;
     timer_->stop();
     loadsAtClose = w->LoadCount;
     if (how == "close_box") {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "busy_operation.h"
+#include "results/analysis_works.h"
 #include "commands_fixture.h"
 #include "core/data_collector.h"
 #include "core/main_form.h"
@@ -84,8 +85,8 @@ class SequencePlayerTest : public CommandsTest {
     timer_->setInterval(0);
     NewAnalyse* w = window_.get();
     QObject::connect(timer_.get(), &QTimer::timeout, [this, w, action] {
-      if (!vq::BusyOperation::IsRunning(w, "sequence player") || vq::BusyOperation::IsRunning(w, "step") ||
-          vq::BusyOperation::IsRunning(w, "load") || vq::BusyOperation::IsRunning(w, "stress intensity") ||
+      if (!vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) || vq::BusyOperation::IsRunning(w, vq::wb::kStepWork) ||
+          vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork) || vq::BusyOperation::IsRunning(w, vq::wb::kStressIntensityWork) ||
           State().RefreshBusy)
         return;
       timer_->stop();
@@ -107,7 +108,7 @@ class SequencePlayerTest : public CommandsTest {
     });
     timer_->start();
   }
-  static bool Loading(NewAnalyse* w) { return vq::BusyOperation::IsRunning(w, "load"); }
+  static bool Loading(NewAnalyse* w) { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); }
 
   // A click on entry `index` (from 0) of the step list, as the user makes it.
   void ClickStepList(int index) {
@@ -625,16 +626,16 @@ TEST_P(StepDeletionTest, TheDeletedWindowIsNotTouched) {
   const std::string yield = c.yield;
   InYieldWhere(
       [yield](NewAnalyse* win) {
-        const bool loading = vq::BusyOperation::IsRunning(win, "load");
-        const bool computing = vq::BusyOperation::IsRunning(win, "stress intensity");
+        const bool loading = vq::BusyOperation::IsRunning(win, vq::wb::kLoadWork);
+        const bool computing = vq::BusyOperation::IsRunning(win, vq::wb::kStressIntensityWork);
         const bool drawing = State().RefreshBusy != 0;
         if (yield == "load") return loading && !computing && !drawing;
         if (yield == "stress intensity") return computing && !drawing;
         if (yield == "redraw") return drawing;
-        const bool stepping = vq::BusyOperation::IsRunning(win, "step");
+        const bool stepping = vq::BusyOperation::IsRunning(win, vq::wb::kStepWork);
         if (yield == "play")
-          return vq::BusyOperation::IsRunning(win, "sequence player") && !stepping && !loading && !drawing;
-        return vq::BusyOperation::IsRunning(win, "step") && !loading && !computing && !drawing;
+          return vq::BusyOperation::IsRunning(win, vq::wb::kSequencePlayerWork) && !stepping && !loading && !drawing;
+        return vq::BusyOperation::IsRunning(win, vq::wb::kStepWork) && !loading && !computing && !drawing;
       },
       [this] {
         window_.reset();
