@@ -78,7 +78,12 @@ class OuterMinimum : public QObject {
 // window can be, and on the available area of the screen it is on.
 QRect Reachable(const QWidget* window, QRect frame, const QMargins& m) {
   const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(m);
-  frame.setSize(frame.size().expandedTo(least));
+  // A frame too small for the window grows about its middle: a window
+  // placed in the middle of the screen with a frame assumed thinner than
+  // the one it gets stays in the middle.
+  const QSize size = frame.size().expandedTo(least);
+  frame = QRect(frame.x() - (size.width() - frame.width()) / 2, frame.y() - (size.height() - frame.height()) / 2,
+                size.width(), size.height());
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
   return FitFrameIn(frame, screen ? screen->availableGeometry() : AvailableArea(window));
 }

@@ -32,8 +32,9 @@ QRect ScreenArea(const QWidget* window);
 
 // Gives `window` the outer frame `frame` in screen coordinates: now with
 // the frame as FrameMargins knows it, and once more, the same frame, when
-// the window manager has framed the window with another frame. A window
-// placed twice the same way gets the same geometry.
+// the window manager has framed the window with another frame. A frame
+// smaller than the window can be grows about its middle. A window placed
+// twice the same way gets the same geometry.
 void PlaceFrame(QWidget* window, const QRect& frame);
 
 // Keeps `window` no smaller than `outer` with its frame: its minimum size is
