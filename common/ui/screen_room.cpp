@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -25,11 +26,64 @@ QMargins OwnFrame(const QWidget* w) {
           outer.bottom() - inner.bottom()};
 }
 
+// The property that holds the outer minimum of a window kept no smaller
+// than it (KeepOuterMinimum).
+const char* const kOuterMinimum = "vqOuterMinimum";
+
+// The minimum size of `window`, when it keeps an outer minimum, for the
+// frame margins `m`.
+void ApplyOuterMinimum(QWidget* window, const QMargins& m) {
+  const QVariant outer = window->property(kOuterMinimum);
+  if (!outer.isValid()) return;
+  const QSize least = outer.toSize().shrunkBy(m).expandedTo(QSize(0, 0));
+  if (window->minimumSize() != least) window->setMinimumSize(least);
+}
+
+// Takes the outer minimum of its window again whenever the window may have
+// been framed anew.
+class OuterMinimum : public QObject {
+ public:
+  explicit OuterMinimum(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    Apply();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange:
+      case QEvent::WindowActivate: Apply(); return false;
+      default: return false;
+    }
+  }
+
+ private:
+  void Apply() {
+    // A minimum that resizes the window sends its events here again.
+    if (busy_) return;
+    busy_ = true;
+    ApplyOuterMinimum(window_, FrameMargins(window_));
+    busy_ = false;
+  }
+
+  QWidget* window_;
+  bool busy_ = false;
+};
+
 // `frame` for `window` with the frame margins `m`: no smaller than the
 // window can be, and on the available area of the screen it is on.
 QRect Reachable(const QWidget* window, QRect frame, const QMargins& m) {
   const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(m);
-  frame.setSize(frame.size().expandedTo(least));
+  // A frame too small for the window grows about its middle: a window
+  // placed in the middle of the screen with a frame assumed thinner than
+  // the one it gets stays in the middle.
+  const QSize size = frame.size().expandedTo(least);
+  frame = QRect(frame.x() - (size.width() - frame.width()) / 2, frame.y() - (size.height() - frame.height()) / 2,
+                size.width(), size.height());
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
   return FitFrameIn(frame, screen ? screen->availableGeometry() : AvailableArea(window));
 }
@@ -77,7 +131,9 @@ class FrameWatcher : public QObject {
     Done();
     // A window that the program has sized anew since is left as it is.
     if (window_->size() != size_) return;
-    if (own != assumed_) window_->setGeometry(Reachable(window_, Target(), own).marginsRemoved(own));
+    if (own == assumed_) return;
+    ApplyOuterMinimum(window_, own);
+    window_->setGeometry(Reachable(window_, Target(), own).marginsRemoved(own));
   }
 
   void Done() {
@@ -138,30 +194,51 @@ QRect FitFrameIn(const QRect& frame, const QRect& area) {
   return {x, y, w, h};
 }
 
-QRect AvailableArea(const QWidget* window) {
+namespace {
+const QScreen* ScreenOf(const QWidget* window) {
   const QScreen* screen = window ? window->screen() : nullptr;
-  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen : QGuiApplication::primaryScreen();
+}
+}  // namespace
+
+QRect AvailableArea(const QWidget* window) {
+  const QScreen* screen = ScreenOf(window);
   return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect ScreenArea(const QWidget* window) {
+  const QScreen* screen = ScreenOf(window);
+  return screen ? screen->geometry() : QRect();
 }
 
 void PlaceFrame(QWidget* window, const QRect& frame) {
   if (!window) return;
   const QMargins assumed = FrameMargins(window);
+  ApplyOuterMinimum(window, assumed);
   window->setGeometry(Reachable(window, frame, assumed).marginsRemoved(assumed));
   if (OwnFrame(window).isNull()) new FrameWatcher(window, frame, assumed);
 }
 
-QRect EngineWindowFrame(const QRect& area, QSize frameSize) {
-  const QRect corner(area.x() + area.width() - frameSize.width(), area.y(), frameSize.width(), frameSize.height());
-  return FitFrameIn(corner, area);
+void KeepOuterMinimum(QWidget* window, QSize outer) {
+  if (!window) return;
+  const bool watched = window->property(kOuterMinimum).isValid();
+  window->setProperty(kOuterMinimum, outer);
+  if (watched) ApplyOuterMinimum(window, FrameMargins(window));
+  else new OuterMinimum(window);
 }
 
-QRect EngineRoom(const QRect& area, const QMargins& frame) {
+QRect EngineWindowFrame(const QRect& screen, const QRect& area, QSize frameSize) {
+  const QRect centred(screen.x() + (screen.width() - frameSize.width()) / 2,
+                      screen.y() + (screen.height() - frameSize.height()) / 2, frameSize.width(), frameSize.height());
+  return FitFrameIn(centred, area);
+}
+
+QRect EngineRoom(const QRect& screen, const QRect& area, const QMargins& frame) {
   // A menu bar is a line of text and its margins; a few pixels more leave
   // room for a style that draws it higher.
   const int menuBar = QFontMetrics(QApplication::font()).height() + 12;
   const QSize window(kEngineClientWidth, kEngineClientHeight + menuBar);
-  return EngineWindowFrame(area, window.grownBy(frame));
+  return EngineWindowFrame(screen, area, window.grownBy(frame));
 }
 
 QRect ClearOf(const QRect& box, const QRect& room, const QRect& area) {

@@ -113,10 +113,10 @@ Form1::~Form1() {
 
 void Form1::setJobSteps(const JobSteps& steps) { *steps_ = steps; }
 
-void Form1::ShowInItsCorner() {
+void Form1::ShowCentred() {
   adjustSize();
   const QSize frame = size().grownBy(vq::FrameMargins(this));
-  vq::PlaceFrame(this, vq::EngineWindowFrame(vq::AvailableArea(this), frame));
+  vq::PlaceFrame(this, vq::EngineWindowFrame(vq::ScreenArea(this), vq::AvailableArea(this), frame));
   show();
 }
 

@@ -40,10 +40,9 @@ class Form1 : public QMainWindow, public EngineHost {
   bool echoLog = false;
   // Replaces the job steps (tests).
   void setJobSteps(const JobSteps& steps);
-  // Shows the window at its design size in the top-right corner of the
-  // screen's available area, frame included, where it keeps clear of the
-  // workbench's messages in the middle of the screen.
-  void ShowInItsCorner();
+  // Shows the window at its design size, frame included, centred on the
+  // screen and on its available area.
+  void ShowCentred();
 
   // EngineHost
   void AppendLog(const std::string& line) override;

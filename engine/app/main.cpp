@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   vq::KeepDialogsAboveAllWindows(true);
   dz::Form1 window(args);
   window.echoLog = unattended;
-  window.ShowInItsCorner();
+  window.ShowCentred();
   int rc = app.exec();
   vq::SetDialogService(nullptr);
   return rc;

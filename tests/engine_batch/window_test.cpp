@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -299,23 +300,29 @@ TEST_F(EngineWindow, ViewsAndLogGrowWithTheWindow) {
   w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_enlarged.png").string()));
 }
 
-// The window opens at its design size in the top-right corner of the
-// screen's available area, frame included, where the workbench's messages
-// keep clear of it.
-TEST_F(EngineWindow, OpensInTheTopRightCornerOfTheScreen) {
-  fs::path dir = FreshDir("corner");
+// The window opens at its design size centred on the screen, frame
+// included, where the workbench's messages keep clear of it.
+TEST_F(EngineWindow, OpensCentredOnTheScreen) {
+  fs::path dir = FreshDir("centred");
   dz::Form1 w({dir.string(), ""});
   w.timer1()->stop();
-  w.ShowInItsCorner();
+  w.ShowCentred();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   const QRect area = vq::AvailableArea(&w);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().topRight() == area.topRight(); }, 2000))
+  const QRect screen = vq::ScreenArea(&w);
+  // Centred to the pixel: an odd margin puts the frame half a pixel up-left.
+  auto centredOn = [&] {
+    const QRect f = w.frameGeometry();
+    return std::abs(2 * f.x() + f.width() - 2 * screen.x() - screen.width()) <= 1 &&
+           std::abs(2 * f.y() + f.height() - 2 * screen.y() - screen.height()) <= 1;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(centredOn, 2000))
       << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x"
       << w.frameGeometry().height() << " on " << area.width() << "x" << area.height();
   EXPECT_TRUE(area.contains(w.frameGeometry()));
   EXPECT_EQ(w.centralWidget()->size(), QSize(vq::kEngineClientWidth, vq::kEngineClientHeight));
   // The room the workbench keeps its messages clear of holds the window.
-  EXPECT_TRUE(vq::EngineRoom(area, vq::FrameMargins(&w)).contains(w.frameGeometry()));
+  EXPECT_TRUE(vq::EngineRoom(screen, area, vq::FrameMargins(&w)).contains(w.frameGeometry()));
 }
 
 TEST_F(EngineWindow, AboutBoxOpensWithoutWaitingAndShowsThePhotoWhileHeld) {

@@ -44,24 +44,28 @@ struct ClearCase {
   QRect box, room, area, expected;
 };
 
-TEST(ScreenRoom, TheEngineTakesItsCornerAndMessagesKeepClearOfIt) {
+TEST(ScreenRoom, TheEngineOpensCentredAndMessagesKeepClearOfIt) {
   const QRect small(0, 0, 800, 600), large(0, 0, 1920, 1080);
-  EXPECT_EQ(vq::EngineWindowFrame(small, {430, 370}), QRect(370, 0, 430, 370));
-  EXPECT_EQ(vq::EngineWindowFrame(large, {430, 370}), QRect(1490, 0, 430, 370));
-  EXPECT_EQ(vq::EngineWindowFrame({0, 24, 640, 300}, {700, 370}), QRect(0, 24, 640, 300));
+  EXPECT_EQ(vq::EngineWindowFrame(small, small, {430, 370}), QRect(185, 115, 430, 370));
+  EXPECT_EQ(vq::EngineWindowFrame(large, large, {430, 370}), QRect(745, 355, 430, 370));
+  // Centred on the screen, then kept on its available area (a panel at the
+  // top of a low screen), cut where it is larger.
+  EXPECT_EQ(vq::EngineWindowFrame({0, 0, 800, 400}, {0, 40, 800, 360}, {430, 370}), QRect(185, 40, 430, 360));
+  EXPECT_EQ(vq::EngineWindowFrame({0, 0, 640, 480}, {0, 24, 640, 300}, {700, 370}), QRect(0, 24, 640, 300));
   // The room as the workbench reckons it: the design size, a menu bar and
-  // the frame, in the same corner.
-  const QRect room = vq::EngineRoom(small, {2, 24, 2, 2});
-  EXPECT_EQ(room.right(), small.right());
-  EXPECT_EQ(room.top(), 0);
+  // the frame, in the same place.
+  const QRect room = vq::EngineRoom(small, small, {2, 24, 2, 2});
+  EXPECT_EQ(room.center(), small.center());
   EXPECT_EQ(room.width(), vq::kEngineClientWidth + 4);
   EXPECT_GT(room.height(), vq::kEngineClientHeight + 26);
 
+  const QRect middle(185, 115, 430, 370), largeMiddle(745, 355, 430, 370);
   const ClearCase cases[] = {
-      {"apart: unchanged", {100, 400, 200, 100}, {370, 0, 430, 370}, small, {100, 400, 200, 100}},
-      {"centred at 800 x 600: to the left", {300, 250, 200, 100}, {370, 0, 430, 370}, small, {170, 250, 200, 100}},
-      {"wide: below", {150, 250, 500, 100}, {370, 0, 430, 370}, small, {150, 370, 500, 100}},
-      {"centred at 1920 x 1080: unchanged", {860, 490, 200, 100}, {1490, 0, 430, 370}, large, {860, 490, 200, 100}},
+      {"apart: unchanged", {20, 500, 200, 90}, middle, small, {20, 500, 200, 90}},
+      {"centred at 800 x 600: above", {300, 250, 200, 100}, middle, small, {300, 15, 200, 100}},
+      {"wide: above", {150, 250, 500, 100}, middle, small, {150, 15, 500, 100}},
+      {"high: to the left", {300, 200, 150, 300}, middle, small, {35, 200, 150, 300}},
+      {"centred at 1920 x 1080: to the left", {860, 490, 200, 100}, largeMiddle, large, {545, 490, 200, 100}},
   };
   for (const ClearCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,9 +166,9 @@ TEST(ScreenRoom, DialogsKeepClearOfARoom) {
   main.setGeometry(area.adjusted(10, 30, -10, -10));
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-  // A window in the top-right corner that reaches past the middle.
-  const QSize corner(area.width() / 2 + 50, area.height() * 3 / 4);
-  const QRect room = vq::EngineWindowFrame(area, corner);
+  // A window in the middle, over half the screen.
+  const QSize middle(area.width() / 2 + 50, area.height() / 2 + 50);
+  const QRect room = vq::EngineWindowFrame(area, area, middle);
   for (bool keepClear : {false, true}) {
     SCOPED_TRACE(keepClear);
     std::unique_ptr<vq::DialogsKeepClearOf> clear;

@@ -144,6 +144,31 @@ TEST_F(AnalysisTest, ANewWindowsOptionsAreTheOnesItsBoxesShow) {
   }
 }
 
+// While the window lays itself out for a new size the shared state says
+// so: its picture takes its new size under ResizeBusy, which is clear again
+// once the layout is done.
+TEST_F(AnalysisTest, TheLayoutOfANewSizeRunsUnderResizeBusy) {
+  NewAnalyse& w = OpenLoaded(Result("layout.res"));
+  struct Watch : QObject {
+    std::vector<int16_t> seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Resize) seen.push_back(State().ResizeBusy);
+      return false;
+    }
+  } watch;
+  w.PicAna->installEventFilter(&watch);
+  for (const QSize size : {QSize(900, 640), QSize(1100, 760)}) {
+    SCOPED_TRACE(size.width());
+    watch.seen.clear();
+    w.resize(size);
+    QApplication::processEvents();
+    ASSERT_FALSE(watch.seen.empty());
+    for (int16_t busy : watch.seen) EXPECT_EQ(busy, -1);
+    EXPECT_EQ(State().ResizeBusy, 0);
+  }
+  w.PicAna->removeEventFilter(&watch);
+}
+
 // ---- minimised is not closed
 
 class MinimisedWindow : public AnalysisTest {

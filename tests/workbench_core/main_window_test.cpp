@@ -106,14 +106,35 @@ TEST_F(ShellTest, MainWindowLooksAndSizesAsAWorkbench) {
 
   ASSERT_TRUE(form_->grab().save(QStringLiteral(VQ_TEST_OUTPUT_DIR "/main_window.png")));
 
-  // It cannot be made smaller than 640 x 480; the splash follows the middle.
+  // It cannot be made smaller than 640 x 480 with its frame; the splash
+  // follows the middle.
   form_->resize(500, 400);
   QCoreApplication::processEvents();
-  EXPECT_EQ(form_->size(), QSize(640, 480));
+  EXPECT_EQ(form_->frameGeometry().size(), QSize(640, 480));
   EXPECT_NEAR(pub->geometry().center().x(), client->width() / 2, 2);
   form_->resize(1000, 700);
   QCoreApplication::processEvents();
   EXPECT_EQ(form_->size(), QSize(1000, 700));
+}
+
+// On the smallest screen the window is the whole screen, frame included,
+// and its status bar lies on it.
+TEST_F(ShellTest, OnA640By480ScreenTheStatusBarIsOnIt) {
+  QScreen* small = nullptr;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().size() == QSize(640, 480)) small = screen;
+  if (!small) GTEST_SKIP() << "no 640 x 480 screen";
+  ASSERT_TRUE(Start("[PATH]\r\nLastDir=/data/jobs\r\nExePath=bin/dazeve\r\n", small));
+  const QRect area = small->availableGeometry();
+  EXPECT_TRUE(QTest::qWaitFor([this, area] { return form_->frameGeometry() == area; }, 2000))
+      << form_->frameGeometry().x() << "," << form_->frameGeometry().y() << " "
+      << form_->frameGeometry().width() << "x" << form_->frameGeometry().height();
+  const QRect status(form_->statusBar()->mapToGlobal(QPoint(0, 0)), form_->statusBar()->size());
+  EXPECT_TRUE(area.contains(status)) << "status bar at y " << status.top() << "-" << status.bottom();
+  // Made smaller, it stays whole on the screen.
+  form_->resize(500, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->frameGeometry().size(), QSize(640, 480));
 }
 
 TEST_F(ShellTest, StatusLinesFollowTheMouse) {

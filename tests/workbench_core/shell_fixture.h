@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -56,10 +57,12 @@ class ShellTest : public ::testing::Test {
   std::string Dir() const { return dir_.path().toStdString(); }
   std::string Ini() const { return Dir() + "/dazeve.ini"; }
 
-  // Starts the workbench with `ini` as its configuration (no file when null).
-  bool Start(const char* ini = "[PATH]\r\nLastDir=/data/jobs\r\nExePath=bin/dazeve\r\n") {
+  // Starts the workbench with `ini` as its configuration (no file when null),
+  // on `screen` (the primary screen when null).
+  bool Start(const char* ini = "[PATH]\r\nLastDir=/data/jobs\r\nExePath=bin/dazeve\r\n", QScreen* screen = nullptr) {
     if (ini) WriteFile(Ini(), ini);
     form_ = std::make_unique<MDIForm1>();
+    if (screen) form_->setScreen(screen);
     if (!form_->Load()) return false;
     form_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));

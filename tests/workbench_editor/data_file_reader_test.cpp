@@ -4,7 +4,12 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "core/params_form.h"
@@ -19,6 +24,14 @@
 
 using namespace editor_test;
 using namespace vq::wb;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -386,6 +399,78 @@ TEST_F(EditorLoadTest, AMemberThatCannotBeReadLeavesTheEditorOnItsMember) {
     EXPECT_EQ(s.PicDefName, "def.bmp");
   }
   EXPECT_EQ(dialogs_.messages.size(), 2u);  // the missing picture and the start points beyond the table
+}
+
+// A member whose pictures read but whose grid tables the memory cannot
+// hold: the allocation says so, and the editor stays on its member, with
+// its path, its index, its areas, its grid and its pictures. Run in a child
+// process held to its mapped size and some room for the pictures but not for
+// the tables (the address sanitizer keeps shadow memory of its own and
+// cannot be held so).
+TEST_F(EditorLoadTest, AMemberWhoseGridTheMemoryCannotHoldLeavesTheEditorOnItsMember) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "an address-space limit does not hold under the address sanitizer";
+#else
+  WorkbenchState& s = State();
+  const std::string outline =
+      "[OUTLINES]\r\n  Number=1\r\n  Nbox1=4\r\n  x1-1=10\r\n  y1-1=10\r\n  x1-2=200\r\n  y1-2=10\r\n"
+      "  x1-3=200\r\n  y1-3=150\r\n  x1-4=10\r\n  y1-4=10\r\n";
+  Write(d_, "a.don", "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n[PARAMETERS]\r\n  LpatMin=16\r\n"
+                     "  LpatMax=16\r\n  Lgrid=2\r\n" + outline);
+  // A large flat picture: its file and its grey levels are small beside the
+  // grid tables of a step of 2 pixels.
+  constexpr int kSide = 1000;
+  vq::GreyPicture large;
+  large.width = large.height = kSide;
+  large.pixels.assign(static_cast<std::size_t>(kSide) * kSide, 128);
+  ASSERT_TRUE(vq::WriteGreyBmp(d_ + "/large.bmp", large));
+  large = vq::GreyPicture{};
+  Write(d_, "b.don", "[PICTURES]\r\n  PicRef=large.bmp\r\n  PicDef=large.bmp\r\n");
+  Members({"a.don", "b.don"});
+  ASSERT_TRUE(form_->LecDonArea(1, false));
+  ASSERT_EQ(s.GridStep, 2);
+  const int32_t patterns = s.NbPat;
+  ASSERT_GT(patterns, 0);
+  const QImage shown = form_->PicRef->image();
+
+  GridSizes sizes;
+  ASSERT_TRUE(ComputeGridSizes(kSide, kSide, 2, sizes, nullptr));
+  const unsigned long long tables =
+      (static_cast<unsigned long long>(sizes.MaxPat) + 1) * (7 * sizeof(int32_t) + 12 * sizeof(double)) +
+      (static_cast<unsigned long long>(sizes.MaxNode) + 1) * sizeof(NodeRecord);
+  const unsigned long long pictures = 2ULL * kSide * kSide;
+  const unsigned long long room = tables / 3;
+  ASSERT_GT(room, 8 * pictures);
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    unsigned long long mapped = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) mapped = std::stoull(line.substr(7)) * 1024;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = mapped + room;
+    if (mapped == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
+    const std::size_t told = dialogs_.messages.size();
+    int faults = 0;
+    if (form_->LecDonArea(2, false)) faults |= 1;
+    if (s.DataFilePath != d_ + "/a.don") faults |= 2;
+    if (form_->DataFileIndex != 1) faults |= 4;
+    if (s.NbOutline != 2 || s.NbPat != patterns) faults |= 8;
+    if (s.Lima != 240 || s.Hima != 180 || s.PicRefName != "ref.bmp" || s.RefGrey.Empty()) faults |= 16;
+    if (!(form_->PicRef->image() == shown)) faults |= 32;
+    if (dialogs_.messages.size() != told + 1 ||
+        dialogs_.messages.back().text.indexOf(QStringLiteral("Not enough memory")) < 0)
+      faults |= 64;
+    ::_exit(faults);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  // 1 read, 2 path, 4 index, 8 areas or grid, 16 pictures, 32 the view, 64 no word of the memory.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST_F(EditorLoadTest, HeaderOnlyTakesPicturesCalibrationAndExtrasAndKeepsTheRest) {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 
+#include "number_format.h"
 #include "workbench_editor_fixture.h"
 
 using namespace editor_test;
@@ -65,43 +66,57 @@ TEST_F(EditorWindowTest, TheExtraValuesShownAreTheOnesWritten) {
   }
 }
 
-// A calibration typed as something that is not a number is refused in its
-// box with a message, the box showing the value in use again, and the data
-// file keeps that value; a number followed by its unit is taken. Tab goes
-// through the calibration fields as they stand: along the X row, then the Y
-// row.
-TEST_F(EditorWindowTest, ACalibrationThatIsNotANumberIsRefusedWhereItIsTyped) {
+// The calibration boxes show the value in use: a text that is not a number
+// is refused where it is typed, with a message, and the box shows the value
+// in use again; once the typing ends (here with Tab, as a user leaves the
+// box) the box shows the value as the data file gets it. Each text is typed
+// with real keys over the box's text, and the data file written after it.
+// Tab goes through the calibration fields as they stand: along the X row,
+// then the Y row.
+TEST_F(EditorWindowTest, TheCalibrationBoxesShowTheValueInUse) {
   Pictures(240, 180);
   DataFile(kSolvedArea + "[UNIT]\r\n  UnitNameX=mm\r\n  UnitPX= .05\r\n  UnitNameY=mm\r\n  UnitPY= .05\r\n");
   OpenLoaded();
   ASSERT_TRUE(WaitFor([this] { return form_->Preview.PropagationComplete; }));
   ASSERT_EQ(State().UnitPX, 0.05);
   struct Typing {
-    QLineEdit* box;
+    bool yBox;
     const char* typed;
-    const char* message;  // nullptr: taken
-    const char* shown;
-    double unitPX, unitPY;
+    int messages;        // refusals told
+    const char* shown;   // the box after the typing
+    const char* written; // the value in the data file
   };
   const Typing typings[] = {
-      {form_->UnitPixX, "m", "\"m\" is not a number: 1 Pixel X => .05 mm is kept.", " .05", 0.05, 0.05},
-      {form_->UnitPixY, "abc", "\"a\" is not a number: 1 Pixel Y => .05 mm is kept.", " .05bc", 0.05, 0.05},
-      {form_->UnitPixY, ".1 mm", nullptr, ".1 mm", 0.05, 0.1},
+      {false, "mm", 1, " .05", " .05"},   // "m" refused, the second "m" a unit of .05
+      {false, "0", 0, " 1", " 1"},        // 0 is 1
+      {false, "2bc", 0, " 2", " 2"},      // a number and its unit
+      {false, "-1", 0, "-1", "-1"},
+      {false, "1e400", 0, " 1", " 1"},    // 1 and its unit "e400"
+      {false, "", 0, " 1", " 1"},         // cleared: the value kept
+      {false, "0.5", 0, " .5", " .5"},    // typed through "0"
+      {true, "abc", 1, " .05", " .05"},   // "a" refused, "bc" a unit of .05
+      {true, ".1 mm", 0, " .1", " .1"},
   };
   for (const Typing& t : typings) {
-    SCOPED_TRACE(t.typed);
+    SCOPED_TRACE(std::string(t.yBox ? "Y: " : "X: ") + t.typed);
+    QLineEdit* box = t.yBox ? form_->UnitPixY : form_->UnitPixX;
+    form_->activateWindow();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 2000));
     const std::size_t told = dialogs_.messages.size();
-    t.box->selectAll();
-    QTest::keyClicks(t.box, t.typed);
-    if (t.message) {
-      ASSERT_EQ(dialogs_.messages.size(), told + 1);
-      EXPECT_EQ(dialogs_.messages.back().text, t.message);
-    } else {
-      EXPECT_EQ(dialogs_.messages.size(), told);
-    }
-    EXPECT_EQ(t.box->text(), t.shown);
-    EXPECT_DOUBLE_EQ(State().UnitPX, t.unitPX);
-    EXPECT_DOUBLE_EQ(State().UnitPY, t.unitPY);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (*t.typed) QTest::keyClicks(box, t.typed);
+    else QTest::keyClick(box, Qt::Key_Backspace);
+    ASSERT_EQ(dialogs_.messages.size(), told + static_cast<std::size_t>(t.messages));
+    if (t.messages > 0) EXPECT_NE(dialogs_.messages.back().text.indexOf("is not a number"), -1);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->text(), t.shown);
+    ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
+    std::string file;
+    ASSERT_EQ(vq::ReadWholeFile(d_ + "/a.don", file, 1 << 20, nullptr), vq::FileRead::Ok);
+    const std::string key = t.yBox ? "  UnitPY=" : "  UnitPX=";
+    EXPECT_NE(file.find(key + t.written + "\r\n"), std::string::npos) << file;
+    EXPECT_EQ(QString::fromStdString(vq::PlainNumberText(t.yBox ? State().UnitPY : State().UnitPX)), t.shown);
   }
 
   form_->activateWindow();
@@ -111,13 +126,6 @@ TEST_F(EditorWindowTest, ACalibrationThatIsNotANumberIsRefusedWhereItIsTyped) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->text().toStdString();
   }
-
-  MouseClick(Bar1(), "nextdata");
-  ASSERT_TRUE(WaitFor([this] { return !form_->isVisible(); }));
-  std::string file;
-  ASSERT_EQ(vq::ReadWholeFile(d_ + "/a.don", file, 1 << 20, nullptr), vq::FileRead::Ok);
-  EXPECT_NE(file.find("  UnitPX= .05\r\n"), std::string::npos) << file;
-  EXPECT_NE(file.find("  UnitPY= .1\r\n"), std::string::npos) << file;
 }
 
 struct DeleteCase {

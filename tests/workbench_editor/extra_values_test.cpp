@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "editor/extra_values.h"
 
 using vq::wb::ExtraValueList;
+using vq::wb::CalibrationRefused;
 using vq::wb::NotANumber;
 using vq::wb::UnitsPerPixelFromText;
 
@@ -56,4 +58,19 @@ TEST(ExtraValues, TextsThatAreNotANumber) {
       {".", false}, {" ,", false},  {"2.5 mm", false}, {" .05", false}, {"-0.5", false}, {"+3", false},
   };
   for (const Case& c : cases) EXPECT_EQ(NotANumber(c.text), c.refused) << c.text;
+}
+
+// A calibration box refuses what is not a number and a number too large to
+// hold; a number followed by anything else is its number.
+TEST(ExtraValues, CalibrationTextsRefused) {
+  const std::string huge = "1" + std::string(400, '0');
+  struct Case {
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"mm", true}, {huge, true}, {"-" + huge, true}, {"2bc", false}, {"1e400", false},
+      {"0", false}, {"-1", false}, {"", false},        {"0." + huge, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CalibrationRefused(c.text), c.refused) << c.text;
 }

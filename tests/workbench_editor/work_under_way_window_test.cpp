@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWheelEvent>
 
@@ -251,6 +252,37 @@ TEST_F(WorkbenchEditorTest, AResultsParametersOutliveTheCloseBoxInTheAnalysisWin
   }
   EXPECT_EQ(State().Lgrid, 14);
   EXPECT_EQ(State().LpatMin, 18);
+}
+
+// The editor minimised, the main window made smaller, the editor shown
+// again: while minimised its frame keeps its minimised size, and shown again
+// it fits the client area as at every change of the client area.
+TEST_F(WorkbenchEditorTest, AFrameShownAgainFitsTheClientArea) {
+  Pictures(120, 90);
+  DataFile();
+  StartMainWindow();
+  ASSERT_NE(ShowEditor(), nullptr);
+  ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
+  QWidget* frame = FrameOf(ed_);
+  QWidget* client = main_->ClientMdi()->viewport();
+  ASSERT_EQ(frame->geometry(), QRect(QPoint(0, 0), client->size()));
+  for (const QSize mainSize : {QSize(800, 600), QSize(1000, 700), QSize(640, 480)}) {
+    SCOPED_TRACE(std::to_string(mainSize.width()) + "x" + std::to_string(mainSize.height()));
+    ClickMinimiseBox(ed_);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FrameMinimised(ed_));
+    const QSize minimised = frame->size();
+    main_->resize(mainSize);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->size(), minimised) << "a minimised frame made " << frame->width() << "x" << frame->height();
+    ClickTitleBarButton(ed_, QStyle::SC_TitleBarNormalButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(FrameMinimised(ed_));
+    EXPECT_EQ(frame->geometry(), QRect(QPoint(0, 0), client->size()))
+        << "shown again at " << frame->width() << "x" << frame->height() << " in " << client->width() << "x"
+        << client->height();
+    EXPECT_TRUE(ed_->isVisible());
+  }
 }
 
 namespace {

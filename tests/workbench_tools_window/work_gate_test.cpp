@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -524,6 +525,38 @@ TEST_F(WorkGateTest, ARestoredWindowShowsThePictureOfItsSize) {
     w->PicAnaRefresh();
     EXPECT_TRUE(shown == w->PicAna->image()) << "the picture is not the one of its size "
                                               << w->PicAna->width() << "x" << w->PicAna->height();
+  }
+}
+
+// The window minimised, the main window made smaller, the window shown
+// again: while minimised its frame keeps its minimised size, and shown again
+// it fits the client area as at every change of the client area.
+TEST_F(WorkGateTest, AFrameShownAgainFitsTheClientArea) {
+  NewAnalyse* w = OpenSequence();
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  QWidget* frame = FrameOf(*w);
+  QWidget* client = main_->ClientMdi()->viewport();
+  ASSERT_EQ(frame->geometry(), QRect(QPoint(0, 0), client->size()));
+  for (const QSize mainSize : {QSize(700, 520), QSize(1000, 700), QSize(640, 480)}) {
+    SCOPED_TRACE(std::to_string(mainSize.width()) + "x" + std::to_string(mainSize.height()));
+    TriggerFrameMenu(*w, QStringLiteral("Minimize"));
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->isMinimized());
+    const QSize minimised = frame->size();
+    main_->resize(mainSize);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), minimised) << "a minimised frame made " << frame->width() << "x" << frame->height();
+    TriggerFrameMenu(*w, QStringLiteral("Restore"));
+    QApplication::processEvents();
+    ASSERT_FALSE(frame->isMinimized());
+    EXPECT_EQ(frame->geometry(), QRect(QPoint(0, 0), client->size()))
+        << "shown again at " << frame->width() << "x" << frame->height() << " in " << client->width() << "x"
+        << client->height();
+    // What it shows is what a fresh redraw of its size draws.
+    const QImage shown = w->PicAna->image();
+    w->PicAnaRefresh();
+    EXPECT_TRUE(shown == w->PicAna->image());
   }
 }
 

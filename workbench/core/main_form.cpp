@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -203,7 +202,8 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   statusBar()->setSizeGripEnabled(true);
   label2_->hide();
 
-  setMinimumSize(kMinWidth, kMinHeight);
+  // 640 x 480 is the smallest window with its frame.
+  KeepOuterMinimum(this, QSize(kMinWidth, kMinHeight));
 }
 
 MDIForm1::~MDIForm1() {
@@ -224,10 +224,10 @@ bool MDIForm1::Load() {
   }
   ShowStatus(QString::fromLatin1(kHelpLine));
 
-  // 800 x 600 with its frame, centred on the screen, and wholly on the
+  // 800 x 600 with its frame, centred on its screen, and wholly on the
   // screen's available area, so that the status lines show on a small one.
   resize(kStartWidth, kStartHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+  if (QScreen* screen = this->screen()) {
     const QRect geometry = screen->geometry();
     const QRect centred(geometry.x() + (geometry.width() - kStartWidth) / 2,
                         geometry.y() + (geometry.height() - kStartHeight) / 2, kStartWidth, kStartHeight);
@@ -311,8 +311,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void MDIForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  // The minimum size keeps the window at 640 x 480 or more; the client area
-  // follows in its own resize.
+  // The outer minimum keeps the window at 640 x 480 or more, frame
+  // included; the client area follows in its own resize.
 }
 
 void MDIForm1::LayoutClientArea() {

@@ -55,6 +55,15 @@ void Place(QWidget* w, Placement placement) {
   QObject::connect(w, &QObject::destroyed, frame, [guard] {
     if (guard) guard->deleteLater();
   });
+  // A frame shown again from minimised comes back at the size it had; the
+  // client area may have changed since, so it is placed again as at every
+  // change of the client area.
+  QObject::connect(frame, &QMdiSubWindow::windowStateChanged, w,
+                   [w, placement](Qt::WindowStates before, Qt::WindowStates now) {
+                     if (!(before & Qt::WindowMinimized) || (now & Qt::WindowMinimized)) return;
+                     if (placement == Placement::Fill) FitToClientArea(w);
+                     else CentreInClientArea(w);
+                   });
   if (placement == Placement::Fill) {
     FitToClientArea(w);
   } else {
@@ -146,7 +155,9 @@ QWidget* FrameOf(QWidget* window) {
 void CentreInClientArea(QWidget* window) {
   QWidget* area = ClientArea();
   QWidget* frame = FrameOf(window);
-  if (!area || !frame) return;
+  // A minimised frame keeps its place among the minimised ones; it is
+  // placed when shown again.
+  if (!area || !frame || frame->isMinimized()) return;
   QSize client = area->size();
   if (auto* mdi = qobject_cast<QMdiArea*>(area)) client = mdi->viewport()->size();
   if (!frame->isWindow()) {
@@ -183,7 +194,7 @@ void CentreChildWindows() {
 void FitToClientArea(QWidget* window) {
   QWidget* area = ClientArea();
   QWidget* frame = FrameOf(window);
-  if (!area || !frame) return;
+  if (!area || !frame || frame->isMinimized()) return;
   QSize client = area->size();
   if (auto* mdi = qobject_cast<QMdiArea*>(area)) client = mdi->viewport()->size();
   frame->resize(client);

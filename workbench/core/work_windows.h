@@ -82,7 +82,8 @@ void CentreInClientArea(QWidget* window);
 // whenever its client area changes size).
 void CentreChildWindows();
 // Sizes a window (its frame) to the whole client area: width, height, then
-// left 0 and top 0.
+// left 0 and top 0. A minimised frame is left as it is (both here and in
+// CentreInClientArea); it is placed so when shown again.
 void FitToClientArea(QWidget* window);
 
 }  // namespace vq::wb

@@ -33,55 +33,74 @@ void Yield() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-bool Allocate(bool withPictures) {
-  WorkbenchState& s = State();
+// The grid tables of a picture, built whole before any of them replaces the
+// state's: a want of memory while they are built changes nothing.
+struct GridTables {
   GridSizes sizes;
+  std::vector<NodeRecord> nodes;
+  std::vector<ElementRecord> elems;
+  std::array<std::vector<int32_t>, 7> ints;  // PatX .. PatternParent
+  std::array<std::vector<double>, 12> reals;  // PatCoef, PatU, PatV, PatNorm, PatBadCount
+  std::vector<int32_t> bad;
+  Array2D<int32_t> refGrey, defGrey;
+};
+
+// False when the step or the picture size is refused or memory is short
+// (either told).
+bool BuildTables(int32_t lima, int32_t hima, int32_t gridStep, bool withPictures, GridTables& t) {
   std::string error;
-  if (!ComputeGridSizes(s.Lima, s.Hima, s.GridStep, sizes, &error)) {
+  if (!ComputeGridSizes(lima, hima, gridStep, t.sizes, &error)) {
     Report(error);
     return false;
   }
-  const auto n = static_cast<std::size_t>(sizes.MaxPat) + 1;
+  const auto n = static_cast<std::size_t>(t.sizes.MaxPat) + 1;
   try {
-    // Build everything first, so that a failure leaves the state as it was.
-    std::vector<NodeRecord> nodes(static_cast<std::size_t>(sizes.MaxNode) + 1);
-    std::vector<ElementRecord> elems(n);
-    std::vector<int32_t> zeroInt(n, 0);
-    std::vector<double> zeroReal(n, 0.0);
-    Array2D<int32_t> refGrey, defGrey;
+    t.nodes.resize(static_cast<std::size_t>(t.sizes.MaxNode) + 1);
+    t.elems.resize(n);
+    for (auto& table : t.ints) table.assign(n, 0);
+    for (auto& table : t.reals) table.assign(n, 0.0);
+    t.bad.assign(static_cast<std::size_t>(t.sizes.MaxBadPat) + 1, 0);
     if (withPictures) {
-      refGrey.Dimension(s.Lima, s.Hima);
-      defGrey.Dimension(s.Lima, s.Hima);
+      t.refGrey.Dimension(lima, hima);
+      t.defGrey.Dimension(lima, hima);
     }
-    std::vector<int32_t> bad(static_cast<std::size_t>(sizes.MaxBadPat) + 1, 0);
-
-    s.MaxPat = sizes.MaxPat;
-    s.MaxBadPat = sizes.MaxBadPat;
-    s.MaxNode = sizes.MaxNode;
-    s.NodeTab = std::move(nodes);
-    s.ElemTab = std::move(elems);
-    s.PatX = zeroInt;
-    s.PatY = zeroInt;
-    s.CellPattern = zeroInt;
-    s.PatOutline = zeroInt;
-    s.PatternState = zeroInt;
-    s.PropagationQueue = zeroInt;
-    s.PatternParent = std::move(zeroInt);
-    if (withPictures) {
-      s.RefGrey = std::move(refGrey);
-      s.DefGrey = std::move(defGrey);
-    }
-    s.BadPatList = std::move(bad);
-    for (auto& coef : s.PatCoef) coef = zeroReal;
-    s.PatU = zeroReal;
-    s.PatV = zeroReal;
-    s.PatNorm = zeroReal;
-    s.PatBadCount = std::move(zeroReal);
   } catch (const std::bad_alloc&) {
-    Report("Not enough memory for the pattern grid of a " + std::to_string(s.Lima) + " x " +
-           std::to_string(s.Hima) + " pixel picture.");
+    t = GridTables{};
+    Report("Not enough memory for the pattern grid of a " + std::to_string(lima) + " x " + std::to_string(hima) +
+           " pixel picture.");
     return false;
   }
+  return true;
+}
+
+// Puts built tables in place of the state's (moves only: nothing can fail).
+void InstallTables(GridTables&& t, bool withPictures) {
+  WorkbenchState& s = State();
+  s.MaxPat = t.sizes.MaxPat;
+  s.MaxBadPat = t.sizes.MaxBadPat;
+  s.MaxNode = t.sizes.MaxNode;
+  s.NodeTab = std::move(t.nodes);
+  s.ElemTab = std::move(t.elems);
+  std::vector<int32_t>* ints[] = {&s.PatX,         &s.PatY,             &s.CellPattern,  &s.PatOutline,
+                                  &s.PatternState, &s.PropagationQueue, &s.PatternParent};
+  for (std::size_t i = 0; i < t.ints.size(); ++i) *ints[i] = std::move(t.ints[i]);
+  for (std::size_t i = 0; i < s.PatCoef.size(); ++i) s.PatCoef[i] = std::move(t.reals[i]);
+  s.PatU = std::move(t.reals[8]);
+  s.PatV = std::move(t.reals[9]);
+  s.PatNorm = std::move(t.reals[10]);
+  s.PatBadCount = std::move(t.reals[11]);
+  s.BadPatList = std::move(t.bad);
+  if (withPictures) {
+    s.RefGrey = std::move(t.refGrey);
+    s.DefGrey = std::move(t.defGrey);
+  }
+}
+
+bool Allocate(bool withPictures) {
+  WorkbenchState& s = State();
+  GridTables tables;
+  if (!BuildTables(s.Lima, s.Hima, s.GridStep, withPictures, tables)) return false;
+  InstallTables(std::move(tables), withPictures);
   Yield();
   return true;
 }
@@ -234,5 +253,18 @@ bool ComputeGridSizes(int32_t lima, int32_t hima, int32_t gridStep, GridSizes& s
 bool AllocateGrid() { return Allocate(true); }
 
 bool AllocateGridNoPictures() { return Allocate(false); }
+
+bool AllocateGridFor(int32_t lima, int32_t hima, int32_t gridStep, const std::function<void()>& beforeInstall) {
+  GridTables tables;
+  if (!BuildTables(lima, hima, gridStep, true, tables)) return false;
+  if (beforeInstall) beforeInstall();
+  WorkbenchState& s = State();
+  s.Lima = lima;
+  s.Hima = hima;
+  s.GridStep = gridStep;
+  InstallTables(std::move(tables), true);
+  Yield();
+  return true;
+}
 
 }  // namespace vq::wb

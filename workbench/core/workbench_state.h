@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -198,7 +199,11 @@ struct WorkbenchState {
   int32_t SeqCount = 0;
   int32_t SequenceMode = 0;  // 0 sequential, anything else incremental
   std::string DataFilePath;  // current data file (editor) or result file (analysis)
-  std::string DataFileTitle; // its file name part
+  // Kept for its name alone: the name part of DataFilePath, which no window
+  // reads (each takes it from the path where it needs it).
+  std::string DataFileTitle;
+  // Kept for its name alone: the work text of the sequence writer and of
+  // the analysis window's sequence reader, which hold it in a local.
   std::string TempResPath;
 
   // --- Pictures
@@ -206,6 +211,9 @@ struct WorkbenchState {
   std::string PicRefName, PicDefName;
   int32_t Lima = 0, Hima = 0;  // picture width and height
   Array2D<int32_t> RefGrey, DefGrey;  // (0..Lima, 0..Hima), indexed (x, y)
+  // Kept for its name alone: the colour table of the last picture read,
+  // which is never applied (a pixel's grey level is its byte as stored) and
+  // which no window reads, so the picture reader does not keep it.
   std::array<PaletteEntry, 256> BmpPalette{};
 
   // --- Pattern grid
@@ -313,6 +321,8 @@ struct WorkbenchState {
   int16_t RefreshBusy = 0;   // -1 while an analysis RedrawGuard lives; written by the guard only
   std::array<std::string, 51> QuantityName{}, QuantityUnit{};  // by display code
   std::array<MinMaxPair, 15> MinMaxTable{};  // pairs 1..14, see MinMaxPairOf
+  // MeanNorm is kept for its name alone: no reader of results sets it and
+  // no window reads it.
   double MeanU = 0.0, MeanV = 0.0, MeanNorm = 0.0;
   // Extremes of the pattern centres of the results read (never reset by the
   // analysis window's reader: the view spans every result since start-up).
@@ -327,7 +337,7 @@ struct WorkbenchState {
   double SurfaceOriginX = 0.0, SurfaceOriginY = 0.0, SurfaceScale = 1.0;
   int32_t NbFitPoints = 0;
   int16_t RunActive = 0;  // -1 while the sequence player's run is wanted
-  int16_t ResizeBusy = 0;
+  int16_t ResizeBusy = 0;  // -1 while the analysis window lays itself out
   // The table of the data collector: its title line and its column-head line
   // (each ending with CR LF), and its value lines.
   std::string CollectorHead, CollectorHeads, CollectorBody;
@@ -350,6 +360,9 @@ struct WorkbenchState {
   int32_t SubtractMean = 0;    // 1 while "Substract mean" is checked (SubMeanCheck)
 
   // --- Files read line by line up to a section
+  // LineBuf and NbLineBuf are kept for their names alone: the lines of a
+  // result file before its results are held by the one reader of result
+  // files (ResultText), which bounds them itself, and nothing reads them here.
   std::vector<std::string> LineBuf;  // used from 1, at most kMaxLineBuf lines
   int32_t NbLineBuf = 0;
   int32_t ReleaseDate = 0;  // [RELEASE] date of the last file read, yyyymmdd
@@ -470,5 +483,12 @@ bool ComputeGridSizes(int32_t lima, int32_t hima, int32_t gridStep, GridSizes& s
 bool AllocateGrid();
 // The same without RefGrey and DefGrey, which keep their sizes and contents.
 bool AllocateGridNoPictures();
+// AllocateGrid for a picture of lima x hima pixels at gridStep, the tables
+// built before anything of the state changes: a refusal or a want of memory
+// (told, false) leaves the whole state as it was, Lima, Hima and GridStep
+// included. Once they are built, `beforeInstall` runs (the caller lets go of
+// what the old tables served), then Lima, Hima, GridStep and the tables
+// take their new values, and the event loop runs once.
+bool AllocateGridFor(int32_t lima, int32_t hima, int32_t gridStep, const std::function<void()>& beforeInstall);
 
 }  // namespace vq::wb

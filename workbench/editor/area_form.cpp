@@ -197,6 +197,8 @@ void AreaForm::BuildFrames() {
   connect(Text2, &QLineEdit::returnPressed, this, [this] { OnText2Enter(); });
   connect(UnitPixX, &QLineEdit::textChanged, this, [this] { OnUnitPixChanged(true); });
   connect(UnitPixY, &QLineEdit::textChanged, this, [this] { OnUnitPixChanged(false); });
+  connect(UnitPixX, &QLineEdit::editingFinished, this, [this] { OnUnitPixFinished(true); });
+  connect(UnitPixY, &QLineEdit::editingFinished, this, [this] { OnUnitPixFinished(false); });
   connect(UnitX, &QLineEdit::textChanged, this, [this] { OnUnitNameChanged(true); });
   connect(UnitY, &QLineEdit::textChanged, this, [this] { OnUnitNameChanged(false); });
 }
@@ -260,6 +262,11 @@ void AreaForm::FillHiddenSurface(PictureBox* surface, bool reference) {
 bool AreaForm::LoadPictures() {
   std::string message;
   const bool ok = ChargePicArea(&message);
+  ShowPictures(ok, message);
+  return ok;
+}
+
+void AreaForm::ShowPictures(bool ok, const std::string& message) {
   FillHiddenSurface(PicRefTemp, true);
   FillHiddenSurface(PicDefTemp, false);
   const WorkbenchState& s = State();
@@ -276,7 +283,6 @@ bool AreaForm::LoadPictures() {
   if (!ok && !message.empty()) Dialogs().message(this, QString::fromStdString(message));
   AreAPicRefRefresh();
   AreAPicDefRefresh();
-  return ok;
 }
 
 bool AreaForm::SetViewScale(PictureBox* view, double zoom, double pictureWidth, double pictureHeight) {
@@ -556,7 +562,7 @@ void AreaForm::OnUnitPixChanged(bool xAxis) {
   WorkbenchState& s = State();
   double& value = xAxis ? s.UnitPX : s.UnitPY;
   const QString typed = box->text();
-  if (NotANumber(typed.toStdString())) {
+  if (CalibrationRefused(typed.toStdString())) {
     // Refused where it is typed: the box shows the value in use again (its
     // signal held, so that the box keeps the focus for the next try).
     const QString inUse = QString::fromStdString(vq::PlainNumberText(value));
@@ -570,6 +576,16 @@ void AreaForm::OnUnitPixChanged(bool xAxis) {
     return;
   }
   value = UnitsPerPixelFromText(typed.toStdString(), value);
+}
+
+void AreaForm::OnUnitPixFinished(bool xAxis) {
+  QLineEdit* box = xAxis ? UnitPixX : UnitPixY;
+  if (!OwnEnabled(box)) return;
+  const QString inUse = QString::fromStdString(vq::PlainNumberText(xAxis ? State().UnitPX : State().UnitPY));
+  if (box->text() == inUse) return;
+  // Signal held: the text shows the value, it does not change it.
+  const QSignalBlocker quiet(box);
+  box->setText(inUse);
 }
 
 void AreaForm::OnUnitNameChanged(bool xAxis) {

@@ -6,9 +6,14 @@
 // frames, and the gauge control. It drives the editor's cores (grid, search,
 // preview, writer) and shows what they give.
 //
-// This is the window's body; the toolbars, the drawing tools, the data-set
-// navigation and the window's place among the workbench's windows are added
-// around it.
+// This class is the whole window. Its members are written by concern: the
+// body here and in area_form.cpp; its life, layout and two toolbars in
+// area_form_window.cpp; the drawing tools in area_form_drawing.cpp; the start
+// points in area_form_start_points.cpp; the zoom gestures in
+// area_form_zoom.cpp; the saved area sets in area_form_aoi.cpp; the reading
+// of a data file in area_form_loading.cpp; the moves through the set in
+// area_form_navigation.cpp. editor_windows.cpp registers it among the
+// workbench's windows.
 #pragma once
 
 #include <QWidget>
@@ -75,10 +80,12 @@ class AreaForm : public QWidget, public EditorOperations {
   ~AreaForm() override;
 
   // ---- pictures (grey levels and views)
-  // ChargePicArea, then the hidden full-size surfaces from the grey levels
-  // and the first view (zoom 0.65). A refusal is shown and leaves both views
-  // empty.
+  // ChargePicArea, then ShowPictures.
   bool LoadPictures();
+  // The hidden full-size surfaces from the grey levels and the first view
+  // (zoom 0.65); after a refusal (`ok` false) `message`, when not empty, is
+  // shown and both views are left empty.
+  void ShowPictures(bool ok, const std::string& message);
   void AreAPicRefRefresh();
   void AreAPicDefRefresh();
   void AfficheAreaPicRef();
@@ -107,7 +114,12 @@ class AreaForm : public QWidget, public EditorOperations {
   bool OnCombo2Delete();
   void OnCombo2Click(int index);
   void OnText2Enter();
+  // A calibration number box: the units per pixel follow each change of its
+  // text; a text refused (CalibrationRefused) is told and the box shows the
+  // value in use again at once. Once the typing ends (Enter, or the box
+  // left), the box shows the value in use as it is written.
   void OnUnitPixChanged(bool xAxis);
+  void OnUnitPixFinished(bool xAxis);
   void OnUnitNameChanged(bool xAxis);
   // The readers' way to show values: each box disabled while its text is set.
   void ShowCalibration();
@@ -132,8 +144,9 @@ class AreaForm : public QWidget, public EditorOperations {
   // only), calibration and extra values, and unless `headerOnly` the
   // material, forming-limit area, crack, outlines, gauges, grid and start
   // points. A file that cannot be read (not formatted, counts beyond the
-  // tables, pictures that cannot be read) is told and changes nothing of
-  // what the editor holds: DataFilePath and DataFileIndex stay where they
+  // tables, pictures that cannot be read, grid tables that memory cannot
+  // hold) is told and changes nothing of what the editor holds:
+  // DataFilePath, DataFileIndex, the areas and the pictures stay as they
   // were. True when the member was read.
   bool LecDonArea(int index, bool headerOnly);
 

@@ -1,7 +1,7 @@
 // The editor's set loading: the set of data files and the reading of one
 // member into the window. The file is read and checked whole first
-// (data_file_reader.h), then its pictures; only when both are sound does the
-// editor let go of what it showed.
+// (data_file_reader.h), then its pictures, and the grid tables they need are
+// built; only when all are sound does the editor let go of what it showed.
 #include <algorithm>
 
 #include <QComboBox>
@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "bmp_file.h"
 #include "busy_operation.h"
 #include "core/main_form.h"
 #include "core/params_form.h"
@@ -20,6 +19,7 @@
 #include "editor/area_form.h"
 #include "editor/data_file_reader.h"
 #include "editor/drawing_geometry.h"
+#include "editor/editor_pictures.h"
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
 #include "text_file.h"
@@ -27,31 +27,6 @@
 namespace vq::wb {
 
 namespace {
-
-// Both pictures of a member can be read, have one size, and give a grid the
-// tables can hold with `gridStep`; otherwise `message` says why.
-bool PicturesUsable(const std::string& refPath, const std::string& defPath, int32_t gridStep, std::string* message) {
-  vq::GreyPicture ref, def;
-  std::string why;
-  if (vq::ReadGreyBmp(refPath, ref, &why) != vq::BmpStatus::Ok) {
-    *message = "The reference picture " + refPath + " can't be read: " + why;
-    return false;
-  }
-  if (vq::ReadGreyBmp(defPath, def, &why) != vq::BmpStatus::Ok) {
-    *message = "The deformed picture " + defPath + " can't be read: " + why;
-    return false;
-  }
-  if (def.width != ref.width || def.height != ref.height) {
-    *message = "The pictures " + refPath + " and " + defPath + " do not have the same size.";
-    return false;
-  }
-  GridSizes sizes;
-  if (!ComputeGridSizes(ref.width, ref.height, gridStep, sizes, &why)) {
-    *message = why;
-    return false;
-  }
-  return true;
-}
 
 QString SizeCaption(const std::string& name, double width, double height) {
   return " " + QString::fromStdString(name) + " (" + QString::number(static_cast<long long>(width)) + "x" +
@@ -104,39 +79,48 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   precision = LimitPrecision(precision);
   const int32_t gridStep = 2 * (lgrid / 2);
 
-  // 3. The pictures, named without folder in the file's folder.
+  // 3. The pictures, named without folder in the file's folder, read once:
+  // the pictures checked are the pictures shown.
   const std::string refPath = vq::ResolveCaseInsensitive(s.LastDir + "/" + file.head.picRef);
   const std::string defPath = vq::ResolveCaseInsensitive(s.LastDir + "/" + file.head.picDef);
-  if (!PicturesUsable(refPath, defPath, gridStep, &message)) {
+  PicturePair pictures;
+  if (!ReadPicturePair(refPath, defPath, gridStep, pictures, &message)) {
     Dialogs().message(this, QString::fromStdString(message));
     ShowStatus(QString::fromStdString("This file :" + path +
                                       " is not right formatted, no data could be retrieved from this file"));
     return false;
   }
 
-  // From here on the member is the one on screen.
-  SelectTool(-1);
-  ShowGrid(false);
-  s.DataFilePath = path;
-  DataFileIndex = index;
-  s.ReleaseDate = file.head.releaseDate != -1 ? file.head.releaseDate : std::stoi(TodayYyyymmdd());
-  s.PicRefName = file.head.picRef;
-  s.PicDefName = file.head.picDef;
-  s.PicRefPath = refPath;
-  s.PicDefPath = defPath;
-  s.LpatMin = lpatMin;
-  s.LpatMax = lpatMax;
-  s.Lgrid = lgrid;
-  s.Precision = precision;
-  if (index == 1) {
-    s.Interpolation = file.head.interpolation;
-    s.Dazeveation = file.head.dazeveation;
-    s.LargeStrain = file.head.largeStrain;
-  }
-  s.LpatCur = s.LpatMin;
-  s.GridStep = gridStep;
-  DeleteAOI();
-  if (!LoadPictures()) return false;  // short of memory: told by the grid allocation
+  // The grid tables for them, built before anything changes: short of
+  // memory, the allocation tells it and the editor stays on its member.
+  // Once they are built the member is the one on screen.
+  const bool sized = AllocateGridFor(pictures.ref.width, pictures.ref.height, gridStep, [&] {
+    SelectTool(-1);
+    ShowGrid(false);
+    s.DataFilePath = path;
+    DataFileIndex = index;
+    s.ReleaseDate = file.head.releaseDate != -1 ? file.head.releaseDate : std::stoi(TodayYyyymmdd());
+    s.PicRefName = file.head.picRef;
+    s.PicDefName = file.head.picDef;
+    s.PicRefPath = refPath;
+    s.PicDefPath = defPath;
+    s.LpatMin = lpatMin;
+    s.LpatMax = lpatMax;
+    s.Lgrid = lgrid;
+    s.Precision = precision;
+    if (index == 1) {
+      s.Interpolation = file.head.interpolation;
+      s.Dazeveation = file.head.dazeveation;
+      s.LargeStrain = file.head.largeStrain;
+    }
+    s.LpatCur = s.LpatMin;
+    s.GridStep = gridStep;
+    DeleteAOI();
+  });
+  if (!sized) return false;
+  TakeGreyLevels(pictures);
+  pictures = PicturePair{};
+  ShowPictures(true, {});
   Label1->setText(SizeCaption(s.PicRefName, RefPictureWidth, RefPictureHeight));
   Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
   Text1->setText(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));

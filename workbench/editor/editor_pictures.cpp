@@ -34,39 +34,53 @@ void CopyInto(const vq::GreyPicture& picture, Array2D<int32_t>& grey) {
 
 }  // namespace
 
+bool ReadPicturePair(const std::string& refPath, const std::string& defPath, int32_t gridStep, PicturePair& pair,
+                     std::string* message) {
+  pair = PicturePair{};
+  if (!ReadOne(refPath, "reference", pair.ref, message) || !ReadOne(defPath, "deformed", pair.def, message)) {
+    pair = PicturePair{};
+    return false;
+  }
+  const vq::GreyPicture &ref = pair.ref, &def = pair.def;
+  std::string why;
+  if (def.width != ref.width || def.height != ref.height) {
+    why = "The deformed picture " + FileName(defPath) + " is " + std::to_string(def.width) + " x " +
+          std::to_string(def.height) + " pixels, the reference picture " + FileName(refPath) + " " +
+          std::to_string(ref.width) + " x " + std::to_string(ref.height) +
+          " pixels: both pictures must have the same size.";
+  } else {
+    GridSizes sizes;
+    if (ComputeGridSizes(ref.width, ref.height, gridStep, sizes, &why)) return true;
+  }
+  if (message) *message = why;
+  pair = PicturePair{};
+  return false;
+}
+
+void TakeGreyLevels(const PicturePair& pair) {
+  WorkbenchState& s = State();
+  CopyInto(pair.ref, s.RefGrey);
+  CopyInto(pair.def, s.DefGrey);
+  NotePicturesChanged();
+}
+
 bool ChargePicArea(std::string* message) {
   WorkbenchState& s = State();
-  vq::GreyPicture ref, def;
-  bool ok = ReadOne(s.PicRefPath, "reference", ref, message) && ReadOne(s.PicDefPath, "deformed", def, message);
-  if (ok && (def.width != ref.width || def.height != ref.height)) {
-    if (message)
-      *message = "The deformed picture " + FileName(s.PicDefPath) + " is " + std::to_string(def.width) + " x " +
-                 std::to_string(def.height) + " pixels, the reference picture " + FileName(s.PicRefPath) + " " +
-                 std::to_string(ref.width) + " x " + std::to_string(ref.height) +
-                 " pixels: both pictures must have the same size.";
-    ok = false;
-  }
+  PicturePair pair;
+  bool ok = ReadPicturePair(s.PicRefPath, s.PicDefPath, s.GridStep, pair, message);
   if (ok) {
-    GridSizes sizes;
-    std::string why;
-    if (!ComputeGridSizes(ref.width, ref.height, s.GridStep, sizes, &why)) {
-      if (message) *message = why;
-      ok = false;
-    } else {
-      s.Lima = ref.width;
-      s.Hima = ref.height;
-      ok = AllocateGrid();  // short of memory it says so itself
-      if (!ok && message) message->clear();
-    }
+    s.Lima = pair.ref.width;
+    s.Hima = pair.ref.height;
+    ok = AllocateGrid();  // short of memory it says so itself
+    if (!ok && message) message->clear();
   }
-  NotePicturesChanged();
   if (!ok) {
     s.RefGrey.Clear();
     s.DefGrey.Clear();
+    NotePicturesChanged();
     return false;
   }
-  CopyInto(ref, s.RefGrey);
-  CopyInto(def, s.DefGrey);
+  TakeGreyLevels(pair);
   return true;
 }
 

@@ -7,7 +7,25 @@
 #include <cstdint>
 #include <string>
 
+#include "bmp_file.h"
+
 namespace vq::wb {
+
+// The two pictures of a data file as read, not yet the editor's.
+struct PicturePair {
+  vq::GreyPicture ref, def;
+};
+
+// Reads the reference picture `refPath` and the deformed picture `defPath`,
+// each once: both must be valid 8-bit BMPs of one size whose pattern grid at
+// `gridStep` the tables can hold. Otherwise false, `pair` empty and
+// `message` saying why.
+bool ReadPicturePair(const std::string& refPath, const std::string& defPath, int32_t gridStep, PicturePair& pair,
+                     std::string* message);
+
+// The grey levels of `pair` into RefGrey and DefGrey, which AllocateGrid has
+// sized for them.
+void TakeGreyLevels(const PicturePair& pair);
 
 // Reads PicRefPath into RefGrey and PicDefPath into DefGrey; Lima and Hima
 // become the reference picture's size and the grid tables are sized

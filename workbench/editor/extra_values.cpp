@@ -1,5 +1,7 @@
 #include "editor/extra_values.h"
 
+#include <cmath>
+
 #include "text_routines.h"
 
 namespace vq::wb {
@@ -46,6 +48,10 @@ bool NotANumber(const std::string& text) {
     if (c != ' ' && c != '\t' && c != '-' && c != '+' && c != '.' && c != ',') return true;
   }
   return false;
+}
+
+bool CalibrationRefused(const std::string& text) {
+  return NotANumber(text) || !std::isfinite(vq::ParseNumber(std::string_view(text)));
 }
 
 double UnitsPerPixelFromText(const std::string& text, double current) {

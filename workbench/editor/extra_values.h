@@ -39,10 +39,14 @@ struct ExtraValueList {
 // number followed by a unit ("2.5 mm") are not refused.
 bool NotANumber(const std::string& text);
 
+// True when a calibration number box refuses `text`: it is NotANumber, or
+// its number is too large to hold (it reads as infinite).
+bool CalibrationRefused(const std::string& text);
+
 // The units per pixel after the user typed `text` in a calibration number
 // box: the number read from the text (point or comma as decimal sign); an
-// empty text keeps `current`; 0 becomes 1. The caller refuses a text that is
-// NotANumber before it asks.
+// empty text keeps `current`; 0 becomes 1. The caller refuses a text that
+// CalibrationRefused before it asks.
 double UnitsPerPixelFromText(const std::string& text, double current);
 
 }  // namespace vq::wb

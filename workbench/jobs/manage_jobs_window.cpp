@@ -343,9 +343,10 @@ void ManageJobs::RunJobQueue() {
     front->activateWindow();
   }
   {
-    // The engine's window opens in its corner of the screen: the message
+    // The engine's window opens in the middle of the screen: the message
     // keeps clear of it, so that neither hides the other.
-    const vq::DialogsKeepClearOf clear(vq::EngineRoom(vq::AvailableArea(this), vq::FrameMargins(window())));
+    const vq::DialogsKeepClearOf clear(
+        vq::EngineRoom(vq::ScreenArea(this), vq::AvailableArea(this), vq::FrameMargins(window())));
     Dialogs().message(this, Q(s.ExePath) + " is running", "Velquin", MsgButtons::Ok, MsgIcon::None);
   }
   CloseSoon();

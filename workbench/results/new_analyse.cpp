@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QAbstractItemView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -488,6 +489,11 @@ void NewAnalyse::resizeEvent(QResizeEvent* event) {
 // narrower than the options panel) is kept at zero and the others still run.
 void NewAnalyse::OnFormResize() {
   WorkbenchState& s = State();
+  // The shared flag says that the window lays itself out; what it was comes
+  // back at the end, whichever way the layout ends.
+  const int16_t resizing = s.ResizeBusy;
+  s.ResizeBusy = -1;
+  const auto laidOut = qScopeGuard([&s, resizing] { s.ResizeBusy = resizing; });
   const AnalysisFrameLayout l = LayoutAnalysisFrame(width(), height(), s.GraphViewShown != 0, kMenuWidth,
                                                     kToolbarHeight, kScalePanelHeight);
   if (Toolbar1) {
