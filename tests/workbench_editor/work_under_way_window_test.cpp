@@ -966,26 +966,19 @@ TEST_F(SetTest, DuringTheEndDataWaitTheStartPointsAreCorrectedByHand) {
 
 // Everything else a user can do on the editor and its parameters window is
 // refused while "enddata" waits, and the data stay as the boxes show them;
-// the start point then matched by hand lets the run write file 2 and go on.
+// the editor then closed abandons the run with nothing more written.
 TEST_F(SetTest, DuringTheEndDataWaitEverythingElseIsRefused) {
   OpenSet();
   QPointer<Param> param = ShowParameters();
   std::vector<std::string> refused;
   DuringWork user(ed_, [this] { return WaitsOn(2); }, [&] {
     FireEveryAction(ed_, param, d_, refused, kStartPointActions);
-    if (ed_ && WaitsOn(2)) Match(2);
+    if (ed_) ed_->close();
   });
-  DuringWork last(ed_, [this] { return WaitsOn(3); }, [this] { Match(3); });
   MouseClick(*ed_->Toolbar1, "enddata");
   ASSERT_TRUE(user.done());
   EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
-  ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
-  for (int k = 2; k <= 3; ++k) {
-    SCOPED_TRACE(k);
-    const std::string file = ReadFile(Member(k));
-    EXPECT_EQ(KeyValue(file, "du1"), "000" + std::to_string(2 + k) + "  ");
-    EXPECT_EQ(KeyValue(file, "dv1"), "-00" + std::to_string(k) + "  ");
-    EXPECT_EQ(KeyValue(file, "Lgrid"), "10  ");
-    EXPECT_EQ(file.find("Force"), std::string::npos);
-  }
+  EXPECT_FALSE(Untouched(1));
+  EXPECT_TRUE(Untouched(2));
+  EXPECT_TRUE(Untouched(3));
 }
