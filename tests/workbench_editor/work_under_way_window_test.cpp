@@ -8,7 +8,9 @@
 // with its close box, in the editor and in the analysis window. In a set of
 // data files: a minimised editor moves on through the set, extra values and
 // calibration typed during a move are refused, and a grid step typed without
-// Enter never reaches a data file under the grid drawn.
+// Enter never reaches a data file under the grid drawn. While "enddata"
+// waits for a start point, it is given and corrected by hand and everything
+// else is refused; the wait ends when the main window goes.
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
