@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <stdexcept>
 
 namespace vq {
 
@@ -233,6 +234,12 @@ int KeyedToolBar::indexOf(const QString& key) const {
   for (int i = 0; i < count(); ++i)
     if (slots_[static_cast<std::size_t>(i)].key == key) return i + 1;
   return 0;
+}
+
+ToolbarButton KeyedToolBar::button(const QString& key) {
+  const int index = indexOf(key);
+  if (index == 0) throw std::out_of_range("the toolbar holds no button with the key \"" + key.toStdString() + "\"");
+  return ToolbarButton(this, index);
 }
 
 bool KeyedToolBar::setPlaceholderWidget(int index, QWidget* widget) {

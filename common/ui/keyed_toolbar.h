@@ -116,7 +116,10 @@ class KeyedToolBar : public QToolBar {
   // Position of the first slot with that key; 0 when none (and for "").
   int indexOf(const QString& key) const;
   ToolbarButton button(int index) { return ToolbarButton(this, index); }
-  ToolbarButton button(const QString& key) { return ToolbarButton(this, indexOf(key)); }
+  // The first slot with that key. A key the bar does not hold is a fault of
+  // the caller (a misspelt key would act on nothing, or wait on a button
+  // that never comes): it throws std::out_of_range naming the key.
+  ToolbarButton button(const QString& key);
 
   // Puts `widget` into placeholder `index`, sized to the placeholder's
   // space. The placeholder owns it from now on; a widget put there before is

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -145,7 +146,11 @@ TEST(KeyedToolBar, KeysAndPositionsFollowTheOrderOfAdding) {
   EXPECT_EQ(bar.indexOf("Combo4"), 0);  // letter case counts
   EXPECT_EQ(bar.indexOf(""), 0);
   EXPECT_FALSE(bar.button(23).exists());
-  EXPECT_FALSE(bar.button("nothing").enabled());
+  // A key the bar does not hold fails loudly, letter case included: it never
+  // stands for a slot that does nothing.
+  EXPECT_THROW(bar.button("nothing"), std::out_of_range);
+  EXPECT_THROW(bar.button("film2"), std::out_of_range);
+  EXPECT_THROW(bar.button(""), std::out_of_range);
   bar.button(0).setEnabled(true);  // ignored
   bar.button("Film2").setEnabled(false);
   EXPECT_FALSE(bar.button(22).enabled());

@@ -116,7 +116,6 @@ TEST_F(NavigationTest, SequentialSetOfThreeCarriesTheAreasAndClosesAfterTheLast)
   EXPECT_EQ(s.StartDu[1], 4);
   EXPECT_EQ(s.StartDv[1], -2);
   EXPECT_TRUE(Bar1().button("previousdata").enabled());
-  EXPECT_TRUE(form_->NavigationActive);
   EXPECT_TRUE(Untouched(2));
   Save(form_.get(), "editor_navigation_file2.png");
 
@@ -127,7 +126,6 @@ TEST_F(NavigationTest, SequentialSetOfThreeCarriesTheAreasAndClosesAfterTheLast)
   EXPECT_EQ(KeyValue(ReadFile(Member(2)), "du1"), "0004  ");
   EXPECT_TRUE(Untouched(3));
   MouseClick(Bar1(), "previousdata");
-  EXPECT_FALSE(form_->NavigationActive);  // any click of the top toolbar ends it
   ASSERT_EQ(form_->DataFileIndex, 2);
   EXPECT_EQ(s.PicDefName, "d2.bmp");
   EXPECT_EQ(s.StartDu[1], 4);

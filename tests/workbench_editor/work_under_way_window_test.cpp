@@ -8,8 +8,11 @@
 // with its close box, in the editor and in the analysis window. In a set of
 // data files: a minimised editor moves on through the set, extra values and
 // calibration typed during a move are refused, and a grid step typed without
-// Enter never reaches a data file under the grid drawn.
+// Enter never reaches a data file under the grid drawn. While "enddata"
+// waits for a start point, it is given and corrected by hand and everything
+// else is refused; the wait ends when the main window goes.
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QListWidget>
@@ -18,11 +21,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "bmp_file.h"
 #include "number_format.h"
@@ -338,7 +344,7 @@ class SetTest : public WorkbenchEditorTest {
   // An "enddata" run waits on file k for its start point's displacement.
   bool WaitsOn(int k) const {
     return ed_ && ed_->NavigationRunning && ed_->DataFileIndex == k && ed_->StartPointMode &&
-           State().NbStart == 1 && State().StartSolved[1] == 0 && !vq::BusyOperation::WorkUnderWay(ed_);
+           State().NbStart == 1 && State().StartSolved[1] == 0 && ed_->EndDataWaitAlone();
   }
 
   std::string original_[4];
@@ -702,12 +708,13 @@ std::vector<UserAction> EditorActions(const QPointer<AreaForm>& ed, const QPoint
   return actions;
 }
 
-// Fires every action inside the running work, each checked at once: the
-// editor's data as before, its boxes showing it. `refused` collects the
-// actions that changed something.
+// Fires every action inside the running work (but those `skipped`), each
+// checked at once: the editor's data as before, its boxes showing it.
+// `refused` collects the actions that changed something.
 void FireEveryAction(const QPointer<AreaForm>& ed, const QPointer<Param>& param, const std::string& dir,
-                     std::vector<std::string>& refused) {
+                     std::vector<std::string>& refused, const std::set<std::string>& skipped = {}) {
   for (const UserAction& a : EditorActions(ed, param)) {
+    if (skipped.count(a.name) != 0) continue;
     if (!ed || !param) {
       refused.push_back(std::string(a.name) + ": a window went");
       return;
@@ -843,3 +850,169 @@ TEST_P(EveryActionTest, IsRefusedInsideTheWorkAndTheDataShownIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Works, EveryActionTest, ::testing::ValuesIn(kWorks),
                          [](const ::testing::TestParamInfo<WorkCase>& info) { return info.param.name; });
+
+// ---- the wait of "enddata"
+
+namespace {
+
+// The actions that give or correct start points by hand, which the wait
+// lets through (the tests below take them one by one).
+const std::set<std::string> kStartPointActions = {"InitialSolution", "drag on the reference picture",
+                                                  "double click on the reference picture",
+                                                  "click on the deformed picture"};
+
+// A close box of a window of its own, as the window system sends it.
+void ClickWindowCloseBox(QWidget* window) {
+  ASSERT_NE(window->windowHandle(), nullptr);
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  qApp->notify(window->windowHandle(), &close);
+}
+
+enum class Ending { MainWindowClosedUnderTheProgramLoop, MainWindowClosed, ProgramQuits };
+
+struct WaitEndCase {
+  const char* name;
+  Ending ending;
+};
+
+const WaitEndCase kWaitEnds[] = {
+    {"MainWindowClosedWhileTheProgramRuns", Ending::MainWindowClosedUnderTheProgramLoop},
+    {"MainWindowClosed", Ending::MainWindowClosed},
+    {"ProgramAskedToQuit", Ending::ProgramQuits},
+};
+
+class WaitEndTest : public SetTest, public ::testing::WithParamInterface<WaitEndCase> {};
+
+}  // namespace
+
+// "enddata" waits on file 2 for its start point's displacement, and the
+// main window is closed with its close box (or the program is asked to
+// quit, which closes it): the wait returns, the program's event loop ends,
+// and nothing more is written.
+TEST_P(WaitEndTest, TheWaitReturnsAndTheProgramCanEnd) {
+  const WaitEndCase& c = GetParam();
+  OpenSet();
+  bool returned = false, hung = false;
+  DuringWork end(ed_, [this] { return WaitsOn(2); }, [&] {
+    if (c.ending == Ending::ProgramQuits) QCoreApplication::quit();
+    else ClickWindowCloseBox(main_.get());
+  });
+  // A wait that never returns is ended for the test by closing the editor,
+  // so that the test fails instead of hanging (a generous bound, not a
+  // measure of speed).
+  QTimer hang;
+  hang.setSingleShot(true);
+  QObject::connect(&hang, &QTimer::timeout, [&] {
+    hung = true;
+    if (ed_) ed_->close();
+  });
+  hang.start(30000);
+  auto run = [&] {
+    MouseClick(*ed_->Toolbar1, "enddata");
+    returned = true;
+  };
+  if (c.ending == Ending::MainWindowClosed) {
+    run();
+  } else {
+    QTimer::singleShot(0, run);
+    EXPECT_EQ(QCoreApplication::exec(), 0);  // ends once the wait has returned
+  }
+  hang.stop();
+  EXPECT_TRUE(end.done());
+  EXPECT_TRUE(returned);
+  EXPECT_FALSE(hung);
+  EXPECT_FALSE(main_->isVisible());
+  EXPECT_FALSE(Untouched(1));
+  EXPECT_TRUE(Untouched(2));
+  EXPECT_TRUE(Untouched(3));
+  // The editor, left on file 2, is not at work any more.
+  ASSERT_TRUE(ed_);
+  EXPECT_EQ(ed_->DataFileIndex, 2);
+  EXPECT_FALSE(ed_->NavigationRunning);
+  EXPECT_FALSE(vq::BusyOperation::WorkUnderWay(ed_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WaitEndTest, ::testing::ValuesIn(kWaitEnds),
+                         [](const ::testing::TestParamInfo<WaitEndCase>& info) { return info.param.name; });
+
+// While "enddata" waits on file 2 for its start point, the start point is
+// corrected by hand: "InitialSolution" released and answered Yes deletes the
+// start points as it does outside the wait (the drawing mode back, "nextdata"
+// and "enddata" off, nothing written); pressed again, the start-point menu
+// ticks the automatic search and a click on the reference picture picks a
+// new start point, whose displacement is found. The preview complete, the
+// wait writes file 2 with it, and the run goes through the set.
+TEST_F(SetTest, DuringTheEndDataWaitTheStartPointsAreCorrectedByHand) {
+  OpenSet();
+  const WorkbenchState& s = State();
+  constexpr int kNewX = 60, kNewY = 50;
+  std::vector<std::string> faults;
+  auto expect = [&faults](bool holds, const char* what) {
+    if (!holds) faults.push_back(what);
+  };
+  DuringWork user(ed_, [this] { return WaitsOn(2); }, [&] {
+    vq::KeyedToolBar& bar1 = *ed_->Toolbar1;
+    vq::KeyedToolBar& bar2 = *ed_->Toolbar2;
+    const std::size_t asked = dialogs_.messages.size();
+    dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+    MouseClick(bar2, "InitialSolution");  // released
+    expect(dialogs_.messages.size() == asked + 1 &&
+               dialogs_.messages.back().text == "Do you accept to delete all initial solution ?",
+           "the question asked");
+    expect(s.NbStart == 0, "the start points deleted");
+    expect(!ed_->StartPointMode && !bar2.button("InitialSolution").pressed() &&
+               bar2.button("InitialSolution").enabled(),
+           "the drawing mode back");
+    for (const char* tool : {"allselect", "slider", "jauge", "rosette", "clf", "trait", "rectangle", "libre"})
+      expect(bar2.button(tool).enabled(), "the tools usable");
+    expect(!bar1.button("nextdata").enabled() && !bar1.button("enddata").enabled(), "nothing to write");
+    expect(ed_->PicRef->cursor().shape() == Qt::CrossCursor, "the drawing pointer");
+    expect(Untouched(2), "file 2 unwritten");
+
+    MouseClick(bar2, "InitialSolution");  // pressed again
+    expect(ed_->StartPointMode && bar2.button("InitialSolution").pressed(), "the start-point mode on");
+    vq::PictureBox* ref = ed_->PicRef;
+    const QPoint at(int(std::lround(ref->toPixelX(kNewX))), int(std::lround(ref->toPixelY(kNewY))));
+    dialogs_.menuAnswers.push_back(1);  // "Enabled Auto Search"
+    QTest::mouseClick(ref, Qt::RightButton, {}, at);
+    expect(ed_->AutoSearch, "the automatic search ticked");
+    QTest::mouseClick(ref, Qt::LeftButton, {}, at);
+    expect(s.NbStart == 1 && s.StartSolved[1] == -1 && s.StartDu[1] == 4 && s.StartDv[1] == -2,
+           "the new start point found");
+  });
+  MouseClick(*ed_->Toolbar1, "enddata");
+  ASSERT_TRUE(user.done());
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
+  EXPECT_EQ(s.DataInputActive, 0);
+  const std::string file2 = ReadFile(Member(2));
+  EXPECT_NEAR(std::stoi(KeyValue(file2, "x1")), kNewX, 10) << file2;
+  EXPECT_NEAR(std::stoi(KeyValue(file2, "y1")), kNewY, 10) << file2;
+  EXPECT_EQ(KeyValue(file2, "du1"), "0004  ");
+  EXPECT_EQ(KeyValue(file2, "dv1"), "-002  ");
+  // File 3 got file 1's start point, searched on its own picture.
+  const std::string file3 = ReadFile(Member(3));
+  EXPECT_EQ(std::stoi(KeyValue(file3, "x1")), kX);
+  EXPECT_EQ(KeyValue(file3, "du1"), "0005  ");
+  EXPECT_EQ(KeyValue(file3, "dv1"), "-003  ");
+}
+
+// Everything else a user can do on the editor and its parameters window is
+// refused while "enddata" waits, and the data stay as the boxes show them;
+// the editor then closed abandons the run with nothing more written.
+TEST_F(SetTest, DuringTheEndDataWaitEverythingElseIsRefused) {
+  OpenSet();
+  QPointer<Param> param = ShowParameters();
+  std::vector<std::string> refused;
+  DuringWork user(ed_, [this] { return WaitsOn(2); }, [&] {
+    FireEveryAction(ed_, param, d_, refused, kStartPointActions);
+    if (ed_) ed_->close();
+  });
+  MouseClick(*ed_->Toolbar1, "enddata");
+  ASSERT_TRUE(user.done());
+  EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(refused);
+  EXPECT_FALSE(Untouched(1));
+  EXPECT_TRUE(Untouched(2));
+  EXPECT_TRUE(Untouched(3));
+}

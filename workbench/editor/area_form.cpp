@@ -21,6 +21,7 @@
 #include "busy_operation.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "editor/editor_keys.h"
 #include "editor/editor_pictures.h"
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
@@ -113,11 +114,16 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   connect(Command1, &QPushButton::clicked, this, [this] { OnCommand1Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { OnCommand2Click(); });
   // While the window works (a grid build, a preview, a search, a read, a
-  // move) the shared gate refuses the user's input to it and holds its
-  // close box. Allowed meanwhile: the zoom buttons of the two views, which
-  // change the view and nothing of the data.
+  // move, an "enddata" run waiting for a preview) the shared gate refuses
+  // the user's input to it and holds its close box. Allowed meanwhile: the
+  // zoom buttons of the two views, which change the view and nothing of the
+  // data. While "enddata" waits alone, the two pictures too: on them the
+  // start points are given and matched by hand, and the views zoomed and
+  // moved ("InitialSolution" joins them with the toolbar).
   vq::BusyOperation::AllowDuringWork(Command1);
   vq::BusyOperation::AllowDuringWork(Command2);
+  for (PictureBox* view : {PicRef, PicDef})
+    vq::BusyOperation::AllowDuringWork(view, [self = QPointer<AreaForm>(this)] { return self && self->EndDataWaitAlone(); });
   BuildFrames();
 
   Preview.hooks.drawPattern = [this](int32_t n, int32_t rgb) { AffichePatternArea(n, rgb); };
@@ -400,7 +406,7 @@ void AreaForm::OnPicDefResized() {
 // ---- grid and preview
 
 void AreaForm::CreateRectArea() {
-  vq::BusyOperation busy(this, "grid");
+  vq::BusyOperation busy(this, work::kGrid);
   if (!busy.entered()) return;
   PicRef->setEnabled(false);
   ParamsFromForm();
@@ -429,7 +435,7 @@ void AreaForm::CreateRectArea() {
 }
 
 void AreaForm::PropagArea() {
-  vq::BusyOperation busy(this, "propagation");
+  vq::BusyOperation busy(this, work::kPropagation);
   if (!busy.entered()) return;
   QPointer<AreaForm> self(this);
   previewBusy_ = &busy;

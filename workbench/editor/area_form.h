@@ -197,9 +197,15 @@ class AreaForm : public QWidget, public EditorOperations {
   // start points or the parameters do nothing (the busy pointer says why);
   // the routines that such a work calls itself do not ask.
   bool WorkUnderWay() const override;
-  // WorkUnderWay, or an "enddata" run waiting for a preview: the commands
-  // that erase or add areas wait for both.
-  bool WorkRunning() const;
+  // An "enddata" run waits for the preview of the file on screen and no
+  // other work of the window runs: the start points may then be given or
+  // corrected by hand (the picks on both pictures, "InitialSolution" with
+  // its question, the start-point menu) and the views zoomed; the rest of
+  // the window waits.
+  bool EndDataWaitAlone() const;
+  // WorkUnderWay, unless it is that wait alone: what refuses the start
+  // points' handlers.
+  bool StartPointWorkRefused() const;
   QTimer* Timer1 = nullptr;  // blinks FlashInfo
   QTimer* Timer2 = nullptr;  // blinks FlashInfo2
   QLabel* FlashInfo = nullptr;
@@ -212,7 +218,6 @@ class AreaForm : public QWidget, public EditorOperations {
   int GaugeKind = LinearGauge;
   int16_t FlcBandPending = 0;
   bool CrackTool = false;  // slot 7 stands for the crack tool (else the forming-limit area)
-  bool NavigationActive = false;
   int FirstLoadCount = 0;  // data file 1 read by the first-load timer
 
   // ---- area-of-interest sets (the name box Combo1)
@@ -359,6 +364,7 @@ class AreaForm : public QWidget, public EditorOperations {
   void RestoreCombo1Shown();
   void LayoutViews();
   void FitToolbar2(int height);
+  int toolbar2Spaces_[5] = {};  // the positions of the spaces FitToolbar2 narrows
   int toolbar2FullHeight_ = 0;  // the left toolbar's height at its designed pitch
   bool toolbar2Compact_ = false;
   // The grid was built with patterns: "InitialSolution" usable and its hint
@@ -382,9 +388,11 @@ class AreaForm : public QWidget, public EditorOperations {
   void MakePicture1();
   // Writes the file on screen and reads the next (or closes after the last).
   MoveResult SaveAndMoveOn();
-  // Lets the window work until "nextdata" is usable; false when the window
-  // closed meanwhile (nothing of it may be touched then).
-  bool WaitForPreview();
+  // Lets the window work until "nextdata" is usable (Ready). Gone: the
+  // window closed meanwhile, nothing of it may be touched; Ended: the main
+  // window holding the editor went (closed, or the program is ending).
+  enum class WaitResult { Ready, Gone, Ended };
+  WaitResult WaitForPreview();
   void SetNavigationCommandsEnabled(bool on);
   bool saveAoiEnabled_ = false;  // "SaveAOI" as it was before a move
   void ShowEndDataForSet();

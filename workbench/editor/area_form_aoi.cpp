@@ -12,6 +12,7 @@
 #include "dialog_service.h"
 #include "editor/aoi_sets.h"
 #include "editor/area_form.h"
+#include "editor/editor_keys.h"
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
@@ -48,14 +49,14 @@ void AreaForm::RefillCombo1() {
 
 void AreaForm::NoteCombo1Shown() {
   combo1Shown_ = {Combo1->currentIndex(), Combo1->currentText(),
-                  Toolbar1 != nullptr && Toolbar1->button("SaveAOI").enabled()};
+                  Toolbar1 != nullptr && Toolbar1->button(key::kSaveAoi).enabled()};
 }
 
 void AreaForm::RestoreCombo1Shown() {
   const QSignalBlocker quiet(Combo1);
   Combo1->setCurrentIndex(combo1Shown_.index);
   Combo1->setEditText(combo1Shown_.text);
-  if (Toolbar1) Toolbar1->button("SaveAOI").setEnabled(combo1Shown_.saveEnabled);
+  if (Toolbar1) Toolbar1->button(key::kSaveAoi).setEnabled(combo1Shown_.saveEnabled);
 }
 
 void AreaForm::StoreAOISet() {
@@ -108,11 +109,11 @@ void AreaForm::OnCombo1Click(int index) {
 }
 
 void AreaForm::OnCombo1Change() {
-  if (Toolbar1) Toolbar1->button("SaveAOI").setEnabled(true);
+  if (Toolbar1) Toolbar1->button(key::kSaveAoi).setEnabled(true);
 }
 
 void AreaForm::LecAOI(const std::string& name) {
-  vq::BusyOperation busy(this, "aoi");
+  vq::BusyOperation busy(this, work::kAoi);
   if (!busy.entered()) return;
   WorkbenchState& s = State();
   DataFileContent set;

@@ -17,6 +17,7 @@
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "editor/area_form.h"
+#include "editor/editor_keys.h"
 #include "editor/data_file_reader.h"
 #include "editor/drawing_geometry.h"
 #include "editor/editor_pictures.h"
@@ -46,7 +47,7 @@ void AreaForm::LecSeq() {
 }
 
 bool AreaForm::LecDonArea(int index, bool headerOnly) {
-  vq::BusyOperation busy(this, "load");
+  vq::BusyOperation busy(this, work::kLoad);
   if (!busy.entered()) return false;
   WorkbenchState& s = State();
 

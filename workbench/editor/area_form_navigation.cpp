@@ -7,6 +7,10 @@
 // Every move may let the event loop run (reading a file builds the grid and
 // runs the preview; the carried areas are applied after a yield), and the
 // window may be closed meanwhile: from then on a move touches nothing of it.
+// The wait of "enddata" is a work of the window too: the gate refuses the
+// window's input then, but for what giving and correcting start points by
+// hand needs; it ends when the window, the main window or the program goes.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,37 +24,52 @@
 #include "editor/aoi_sets.h"
 #include "editor/area_form.h"
 #include "editor/data_set_navigation.h"
+#include "editor/editor_keys.h"
 #include "keyed_toolbar.h"
 
 namespace vq::wb {
 
 namespace {
+
 constexpr int kWaitLookMs = 10;  // between two looks of the wait
-}
+
+// The window stays usable while it waits: no busy pointer over it for the
+// wait itself (the works started meanwhile show theirs). The guard of the
+// wait set one; it is lifted for the scope and set again before the guard
+// takes it down, so the pointers of every scope stay paired.
+class BusyPointerLifted {
+ public:
+  BusyPointerLifted() { QApplication::restoreOverrideCursor(); }
+  ~BusyPointerLifted() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  BusyPointerLifted(const BusyPointerLifted&) = delete;
+  BusyPointerLifted& operator=(const BusyPointerLifted&) = delete;
+};
+
+}  // namespace
 
 void AreaForm::ShowEndDataForSet() {
   if (!Toolbar1) return;
-  Toolbar1->button("enddata").setVisible(EndDataShown);
-  Toolbar1->button("enddata").setEnabled(EndDataShown);
+  Toolbar1->button(key::kEndData).setVisible(EndDataShown);
+  Toolbar1->button(key::kEndData).setEnabled(EndDataShown);
 }
 
 void AreaForm::SetNavigationCommandsEnabled(bool on) {
   if (!Toolbar1) return;
-  Toolbar1->button("Parametre").setEnabled(on);
+  Toolbar1->button(key::kParametre).setEnabled(on);
   Combo1->setEnabled(on);
   if (on) {
-    Toolbar1->button("previousdata").setEnabled(DataFileIndex > 1);
-    Toolbar1->button("enddata").setEnabled(EndDataShown && Toolbar1->button("nextdata").enabled());
-    Toolbar1->button("SaveAOI").setEnabled(saveAoiEnabled_);
+    Toolbar1->button(key::kPreviousData).setEnabled(DataFileIndex > 1);
+    Toolbar1->button(key::kEndData).setEnabled(EndDataShown && Toolbar1->button(key::kNextData).enabled());
+    Toolbar1->button(key::kSaveAoi).setEnabled(saveAoiEnabled_);
   } else {
-    saveAoiEnabled_ = Toolbar1->button("SaveAOI").enabled();
-    for (const char* key : {"previousdata", "enddata", "SaveAOI"}) Toolbar1->button(key).setEnabled(false);
+    saveAoiEnabled_ = Toolbar1->button(key::kSaveAoi).enabled();
+    for (const char* k : {key::kPreviousData, key::kEndData, key::kSaveAoi}) Toolbar1->button(k).setEnabled(false);
   }
 }
 
 AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
   // The whole move is work under way, its yields included.
-  vq::BusyOperation busy(this, "move");
+  vq::BusyOperation busy(this, work::kMove);
   if (!busy.entered()) return MoveResult::Stayed;
   WorkbenchState& s = State();
   const int index = DataFileIndex;
@@ -97,20 +116,32 @@ AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
   return MoveResult::Moved;
 }
 
-bool AreaForm::WaitForPreview() {
-  if (!Toolbar1) return false;
-  // No busy pointer: the window stays usable while it waits. Each look lets
-  // the pending events run and asks the shared guard whether the window is
-  // still there: a minimised or covered window waits on.
-  while (!Toolbar1->button("nextdata").enabled()) {
-    if (!vq::YieldToEvents(this)) return false;
-    if (!Toolbar1->button("nextdata").enabled()) QThread::msleep(kWaitLookMs);
+AreaForm::WaitResult AreaForm::WaitForPreview() {
+  if (!Toolbar1) return WaitResult::Gone;
+  if (Toolbar1->button(key::kNextData).enabled()) return WaitResult::Ready;
+  vq::BusyOperation busy(this, work::kEndDataWait);
+  if (!busy.entered()) return WaitResult::Ended;
+  const BusyPointerLifted usable;
+  // The user may close the editor while it waits (the run is abandoned):
+  // its frame's close box passes the gate then.
+  if (QWidget* frame = FrameOf(this); frame && frame != this)
+    vq::BusyOperation::AllowDuringWork(frame, [self = QPointer<AreaForm>(this)] { return self && self->EndDataWaitAlone(); });
+  const QPointer<QWidget> top(window());
+  // Each look lets the pending events run and asks the shared guard whether
+  // the window is still there: a minimised or covered window waits on. The
+  // main window closed (by its close box, or by the program's quit, which
+  // closes its windows) hides the editor without closing it: the wait ends
+  // with it, so that the program's event loop, which runs this wait, can
+  // end.
+  while (!Toolbar1->button(key::kNextData).enabled()) {
+    if (!busy.yield()) return WaitResult::Gone;
+    if (!top || !top->isVisible()) return WaitResult::Ended;
+    if (!Toolbar1->button(key::kNextData).enabled()) QThread::msleep(kWaitLookMs);
   }
-  return true;
+  return WaitResult::Ready;
 }
 
 void AreaForm::OnNextData() {
-  NavigationActive = true;
   Preview.NavigationActive = true;
   if (NavigationRunning) return;
   QPointer<AreaForm> self(this);
@@ -129,7 +160,7 @@ void AreaForm::OnPreviousData() {
   NavigationRunning = true;
   SetNavigationCommandsEnabled(false);
   {
-    vq::BusyOperation busy(this, "move");
+    vq::BusyOperation busy(this, work::kMove);
     LecDonArea(move.target, false);  // unreadable: the editor stays on this file
     if (!busy.windowAlive()) return;  // closed or deleted during the read
   }
@@ -138,7 +169,6 @@ void AreaForm::OnPreviousData() {
 }
 
 void AreaForm::OnEndData() {
-  NavigationActive = true;
   Preview.NavigationActive = true;
   if (State().SeqCount < 2 || NavigationRunning) return;
   QPointer<AreaForm> self(this);
@@ -146,7 +176,9 @@ void AreaForm::OnEndData() {
   SetNavigationCommandsEnabled(false);
   for (;;) {
     // The user may give or correct start points meanwhile.
-    if (!WaitForPreview()) return;  // the window went: the run is abandoned
+    const WaitResult waited = WaitForPreview();
+    if (waited == WaitResult::Gone) return;  // the window went: the run is abandoned
+    if (waited == WaitResult::Ended) break;  // nothing more is written; the window is left as on a stop
     const MoveResult r = SaveAndMoveOn();
     if (!self || r == MoveResult::Gone || r == MoveResult::Finished) return;
     if (r == MoveResult::Stayed) break;  // told; the user takes over on this file

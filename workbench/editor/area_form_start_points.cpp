@@ -18,6 +18,7 @@
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "editor/area_form.h"
+#include "editor/editor_keys.h"
 #include "editor/start_points.h"
 #include "keyed_toolbar.h"
 #include "number_format.h"
@@ -88,16 +89,19 @@ void AreaForm::ShowStartPointMenu() {
   items[0].caption = ShowBestMNU ? ShowBestMNU->text() : QString("Show the best start point");
   items[1].caption = AutoSearchMNU ? AutoSearchMNU->text() : QString("Enabled Auto Search");
   items[1].checked = AutoSearch;
-  const int chosen = Dialogs().popupMenu(this, items, QCursor::pos());
+  // The menu belongs to the picture it opens on, and passes the gate with
+  // it while "enddata" waits for the start points.
+  const int chosen = Dialogs().popupMenu(PicRef, items, QCursor::pos());
   if (chosen == 0) ShowBestStartPoints();
   else if (chosen == 1) OnAutoSearchMNUClick();
 }
 
 void AreaForm::PickStartPointAt(double x, double y) {
   // One pick at a time: a click during a search (or while the start points
-  // are being read or previewed) does nothing.
-  if (WorkUnderWay()) return;
-  vq::BusyOperation busy(this, "search");
+  // are being read or previewed) does nothing; while "enddata" waits, it
+  // picks.
+  if (StartPointWorkRefused()) return;
+  vq::BusyOperation busy(this, work::kSearch);
   if (!busy.entered()) return;
   WorkbenchState& s = State();
   const StartPointPick pick = PickStartPoint(s, x, y);
@@ -163,8 +167,8 @@ void AreaForm::StartPointMatchMouseMove(int, int, double x, double y) {
 void AreaForm::StartPointMatchMouseUp(int button, int shift, double x, double y) {
   if (button != LeftButton || shift != 0 || !StartPointMode) return;
   // Not under a running search of the same point, nor while the start
-  // points are being read or previewed.
-  if (WorkUnderWay()) return;
+  // points are being read or previewed; while "enddata" waits, it matches.
+  if (StartPointWorkRefused()) return;
   if (!MatchStartPoint(State(), x, y)) return;
   ShowStatus("Choose initials points");
   AreAPicDefRefresh();

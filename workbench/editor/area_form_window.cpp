@@ -21,6 +21,7 @@
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "editor/area_form.h"
+#include "editor/editor_keys.h"
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
@@ -34,14 +35,14 @@ constexpr int kFirstLoadDelayMs = 1000;
 constexpr int kBlinkMs = 500;
 constexpr int kAllSelectMargin = 15;
 
-// The left toolbar's icon size and the widths of its spaces (placeholders 1,
-// 3, 12, 17 with FlashInfo, and 18): the designed pitch, and the tighter one
-// of a window too short for it. The advisor's placeholder keeps its 50.
+// The left toolbar's icon size and the widths of its five spaces (before
+// "allselect", before the tools, before "grille", FlashInfo's, and the one
+// before "InitialSolution"): the designed pitch, and the tighter one of a
+// window too short for it. The advisor's placeholder keeps its 50.
 struct Toolbar2Pitch {
   int icon;
   int spaces[5];
 };
-constexpr int kPitchSlots[5] = {1, 3, 12, 17, 18};
 constexpr Toolbar2Pitch kDesignedPitch{kIconSize, {20, 5, 10, 40, 70}};
 constexpr Toolbar2Pitch kCompactPitch{16, {4, 2, 4, 28, 6}};
 
@@ -50,6 +51,17 @@ constexpr Toolbar2Pitch kCompactPitch{16, {4, 2, 4, 28, 6}};
 QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
   return vq::LetterIcon(kIconSize, text, colour, 1.5);
 }
+
+// The drawing tools of the left toolbar: what each key chooses.
+struct ToolChoice {
+  const char* key;
+  int mode;
+  int gauge;  // -1: the gauge type stays
+};
+constexpr ToolChoice kTools[] = {{key::kSlider, ToolMeasure, SliderGauge}, {key::kJauge, ToolLinearGauge, LinearGauge},
+                                 {key::kRosette, ToolRosette, RosetteGauge}, {key::kTrait, ToolLinearArea, -1},
+                                 {key::kRectangle, ToolRectArea, -1},         {key::kLibre, ToolFreeArea, -1},
+                                 {key::kClf, ToolFlcArea, -1}};
 
 QLabel* MakeHint(QWidget* parent, const QString& name) {
   auto* hint = new QLabel(parent);
@@ -68,13 +80,19 @@ QLabel* MakeHint(QWidget* parent, const QString& name) {
 
 bool AreaForm::WorkUnderWay() const { return vq::BusyOperation::WorkUnderWay(this); }
 
-bool AreaForm::WorkRunning() const { return WorkUnderWay() || NavigationRunning; }
+bool AreaForm::EndDataWaitAlone() const {
+  if (!vq::BusyOperation::IsRunning(this, work::kEndDataWait)) return false;
+  for (const char* other : work::kAll)
+    if (other != work::kEndDataWait && vq::BusyOperation::IsRunning(this, other)) return false;
+  return true;
+}
+
+bool AreaForm::StartPointWorkRefused() const { return WorkUnderWay() && !EndDataWaitAlone(); }
 
 void AreaForm::OnFormLoad() {
   WorkbenchState& s = State();
   setWindowTitle("Area of interest definition");
   Search.RunningGuess = {};
-  NavigationActive = false;
   PicRef->setEnabled(false);
   PicDef->setEnabled(false);
   SetCursorStatusVisible(true);
@@ -112,17 +130,17 @@ void AreaForm::InitToolbar() {
   Toolbar1->setObjectName("Toolbar1");
   Toolbar1->setImageList({Glyph("P"), Glyph("S"), Glyph("?"), Glyph("<"), Glyph("?"), Glyph(">"), Glyph(">>")});
   Toolbar1->addPlaceholder({}, 3);
-  Toolbar1->addButton("Parametre", ToolStyle::Button, 1, "Show Parameters Windows");
+  Toolbar1->addButton(key::kParametre, ToolStyle::Button, 1, "Show Parameters Windows");
   Toolbar1->addPlaceholder({}, 3);
-  const int comboSlot = Toolbar1->addPlaceholder("combo1", 200);
-  Toolbar1->addButton("SaveAOI", ToolStyle::Button, 2, "Save Area of Interest");
+  const int comboSlot = Toolbar1->addPlaceholder(key::kCombo1, 200);
+  Toolbar1->addButton(key::kSaveAoi, ToolStyle::Button, 2, "Save Area of Interest");
   Toolbar1->addPlaceholder({}, 70);
-  Toolbar1->addButton("previousdata", ToolStyle::Button, 4, "Previous data file");
-  const int textSlot = Toolbar1->addPlaceholder("text1", 200);
-  Toolbar1->addButton("nextdata", ToolStyle::Button, 6, "Save current data file and load next data file");
+  Toolbar1->addButton(key::kPreviousData, ToolStyle::Button, 4, "Previous data file");
+  const int textSlot = Toolbar1->addPlaceholder(key::kText1, 200);
+  Toolbar1->addButton(key::kNextData, ToolStyle::Button, 6, "Save current data file and load next data file");
   Toolbar1->addPlaceholder({}, 25);
-  Toolbar1->addButton("enddata", ToolStyle::Button, 7, "Save current data file and save ALL next data files");
-  const int flash2Slot = Toolbar1->addPlaceholder("FlashInfo2", 25);
+  Toolbar1->addButton(key::kEndData, ToolStyle::Button, 7, "Save current data file and save ALL next data files");
+  const int flash2Slot = Toolbar1->addPlaceholder(key::kFlashInfo2, 25);
   Combo1->show();
   Toolbar1->setPlaceholderWidget(comboSlot, Combo1);
   Text1->show();
@@ -130,8 +148,9 @@ void AreaForm::InitToolbar() {
   FlashInfo2 = MakeHint(nullptr, "FlashInfo2");
   Toolbar1->setPlaceholderWidget(flash2Slot, FlashInfo2);
   FlashInfo2->hide();
-  for (const char* key : {"SaveAOI", "previousdata", "nextdata", "enddata"}) Toolbar1->button(key).setEnabled(false);
-  Toolbar1->button("enddata").setVisible(false);
+  for (const char* k : {key::kSaveAoi, key::kPreviousData, key::kNextData, key::kEndData})
+    Toolbar1->button(k).setEnabled(false);
+  Toolbar1->button(key::kEndData).setVisible(false);
   connect(Toolbar1, &vq::KeyedToolBar::buttonClicked, this, [this](int, const QString& key) { OnToolbar1Click(key); });
 
   Toolbar2 = new vq::KeyedToolBar(Qt::Vertical, this);
@@ -139,26 +158,26 @@ void AreaForm::InitToolbar() {
   Toolbar2->setIconSize(QSize(kDesignedPitch.icon, kDesignedPitch.icon));
   Toolbar2->setImageList({Glyph("A"), Glyph("M"), Glyph("J"), Glyph("R"), Glyph("/"), Glyph("[]"), Glyph("~"),
                           Glyph("F"), Glyph("#"), Glyph("X", Qt::red), Glyph("x", Qt::red), Glyph("+")});
-  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[0]);
-  Toolbar2->addButton("allselect", ToolStyle::Button, 1, "Select all of the picture");
-  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[1]);
-  Toolbar2->addButton("slider", ToolStyle::ButtonGroup, 2, "Take a measure between two points");
-  Toolbar2->addButton("jauge", ToolStyle::ButtonGroup, 3, "Put a linear strain gage on the picture");
-  Toolbar2->addButton("rosette", ToolStyle::ButtonGroup, 4, "Put a rosette strain gage on the picture");
-  const int clf = Toolbar2->addButton("clf", ToolStyle::ButtonGroup, 8, "Put an area of interest for FLC");
-  Toolbar2->addButton("trait", ToolStyle::ButtonGroup, 5, "Put a linear area of interest");
-  Toolbar2->addButton("rectangle", ToolStyle::ButtonGroup, 6, "Put a rectangular area of interest");
-  Toolbar2->addButton("libre", ToolStyle::ButtonGroup, 7, "Put a free hand area of interest");
+  toolbar2Spaces_[0] = Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[0]);
+  Toolbar2->addButton(key::kAllSelect, ToolStyle::Button, 1, "Select all of the picture");
+  toolbar2Spaces_[1] = Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[1]);
+  Toolbar2->addButton(key::kSlider, ToolStyle::ButtonGroup, 2, "Take a measure between two points");
+  Toolbar2->addButton(key::kJauge, ToolStyle::ButtonGroup, 3, "Put a linear strain gage on the picture");
+  Toolbar2->addButton(key::kRosette, ToolStyle::ButtonGroup, 4, "Put a rosette strain gage on the picture");
+  const int clf = Toolbar2->addButton(key::kClf, ToolStyle::ButtonGroup, 8, "Put an area of interest for FLC");
+  Toolbar2->addButton(key::kTrait, ToolStyle::ButtonGroup, 5, "Put a linear area of interest");
+  Toolbar2->addButton(key::kRectangle, ToolStyle::ButtonGroup, 6, "Put a rectangular area of interest");
+  Toolbar2->addButton(key::kLibre, ToolStyle::ButtonGroup, 7, "Put a free hand area of interest");
   const int hidden = Toolbar2->addPlaceholder({}, 10);
-  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[2]);
-  Toolbar2->addButton("grille", ToolStyle::Check, 9, "Show pattern grid");
-  Toolbar2->addButton("trashlast", ToolStyle::Button, 11, "Erase ONLY the last area of interest");
+  toolbar2Spaces_[2] = Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[2]);
+  Toolbar2->addButton(key::kGrille, ToolStyle::Check, 9, "Show pattern grid");
+  Toolbar2->addButton(key::kTrashLast, ToolStyle::Button, 11, "Erase ONLY the last area of interest");
   Toolbar2->addSeparator();
-  Toolbar2->addButton("trash", ToolStyle::Button, 10, "Erase all area of interest");
-  const int flashSlot = Toolbar2->addPlaceholder("FlashInfo", kDesignedPitch.spaces[3]);
-  Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[4]);
-  Toolbar2->addButton("InitialSolution", ToolStyle::Check, 12, "Press to give initial solution");
-  const int advisor = Toolbar2->addPlaceholder("DazeveJauge", 50);
+  Toolbar2->addButton(key::kTrash, ToolStyle::Button, 10, "Erase all area of interest");
+  const int flashSlot = toolbar2Spaces_[3] = Toolbar2->addPlaceholder(key::kFlashInfo, kDesignedPitch.spaces[3]);
+  toolbar2Spaces_[4] = Toolbar2->addPlaceholder({}, kDesignedPitch.spaces[4]);
+  Toolbar2->addButton(key::kInitialSolution, ToolStyle::Check, 12, "Press to give initial solution");
+  const int advisor = Toolbar2->addPlaceholder(key::kDazeveJauge, 50);
   Toolbar2->button(hidden).setVisible(false);
   FlashInfo = MakeHint(nullptr, "FlashInfo");
   Toolbar2->setPlaceholderWidget(flashSlot, FlashInfo);
@@ -169,8 +188,13 @@ void AreaForm::InitToolbar() {
   Toolbar2->setPlaceholderWidget(advisor, DazeveJauge);
   DazeveJauge->installEventFilter(this);  // its scale follows its size
   DazeveJauge->setScale(0, 100, 10, -100);
-  Toolbar2->button("InitialSolution").setPressed(false);
-  Toolbar2->button("InitialSolution").setEnabled(false);
+  Toolbar2->button(key::kInitialSolution).setPressed(false);
+  Toolbar2->button(key::kInitialSolution).setEnabled(false);
+  // While "enddata" waits for a file's preview, the start points are given
+  // or corrected by hand: "InitialSolution" passes the gate then, as the two
+  // pictures do (AreaForm's constructor).
+  vq::BusyOperation::AllowDuringWork(Toolbar2->widgetForAction(Toolbar2->button(key::kInitialSolution).action()),
+                                     [self = QPointer<AreaForm>(this)] { return self && self->EndDataWaitAlone(); });
 
   // Slot 7: one button, two tools, chosen from its drop-down.
   auto* clfMenu = ClfMenu = new QMenu(this);
@@ -186,13 +210,13 @@ void AreaForm::InitToolbar() {
     CrackTool = false;
     Toolbar2->button(clf).setToolTip("Put an area of interest for FLC");
     Toolbar2->button(clf).setPressed(true);
-    OnToolbar2Click("clf");
+    OnToolbar2Click(key::kClf);
   });
   connect(crack, &QAction::triggered, this, [this, clf] {
     CrackTool = true;
     Toolbar2->button(clf).setToolTip("Special tool for the determination of KI");
     Toolbar2->button(clf).setPressed(true);
-    OnToolbar2Click("clf");
+    OnToolbar2Click(key::kClf);
   });
   Toolbar2->setButtonMenu(clf, clfMenu);
   connect(Toolbar2, &vq::KeyedToolBar::buttonClicked, this, [this](int, const QString& key) { OnToolbar2Click(key); });
@@ -243,7 +267,7 @@ void AreaForm::FitToolbar2(int height) {
   toolbar2Compact_ = compact;
   const Toolbar2Pitch& p = compact ? kCompactPitch : kDesignedPitch;
   Toolbar2->setIconSize(QSize(p.icon, p.icon));
-  for (int i = 0; i < 5; ++i) Toolbar2->button(kPitchSlots[i]).setPlaceholderWidth(p.spaces[i]);
+  for (int i = 0; i < 5; ++i) Toolbar2->button(toolbar2Spaces_[i]).setPlaceholderWidth(p.spaces[i]);
 }
 
 // The two views share the area right of the left toolbar and below the top
@@ -286,7 +310,7 @@ void AreaForm::OnGridBuilt() {
   if (!Toolbar2) return;
   Timer1->start();
   FlashInfo->show();
-  Toolbar2->button("InitialSolution").setEnabled(true);
+  Toolbar2->button(key::kInitialSolution).setEnabled(true);
 }
 
 void AreaForm::ShowDrawingMode() {
@@ -294,12 +318,12 @@ void AreaForm::ShowDrawingMode() {
   if (!Toolbar1) return;
   Timer2->stop();
   FlashInfo2->hide();
-  Toolbar1->button("nextdata").setEnabled(false);
-  Toolbar1->button("enddata").setEnabled(false);
+  Toolbar1->button(key::kNextData).setEnabled(false);
+  Toolbar1->button(key::kEndData).setEnabled(false);
   SetToolsEnabled(true);
-  Toolbar2->button("InitialSolution").setPressed(false);
+  Toolbar2->button(key::kInitialSolution).setPressed(false);
   // Start points can be given only on a grid with patterns.
-  Toolbar2->button("InitialSolution").setEnabled(State().NbPat != 0);
+  Toolbar2->button(key::kInitialSolution).setEnabled(State().NbPat != 0);
   PicRef->setCursor(Qt::CrossCursor);  // the drawing pointer
   PicDef->setCursor(Qt::CrossCursor);
 }
@@ -310,7 +334,7 @@ void AreaForm::ShowGridDeleted() {
   if (!Toolbar2) return;
   Timer1->stop();
   FlashInfo->hide();
-  Toolbar2->button("InitialSolution").setEnabled(false);
+  Toolbar2->button(key::kInitialSolution).setEnabled(false);
 }
 
 void AreaForm::DeleteSoluIni() {
@@ -338,25 +362,26 @@ void AreaForm::OnPreviewCompleted(bool complete) {
   FlashInfo->hide();
   Timer2->start();
   FlashInfo2->show();
-  Toolbar1->button("nextdata").setEnabled(true);
-  if (EndDataShown) Toolbar1->button("enddata").setEnabled(true);
+  Toolbar1->button(key::kNextData).setEnabled(true);
+  if (EndDataShown) Toolbar1->button(key::kEndData).setEnabled(true);
 }
 
 void AreaForm::SetToolsEnabled(bool on) {
-  for (int i = 1; i <= 12; ++i) Toolbar2->button(i).setEnabled(on);
+  Toolbar2->button(key::kAllSelect).setEnabled(on);
+  for (const ToolChoice& t : kTools) Toolbar2->button(t.key).setEnabled(on);
 }
 
 void AreaForm::EnterStartPointMode() {
   StartPointMode = true;
   if (!Toolbar1) return;
-  Toolbar2->button("InitialSolution").setPressed(true);
-  Toolbar2->button("InitialSolution").setEnabled(true);  // the way out of the mode, whatever the grid
+  Toolbar2->button(key::kInitialSolution).setPressed(true);
+  Toolbar2->button(key::kInitialSolution).setEnabled(true);  // the way out of the mode, whatever the grid
   Timer1->stop();
   FlashInfo->hide();
   Timer2->stop();
   FlashInfo2->hide();
-  Toolbar1->button("nextdata").setEnabled(false);
-  Toolbar1->button("enddata").setEnabled(false);
+  Toolbar1->button(key::kNextData).setEnabled(false);
+  Toolbar1->button(key::kEndData).setEnabled(false);
   SetToolsEnabled(false);
   PicRef->setCursor(Qt::PointingHandCursor);  // the start-point pointer
   PicDef->setCursor(Qt::PointingHandCursor);
@@ -368,60 +393,50 @@ void AreaForm::EnterStartPointMode() {
 
 void AreaForm::ShowGrid(bool on) {
   GridShown = on ? -1 : 0;
-  if (Toolbar2) Toolbar2->button("grille").setPressed(on);
+  if (Toolbar2) Toolbar2->button(key::kGrille).setPressed(on);
 }
 
 void AreaForm::SelectTool(int mode) {
   ToolMode = mode;
   FlcBandPending = 0;
   if (Line1) HideRubberBands();  // a forming-limit cut line left by the band
-  if (mode < 0 && Toolbar2) Toolbar2->releaseGroup(Toolbar2->indexOf("slider"));
+  if (mode < 0 && Toolbar2) Toolbar2->releaseGroup(Toolbar2->indexOf(key::kSlider));
 }
 
-void AreaForm::OnToolbar1Click(const QString& key) {
+void AreaForm::OnToolbar1Click(const QString& clicked) {
   if (NavigationRunning) return;  // a move or an "enddata" run is under way
   // Moves and set writes neither load nor write under a running work.
-  if (key != "Parametre" && WorkUnderWay()) return;
-  NavigationActive = false;
+  if (clicked != key::kParametre && WorkUnderWay()) return;
   Preview.NavigationActive = false;
-  if (key == "previousdata") {
+  if (clicked == key::kPreviousData) {
     OnPreviousData();
-  } else if (key == "nextdata") {
+  } else if (clicked == key::kNextData) {
     OnNextData();
-  } else if (key == "enddata") {
+  } else if (clicked == key::kEndData) {
     OnEndData();
-  } else if (key == "Parametre") {
+  } else if (clicked == key::kParametre) {
     SetParamsEnabled(-1);
     ParamWindow()->SSTab1()->setCurrentIndex(1);  // "Grid parameters"
     ShowWorkWindow(WorkWindow::Parameters);
-  } else if (key == "SaveAOI") {
+  } else if (clicked == key::kSaveAoi) {
     StoreAOISet();
   }
 }
 
-void AreaForm::OnToolbar2Click(const QString& key) {
+void AreaForm::OnToolbar2Click(const QString& clicked) {
   FlcBandPending = 0;
   HideRubberBands();  // a forming-limit cut line left by the band
   WorkbenchState& s = State();
-  struct ToolChoice {
-    const char* key;
-    int mode;
-    int gauge;  // -1: the gauge type stays
-  };
-  static const ToolChoice kTools[] = {{"slider", ToolMeasure, SliderGauge}, {"jauge", ToolLinearGauge, LinearGauge},
-                                      {"rosette", ToolRosette, RosetteGauge}, {"trait", ToolLinearArea, -1},
-                                      {"rectangle", ToolRectArea, -1},         {"libre", ToolFreeArea, -1},
-                                      {"clf", ToolFlcArea, -1}};
   for (const ToolChoice& t : kTools) {
-    if (key != t.key) continue;
+    if (clicked != t.key) continue;
     SelectTool(t.mode);
     if (t.gauge >= 0) GaugeKind = t.gauge;
     s.FlcDefined = 0;
     s.FissureDefined = 0;
     return;
   }
-  if (key == "grille") {
-    ShowGrid(Toolbar2->button("grille").pressed());
+  if (clicked == key::kGrille) {
+    ShowGrid(Toolbar2->button(key::kGrille).pressed());
     if (GridShown != 0) {
       if (Preview.PropagationComplete) Preview.AffichePropag();
       AfficheRectArea();
@@ -430,16 +445,20 @@ void AreaForm::OnToolbar2Click(const QString& key) {
     }
     return;
   }
-  const bool destructive = key == "allselect" || key == "trash" || key == "trashlast" || key == "InitialSolution";
-  if (destructive && WorkRunning()) {
-    // Nothing is added or erased under a running search, preview or move.
-    if (key == "InitialSolution") Toolbar2->button(key).setPressed(StartPointMode);
+  const bool startPoints = clicked == key::kInitialSolution;
+  const bool destructive = startPoints || clicked == key::kAllSelect || clicked == key::kTrash ||
+                           clicked == key::kTrashLast;
+  // Nothing is added or erased under a running search, preview, read or
+  // move; while "enddata" waits alone, the start points may be given or
+  // corrected, and no area is added or erased under them.
+  if (destructive && (startPoints ? StartPointWorkRefused() : WorkUnderWay() || NavigationRunning)) {
+    if (startPoints) Toolbar2->button(key::kInitialSolution).setPressed(StartPointMode);
     return;
   }
-  if (key == "allselect") AllSelect();
-  else if (key == "trash") TrashAll();
-  else if (key == "trashlast") TrashLast();
-  else if (key == "InitialSolution") InitialSolutionClicked();
+  if (clicked == key::kAllSelect) AllSelect();
+  else if (clicked == key::kTrash) TrashAll();
+  else if (clicked == key::kTrashLast) TrashLast();
+  else if (startPoints) InitialSolutionClicked();
 }
 
 void AreaForm::AllSelect() {
@@ -469,7 +488,7 @@ void AreaForm::AllSelect() {
   s.NbOutline = n + 1;
   QPointer<AreaForm> self(this);
   CreateRectArea();
-  if (self && GridShown != 0 && Toolbar2->button("grille").pressed()) AfficheRectArea();
+  if (self && GridShown != 0 && Toolbar2->button(key::kGrille).pressed()) AfficheRectArea();
 }
 
 void AreaForm::TrashAll() {
@@ -522,7 +541,7 @@ void AreaForm::TrashLast() {
 }
 
 void AreaForm::InitialSolutionClicked() {
-  if (Toolbar2->button("InitialSolution").pressed()) {
+  if (Toolbar2->button(key::kInitialSolution).pressed()) {
     EnterStartPointMode();
     return;
   }
