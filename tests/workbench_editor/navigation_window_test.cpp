@@ -13,6 +13,7 @@
 
 #include "busy_operation.h"
 #include "editor/aoi_sets.h"
+#include "editor/editor_keys.h"
 #include "editor_window_fixture.h"
 
 using namespace editor_test;
@@ -174,7 +175,7 @@ TEST_F(NavigationTest, EndDataWaitsAtEachFileForTheMatchingClick) {
   QObject::connect(&user, &QTimer::timeout, [&] {
     // Waiting: the file read, its start point shown without a displacement.
     if (!form_ || !form_->NavigationRunning || !form_->StartPointMode || s.NbStart != 1 || s.StartSolved[1] != 0 ||
-        vq::BusyOperation::IsRunning(form_.get(), "load") || vq::BusyOperation::IsRunning(form_.get(), "aoi"))
+        vq::BusyOperation::IsRunning(form_.get(), vq::wb::work::kLoad) || vq::BusyOperation::IsRunning(form_.get(), vq::wb::work::kAoi))
       return;
     const int k = form_->DataFileIndex;
     waitedAt.push_back(k);

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "core/params_form.h"
+#include "editor/editor_keys.h"
 #include "core/work_windows.h"
 #include "jobs/jobs_windows.h"
 #include "results/new_analyse.h"
@@ -134,7 +135,7 @@ TEST_P(EditorUnloadTest, TheOtherWindowOpensAndTheEditorGoesOnceItsWorkHasReturn
     otherShown = other && other->isVisible() && FrameOf(other)->isVisible();
   };
   const auto inRead = [this] {
-    return ed_ && vq::BusyOperation::IsRunning(ed_, "move") && vq::BusyOperation::IsRunning(ed_, "load");
+    return ed_ && vq::BusyOperation::IsRunning(ed_, vq::wb::work::kMove) && vq::BusyOperation::IsRunning(ed_, vq::wb::work::kLoad);
   };
 
   std::unique_ptr<DuringWork> during;

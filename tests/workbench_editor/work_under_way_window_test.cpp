@@ -35,6 +35,7 @@
 #include "real_mouse.h"
 #include "text_routines.h"
 #include "core/work_windows.h"
+#include "editor/editor_keys.h"
 #include "results/new_analyse.h"
 #include "synthetic_result.h"
 #include "tools/tools_windows.h"
@@ -451,8 +452,8 @@ TEST_F(SetTest, ExtraValuesAndCalibrationTypedDuringAMoveAreRefused) {
   DuringWork typing(
       ed_,
       [this] {
-        return vq::BusyOperation::IsRunning(ed_, "move") && !vq::BusyOperation::IsRunning(ed_, "load") &&
-               !vq::BusyOperation::IsRunning(ed_, "aoi") && ed_->DataFileIndex == 2;
+        return vq::BusyOperation::IsRunning(ed_, vq::wb::work::kMove) && !vq::BusyOperation::IsRunning(ed_, vq::wb::work::kLoad) &&
+               !vq::BusyOperation::IsRunning(ed_, vq::wb::work::kAoi) && ed_->DataFileIndex == 2;
       },
       [&] {
         QLineEdit* name = ed_->Combo2->lineEdit();
@@ -805,8 +806,8 @@ TEST_P(EveryActionTest, IsRefusedInsideTheWorkAndTheDataShownIsWritten) {
     during = std::make_unique<DuringWork>(
         ed_,
         [this] {
-          return vq::BusyOperation::IsRunning(ed_, "move") && !vq::BusyOperation::IsRunning(ed_, "load") &&
-                 !vq::BusyOperation::IsRunning(ed_, "aoi") && ed_->DataFileIndex == 2;
+          return vq::BusyOperation::IsRunning(ed_, vq::wb::work::kMove) && !vq::BusyOperation::IsRunning(ed_, vq::wb::work::kLoad) &&
+                 !vq::BusyOperation::IsRunning(ed_, vq::wb::work::kAoi) && ed_->DataFileIndex == 2;
         },
         fire);
     MouseClick(*ed_->Toolbar1, "nextdata");
