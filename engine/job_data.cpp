@@ -204,7 +204,8 @@ std::string ResultPathFor(const std::string& jobPath) {
 namespace {
 
 bool IsFinite(const PatternRecord& r) {
-  for (double v : {r.d1, r.d2, r.au, r.bu, r.cu, r.du, r.av, r.bv, r.cv, r.dv})
+  const BilinearField& f = r.field;
+  for (double v : {r.d1, r.d2, f.au, f.bu, f.cu, f.du, f.av, f.bv, f.cv, f.dv})
     if (!std::isfinite(v)) return false;
   return true;
 }
@@ -219,10 +220,11 @@ std::vector<std::string> PatternRecordLines(const PatternRecord& r) {
   const int16_t flag = IsFinite(r) ? r.flag : int16_t{0};
   out.push_back(std::to_string(flag) + " " + std::to_string(r.x) + " " + std::to_string(r.y) +
                 " " + FormatResultNumber(r.d1) + " " + FormatResultNumber(r.d2));
-  out.push_back(FormatResultNumber(r.au) + " " + FormatResultNumber(r.bu) + " " +
-                FormatResultNumber(r.cu) + " " + FormatResultNumber(r.du));
-  out.push_back(FormatResultNumber(r.av) + " " + FormatResultNumber(r.bv) + " " +
-                FormatResultNumber(r.cv) + " " + FormatResultNumber(r.dv));
+  const BilinearField& f = r.field;
+  out.push_back(FormatResultNumber(f.au) + " " + FormatResultNumber(f.bu) + " " +
+                FormatResultNumber(f.cu) + " " + FormatResultNumber(f.du));
+  out.push_back(FormatResultNumber(f.av) + " " + FormatResultNumber(f.bv) + " " +
+                FormatResultNumber(f.cv) + " " + FormatResultNumber(f.dv));
   out.push_back(vq::Str(r.startPoint) + " " + vq::Str(r.size) + " " + vq::Str(r.badCount));
   return out;
 }
@@ -333,10 +335,9 @@ bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first
   out.flag = static_cast<int16_t>(flag);
   bool ok = CoordinateField(f[1], out.x) && CoordinateField(f[2], out.y) && RealField(f[3], out.d1) &&
             RealField(f[4], out.d2);
-  ok = ok && RealField(u[0], out.au) && RealField(u[1], out.bu) && RealField(u[2], out.cu) &&
-       RealField(u[3], out.du);
-  ok = ok && RealField(v[0], out.av) && RealField(v[1], out.bv) && RealField(v[2], out.cv) &&
-       RealField(v[3], out.dv);
+  BilinearField& g = out.field;
+  ok = ok && RealField(u[0], g.au) && RealField(u[1], g.bu) && RealField(u[2], g.cu) && RealField(u[3], g.du);
+  ok = ok && RealField(v[0], g.av) && RealField(v[1], g.bv) && RealField(v[2], g.cv) && RealField(v[3], g.dv);
   ok = ok && WholeField(w[0], out.startPoint) && WholeField(w[1], out.size) && WholeField(w[2], out.badCount);
   if (!ok) return false;
   r = out;

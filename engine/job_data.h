@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bilinear_field.h"
 #include "engine_host.h"
 #include "job_settings.h"
 
@@ -38,8 +39,7 @@ struct PatternRecord {
   int16_t flag = 0;  // -1 good, 0 bad
   int x = 0, y = 0;  // pattern centre, reference pixels
   double d1 = 0, d2 = 0;  // centre displacement
-  double au = 0, bu = 0, cu = 0, du = 0;
-  double av = 0, bv = 0, cv = 0, dv = 0;
+  BilinearField field;
   int startPoint = 0;
   int size = 0;
   int badCount = 0;

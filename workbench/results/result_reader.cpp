@@ -315,7 +315,8 @@ void ReadRecords(WorkbenchState& s, const std::vector<std::string>& lines, std::
     s.PatU[i] = r.d1;
     s.PatV[i] = r.d2;
     s.PatNorm[i] = std::sqrt(r.d1 * r.d1 + r.d2 * r.d2);
-    const double coef[8] = {r.au, r.bu, r.cu, r.du, r.av, r.bv, r.cv, r.dv};
+    const dz::BilinearField& f = r.field;
+    const double coef[8] = {f.au, f.bu, f.cu, f.du, f.av, f.bv, f.cv, f.dv};
     for (int c = 0; c < 8; ++c) s.PatCoef[c][i] = coef[c];
     s.PatStartPoint[i] = r.startPoint;
     s.PatSize[i] = r.size;
