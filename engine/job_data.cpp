@@ -30,13 +30,16 @@ class KeyReader {
     if (!text) return def;
     const long v = vq::ParseProfileInt(*text);
     if (v < INT_MIN || v > INT_MAX) {
-      if (ok_)
-        host_.AppendLog("* " + path_ + ": the value " + *text + " of " + key + " in [" + section +
-                        "] is out of range");
-      ok_ = false;
+      OutOfRange(section, key, *text);
       return def;
     }
     return static_cast<int>(v);
+  }
+  // Refuses the job for `text`, the value of `key`: the first refusal is
+  // logged.
+  void OutOfRange(const char* section, const std::string& key, const std::string& text) {
+    if (ok_) host_.AppendLog("* " + path_ + ": the value " + text + " of " + key + " in [" + section + "] is out of range");
+    ok_ = false;
   }
   bool ok() const { return ok_; }
 
@@ -111,14 +114,12 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
 
   KeyReader keys(*source, resultFrom ? s.ResultFromPath : path, host);
   DazeveationParameters& p = s.params;
-  p.LpatMin = keys.Get("PARAMETERS", "LpatMin", 9);
-  p.LpatMax = keys.Get("PARAMETERS", "LpatMax", 9);
-  p.Lgrid = keys.Get("PARAMETERS", "Lgrid", 9);
-  p.Interpolation = keys.Get("PARAMETERS", "Interpolation", 1);
-  p.Dazeveation = keys.Get("PARAMETERS", "Dazeveation", 1);
-  p.LargeStrain = keys.Get("PARAMETERS", "LargeStrain", 0);
-  p.Precision = keys.Get("PARAMETERS", "Precision", 100);
-  if (!keys.ok()) return 0;
+  std::optional<vq::WideParameter> wide;
+  static_cast<vq::CorrelationParameters&>(p) = vq::ReadCorrelationParameters(*source, &wide);
+  if (wide) {
+    keys.OutOfRange("PARAMETERS", wide->key, wide->text);
+    return 0;
+  }
   if (p.Precision <= 0) {
     host.AppendLog("* Precision " + std::to_string(p.Precision) +
                    " is not valid: it must be a whole number of 1 or more");
@@ -178,19 +179,10 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   return -1;
 }
 
-int16_t NormaliseParams(DazeveationParameters& p) {
-  if (p.LpatMin > p.LpatMax) std::swap(p.LpatMin, p.LpatMax);
-  p.LpatMin = std::clamp(p.LpatMin, kMinPatternSize, kMaxPatternSize);
-  p.LpatMax = std::clamp(p.LpatMax, kMinPatternSize, kMaxPatternSize);
-  p.LpatMin = 2 * static_cast<int>(vq::RoundHalfEven(p.LpatMin / 2.0));
-  p.LpatMax = 2 * static_cast<int>(vq::RoundHalfEven(p.LpatMax / 2.0));
-  if (p.Lgrid > 20) {
-    p.Lgrid = 20;
-  } else if (p.Lgrid < 2) {
-    p.Lgrid = 2;
-  }
-  p.GridStep = 2 * (p.Lgrid / 2);
-  return -1;
+void NormaliseParams(DazeveationParameters& p) {
+  vq::EvenPatternSizes(p.LpatMin, p.LpatMax);
+  p.Lgrid = vq::LimitGrid(p.Lgrid);
+  p.GridStep = vq::GridStepOf(p.Lgrid);
 }
 
 std::string ResultPathFor(const std::string& jobPath) {

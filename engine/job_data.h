@@ -26,9 +26,9 @@ inline constexpr const char* kModuleBanner = "Velquin / Dazeve - Version 4.21.0 
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& settings,
                     EngineHost& host, std::string* unreadable = nullptr);
 
-// Pattern sizes into 6..32, even, min <= max; Lgrid into 2..20 and the grid
-// step g = 2 * trunc(Lgrid / 2). Always -1.
-int16_t NormaliseParams(DazeveationParameters& params);
+// Pattern sizes into 6..32, even, min <= max (vq::EvenPatternSizes); Lgrid
+// into 2..20 and the grid step g = 2 * trunc(Lgrid / 2).
+void NormaliseParams(DazeveationParameters& params);
 
 // The result file of a data file: same folder, the file name less its last
 // three characters followed by "res", the file name lower-cased.

@@ -251,7 +251,10 @@ TEST(ReadJobData, FailuresAreReported) {
         "du1=-" + std::string(30, '9')},
        false, false, "of du1 in [STARTPOINTS] is out of range"},
       {"parameter beyond 32 bits", {"[PICTURES]", "PicRef=a", "PicDef=b", "[PARAMETERS]", "Lgrid=4294967305"},
-       false, false, "Lgrid"},
+       false, false, ": the value 4294967305 of Lgrid in [PARAMETERS] is out of range"},
+      {"parameters beyond 32 bits: the first in reading order named",
+       {"[PICTURES]", "PicRef=a", "PicDef=b", "[PARAMETERS]", "Precision=99999999999", "LpatMax= -3000000000"},
+       false, false, ": the value -3000000000 of LpatMax in [PARAMETERS] is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,7 +317,7 @@ TEST(NormaliseParams, BringsSizesAndStepIntoRange) {
     p.LpatMin = c.mn;
     p.LpatMax = c.mx;
     p.Lgrid = c.lg;
-    EXPECT_EQ(dz::NormaliseParams(p), -1);
+    dz::NormaliseParams(p);
     EXPECT_EQ(p.LpatMin, c.eMn);
     EXPECT_EQ(p.LpatMax, c.eMx);
     EXPECT_EQ(p.Lgrid, c.eLg);

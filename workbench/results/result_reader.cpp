@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bmp_file.h"
+#include "correlation_parameters.h"
 #include "core/parameter_limits.h"
 #include "core/sequence_file.h"
 #include "core/workbench_state.h"
@@ -128,24 +129,21 @@ void SettlePictureSize(const std::string& refPath, const vq::Profile& p, int32_t
   }
 }
 
-// The grid step of a grid spacing: the even step the mesh is built on.
-int32_t GridStepOf(int32_t lgrid) { return 2 * static_cast<int32_t>(Fix(lgrid / 2.0)); }
-
 // The grid spacing [PARAMETERS] gives, in the range the analysis relies on.
-int32_t ReadGridSpacing(const vq::Profile& p) { return LimitGrid(Whole(p, "PARAMETERS", "Lgrid", 9)); }
+int32_t ReadGridSpacing(const vq::Profile& p) { return LimitGrid(vq::ReadCorrelationParameters(p).Lgrid); }
 
 // [PARAMETERS], brought into the ranges the rest of the analysis relies on
 // before anything is sized from them.
 void ReadParameters(WorkbenchState& s, const vq::Profile& p) {
-  s.LpatMin = Whole(p, "PARAMETERS", "LpatMin", 9);
-  s.LpatMax = Whole(p, "PARAMETERS", "LpatMax", 9);
-  s.Interpolation = Whole(p, "PARAMETERS", "Interpolation", 1);
-  s.Dazeveation = Whole(p, "PARAMETERS", "Dazeveation", 1);
-  s.LargeStrain = Whole(p, "PARAMETERS", "LargeStrain", 0);
-  s.Precision = Whole(p, "PARAMETERS", "Precision", 100);
+  const vq::CorrelationParameters read = vq::ReadCorrelationParameters(p);
+  s.LpatMin = read.LpatMin;
+  s.LpatMax = read.LpatMax;
+  s.Interpolation = read.Interpolation;
+  s.Dazeveation = read.Dazeveation;
+  s.LargeStrain = read.LargeStrain;
+  s.Precision = LimitPrecision(read.Precision);
   LimitPatternSizes(s.LpatMin, s.LpatMax);
-  s.Precision = LimitPrecision(s.Precision);
-  s.Lgrid = ReadGridSpacing(p);
+  s.Lgrid = LimitGrid(read.Lgrid);
   s.LpatCur = s.LpatMin;
   s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
   s.GridStep = GridStepOf(s.Lgrid);
