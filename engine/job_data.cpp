@@ -38,7 +38,8 @@ class KeyReader {
   // Refuses the job for `text`, the value of `key`: the first refusal is
   // logged.
   void OutOfRange(const char* section, const std::string& key, const std::string& text) {
-    if (ok_) host_.AppendLog("* " + path_ + ": the value " + text + " of " + key + " in [" + section + "] is out of range");
+    if (ok_)
+      host_.AppendLog("* " + path_ + ": the value " + text + " of " + key + " in [" + section + "] is out of range");
     ok_ = false;
   }
   bool ok() const { return ok_; }

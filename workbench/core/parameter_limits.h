@@ -13,6 +13,13 @@
 
 namespace vq::wb {
 
+struct WorkbenchState;
+
+// The state's correlation parameters brought into their limits (pattern
+// sizes, precision, grid spacing) and the values derived from them set:
+// LpatCur, LpatEven, GridStep and FlcBand.
+void SettleParameters(WorkbenchState& s);
+
 // A number typed or read, rounded to a whole number (halves to even) and
 // kept inside the 32-bit range.
 int32_t WholeNumber(double value);

@@ -138,16 +138,12 @@ void ReadParameters(WorkbenchState& s, const vq::Profile& p) {
   const vq::CorrelationParameters read = vq::ReadCorrelationParameters(p);
   s.LpatMin = read.LpatMin;
   s.LpatMax = read.LpatMax;
+  s.Lgrid = read.Lgrid;
   s.Interpolation = read.Interpolation;
   s.Dazeveation = read.Dazeveation;
   s.LargeStrain = read.LargeStrain;
-  s.Precision = LimitPrecision(read.Precision);
-  LimitPatternSizes(s.LpatMin, s.LpatMax);
-  s.Lgrid = LimitGrid(read.Lgrid);
-  s.LpatCur = s.LpatMin;
-  s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
-  s.GridStep = GridStepOf(s.Lgrid);
-  s.FlcBand = 4 * s.Lgrid;
+  s.Precision = read.Precision;
+  SettleParameters(s);
 }
 
 // Sizes the tables for this file (first file, or a later one that needs
