@@ -85,6 +85,28 @@ NamedSetList::Stored NamedSetList::Store(const std::string& typed) {
   return out;
 }
 
+NamedSetList::Stored NamedSetList::StoreWithFile(
+    const std::string& typed, const std::string& reserved, const std::string& reservedWhy,
+    const std::function<bool(const std::string& name, std::string* message)>& writeFile) {
+  Stored out;
+  const std::string name = NameFor(typed);
+  if (name == reserved) {
+    out.message = reservedWhy;
+    return out;
+  }
+  if (!writeFile(name, &out.message)) return out;
+  out.name = name;
+  if (Lists(typed)) {
+    out.ok = true;
+    return out;
+  }
+  const Stored stored = Store(typed);
+  out.ok = stored.ok;
+  out.added = stored.added;
+  if (!stored.ok) out.message = stored.message;
+  return out;
+}
+
 bool NamedSetList::Remove(int index, std::string* message) {
   if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return false;
   std::vector<std::string> names = names_;

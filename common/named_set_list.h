@@ -7,6 +7,7 @@
 // Names(); the set files themselves are written by the windows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,15 @@ class NamedSetList {
   // a configuration file that cannot be written changes nothing and is
   // reported in `message`.
   Stored Store(const std::string& typed);
+
+  // Store for a list whose names each have a set file: the name Store gives
+  // `typed` gets its set file first, through writeFile(name, message), so
+  // that no listed name is without its file, and only then, when new, goes
+  // into the list. A file that cannot be written stores nothing (`message`
+  // from writeFile). The name `reserved` is refused with `reservedWhy`, and
+  // nothing is written.
+  Stored StoreWithFile(const std::string& typed, const std::string& reserved, const std::string& reservedWhy,
+                       const std::function<bool(const std::string& name, std::string* message)>& writeFile);
 
   // The name Store gives `typed`, without changing anything: the listed name
   // equal to it, or the new first name it would add. Lets a window write the

@@ -83,22 +83,6 @@ struct ResultSoFar {
   }
 };
 
-PatternRecord RecordOf(int16_t flag, int x, int y, double d1, double d2, const BilinearField& f, int k,
-                       int size, int bad) {
-  PatternRecord r;
-  r.flag = flag;
-  r.x = x;
-  r.y = y;
-  r.d1 = d1;
-  r.d2 = d2;
-  r.au = f.au; r.bu = f.bu; r.cu = f.cu; r.du = f.du;
-  r.av = f.av; r.bv = f.bv; r.cv = f.cv; r.dv = f.dv;
-  r.startPoint = k;
-  r.size = size;
-  r.badCount = bad;
-  return r;
-}
-
 bool WriteResult(EngineHost& host, const std::string& path, const ResultSoFar& result, WorkerPool& pool) {
   std::string error;
   if (vq::WriteFileAtomic(path, result.Pieces(pool), &error)) return true;
@@ -150,20 +134,9 @@ double FieldV(const BilinearField& f, double X, double Y) { return ((X * f.av + 
 BilinearField EstimateFrom(const BilinearField& p, int d, int g, int L) {
   const double X0 = -static_cast<double>(kNeighbourDX[d]) * g / L;
   const double Y0 = -static_cast<double>(kNeighbourDY[d]) * g / L;
-  const double tlu = FieldU(p, X0, Y0), tru = FieldU(p, X0 + 1, Y0);
-  const double bru = FieldU(p, X0 + 1, Y0 + 1), blu = FieldU(p, X0, Y0 + 1);
-  const double tlv = FieldV(p, X0, Y0), trv = FieldV(p, X0 + 1, Y0);
-  const double brv = FieldV(p, X0 + 1, Y0 + 1), blv = FieldV(p, X0, Y0 + 1);
-  BilinearField e;
-  e.au = tru - tlu;
-  e.bu = blu - tlu;
-  e.cu = ((tlu + bru) - blu) - tru;
-  e.du = tlu;
-  e.av = trv - tlv;
-  e.bv = blv - tlv;
-  e.cv = ((tlv + brv) - blv) - trv;
-  e.dv = tlv;
-  return e;
+  const CornerValues u{FieldU(p, X0, Y0), FieldU(p, X0 + 1, Y0), FieldU(p, X0 + 1, Y0 + 1), FieldU(p, X0, Y0 + 1)};
+  const CornerValues v{FieldV(p, X0, Y0), FieldV(p, X0 + 1, Y0), FieldV(p, X0 + 1, Y0 + 1), FieldV(p, X0, Y0 + 1)};
+  return FieldFromCorners(u, v);
 }
 
 // Directions examined around a good pattern, by the job's cycle counter.
@@ -276,10 +249,8 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
   ProgressStep progress;
   const Clock::time_point start = Clock::now();
   // A walk queues a node at most once (its state is set as it is queued),
-  // so the queue never outgrows this: the solvers read entries while
-  // entries are added, and the entries never move.
-  std::vector<int> queue;
-  queue.reserve(static_cast<std::size_t>(N) + 1);
+  // and its start node first: the queue of a walk never outgrows this.
+  FixedQueue<int> queue(static_cast<std::size_t>(N) + 1);
 
   // A pattern's solve reads only the job, the grid's coordinates and its
   // parent's field, all settled before the pattern is queued, and writes
@@ -297,14 +268,16 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
   for (SolverScratch& w : scratch) w.TakeSettings(s);
   ScanHelpers scanHelpers{pool, scratch, {}};
   constexpr std::size_t kOutcomeRing = 4096;
-  std::vector<PatternOutcome> outcomes(std::min<std::size_t>(kOutcomeRing, static_cast<std::size_t>(N) + 1));
+  const std::size_t ring = std::min<std::size_t>(kOutcomeRing, static_cast<std::size_t>(N) + 1);
+  using WalkSolvers = QueueSolvers<int, PatternOutcome>;
   // Marks are drawn in batches, at most this long apart while the walk runs.
   constexpr auto kMarksInterval = std::chrono::milliseconds(30);
 
   const int starts = static_cast<int>(std::min<std::size_t>(s.startPoints.size(), kMaxStartPoints));
   for (int k = 1; k <= starts; ++k) {
     const StartPoint& sp = s.startPoints[k - 1];
-    queue.assign(1, grid.StartNode[k]);
+    queue.clear();
+    queue.push_back(grid.StartNode[k]);
     std::size_t head = 0;
     GridNode& first = grid.nodes[grid.StartNode[k]];
     first.parent = 0;
@@ -316,7 +289,7 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
     // The progress step of an entry comes before the entry is taken back.
     // A step that ends the job stops the solvers first: the records so far
     // may then be written on the pool.
-    auto progressStep = [&](QueueSolvers* solvers) {
+    auto progressStep = [&](WalkSolvers* solvers) {
       ++head;
       const long long done = static_cast<long long>(head) + processed;
       const ProgressStep::Outcome outcome =
@@ -324,9 +297,8 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
       if (outcome != ProgressStep::Outcome::Go && solvers != nullptr) solvers->Stop();
       return GoOnAfter(outcome, host, resultPath, result, pool);
     };
-    // The bookkeeping of queue entry `position`, solved as `o`.
-    auto bookkeep = [&](std::size_t position, const PatternOutcome& o) {
-      const int n = queue[position];
+    // The bookkeeping of node `n`, solved as `o`.
+    auto bookkeep = [&](int n, const PatternOutcome& o) {
       GridNode& node = grid.nodes[n];
       const bool good = o.good;
       if (good) {
@@ -338,8 +310,15 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
         node.state = -2;
       }
       const BilinearField& f = node.field;
-      result.records.push_back(
-          RecordOf(good ? int16_t{-1} : int16_t{0}, node.x, node.y, f.CentreU(), f.CentreV(), f, k, o.S, bad));
+      result.records.push_back({.flag = good ? int16_t{-1} : int16_t{0},
+                                .x = node.x,
+                                .y = node.y,
+                                .d1 = f.CentreU(),
+                                .d2 = f.CentreV(),
+                                .field = f,
+                                .startPoint = k,
+                                .size = o.S,
+                                .badCount = bad});
       host.MarkPattern(node.x, node.y, o.S, good);
       if (!good) return;
       ++cycle;
@@ -361,25 +340,24 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
     // the positions of its scans. A stop at its progress step solves
     // nothing.
     if (!progressStep(nullptr)) return 0;
+    PatternOutcome firstOutcome;
     {
       const LentScanHelpers lent(scratch[0], scanHelpers);
-      outcomes[0] = SolveWalkPattern(job, scratch[0], grid, queue[0], int16_t{-1}, solve);
+      firstOutcome = SolveWalkPattern(job, scratch[0], grid, queue[0], int16_t{-1}, solve);
     }
-    bookkeep(0, outcomes[0]);
+    bookkeep(queue[0], firstOutcome);
     host.FlushMarks();
     if (head < queue.size()) {
-      QueueSolvers solvers(pool, outcomes.size(), head, [&](std::size_t position, int worker) {
-        outcomes[position % outcomes.size()] = SolveWalkPattern(job, scratch[static_cast<std::size_t>(worker)], grid,
-                                                                queue[position], int16_t{0}, solve);
+      WalkSolvers solvers(pool, queue, ring, head, [&](int n, int worker) {
+        return SolveWalkPattern(job, scratch[static_cast<std::size_t>(worker)], grid, n, int16_t{0}, solve);
       });
-      solvers.Advance(head, queue.size());
+      solvers.Advance(head);
       Clock::time_point marksDrawn = Clock::now();
       while (head < queue.size()) {
         if (!progressStep(&solvers)) return 0;
         const std::size_t position = head - 1;
-        solvers.Take(position);
-        bookkeep(position, outcomes[position % outcomes.size()]);
-        solvers.Advance(head, queue.size());
+        bookkeep(queue[position], solvers.Take(position));
+        solvers.Advance(head);
         if (Clock::now() - marksDrawn >= kMarksInterval) {
           host.FlushMarks();
           marksDrawn = Clock::now();
@@ -483,9 +461,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
       }
       ++records;
       i += 4;
-      BilinearField P;
-      P.au = prev.au; P.bu = prev.bu; P.cu = prev.cu; P.du = prev.du;
-      P.av = prev.av; P.bv = prev.bv; P.cv = prev.cv; P.dv = prev.dv;
+      BilinearField P = prev.field;
       double d1 = prev.d1, d2 = prev.d2;
       int16_t r = 0;
       if (prev.flag == -1) {
@@ -512,29 +488,27 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         host.MarkPattern(prev.x, prev.y, lastSize, r == -1);
         d1 = O.au * 0.5 + d1 + O.bu * 0.5 + O.cu * 0.25 + O.du;
         d2 = O.av * 0.5 + d2 + O.bv * 0.5 + O.cv * 0.25 + O.dv;
-        const double TLu = P.du + O.du;
-        const double TRu = P.du + P.au + O.du + O.au;
-        const double BRu = P.du + P.au + P.bu + P.cu + O.du + O.au + O.bu + O.cu;
-        const double BLu = P.du + P.bu + O.du + O.bu;
-        const double TLv = P.dv + O.dv;
-        const double TRv = P.dv + P.av + O.dv + O.av;
-        const double BRv = P.dv + P.av + P.bv + P.cv + O.dv + O.av + O.bv + O.cv;
-        const double BLv = P.dv + P.bv + O.dv + O.bv;
-        P.au = TRu - TLu;
-        P.bu = BLu - TLu;
-        P.cu = TLu + BRu - BLu - TRu;
-        P.du = TLu;
-        P.av = TRv - TLv;
-        P.bv = BLv - TLv;
-        P.cv = TLv + BRv - BLv - TRv;
-        P.dv = TLv;
+        // The displacements at the pattern's corners add up across the
+        // pictures: the previous result's and this one's.
+        const CornerValues u{P.du + O.du, P.du + P.au + O.du + O.au,
+                             P.du + P.au + P.bu + P.cu + O.du + O.au + O.bu + O.cu, P.du + P.bu + O.du + O.bu};
+        const CornerValues v{P.dv + O.dv, P.dv + P.av + O.dv + O.av,
+                             P.dv + P.av + P.bv + P.cv + O.dv + O.av + O.bv + O.cv, P.dv + P.bv + O.dv + O.bv};
+        P = FieldFromCorners(u, v);
       } else {
         r = 0;
         ++bad;
         host.MarkPattern(prev.x, prev.y, lastSize, false);
       }
-      result.records.push_back(RecordOf(r == -1 ? int16_t{-1} : int16_t{0}, prev.x, prev.y, d1, d2, P,
-                                        prev.startPoint, Lrec, bad));
+      result.records.push_back({.flag = r == -1 ? int16_t{-1} : int16_t{0},
+                                .x = prev.x,
+                                .y = prev.y,
+                                .d1 = d1,
+                                .d2 = d2,
+                                .field = P,
+                                .startPoint = prev.startPoint,
+                                .size = Lrec,
+                                .badCount = bad});
       if (!GoOnAfter(progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1)), host, resultPath,
                      result, pool))
         return 0;

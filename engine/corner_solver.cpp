@@ -101,13 +101,27 @@ struct Search {
 
   // Gradient descent from (px, py, f0). `firstDescent`: a start whose
   // criterion is exactly flat over whole-pixel moves is reported as Flat.
+  // Each round measures the criterion at steps s and s / 2 down the
+  // gradient and fits a parabola through the three values (one that opens
+  // downwards halves s instead); it moves down the gradient by the
+  // parabola's minimum t* (by 2 when |t*| exceeds 2), or, when t* lies
+  // behind the start, by |t*| / `behindShrink`. When the point
+  // reached is worse than the start or than a point measured in the round,
+  // the better point is kept and the move divided by `worseShrink` for each
+  // such case. The move is the next round's s; the stop test multiplies it
+  // back by both shrinks (`worseShrink` once, however many cases divided
+  // it), so that a move made small by a shrink does not pass for
+  // convergence as readily as a small parabola step. The constants 13 (the
+  // first step, FirstDescentStep), 100 and 10000 (the shrinks) are the
+  // method's tuned values: every result file depends on them to the last
+  // digit.
   Stop Descend(double precisionStep, double radius, bool firstDescent) {
     double s = 0;
     int counter = 1;
     for (;;) {
       const double p0x = px, p0y = py, fStart = f0;
       const bool fStartMeasured = f0Measured;
-      double A = 1, B = 1;
+      double behindShrink = 1, worseShrink = 1;
       const double gx = Eval(p0x + kProbe, p0y).value - f0;
       const double gy = Eval(p0x, p0y + kProbe).value - f0;
       const double n = std::sqrt(gx * gx + gy * gy);
@@ -147,14 +161,14 @@ struct Search {
           t = tStar;
         } else if (tStar < 0) {
           t = -tStar / 100;
-          A = 100;
+          behindShrink = 100;
         }
         // A NaN t* (only from non-finite values) leaves t at 0.
       }
       Set(p0x - t * dx, p0y - t * dy, Eval(p0x - t * dx, p0y - t * dy));
       if (f0 > fStart) {
         t /= 10000;
-        B = 10000;
+        worseShrink = 10000;
         px = p0x;
         py = p0y;
         f0 = fStart;
@@ -162,16 +176,16 @@ struct Search {
       }
       if (f0 > f1) {
         t /= 10000;
-        B = 10000;
+        worseShrink = 10000;
         Set(p1x, p1y, o1);
       }
       if (f0 > f2) {
         t /= 10000;
-        B = 10000;
+        worseShrink = 10000;
         Set(p2x, p2y, o2);
       }
       s = t;
-      if (!(t > precisionStep / (A * B))) return Stop::Converged;  // NaN stops too
+      if (!(t > precisionStep / (behindShrink * worseShrink))) return Stop::Converged;  // NaN stops too
       if (counter >= kMaxIterations) return Stop::Converged;
       ++counter;
     }

@@ -47,6 +47,10 @@ struct CornerResult {
   int16_t CornerFailed = 0;   // -1 when the corner could not be solved
 };
 
+// First step of a descent from the gradient norm n: |13 / ln n|, kept
+// finite and within `radius` (it grows without bound as n nears 1).
+double FirstDescentStep(double n, double radius);
+
 // Solves the corner at (cx, cy) of the reference picture from the estimate
 // (su, sv), with the shape tables of the current sweep and the criterion
 // settings in force. scanFirst -1: start from the best whole-pixel position
@@ -55,10 +59,6 @@ struct CornerResult {
 // its criterion is exactly flat at the start (no grey-level information),
 // when it ends where its window is not inside the picture, or when it ends
 // more than 2 L from the estimate after the fallback scan.
-// First step of a descent from the gradient norm n: |13 / ln n|, kept
-// finite and within `radius` (it grows without bound as n nears 1).
-double FirstDescentStep(double n, double radius);
-
 // The shape tables, settings in force and caches are those of `w`.
 CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, double cy, double su, double sv, int L,
                          int16_t scanFirst);

@@ -15,21 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "bilinear_field.h"
 #include "job_settings.h"
 
 namespace dz {
 
 class WorkerPool;
-
-// Displacement of a pattern: u = au X + bu Y + cu X Y + du (v alike), with X
-// and Y running 0..1 over the pattern from its top-left corner.
-struct BilinearField {
-  double au = 0, bu = 0, cu = 0, du = 0;
-  double av = 0, bv = 0, cv = 0, dv = 0;
-
-  double CentreU() const { return au / 2 + bu / 2 + cu / 4 + du; }
-  double CentreV() const { return av / 2 + bv / 2 + cv / 4 + dv; }
-};
 
 // Zero columns to the right of and rows below a picture, so that a
 // neighbour of any picture pixel can be read without a bounds test.

@@ -30,13 +30,17 @@ class KeyReader {
     if (!text) return def;
     const long v = vq::ParseProfileInt(*text);
     if (v < INT_MIN || v > INT_MAX) {
-      if (ok_)
-        host_.AppendLog("* " + path_ + ": the value " + *text + " of " + key + " in [" + section +
-                        "] is out of range");
-      ok_ = false;
+      OutOfRange(section, key, *text);
       return def;
     }
     return static_cast<int>(v);
+  }
+  // Refuses the job for `text`, the value of `key`: the first refusal is
+  // logged.
+  void OutOfRange(const char* section, const std::string& key, const std::string& text) {
+    if (ok_)
+      host_.AppendLog("* " + path_ + ": the value " + text + " of " + key + " in [" + section + "] is out of range");
+    ok_ = false;
   }
   bool ok() const { return ok_; }
 
@@ -134,14 +138,12 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
 
   KeyReader keys(*source, resultFrom ? s.ResultFromPath : path, host);
   DazeveationParameters& p = s.params;
-  p.LpatMin = keys.Get("PARAMETERS", "LpatMin", 9);
-  p.LpatMax = keys.Get("PARAMETERS", "LpatMax", 9);
-  p.Lgrid = keys.Get("PARAMETERS", "Lgrid", 9);
-  p.Interpolation = keys.Get("PARAMETERS", "Interpolation", 1);
-  p.Dazeveation = keys.Get("PARAMETERS", "Dazeveation", 1);
-  p.LargeStrain = keys.Get("PARAMETERS", "LargeStrain", 0);
-  p.Precision = keys.Get("PARAMETERS", "Precision", 100);
-  if (!keys.ok()) return 0;
+  std::optional<vq::WideParameter> wide;
+  static_cast<vq::CorrelationParameters&>(p) = vq::ReadCorrelationParameters(*source, &wide);
+  if (wide) {
+    keys.OutOfRange("PARAMETERS", wide->key, wide->text);
+    return 0;
+  }
   if (p.Precision <= 0) {
     host.AppendLog("* Precision " + std::to_string(p.Precision) +
                    " is not valid: it must be a whole number of 1 or more");
@@ -201,19 +203,10 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   return -1;
 }
 
-int16_t NormaliseParams(DazeveationParameters& p) {
-  if (p.LpatMin > p.LpatMax) std::swap(p.LpatMin, p.LpatMax);
-  p.LpatMin = std::clamp(p.LpatMin, kMinPatternSize, kMaxPatternSize);
-  p.LpatMax = std::clamp(p.LpatMax, kMinPatternSize, kMaxPatternSize);
-  p.LpatMin = 2 * static_cast<int>(vq::RoundHalfEven(p.LpatMin / 2.0));
-  p.LpatMax = 2 * static_cast<int>(vq::RoundHalfEven(p.LpatMax / 2.0));
-  if (p.Lgrid > 20) {
-    p.Lgrid = 20;
-  } else if (p.Lgrid < 2) {
-    p.Lgrid = 2;
-  }
-  p.GridStep = 2 * (p.Lgrid / 2);
-  return -1;
+void NormaliseParams(DazeveationParameters& p) {
+  vq::EvenPatternSizes(p.LpatMin, p.LpatMax);
+  p.Lgrid = vq::LimitGrid(p.Lgrid);
+  p.GridStep = vq::GridStepOf(p.Lgrid);
 }
 
 std::string ResultPathFor(const std::string& jobPath) {
@@ -227,7 +220,8 @@ std::string ResultPathFor(const std::string& jobPath) {
 namespace {
 
 bool IsFinite(const PatternRecord& r) {
-  for (double v : {r.d1, r.d2, r.au, r.bu, r.cu, r.du, r.av, r.bv, r.cv, r.dv})
+  const BilinearField& f = r.field;
+  for (double v : {r.d1, r.d2, f.au, f.bu, f.cu, f.du, f.av, f.bv, f.cv, f.dv})
     if (!std::isfinite(v)) return false;
   return true;
 }
@@ -242,10 +236,11 @@ std::vector<std::string> PatternRecordLines(const PatternRecord& r) {
   const int16_t flag = IsFinite(r) ? r.flag : int16_t{0};
   out.push_back(std::to_string(flag) + " " + std::to_string(r.x) + " " + std::to_string(r.y) +
                 " " + FormatResultNumber(r.d1) + " " + FormatResultNumber(r.d2));
-  out.push_back(FormatResultNumber(r.au) + " " + FormatResultNumber(r.bu) + " " +
-                FormatResultNumber(r.cu) + " " + FormatResultNumber(r.du));
-  out.push_back(FormatResultNumber(r.av) + " " + FormatResultNumber(r.bv) + " " +
-                FormatResultNumber(r.cv) + " " + FormatResultNumber(r.dv));
+  const BilinearField& f = r.field;
+  out.push_back(FormatResultNumber(f.au) + " " + FormatResultNumber(f.bu) + " " +
+                FormatResultNumber(f.cu) + " " + FormatResultNumber(f.du));
+  out.push_back(FormatResultNumber(f.av) + " " + FormatResultNumber(f.bv) + " " +
+                FormatResultNumber(f.cv) + " " + FormatResultNumber(f.dv));
   out.push_back(vq::Str(r.startPoint) + " " + vq::Str(r.size) + " " + vq::Str(r.badCount));
   return out;
 }
@@ -356,10 +351,9 @@ bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first
   out.flag = static_cast<int16_t>(flag);
   bool ok = CoordinateField(f[1], out.x) && CoordinateField(f[2], out.y) && RealField(f[3], out.d1) &&
             RealField(f[4], out.d2);
-  ok = ok && RealField(u[0], out.au) && RealField(u[1], out.bu) && RealField(u[2], out.cu) &&
-       RealField(u[3], out.du);
-  ok = ok && RealField(v[0], out.av) && RealField(v[1], out.bv) && RealField(v[2], out.cv) &&
-       RealField(v[3], out.dv);
+  BilinearField& g = out.field;
+  ok = ok && RealField(u[0], g.au) && RealField(u[1], g.bu) && RealField(u[2], g.cu) && RealField(u[3], g.du);
+  ok = ok && RealField(v[0], g.av) && RealField(v[1], g.bv) && RealField(v[2], g.cv) && RealField(v[3], g.dv);
   ok = ok && WholeField(w[0], out.startPoint) && WholeField(w[1], out.size) && WholeField(w[2], out.badCount);
   if (!ok) return false;
   r = out;

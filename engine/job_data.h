@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bilinear_field.h"
 #include "engine_host.h"
 #include "job_settings.h"
 
@@ -28,9 +29,9 @@ inline constexpr const char* kModuleBanner = "Velquin / Dazeve - Version 4.21.0 
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& settings,
                     EngineHost& host, std::string* unreadable = nullptr);
 
-// Pattern sizes into 6..32, even, min <= max; Lgrid into 2..20 and the grid
-// step g = 2 * trunc(Lgrid / 2). Always -1.
-int16_t NormaliseParams(DazeveationParameters& params);
+// Pattern sizes into 6..32, even, min <= max (vq::EvenPatternSizes); Lgrid
+// into 2..20 and the grid step g = 2 * trunc(Lgrid / 2).
+void NormaliseParams(DazeveationParameters& params);
 
 // The result file of a data file: same folder, the file name less its last
 // three characters followed by "res", the file name lower-cased.
@@ -41,8 +42,7 @@ struct PatternRecord {
   int16_t flag = 0;  // -1 good, 0 bad
   int x = 0, y = 0;  // pattern centre, reference pixels
   double d1 = 0, d2 = 0;  // centre displacement
-  double au = 0, bu = 0, cu = 0, du = 0;
-  double av = 0, bv = 0, cv = 0, dv = 0;
+  BilinearField field;
   int startPoint = 0;
   int size = 0;
   int badCount = 0;

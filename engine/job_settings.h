@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "correlation_parameters.h"
+
 namespace dz {
 
 inline constexpr int kMaxOutlines = 20;
@@ -16,23 +18,15 @@ inline constexpr int kMaxOutlinePoints = 50;
 inline constexpr int kMaxStartPoints = 20;
 inline constexpr int kMaxDataLines = 30000;
 inline constexpr int kMaxJobEntries = 5000;
-inline constexpr int kMinPatternSize = 6;
-inline constexpr int kMaxPatternSize = 32;
 // The longest path the system opens (PATH_MAX less its terminating zero). A
 // job entry or a file name inside a data file that is longer names no file:
 // it is refused, and only this much of it, and one byte more to tell that
 // it was longer, is ever kept.
 inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
 
-struct DazeveationParameters {
-  int LpatMin = 9;
-  int LpatMax = 9;
-  int Lgrid = 9;
-  int GridStep = 8;       // g = 2 * Fix(Lgrid / 2) after normalisation
-  int Interpolation = 1;  // 0 bilinear, 1 spline
-  int Dazeveation = 1;    // 0 square criterion, 1 crossed criterion
-  int LargeStrain = 0;    // 1 widens the corner search
-  int Precision = 100;    // inverse of the displacement accuracy (pixels)
+// The parameters as the data file gives them, and the grid step.
+struct DazeveationParameters : vq::CorrelationParameters {
+  int GridStep = 8;  // g = 2 * Fix(Lgrid / 2) after normalisation
 };
 
 struct OutlinePoint {

@@ -47,36 +47,36 @@ class Patience {
 
 }  // namespace
 
-QueueSolvers::QueueSolvers(WorkerPool& pool, std::size_t capacity, std::size_t first,
-                           std::function<void(std::size_t, int)> solve)
+QueueSolverThreads::QueueSolverThreads(WorkerPool& pool, std::size_t slots, std::size_t first,
+                                       std::function<void(std::size_t, int)> solve)
     : pool_(pool),
-      capacity_(std::max<std::size_t>(capacity, 1)),
+      slots_(std::max<std::size_t>(slots, 1)),
       solve_(std::move(solve)),
       queued_(first),
       released_(first),
       next_(first),
-      solved_(new std::atomic<std::size_t>[capacity_]) {
-  for (std::size_t s = 0; s < capacity_; ++s) solved_[s].store(0, std::memory_order_relaxed);
+      solved_(new std::atomic<std::size_t>[slots_]) {
+  for (std::size_t s = 0; s < slots_; ++s) solved_[s].store(0, std::memory_order_relaxed);
   if (pool_.Threads() < 2) return;
   loop_ = [this](int worker) { SolveLoop(worker); };
   pool_.Start(loop_);
   running_ = true;
 }
 
-QueueSolvers::~QueueSolvers() {
+QueueSolverThreads::~QueueSolverThreads() {
   try {
     Stop();
   } catch (...) {
   }
 }
 
-std::size_t QueueSolvers::StartLimit() const {
+std::size_t QueueSolverThreads::StartLimit() const {
   // An entry at or past `queued` is not settled yet; one at or past
-  // released + capacity would write a slot the owner may still read.
-  return std::min(queued_.load(), released_.load() + capacity_);
+  // released + slots would write a slot the owner may still read.
+  return std::min(queued_.load(), released_.load() + slots_);
 }
 
-bool QueueSolvers::Claim(std::size_t& position) {
+bool QueueSolverThreads::Claim(std::size_t& position) {
   std::size_t n = next_.load();
   for (;;) {
     if (stopping_.load() || n >= StartLimit()) return false;
@@ -87,15 +87,15 @@ bool QueueSolvers::Claim(std::size_t& position) {
   }
 }
 
-void QueueSolvers::Solved(std::size_t position) {
-  solved_[position % capacity_].store(position + 1);
+void QueueSolverThreads::Solved(std::size_t position) {
+  solved_[position % slots_].store(position + 1);
   if (ownerWaitsFor_.load() == position) {
     std::lock_guard<std::mutex> lock(mutex_);
     taken_.notify_one();
   }
 }
 
-void QueueSolvers::SolveLoop(int worker) {
+void QueueSolverThreads::SolveLoop(int worker) {
   Patience patience;
   for (;;) {
     std::size_t position;
@@ -124,7 +124,7 @@ void QueueSolvers::SolveLoop(int worker) {
   }
 }
 
-void QueueSolvers::Advance(std::size_t released, std::size_t queued) {
+void QueueSolverThreads::Advance(std::size_t released, std::size_t queued) {
   released_.store(released);
   queued_.store(queued);
   const int sleeping = sleepers_.load();
@@ -136,8 +136,8 @@ void QueueSolvers::Advance(std::size_t released, std::size_t queued) {
   for (std::size_t w = 0; w < wake; ++w) entries_.notify_one();
 }
 
-void QueueSolvers::Take(std::size_t position) {
-  const std::atomic<std::size_t>& slot = solved_[position % capacity_];
+void QueueSolverThreads::Take(std::size_t position) {
+  const std::atomic<std::size_t>& slot = solved_[position % slots_];
   Patience patience;
   for (;;) {
     if (slot.load() == position + 1) return;
@@ -148,7 +148,7 @@ void QueueSolvers::Take(std::size_t position) {
     std::size_t own;
     if (Claim(own)) {
       solve_(own, 0);
-      solved_[own % capacity_].store(own + 1);
+      solved_[own % slots_].store(own + 1);
       patience.Reset();
       continue;
     }
@@ -163,7 +163,7 @@ void QueueSolvers::Take(std::size_t position) {
   }
 }
 
-void QueueSolvers::Stop() {
+void QueueSolverThreads::Stop() {
   if (!running_) return;
   stopping_.store(true);
   {

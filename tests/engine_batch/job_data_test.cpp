@@ -251,7 +251,10 @@ TEST(ReadJobData, FailuresAreReported) {
         "du1=-" + std::string(30, '9')},
        false, false, "of du1 in [STARTPOINTS] is out of range"},
       {"parameter beyond 32 bits", {"[PICTURES]", "PicRef=a", "PicDef=b", "[PARAMETERS]", "Lgrid=4294967305"},
-       false, false, "Lgrid"},
+       false, false, ": the value 4294967305 of Lgrid in [PARAMETERS] is out of range"},
+      {"parameters beyond 32 bits: the first in reading order named",
+       {"[PICTURES]", "PicRef=a", "PicDef=b", "[PARAMETERS]", "Precision=99999999999", "LpatMax= -3000000000"},
+       false, false, ": the value -3000000000 of LpatMax in [PARAMETERS] is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,7 +317,7 @@ TEST(NormaliseParams, BringsSizesAndStepIntoRange) {
     p.LpatMin = c.mn;
     p.LpatMax = c.mx;
     p.Lgrid = c.lg;
-    EXPECT_EQ(dz::NormaliseParams(p), -1);
+    dz::NormaliseParams(p);
     EXPECT_EQ(p.LpatMin, c.eMn);
     EXPECT_EQ(p.LpatMax, c.eMx);
     EXPECT_EQ(p.Lgrid, c.eLg);
@@ -331,10 +334,10 @@ TEST(ResultText, RecordAndHeadAreExactUnderACommaLocale) {
   r.y = 49;
   r.d1 = 3.035839;
   r.d2 = 0.707151;
-  r.au = -0.427107;
-  r.du = 1.5;
-  r.cv = 1e-13;
-  r.dv = -2.0;
+  r.field.au = -0.427107;
+  r.field.du = 1.5;
+  r.field.cv = 1e-13;
+  r.field.dv = -2.0;
   r.startPoint = 1;
   r.size = 8;
   r.badCount = 0;
@@ -358,8 +361,8 @@ TEST(ResultText, RecordAndHeadAreExactUnderACommaLocale) {
   EXPECT_EQ(back.flag, 0);
   EXPECT_EQ(back.x, 1000);
   EXPECT_DOUBLE_EQ(back.d1, 3.035839);
-  EXPECT_DOUBLE_EQ(back.au, -0.427107);
-  EXPECT_DOUBLE_EQ(back.dv, -2.0);
+  EXPECT_DOUBLE_EQ(back.field.au, -0.427107);
+  EXPECT_DOUBLE_EQ(back.field.dv, -2.0);
   EXPECT_EQ(back.size, 32);
 
   dz::JobSettings s;
@@ -394,7 +397,7 @@ TEST(ResultRecords, ReadsTheRecordsAfterTheResultsLine) {
   b.flag = 0;
   b.x = 56;
   b.y = 49;
-  b.dv = -2;
+  b.field.dv = -2;
   std::vector<std::string> lines = {"[PICTURES]", "  PicRef=a.bmp", "[results]"};
   for (const auto& r : {a, b})
     for (const auto& l : dz::PatternRecordLines(r)) lines.push_back(l);
@@ -407,7 +410,7 @@ TEST(ResultRecords, ReadsTheRecordsAfterTheResultsLine) {
   EXPECT_EQ(records[0].flag, -1);
   EXPECT_DOUBLE_EQ(records[0].d1, 1.5);
   EXPECT_EQ(records[1].x, 56);
-  EXPECT_DOUBLE_EQ(records[1].dv, -2.0);
+  EXPECT_DOUBLE_EQ(records[1].field.dv, -2.0);
 
   WriteLines(dir / "head.res", {"[PICTURES]", "  PicRef=a.bmp"});
   EXPECT_FALSE(dz::ReadResultRecords((dir / "head.res").string(), records));
@@ -483,7 +486,7 @@ TEST(ResultText, ARecordWithAValueThatIsNotFiniteIsWrittenBad) {
   r.x = 10;
   r.y = 20;
   r.d1 = std::numeric_limits<double>::infinity();
-  r.cv = std::nan("");
+  r.field.cv = std::nan("");
   const std::vector<std::string> lines = dz::PatternRecordLines(r);
   EXPECT_EQ(lines[0], "0 10 20 0.000000000000 0.000000000000");
   EXPECT_EQ(lines[2], "0.000000000000 0.000000000000 0.000000000000 0.000000000000");

@@ -32,8 +32,8 @@ dz::PatternRecord Rec(int16_t flag, int x, int y, double d1, double d2, double a
   r.y = y;
   r.d1 = d1;
   r.d2 = d2;
-  r.au = au;
-  r.du = du;
+  r.field.au = au;
+  r.field.du = du;
   r.startPoint = k;
   r.size = 16;
   return r;
@@ -137,7 +137,7 @@ TEST(RunIncremental, ComposesFieldsAndKeepsTheFirstPicturesCentres) {
   // The bad record, copied with flag 0; no size yet in this pass.
   EXPECT_EQ(r[0].flag, 0);
   EXPECT_DOUBLE_EQ(r[0].d1, 9.5);
-  EXPECT_DOUBLE_EQ(r[0].au, 7);
+  EXPECT_DOUBLE_EQ(r[0].field.au, 7);
   EXPECT_EQ(r[0].startPoint, 2);
   EXPECT_EQ(r[0].size, 0);
   EXPECT_EQ(r[0].badCount, 1);
@@ -145,8 +145,8 @@ TEST(RunIncremental, ComposesFieldsAndKeepsTheFirstPicturesCentres) {
   EXPECT_EQ(r[1].flag, -1);
   EXPECT_EQ(r[1].x, 20);
   EXPECT_EQ(r[1].y, 50);
-  EXPECT_DOUBLE_EQ(r[1].au, 1.5);
-  EXPECT_DOUBLE_EQ(r[1].du, 3);
+  EXPECT_DOUBLE_EQ(r[1].field.au, 1.5);
+  EXPECT_DOUBLE_EQ(r[1].field.du, 3);
   EXPECT_DOUBLE_EQ(r[1].d1, 3.75);
   EXPECT_EQ(r[1].size, 10);
   // Rejected at every size: flag 0, the previous field plus the field out
@@ -154,8 +154,8 @@ TEST(RunIncremental, ComposesFieldsAndKeepsTheFirstPicturesCentres) {
   EXPECT_EQ(r[2].flag, 0);
   EXPECT_EQ(r[2].size, 10);
   EXPECT_EQ(r[2].badCount, 2);
-  EXPECT_DOUBLE_EQ(r[2].au, 0.5);
-  EXPECT_DOUBLE_EQ(r[2].du, 2);
+  EXPECT_DOUBLE_EQ(r[2].field.au, 0.5);
+  EXPECT_DOUBLE_EQ(r[2].field.du, 2);
   EXPECT_DOUBLE_EQ(r[2].d1, 1.0 + 0.25 + 1);
   EXPECT_EQ(t.host.log.back(), "Number of bad pattern : 2");
   EXPECT_EQ(t.host.log[t.host.log.size() - 2], "Number of pattern :  10");

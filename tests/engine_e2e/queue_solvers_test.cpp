@@ -2,7 +2,8 @@
 // on more threads than processors) and the solvers that work through a
 // growing queue ahead of its owner: every entry solved once, from what the owner settled before
 // queuing it, taken back in order, through a ring smaller than the queue;
-// an early stop and a failing solve.
+// an early stop and a failing solve; a queue that cannot grow past its
+// capacity.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -105,44 +106,67 @@ TEST(WorkerPool, StartCallsEachOtherThreadOnceRoundAfterRound) {
   EXPECT_EQ(items, 2L * kRounds);
 }
 
-// A queue whose entry p, once taken back, queues entries while the queue
-// is below `total`: each entry's input is its parent's outcome plus one,
-// written by the owner before the entry is queued, so an entry solved too
-// early or from a stale slot gives a wrong depth.
-struct GrowingQueue {
-  std::vector<int> parent, depth, outcomeRing;
-  std::vector<std::atomic<int>> solvedTimes;
-  explicit GrowingQueue(std::size_t total, std::size_t capacity)
-      : parent(total, -1), depth(total, 0), outcomeRing(capacity, -1), solvedTimes(total) {}
-};
+// Solvers whose entries are their own queue positions and whose outcome is
+// what `solve` gives.
+using Solvers = dz::QueueSolvers<std::size_t, int>;
 
+// A queue of `count` entries 0, 1, ... (each its own position).
+std::unique_ptr<dz::FixedQueue<std::size_t>> Positions(std::size_t count, std::size_t capacity) {
+  auto queue = std::make_unique<dz::FixedQueue<std::size_t>>(capacity);
+  for (std::size_t p = 0; p < count; ++p) queue->push_back(p);
+  return queue;
+}
+
+TEST(FixedQueue, HoldsWhatItIsMadeForAndNoMore) {
+  dz::FixedQueue<int> queue(3);
+  for (int v : {7, 8, 9}) queue.push_back(v);
+  const int* first = &queue[0];
+  EXPECT_THROW(queue.push_back(10), std::length_error);
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_EQ(&queue[0], first);  // the entries never move
+  EXPECT_EQ(queue[2], 9);
+  queue.clear();
+  queue.push_back(4);
+  EXPECT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0], 4);
+}
+
+// A queue whose entry p, once taken back, queues entries while the queue
+// is below `total`: each entry (its parent) is queued after the owner has
+// written the parent's depth, and its outcome is that depth plus one, so an
+// entry solved too early or an outcome from a stale slot gives a wrong depth.
 TEST(QueueSolvers, EveryEntrySolvedOnceAndTakenBackInOrderThroughASmallRing) {
   constexpr std::size_t kTotal = 600;
   for (int threads : {1, 2, 3, 8}) {
-    for (std::size_t capacity : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
-      SCOPED_TRACE(::testing::Message() << threads << " threads, ring of " << capacity);
+    for (std::size_t ring : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, ring of " << ring);
       dz::WorkerPool pool(threads);
-      GrowingQueue q(kTotal, capacity);
-      std::size_t queued = 1;
-      q.depth[0] = 0;
-      dz::QueueSolvers solvers(pool, capacity, 0, [&](std::size_t p, int) {
-        ++q.solvedTimes[p];
-        const int from = q.parent[p] < 0 ? 0 : q.depth[static_cast<std::size_t>(q.parent[p])];
-        q.outcomeRing[p % capacity] = from + 1;
+      struct Entry {
+        std::size_t position;
+        int parent;
+      };
+      dz::FixedQueue<Entry> queue(kTotal);
+      std::vector<int> depth(kTotal, 0);
+      std::vector<std::atomic<int>> solvedTimes(kTotal);
+      queue.push_back({0, -1});
+      dz::QueueSolvers<Entry, int> solvers(pool, queue, ring, 0, [&](const Entry& e, int) {
+        ++solvedTimes[e.position];
+        return (e.parent < 0 ? 0 : depth[static_cast<std::size_t>(e.parent)]) + 1;
       });
-      solvers.Advance(0, queued);
-      for (std::size_t taken = 0; taken < queued; ++taken) {
-        solvers.Take(taken);
-        const int outcome = q.outcomeRing[taken % capacity];
-        const int expected = q.parent[taken] < 0 ? 1 : q.depth[static_cast<std::size_t>(q.parent[taken])] + 1;
+      solvers.Advance(0);
+      for (std::size_t taken = 0; taken < queue.size(); ++taken) {
+        const int outcome = solvers.Take(taken);
+        const int parent = queue[taken].parent;
+        const int expected = parent < 0 ? 1 : depth[static_cast<std::size_t>(parent)] + 1;
         ASSERT_EQ(outcome, expected) << "entry " << taken;
-        q.depth[taken] = outcome;
-        for (int child = 0; child < 3 && queued < kTotal; ++child) q.parent[queued++] = static_cast<int>(taken);
-        solvers.Advance(taken + 1, queued);
+        depth[taken] = outcome;
+        for (int child = 0; child < 3 && queue.size() < kTotal; ++child)
+          queue.push_back({queue.size(), static_cast<int>(taken)});
+        solvers.Advance(taken + 1);
       }
       solvers.Stop();
-      EXPECT_EQ(queued, kTotal);
-      for (std::size_t p = 0; p < kTotal; ++p) ASSERT_EQ(q.solvedTimes[p], 1) << "entry " << p;
+      EXPECT_EQ(queue.size(), kTotal);
+      for (std::size_t p = 0; p < kTotal; ++p) ASSERT_EQ(solvedTimes[p], 1) << "entry " << p;
     }
   }
 }
@@ -157,22 +181,23 @@ TEST(QueueSolvers, SleepingThreadsAndASleepingOwnerAreWokenForTheirWork) {
     dz::WorkerPool pool(threads);
     constexpr std::size_t kEntries = 40;
     std::vector<std::atomic<int>> solved(kEntries);
-    std::vector<int> ring(4, -1);
-    dz::QueueSolvers solvers(pool, ring.size(), 0, [&](std::size_t p, int) {
+    dz::FixedQueue<std::size_t> queue(kEntries);
+    Solvers solvers(pool, queue, 4, 0, [&](std::size_t p, int) {
       if (p % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       ++solved[p];
-      ring[p % ring.size()] = static_cast<int>(p);
+      return static_cast<int>(p);
     });
-    std::size_t queued = 0;
     for (std::size_t p = 0; p < kEntries; ++p) {
       if (p % 4 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      if (queued == p) solvers.Advance(p, ++queued);
-      solvers.Take(p);
-      ASSERT_EQ(ring[p % ring.size()], static_cast<int>(p));
+      if (queue.size() == p) {
+        queue.push_back(p);
+        solvers.Advance(p);
+      }
+      ASSERT_EQ(solvers.Take(p), static_cast<int>(p));
       // Two entries queued at once now and then: two sleepers to wake.
       const std::size_t more = p % 5 == 0 ? 2 : 0;
-      queued = std::min(kEntries, std::max(queued, p + 1 + more));
-      solvers.Advance(p + 1, queued);
+      while (queue.size() < std::min(kEntries, p + 1 + more)) queue.push_back(queue.size());
+      solvers.Advance(p + 1);
     }
     solvers.Stop();
     for (std::size_t p = 0; p < kEntries; ++p) EXPECT_EQ(solved[p], 1) << p;
@@ -191,8 +216,8 @@ TEST(QueueSolvers, SleepingThreadsAreWokenForABurstOfEntries) {
   std::condition_variable helped;
   std::vector<int> solvedBy(kBurst * kBursts, -1);
   bool gaveUp = false;
-  std::vector<int> ring(kBurst, -1);
-  dz::QueueSolvers solvers(pool, ring.size(), 0, [&](std::size_t p, int worker) {
+  dz::FixedQueue<std::size_t> queue(kBurst * kBursts);
+  Solvers solvers(pool, queue, kBurst, 0, [&](std::size_t p, int worker) {
     std::unique_lock<std::mutex> lock(mutex);
     solvedBy[p] = worker;
     helped.notify_all();
@@ -204,15 +229,13 @@ TEST(QueueSolvers, SleepingThreadsAreWokenForABurstOfEntries) {
     };
     if (!gaveUp && p == first && worker == 0)
       gaveUp = !helped.wait_for(lock, std::chrono::minutes(1), helperDone);
-    ring[p % ring.size()] = static_cast<int>(p);
+    return static_cast<int>(p);
   });
   for (std::size_t b = 0; b < kBursts; ++b) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the threads fall asleep
-    solvers.Advance(b * kBurst, (b + 1) * kBurst);
-    for (std::size_t p = b * kBurst; p < (b + 1) * kBurst; ++p) {
-      solvers.Take(p);
-      ASSERT_EQ(ring[p % ring.size()], static_cast<int>(p));
-    }
+    while (queue.size() < (b + 1) * kBurst) queue.push_back(queue.size());
+    solvers.Advance(b * kBurst);
+    for (std::size_t p = b * kBurst; p < (b + 1) * kBurst; ++p) ASSERT_EQ(solvers.Take(p), static_cast<int>(p));
   }
   solvers.Stop();
   EXPECT_FALSE(gaveUp);
@@ -222,16 +245,15 @@ TEST(QueueSolvers, SleepingThreadsAreWokenForABurstOfEntries) {
 TEST(QueueSolvers, EntriesBeforeTheFirstAreLeftAlone) {
   dz::WorkerPool pool(4);
   std::vector<std::atomic<int>> solved(50);
-  std::vector<int> ring(8, -1);
-  dz::QueueSolvers solvers(pool, ring.size(), 10, [&](std::size_t p, int) {
+  const auto queue = Positions(50, 50);
+  Solvers solvers(pool, *queue, 8, 10, [&](std::size_t p, int) {
     ++solved[p];
-    ring[p % ring.size()] = static_cast<int>(p);
+    return static_cast<int>(p);
   });
-  solvers.Advance(10, 50);
+  solvers.Advance(10);
   for (std::size_t p = 10; p < 50; ++p) {
-    solvers.Take(p);
-    ASSERT_EQ(ring[p % ring.size()], static_cast<int>(p));
-    solvers.Advance(p + 1, 50);
+    ASSERT_EQ(solvers.Take(p), static_cast<int>(p));
+    solvers.Advance(p + 1);
   }
   solvers.Stop();
   for (std::size_t p = 0; p < 50; ++p) EXPECT_EQ(solved[p], p < 10 ? 0 : 1) << p;
@@ -240,15 +262,15 @@ TEST(QueueSolvers, EntriesBeforeTheFirstAreLeftAlone) {
 TEST(QueueSolvers, AStopEndsTheSolvesAndNoneStartsAfterIt) {
   dz::WorkerPool pool(4);
   std::atomic<int> solves{0};
-  std::vector<int> ring(16);
-  dz::QueueSolvers solvers(pool, ring.size(), 0, [&](std::size_t p, int) {
+  const auto queue = Positions(1000, 1000);
+  Solvers solvers(pool, *queue, 16, 0, [&](std::size_t p, int) {
     ++solves;
-    ring[p % ring.size()] = static_cast<int>(p);
+    return static_cast<int>(p);
   });
-  solvers.Advance(0, 1000);
+  solvers.Advance(0);
   for (std::size_t p = 0; p < 5; ++p) {
     solvers.Take(p);
-    solvers.Advance(p + 1, 1000);
+    solvers.Advance(p + 1);
   }
   solvers.Stop();
   const int atStop = solves;
@@ -261,17 +283,17 @@ TEST(QueueSolvers, AFailedSolveReachesTheOwner) {
   for (int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     dz::WorkerPool pool(threads);
-    std::vector<int> ring(8);
-    auto solvers = std::make_unique<dz::QueueSolvers>(pool, ring.size(), 0, [&](std::size_t p, int) {
+    const auto queue = Positions(40, 40);
+    auto solvers = std::make_unique<Solvers>(pool, *queue, 8, 0, [&](std::size_t p, int) {
       if (p == 6) throw std::runtime_error("no memory for entry 6");
-      ring[p % ring.size()] = static_cast<int>(p);
+      return static_cast<int>(p);
     });
-    solvers->Advance(0, 40);
+    solvers->Advance(0);
     bool thrown = false;
     try {
       for (std::size_t p = 0; p < 40; ++p) {
         solvers->Take(p);
-        solvers->Advance(p + 1, 40);
+        solvers->Advance(p + 1);
       }
     } catch (const std::runtime_error& e) {
       thrown = true;

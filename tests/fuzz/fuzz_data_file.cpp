@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vqfuzz::Check(s.DataLines.size() <= static_cast<size_t>(dz::kMaxDataLines));
   for (const std::string& line : s.DataLines) vqfuzz::Check(!dz::IsResultsLine(line));
   dz::NormaliseParams(s.params);
-  vqfuzz::Check(s.params.LpatMin >= dz::kMinPatternSize && s.params.LpatMax <= dz::kMaxPatternSize);
+  vqfuzz::Check(s.params.LpatMin >= vq::kMinPatternSize && s.params.LpatMax <= vq::kMaxPatternSize);
   vqfuzz::Check(s.params.LpatMin % 2 == 0 && s.params.LpatMax % 2 == 0);
   vqfuzz::Check(s.params.Lgrid >= 2 && s.params.Lgrid <= 20 && s.params.GridStep >= 2);
   return 0;

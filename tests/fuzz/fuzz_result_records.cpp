@@ -19,7 +19,8 @@ void CheckRoundTrip(const dz::PatternRecord& r) {
   vqfuzz::Check(back.flag == r.flag && back.x == r.x && back.y == r.y);
   vqfuzz::Check(back.startPoint == r.startPoint && back.size == r.size && back.badCount == r.badCount);
   // Twelve decimals: the value comes back to within half a unit of the last.
-  for (auto [a, b] : {std::pair{r.d1, back.d1}, {r.d2, back.d2}, {r.au, back.au}, {r.dv, back.dv}})
+  for (auto [a, b] :
+       {std::pair{r.d1, back.d1}, {r.d2, back.d2}, {r.field.au, back.field.au}, {r.field.dv, back.field.dv}})
     vqfuzz::Check(std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a)));
 }
 
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(v, data, sizeof v);
     r.flag = -1;
     r.d1 = v[0];
-    r.au = v[1];
-    r.dv = v[2];
+    r.field.au = v[1];
+    r.field.dv = v[2];
     const std::vector<std::string> lines = dz::PatternRecordLines(r);
     dz::PatternRecord back;
     vqfuzz::Check(dz::ParsePatternRecord(lines, 0, back));

@@ -168,9 +168,9 @@ TEST_F(DataFileReaderTest, AByteOrderMarkBeforeTheFirstSectionIsSkipped) {
     DataFileContent c;
     ASSERT_EQ(Read("\xEF\xBB\xBF" + text, c), DataFileRead::Ok);
     EXPECT_EQ(c.head.picRef, "ref.bmp");
-    EXPECT_EQ(c.head.lpatMin, 24);
-    EXPECT_EQ(c.head.lpatMax, 32);
-    EXPECT_EQ(c.head.lgrid, 12);
+    EXPECT_EQ(c.head.parameters.LpatMin, 24);
+    EXPECT_EQ(c.head.parameters.LpatMax, 32);
+    EXPECT_EQ(c.head.parameters.Lgrid, 12);
     EXPECT_EQ(ReadPicRefName(Write(d_, "b.don", "\xEF\xBB\xBF" + text)), "ref.bmp");
   }
 }

@@ -2,21 +2,21 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
+#include "core/workbench_state.h"
 #include "number_format.h"
 
 namespace vq::wb {
 
-void LimitPatternSizes(int32_t& lpatMin, int32_t& lpatMax) {
-  if (lpatMin > lpatMax) std::swap(lpatMin, lpatMax);
-  if (lpatMin < 6) lpatMin = 6;
-  if (lpatMax > 32) lpatMax = 32;
+void SettleParameters(WorkbenchState& s) {
+  LimitPatternSizes(s.LpatMin, s.LpatMax);
+  s.Precision = LimitPrecision(s.Precision);
+  s.Lgrid = LimitGrid(s.Lgrid);
+  s.LpatCur = s.LpatMin;
+  s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
+  s.GridStep = GridStepOf(s.Lgrid);
+  s.FlcBand = 4 * s.Lgrid;
 }
-
-int32_t LimitPrecision(int32_t precision) { return (precision < 1 || precision >= 1002) ? 100 : precision; }
-
-int32_t LimitGrid(int32_t lgrid) { return lgrid > 20 ? 20 : (lgrid < 2 ? 2 : lgrid); }
 
 int32_t WholeNumber(double value) {
   if (std::isnan(value)) return 0;

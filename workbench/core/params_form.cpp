@@ -290,13 +290,7 @@ void ParamsToForm() {
   // A precision the user typed holds for every file shown after it; until
   // then each file keeps its own.
   if (w->PrecisionEdited()) s.Precision = ReadWhole(w->Text4());
-  LimitPatternSizes(s.LpatMin, s.LpatMax);
-  s.Precision = LimitPrecision(s.Precision);
-  s.LpatCur = s.LpatMin;
-  s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
-  s.Lgrid = LimitGrid(s.Lgrid);
-  s.FlcBand = 4 * s.Lgrid;
-  s.GridStep = 2 * static_cast<int32_t>(Fix(s.Lgrid / 2.0));
+  SettleParameters(s);
   ShowParams(w);
 }
 
@@ -322,7 +316,7 @@ void ParamsFromForm() {
   s.YoungModulus = ReadReal(w->TextYoung());
   s.PoissonRatio = ReadReal(w->TextPoisson());
   s.FlcBand = 4 * s.Lgrid;
-  s.GridStep = 2 * static_cast<int32_t>(Fix(s.Lgrid / 2.0));
+  s.GridStep = GridStepOf(s.Lgrid);
 }
 
 void SetParamsEnabled(int16_t flag) {

@@ -25,26 +25,11 @@ bool SauveAOI(const std::string& name, const std::vector<GaugeSlot>& gauges, con
 
 AoiStored StoreAOISet(vq::NamedSetList& list, const std::string& typed, const std::vector<GaugeSlot>& gauges,
                       const ExtraValueList& extras) {
-  AoiStored out;
-  const bool listed = list.Lists(typed);
-  const std::string name = list.NameFor(typed);
-  if (name == kTemporaryAoi) {
-    out.message = std::string("The name ") + kTemporaryAoi +
-                  " is kept for the areas carried from one data file to the next: give another name.";
-    return out;
-  }
-  // The set file first, so that no listed name is without its file.
-  if (!SauveAOI(name, gauges, extras, &out.message)) return out;
-  out.name = name;
-  if (listed) {
-    out.ok = true;
-    return out;
-  }
-  const vq::NamedSetList::Stored stored = list.Store(typed);
-  out.ok = stored.ok;
-  out.added = stored.added;
-  if (!stored.ok) out.message = stored.message;
-  return out;
+  return list.StoreWithFile(
+      typed, kTemporaryAoi,
+      std::string("The name ") + kTemporaryAoi +
+          " is kept for the areas carried from one data file to the next: give another name.",
+      [&](const std::string& name, std::string* message) { return SauveAOI(name, gauges, extras, message); });
 }
 
 }  // namespace vq::wb

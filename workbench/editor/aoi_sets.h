@@ -34,12 +34,8 @@ bool SauveAOI(const std::string& name, const std::vector<GaugeSlot>& gauges, con
 // file and then goes first in the list, which is written to [AOI] at once.
 // The name of the carried set and names that cannot be file names are
 // refused: nothing is written and `message` says why.
-struct AoiStored {
-  bool ok = false;
-  std::string name;
-  bool added = false;  // a new first name: the box is refilled
-  std::string message;
-};
+// `added`: a new first name, the box is refilled.
+using AoiStored = vq::NamedSetList::Stored;
 AoiStored StoreAOISet(vq::NamedSetList& list, const std::string& typed, const std::vector<GaugeSlot>& gauges,
                       const ExtraValueList& extras);
 

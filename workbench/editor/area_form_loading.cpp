@@ -70,15 +70,15 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   // limits, so that the grid they size is known before anything is sized.
   int32_t lpatMin = s.LpatMin, lpatMax = s.LpatMax, lgrid = s.Lgrid, precision = s.Precision;
   if (index == 1) {
-    if (lpatMin == 0) lpatMin = file.head.lpatMin;
-    if (lpatMax == 0) lpatMax = file.head.lpatMax;
-    if (lgrid == 0) lgrid = file.head.lgrid;
-    if (precision == 0) precision = file.head.precision;
+    if (lpatMin == 0) lpatMin = file.head.parameters.LpatMin;
+    if (lpatMax == 0) lpatMax = file.head.parameters.LpatMax;
+    if (lgrid == 0) lgrid = file.head.parameters.Lgrid;
+    if (precision == 0) precision = file.head.parameters.Precision;
   }
   LimitPatternSizes(lpatMin, lpatMax);
   lgrid = LimitGrid(lgrid);
   precision = LimitPrecision(precision);
-  const int32_t gridStep = 2 * (lgrid / 2);
+  const int32_t gridStep = GridStepOf(lgrid);
 
   // 3. The pictures, named without folder in the file's folder, read once:
   // the pictures checked are the pictures shown.
@@ -110,9 +110,9 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
     s.Lgrid = lgrid;
     s.Precision = precision;
     if (index == 1) {
-      s.Interpolation = file.head.interpolation;
-      s.Dazeveation = file.head.dazeveation;
-      s.LargeStrain = file.head.largeStrain;
+      s.Interpolation = file.head.parameters.Interpolation;
+      s.Dazeveation = file.head.parameters.Dazeveation;
+      s.LargeStrain = file.head.parameters.LargeStrain;
     }
     s.LpatCur = s.LpatMin;
     s.GridStep = gridStep;

@@ -54,13 +54,7 @@ bool FitsLimit(long long count, long long limit, const char* what, const std::st
 
 void ReadHead(const vq::Profile& p, DataFileHead& h) {
   h.releaseDate = WholeOr(p, "RELEASE", "date", -1);
-  h.lpatMin = WholeOr(p, "PARAMETERS", "LpatMin", 9);
-  h.lpatMax = WholeOr(p, "PARAMETERS", "LpatMax", 9);
-  h.lgrid = WholeOr(p, "PARAMETERS", "Lgrid", 9);
-  h.interpolation = WholeOr(p, "PARAMETERS", "Interpolation", 1);
-  h.dazeveation = WholeOr(p, "PARAMETERS", "Dazeveation", 1);
-  h.largeStrain = WholeOr(p, "PARAMETERS", "LargeStrain", 0);
-  h.precision = WholeOr(p, "PARAMETERS", "Precision", 100);
+  h.parameters = vq::ReadCorrelationParameters(p);
   h.unitNameX = Text(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName);
   h.unitNameY = Text(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName);
   h.unitPX = Real(p, "UNIT", "UnitPX").value_or(kDefaultUnitPerPixel);

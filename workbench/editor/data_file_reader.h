@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "correlation_parameters.h"
 #include "editor/data_file_writer.h"
 #include "editor/extra_values.h"
 
@@ -43,8 +44,7 @@ struct DataFileHead {
   int32_t releaseDate = -1;  // -1: none in the file
   std::string picRef, picDef;
   // [PARAMETERS] with the reader's defaults for missing keys.
-  int32_t lpatMin = 9, lpatMax = 9, lgrid = 9, interpolation = 1, dazeveation = 1, largeStrain = 0,
-          precision = 100;
+  vq::CorrelationParameters parameters;
   std::string unitNameX = "Pixel", unitNameY = "Pixel";
   double unitPX = 1, unitPY = 1;
   // [EXTRA] with a count above 0: the names found and their values; empty

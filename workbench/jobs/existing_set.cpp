@@ -1,7 +1,9 @@
 #include "jobs/existing_set.h"
 
 #include <cstdlib>
+#include <utility>
 
+#include "correlation_parameters.h"
 #include "jobs/set_files.h"
 #include "number_format.h"
 #include "profile.h"
@@ -67,17 +69,13 @@ DataFileSummary ReadDataFileSummary(const std::string& path) {
     t += "   Deformed picture  : " + out.picDef + "\n\n";
   }
   // A skeleton has no parameters yet: show what the engine would use.
-  struct Param {
-    const char* key;
-    const char* label;
-    long def;
+  const CorrelationParameters p = ReadCorrelationParameters(profile);
+  const std::pair<const char*, int32_t> shown[] = {
+      {"     -> LpatMin=", p.LpatMin},           {"     -> Lgrid=", p.Lgrid},
+      {"     -> Interpolation  : ", p.Interpolation}, {"     -> Dazeveation  : ", p.Dazeveation},
+      {"     -> LargeStrain  : ", p.LargeStrain},   {"     -> Precision  : ", p.Precision},
   };
-  static const Param params[] = {
-      {"LpatMin", "     -> LpatMin=", 9},           {"Lgrid", "     -> Lgrid=", 9},
-      {"Interpolation", "     -> Interpolation  : ", 1}, {"Dazeveation", "     -> Dazeveation  : ", 1},
-      {"LargeStrain", "     -> LargeStrain  : ", 0},   {"Precision", "     -> Precision  : ", 100},
-  };
-  for (const auto& p : params) t += p.label + Str(profile.GetInt("PARAMETERS", p.key, p.def)) + "\n";
+  for (const auto& [label, value] : shown) t += label + Str(value) + "\n";
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bmp_file.h"
+#include "correlation_parameters.h"
 #include "core/parameter_limits.h"
 #include "core/sequence_file.h"
 #include "core/workbench_state.h"
@@ -128,28 +129,21 @@ void SettlePictureSize(const std::string& refPath, const vq::Profile& p, int32_t
   }
 }
 
-// The grid step of a grid spacing: the even step the mesh is built on.
-int32_t GridStepOf(int32_t lgrid) { return 2 * static_cast<int32_t>(Fix(lgrid / 2.0)); }
-
 // The grid spacing [PARAMETERS] gives, in the range the analysis relies on.
-int32_t ReadGridSpacing(const vq::Profile& p) { return LimitGrid(Whole(p, "PARAMETERS", "Lgrid", 9)); }
+int32_t ReadGridSpacing(const vq::Profile& p) { return LimitGrid(vq::ReadCorrelationParameters(p).Lgrid); }
 
 // [PARAMETERS], brought into the ranges the rest of the analysis relies on
 // before anything is sized from them.
 void ReadParameters(WorkbenchState& s, const vq::Profile& p) {
-  s.LpatMin = Whole(p, "PARAMETERS", "LpatMin", 9);
-  s.LpatMax = Whole(p, "PARAMETERS", "LpatMax", 9);
-  s.Interpolation = Whole(p, "PARAMETERS", "Interpolation", 1);
-  s.Dazeveation = Whole(p, "PARAMETERS", "Dazeveation", 1);
-  s.LargeStrain = Whole(p, "PARAMETERS", "LargeStrain", 0);
-  s.Precision = Whole(p, "PARAMETERS", "Precision", 100);
-  LimitPatternSizes(s.LpatMin, s.LpatMax);
-  s.Precision = LimitPrecision(s.Precision);
-  s.Lgrid = ReadGridSpacing(p);
-  s.LpatCur = s.LpatMin;
-  s.LpatEven = 2 * static_cast<int32_t>(Fix(s.LpatMin / 2.0));
-  s.GridStep = GridStepOf(s.Lgrid);
-  s.FlcBand = 4 * s.Lgrid;
+  const vq::CorrelationParameters read = vq::ReadCorrelationParameters(p);
+  s.LpatMin = read.LpatMin;
+  s.LpatMax = read.LpatMax;
+  s.Lgrid = read.Lgrid;
+  s.Interpolation = read.Interpolation;
+  s.Dazeveation = read.Dazeveation;
+  s.LargeStrain = read.LargeStrain;
+  s.Precision = read.Precision;
+  SettleParameters(s);
 }
 
 // Sizes the tables for this file (first file, or a later one that needs
@@ -315,7 +309,8 @@ void ReadRecords(WorkbenchState& s, const std::vector<std::string>& lines, std::
     s.PatU[i] = r.d1;
     s.PatV[i] = r.d2;
     s.PatNorm[i] = std::sqrt(r.d1 * r.d1 + r.d2 * r.d2);
-    const double coef[8] = {r.au, r.bu, r.cu, r.du, r.av, r.bv, r.cv, r.dv};
+    const dz::BilinearField& f = r.field;
+    const double coef[8] = {f.au, f.bu, f.cu, f.du, f.av, f.bv, f.cv, f.dv};
     for (int c = 0; c < 8; ++c) s.PatCoef[c][i] = coef[c];
     s.PatStartPoint[i] = r.startPoint;
     s.PatSize[i] = r.size;

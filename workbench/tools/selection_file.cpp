@@ -168,25 +168,11 @@ void DeleteAOS(const std::string& name) {
 }
 
 AosStored StoreNamedAos(vq::NamedSetList& list, const std::string& typed, const Selection& selection) {
-  AosStored out;
-  const std::string name = list.NameFor(typed);
-  if (name == kTemporaryAos) {
-    out.message = std::string("The name ") + kTemporaryAos +
-                  " is kept for the selection carried from one result to the next: give another name.";
-    return out;
-  }
-  // The file first, so that no listed name is without its file.
-  if (!SauveAOS(name, selection, &out.message)) return out;
-  out.name = name;
-  if (list.Lists(typed)) {
-    out.ok = true;
-    return out;
-  }
-  const vq::NamedSetList::Stored stored = list.Store(typed);
-  out.ok = stored.ok;
-  out.added = stored.added;
-  if (!stored.ok) out.message = stored.message;
-  return out;
+  return list.StoreWithFile(
+      typed, kTemporaryAos,
+      std::string("The name ") + kTemporaryAos +
+          " is kept for the selection carried from one result to the next: give another name.",
+      [&](const std::string& name, std::string* message) { return SauveAOS(name, selection, message); });
 }
 
 Selection CurrentSelection(const WorkbenchState& s, const GaugeControlAccess& gauges) {

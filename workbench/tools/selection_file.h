@@ -87,12 +87,8 @@ void DeleteAOS(const std::string& name);
 // nothing is left) gets its file first and then goes first in the list,
 // written to [AOS] at once. The working selection's name and names that
 // cannot be file names are refused: nothing is written and `message` says why.
-struct AosStored {
-  bool ok = false;
-  std::string name;
-  bool added = false;  // a new first name: the name box is refilled
-  std::string message;
-};
+// `added`: a new first name, the name box is refilled.
+using AosStored = vq::NamedSetList::Stored;
 AosStored StoreNamedAos(vq::NamedSetList& list, const std::string& typed, const Selection& selection);
 
 // What the selection files use of the analysis window's gauge control; an

@@ -20,6 +20,7 @@
 #include "tools/selection_values.h"
 #include "tools/status_line.h"
 #include "tools/stress_intensity.h"
+#include "tools/values_over_selection.h"
 
 namespace vq::wb {
 
@@ -42,8 +43,7 @@ void PrepareTool(NewAnalyse& form, int32_t mode) {
 // The collector shown with a new table of the chosen tool.
 void StartToolTable(const std::string& title, const std::string& heads, const std::string& extraNames) {
   ShowInfo();
-  vq::tools::SetCollectorTable(State(), title, heads, extraNames);
-  ResetCollector();
+  StartCollectorTable(title, heads, extraNames);
 }
 
 int32_t GaugeTypeOfTool(const QString& key) {

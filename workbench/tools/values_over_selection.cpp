@@ -14,17 +14,17 @@ void Call(const F& f, A&&... args) {
   if (f) f(std::forward<A>(args)...);
 }
 
-void StartTable(const std::string& title, const std::string& heads, const std::string& extraNames) {
-  vq::tools::SetCollectorTable(State(), title, heads, extraNames);
-  ResetCollector();
-}
-
 // The displayed file's extra values under the heads of the table that stands.
 std::string RowExtras(const SelectionReadingHooks& hooks) {
   return vq::tools::ExtraCells(State(), hooks.extraNames, hooks.extraValues);
 }
 
 }  // namespace
+
+void StartCollectorTable(const std::string& title, const std::string& heads, const std::string& extraNames) {
+  vq::tools::SetCollectorTable(State(), title, heads, extraNames);
+  ResetCollector();
+}
 
 std::string ProfileReadAgainText(const std::string& file) {
   return "Line profile read again on " + file + ": the table starts afresh";
@@ -34,7 +34,7 @@ void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks
   WorkbenchState& s = State();
   Call(hooks.pressTool, std::string("point"));
   s.PickMode = PickPoint;
-  if (head) StartTable(PointTitle(s), PointHeads(s, hooks.extraNames), hooks.extraNames);
+  if (head) StartCollectorTable(PointTitle(s), PointHeads(s, hooks.extraNames), hooks.extraNames);
   const double v = hooks.sample(x, y, s.DisplayCode);
   if (v == kNoValue) return;
   const std::optional<std::string> row = PointRow(s, RowExtras(hooks), x, y, hooks.sample);
@@ -45,7 +45,7 @@ void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks
 void ReadProfile(double x0, double y0, double x1, double y1, const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
   Call(hooks.pressTool, std::string("trait"));
-  StartTable(ProfileTitle(s), ProfileHeads(s, hooks.extraNames), hooks.extraNames);
+  StartCollectorTable(ProfileTitle(s), ProfileHeads(s, hooks.extraNames), hooks.extraNames);
   s.PickMode = PickTrait;
   s.DragX0 = x0;
   s.DragY0 = y0;

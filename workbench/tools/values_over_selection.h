@@ -20,6 +20,11 @@
 
 namespace vq::wb {
 
+// A new table in the data collector (its title, heads and the extra-value
+// names its heads carry), which then starts afresh: how the point and
+// profile readings and the toolbar's tools begin their tables.
+void StartCollectorTable(const std::string& title, const std::string& heads, const std::string& extraNames);
+
 struct SelectionReadingHooks {
   FieldSampler sample = ResultSampler();
   std::string extraNames;   // PickingExtra(True): the extra-value names joined by tabs
