@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <new>
@@ -77,6 +79,47 @@ void ForEachLine(std::string_view text, F line) {
   }
 }
 
+// The length of the line that starts at `start`, without its line end.
+std::size_t LineLengthAt(std::string_view text, std::size_t start) {
+  std::size_t stop = text.find('\n', start);
+  if (stop == std::string_view::npos) stop = text.size();
+  if (stop > start && text[stop - 1] == '\r') --stop;
+  return stop - start;
+}
+
+// The name of the section line or of the key line that starts at `start`
+// (a line SectionName or KeyName has taken), found without reading the
+// rest of the line: the text up to the first "]", or to the first "=".
+std::string_view NameAt(std::string_view text, std::size_t start, char close) {
+  std::size_t b = start;
+  while (text[b] == ' ' || text[b] == '\t') ++b;
+  if (close == ']') ++b;  // the "["
+  std::size_t e = b;
+  while (text[e] != close) ++e;
+  return WithoutBlanks(text.substr(b, e - b));
+}
+
+// Orders names as their lower-cased forms (ToLower) are ordered; the
+// lower case of every byte is looked up once per index or lookup.
+class NoCaseOrder {
+ public:
+  NoCaseOrder() {
+    for (int c = 0; c < 256; ++c) lower_[c] = static_cast<unsigned char>(std::tolower(c));
+  }
+  int Compare(std::string_view a, std::string_view b) const {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char x = lower_[static_cast<unsigned char>(a[i])];
+      const unsigned char y = lower_[static_cast<unsigned char>(b[i])];
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  }
+
+ private:
+  unsigned char lower_[256];
+};
+
 }  // namespace
 
 Profile::Profile(std::vector<std::string> lines) {
@@ -93,7 +136,8 @@ bool Profile::Load(const std::string& path, std::string* why) {
   text_.clear();
   text_.shrink_to_fit();
   indexed_ = false;
-  sections_.clear();
+  sections_ = {};
+  keys_ = {};
   try {
     if (ReadWholeFile(path, text_, kMaxProfileBytes, why) != FileRead::Ok) return false;
     // A leading byte-order mark is no part of the first line (nor written back).
@@ -102,7 +146,8 @@ bool Profile::Load(const std::string& path, std::string* why) {
     return true;
   } catch (const std::bad_alloc&) {
     text_ = std::string();
-    sections_.clear();
+    sections_ = {};
+    keys_ = {};
     indexed_ = false;
     if (why) *why = "too large for the memory left";
     return false;
@@ -120,45 +165,100 @@ std::size_t Profile::LineCount() const {
 }
 
 void Profile::BuildIndex() const {
-  sections_.clear();
-  SectionIndex* current = nullptr;
+  sections_ = {};
+  keys_ = {};
+  indexed_ = true;
+  if (text_.size() > UINT32_MAX) return;
   const std::string_view all(text_);
-  ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t next) {
+  // Counted first, so that each table is allocated once, at its size.
+  std::size_t sectionLines = 0, keyLines = 0;
+  ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t) {
     const std::string_view text = all.substr(start, length);
-    if (auto name = SectionName(text)) {
-      std::string lower = ToLower(*name);
-      if (sections_.find(lower) == sections_.end()) {
-        SectionIndex s;
-        s.end = next;
-        current = &sections_.emplace(std::move(lower), std::move(s)).first->second;
-      } else {
-        current = nullptr;  // a repeated section: the first one counts
-      }
-      return;
-    }
-    if (!current) return;
-    if (!WithoutBlanks(text).empty()) current->end = next;
-    if (auto key = KeyName(text)) {
-      std::string lower = ToLower(*key);
-      if (current->keys.find(lower) == current->keys.end())
-        current->keys.emplace(std::move(lower), KeyLine{start, length});
+    if (SectionName(text))
+      ++sectionLines;
+    else if (sectionLines > 0 && KeyName(text))
+      ++keyLines;
+  });
+  sections_.reserve(sectionLines);
+  keys_.reserve(keyLines);
+  const NoCaseOrder order;
+  ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t) {
+    const std::string_view text = all.substr(start, length);
+    if (SectionName(text)) {
+      sections_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(keys_.size()), 0});
+    } else if (!sections_.empty() && KeyName(text)) {
+      keys_.push_back(static_cast<uint32_t>(start));
+      ++sections_.back().keyCount;
     }
   });
-  indexed_ = true;
+  // By name, and the first of a name first: that one counts, with its keys;
+  // the keys of a repeated section stay unreferenced.
+  std::sort(sections_.begin(), sections_.end(), [&](const SectionEntry& a, const SectionEntry& b) {
+    const int c = order.Compare(NameAt(all, a.line, ']'), NameAt(all, b.line, ']'));
+    return c != 0 ? c < 0 : a.line < b.line;
+  });
+  sections_.erase(std::unique(sections_.begin(), sections_.end(),
+                              [&](const SectionEntry& a, const SectionEntry& b) {
+                                return order.Compare(NameAt(all, a.line, ']'), NameAt(all, b.line, ']')) == 0;
+                              }),
+                  sections_.end());
+  for (const SectionEntry& section : sections_) {
+    const auto first = keys_.begin() + section.firstKey;
+    std::sort(first, first + section.keyCount, [&](uint32_t a, uint32_t b) {
+      const int c = order.Compare(NameAt(all, a, '='), NameAt(all, b, '='));
+      return c != 0 ? c < 0 : a < b;
+    });
+  }
 }
 
-const Profile::SectionIndex* Profile::FindSection(std::string_view section) const {
+const Profile::SectionEntry* Profile::FindSection(std::string_view section) const {
   if (!indexed_) BuildIndex();
-  auto it = sections_.find(ToLower(Trim(section)));
-  return it == sections_.end() ? nullptr : &it->second;
+  const std::string_view all(text_);
+  const NoCaseOrder order;
+  const std::string name = Trim(section);
+  auto it = std::lower_bound(sections_.begin(), sections_.end(), name, [&](const SectionEntry& e, const std::string& n) {
+    return order.Compare(NameAt(all, e.line, ']'), n) < 0;
+  });
+  if (it == sections_.end() || order.Compare(NameAt(all, it->line, ']'), name) != 0) return nullptr;
+  return &*it;
+}
+
+std::optional<std::size_t> Profile::FindKeyLine(const SectionEntry& s, std::string_view key) const {
+  const std::string_view all(text_);
+  const NoCaseOrder order;
+  const std::string name = Trim(key);
+  const auto first = keys_.begin() + s.firstKey, last = first + s.keyCount;
+  // The first line of the name: the runs are ordered by place within a name.
+  auto it = std::lower_bound(first, last, name, [&](uint32_t line, const std::string& n) {
+    return order.Compare(NameAt(all, line, '='), n) < 0;
+  });
+  if (it == last || order.Compare(NameAt(all, *it, '='), name) != 0) return std::nullopt;
+  return *it;
+}
+
+std::size_t Profile::SectionEnd(const SectionEntry& s) const {
+  const std::string_view all(text_);
+  const std::size_t afterSection = all.find('\n', s.line);
+  std::size_t pos = afterSection == std::string_view::npos ? all.size() : afterSection + 1;
+  std::size_t end = pos;
+  while (pos < all.size()) {
+    const std::size_t length = LineLengthAt(all, pos);
+    const std::size_t nl = all.find('\n', pos);
+    const std::size_t next = nl == std::string_view::npos ? all.size() : nl + 1;
+    const std::string_view text = all.substr(pos, length);
+    if (SectionName(text)) break;
+    if (!WithoutBlanks(text).empty()) end = next;
+    pos = next;
+  }
+  return end;
 }
 
 std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
-  const SectionIndex* s = FindSection(section);
+  const SectionEntry* s = FindSection(section);
   if (!s) return std::nullopt;
-  auto it = s->keys.find(ToLower(Trim(key)));
-  if (it == s->keys.end()) return std::nullopt;
-  return ValueOf(std::string_view(text_).substr(it->second.start, it->second.length));
+  const std::optional<std::size_t> line = FindKeyLine(*s, key);
+  if (!line) return std::nullopt;
+  return ValueOf(std::string_view(text_).substr(*line, LineLengthAt(text_, *line)));
 }
 
 std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -191,13 +291,12 @@ std::size_t Profile::FinishLastLine(std::size_t at) {
 
 void Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
   const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
-  const SectionIndex* s = FindSection(section);
+  const SectionEntry* s = FindSection(section);
   if (s) {
-    auto it = s->keys.find(ToLower(Trim(key)));
-    if (it != s->keys.end()) {
-      text_.replace(it->second.start, it->second.length, newLine);
+    if (const std::optional<std::size_t> line = FindKeyLine(*s, key)) {
+      text_.replace(*line, LineLengthAt(text_, *line), newLine);
     } else {
-      text_.insert(FinishLastLine(s->end), newLine + "\r\n");
+      text_.insert(FinishLastLine(SectionEnd(*s)), newLine + "\r\n");
     }
   } else {
     FinishLastLine(text_.size());
