@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -311,9 +309,7 @@ TEST(BoundedReading, EveryReaderHoldsAFileOfShortLinesInAFewTimesItsSize) {
       SCOPED_TRACE(std::string(c.what) + ", " + kind->what);
       const fs::path file = dir / c.fileName;
       const std::size_t bytes = WriteHeadThenShortLines(file, c.head, kind->line);
-      auto t0=std::chrono::steady_clock::now();
       ExpectReadInAFewTimesTheFile([&] { return c.read(file); }, bytes);
-      fprintf(stderr, "TIMING %s %s %.2f\n", c.what, kind->what, std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count());
       fs::remove(file);
     }
   }
