@@ -99,26 +99,40 @@ std::string_view NameAt(std::string_view text, std::size_t start, char close) {
   return WithoutBlanks(text.substr(b, e - b));
 }
 
-// Orders names as their lower-cased forms (ToLower) are ordered; the
-// lower case of every byte is looked up once per index or lookup.
-class NoCaseOrder {
+// Names compared and hashed as their lower-cased forms (ToLower); the lower
+// case of every byte is looked up once per index or lookup.
+class NoCase {
  public:
-  NoCaseOrder() {
+  NoCase() {
     for (int c = 0; c < 256; ++c) lower_[c] = static_cast<unsigned char>(std::tolower(c));
   }
-  int Compare(std::string_view a, std::string_view b) const {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char x = lower_[static_cast<unsigned char>(a[i])];
-      const unsigned char y = lower_[static_cast<unsigned char>(b[i])];
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  bool Equal(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (lower_[static_cast<unsigned char>(a[i])] != lower_[static_cast<unsigned char>(b[i])]) return false;
+    return true;
+  }
+  // The slot of a name (of a key: with its section's number) in a table of `size`.
+  std::size_t Slot(std::string_view name, std::size_t section, std::size_t size) const {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ lower_[static_cast<unsigned char>(c)]) * 16777619u;
+    h ^= static_cast<uint32_t>(section) * 0x9E3779B1u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h % size;
   }
 
  private:
   unsigned char lower_[256];
 };
+
+// Tables of `count` entries: sections at most three quarters full, keys (by
+// far the most lines of a file) half full, for short probes.
+std::size_t SectionTableSize(std::size_t count) { return count + count / 3 + 1; }
+std::size_t KeyTableSize(std::size_t count) { return 2 * count + 1; }
 
 }  // namespace
 
@@ -137,7 +151,8 @@ bool Profile::Load(const std::string& path, std::string* why) {
   text_.shrink_to_fit();
   indexed_ = false;
   sections_ = {};
-  keys_ = {};
+  sectionSlots_ = {};
+  keySlots_ = {};
   try {
     if (ReadWholeFile(path, text_, kMaxProfileBytes, why) != FileRead::Ok) return false;
     // A leading byte-order mark is no part of the first line (nor written back).
@@ -147,7 +162,8 @@ bool Profile::Load(const std::string& path, std::string* why) {
   } catch (const std::bad_alloc&) {
     text_ = std::string();
     sections_ = {};
-    keys_ = {};
+    sectionSlots_ = {};
+    keySlots_ = {};
     indexed_ = false;
     if (why) *why = "too large for the memory left";
     return false;
@@ -166,9 +182,10 @@ std::size_t Profile::LineCount() const {
 
 void Profile::BuildIndex() const {
   sections_ = {};
-  keys_ = {};
+  sectionSlots_ = {};
+  keySlots_ = {};
   indexed_ = true;
-  if (text_.size() > UINT32_MAX) return;
+  if (text_.size() >= UINT32_MAX) return;
   const std::string_view all(text_);
   // Counted first, so that each table is allocated once, at its size.
   std::size_t sectionLines = 0, keyLines = 0;
@@ -180,65 +197,73 @@ void Profile::BuildIndex() const {
       ++keyLines;
   });
   sections_.reserve(sectionLines);
-  keys_.reserve(keyLines);
-  const NoCaseOrder order;
+  sectionSlots_.assign(SectionTableSize(sectionLines), 0);
+  keySlots_.assign(KeyTableSize(keyLines), 0);
+  const NoCase names;
+  bool counts = false;  // the current section is the first of its name
   ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t) {
     const std::string_view text = all.substr(start, length);
     if (SectionName(text)) {
-      sections_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(keys_.size()), 0});
-    } else if (!sections_.empty() && KeyName(text)) {
-      keys_.push_back(static_cast<uint32_t>(start));
-      ++sections_.back().keyCount;
+      const std::string_view name = NameAt(all, start, ']');
+      std::size_t slot = names.Slot(name, 0, sectionSlots_.size());
+      counts = true;
+      for (; sectionSlots_[slot] != 0; slot = (slot + 1) % sectionSlots_.size()) {
+        if (names.Equal(NameAt(all, sections_[sectionSlots_[slot] - 1], ']'), name)) {
+          counts = false;  // a repeated section: the first one counts
+          break;
+        }
+      }
+      if (counts) {
+        sections_.push_back(static_cast<uint32_t>(start));
+        sectionSlots_[slot] = static_cast<uint32_t>(sections_.size());
+      }
+      return;
     }
+    if (!counts || !KeyName(text)) return;
+    const std::size_t section = sections_.size() - 1;
+    const std::string_view name = NameAt(all, start, '=');
+    std::size_t slot = names.Slot(name, section, keySlots_.size());
+    for (; keySlots_[slot] != 0; slot = (slot + 1) % keySlots_.size()) {
+      const std::size_t line = keySlots_[slot] - 1;
+      if (names.Equal(NameAt(all, line, '='), name) && SectionOf(line) == section) return;  // the first counts
+    }
+    keySlots_[slot] = static_cast<uint32_t>(start + 1);
   });
-  // By name, and the first of a name first: that one counts, with its keys;
-  // the keys of a repeated section stay unreferenced.
-  std::sort(sections_.begin(), sections_.end(), [&](const SectionEntry& a, const SectionEntry& b) {
-    const int c = order.Compare(NameAt(all, a.line, ']'), NameAt(all, b.line, ']'));
-    return c != 0 ? c < 0 : a.line < b.line;
-  });
-  sections_.erase(std::unique(sections_.begin(), sections_.end(),
-                              [&](const SectionEntry& a, const SectionEntry& b) {
-                                return order.Compare(NameAt(all, a.line, ']'), NameAt(all, b.line, ']')) == 0;
-                              }),
-                  sections_.end());
-  for (const SectionEntry& section : sections_) {
-    const auto first = keys_.begin() + section.firstKey;
-    std::sort(first, first + section.keyCount, [&](uint32_t a, uint32_t b) {
-      const int c = order.Compare(NameAt(all, a, '='), NameAt(all, b, '='));
-      return c != 0 ? c < 0 : a < b;
-    });
-  }
 }
 
-const Profile::SectionEntry* Profile::FindSection(std::string_view section) const {
+std::size_t Profile::SectionOf(std::size_t line) const {
+  return static_cast<std::size_t>(std::upper_bound(sections_.begin(), sections_.end(), line) - sections_.begin()) - 1;
+}
+
+std::optional<std::size_t> Profile::FindSection(std::string_view section) const {
   if (!indexed_) BuildIndex();
+  if (sections_.empty()) return std::nullopt;
   const std::string_view all(text_);
-  const NoCaseOrder order;
+  const NoCase names;
   const std::string name = Trim(section);
-  auto it = std::lower_bound(sections_.begin(), sections_.end(), name, [&](const SectionEntry& e, const std::string& n) {
-    return order.Compare(NameAt(all, e.line, ']'), n) < 0;
-  });
-  if (it == sections_.end() || order.Compare(NameAt(all, it->line, ']'), name) != 0) return nullptr;
-  return &*it;
+  for (std::size_t slot = names.Slot(name, 0, sectionSlots_.size()); sectionSlots_[slot] != 0;
+       slot = (slot + 1) % sectionSlots_.size()) {
+    const std::size_t number = sectionSlots_[slot] - 1;
+    if (names.Equal(NameAt(all, sections_[number], ']'), name)) return number;
+  }
+  return std::nullopt;
 }
 
-std::optional<std::size_t> Profile::FindKeyLine(const SectionEntry& s, std::string_view key) const {
+std::optional<std::size_t> Profile::FindKeyLine(std::size_t section, std::string_view key) const {
   const std::string_view all(text_);
-  const NoCaseOrder order;
+  const NoCase names;
   const std::string name = Trim(key);
-  const auto first = keys_.begin() + s.firstKey, last = first + s.keyCount;
-  // The first line of the name: the runs are ordered by place within a name.
-  auto it = std::lower_bound(first, last, name, [&](uint32_t line, const std::string& n) {
-    return order.Compare(NameAt(all, line, '='), n) < 0;
-  });
-  if (it == last || order.Compare(NameAt(all, *it, '='), name) != 0) return std::nullopt;
-  return *it;
+  for (std::size_t slot = names.Slot(name, section, keySlots_.size()); keySlots_[slot] != 0;
+       slot = (slot + 1) % keySlots_.size()) {
+    const std::size_t line = keySlots_[slot] - 1;
+    if (names.Equal(NameAt(all, line, '='), name) && SectionOf(line) == section) return line;
+  }
+  return std::nullopt;
 }
 
-std::size_t Profile::SectionEnd(const SectionEntry& s) const {
+std::size_t Profile::SectionEnd(std::size_t section) const {
   const std::string_view all(text_);
-  const std::size_t afterSection = all.find('\n', s.line);
+  const std::size_t afterSection = all.find('\n', sections_[section]);
   std::size_t pos = afterSection == std::string_view::npos ? all.size() : afterSection + 1;
   std::size_t end = pos;
   while (pos < all.size()) {
@@ -254,7 +279,7 @@ std::size_t Profile::SectionEnd(const SectionEntry& s) const {
 }
 
 std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
-  const SectionEntry* s = FindSection(section);
+  const std::optional<std::size_t> s = FindSection(section);
   if (!s) return std::nullopt;
   const std::optional<std::size_t> line = FindKeyLine(*s, key);
   if (!line) return std::nullopt;
@@ -280,7 +305,7 @@ std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_
   return static_cast<int32_t>(n);
 }
 
-bool Profile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+bool Profile::HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
 std::size_t Profile::FinishLastLine(std::size_t at) {
   if (at == 0 || text_[at - 1] == '\n') return at;  // only the file's last line lacks a LF
@@ -291,7 +316,7 @@ std::size_t Profile::FinishLastLine(std::size_t at) {
 
 void Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
   const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
-  const SectionEntry* s = FindSection(section);
+  const std::optional<std::size_t> s = FindSection(section);
   if (s) {
     if (const std::optional<std::size_t> line = FindKeyLine(*s, key)) {
       text_.replace(*line, LineLengthAt(text_, *line), newLine);

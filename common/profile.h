@@ -11,9 +11,9 @@
 //   end of its section and a missing section at the end of the file.
 // A profile keeps the file's bytes once, as they are, and an index of its
 // section and key lines only: a line that carries nothing (blank, a comment,
-// text without "=") costs no memory beyond its own bytes, a key line 4 bytes
-// more and a section line 12, so that a file of nothing but short keys or
-// sections is held in less than 4 times its size.
+// text without "=") costs no memory beyond its own bytes, a key line 8 bytes
+// more and a section line about 10, so that a file of nothing but short keys
+// or sections is held in less than 4 times its size.
 #pragma once
 
 #include <cstddef>
@@ -73,21 +73,20 @@ class Profile {
   std::size_t LineCount() const;
 
  private:
-  // A section line that counts (the first of its name) and its key lines
-  // that count (the first of each name): keys_[firstKey, firstKey + keyCount).
+  // The index: the section lines that count (the first of each name), in
+  // the file's order, and two open-addressing tables over them and over
+  // the key lines that count (the first of each name in such a section).
   // Offsets into text_; a text of 4 GiB or more is never indexed (and reads
-  // as holding nothing).
-  struct SectionEntry {
-    uint32_t line = 0;
-    uint32_t firstKey = 0;
-    uint32_t keyCount = 0;
-  };
+  // as holding nothing). A slot holds an entry's number plus 1, 0 is free.
   void BuildIndex() const;
-  const SectionEntry* FindSection(std::string_view section) const;
-  // Where the key line of `key` starts in text_, or nothing.
-  std::optional<std::size_t> FindKeyLine(const SectionEntry& s, std::string_view key) const;
+  // The number of the section in sections_, or nothing.
+  std::optional<std::size_t> FindSection(std::string_view section) const;
+  // Where the key line of `key` in section number `section` starts in text_, or nothing.
+  std::optional<std::size_t> FindKeyLine(std::size_t section, std::string_view key) const;
+  // The number of the section that the key line at `line` lies in.
+  std::size_t SectionOf(std::size_t line) const;
   // Just past the line end of the section's last line that is not blank.
-  std::size_t SectionEnd(const SectionEntry& s) const;
+  std::size_t SectionEnd(std::size_t section) const;
   // Gives the last line of the file a whole line end before a line is
   // added after it at `at` (the last line may have none, or a bare CR);
   // returns where the new line goes.
@@ -95,8 +94,9 @@ class Profile {
 
   std::string text_;  // the bytes Save writes
   mutable bool indexed_ = false;
-  mutable std::vector<SectionEntry> sections_;  // by lower-cased name
-  mutable std::vector<uint32_t> keys_;          // each section's run by lower-cased key, then place
+  mutable std::vector<uint32_t> sections_;      // where each section line that counts starts
+  mutable std::vector<uint32_t> sectionSlots_;  // by name: a number in sections_, plus 1
+  mutable std::vector<uint32_t> keySlots_;      // by section and name: where a key line starts, plus 1
 
 };
 

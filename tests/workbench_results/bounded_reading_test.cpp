@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ namespace fs = std::filesystem;
 
 // 8 Mi empty lines after the keys.
 constexpr std::size_t kEmptyLines = std::size_t{8} << 20;
+// Mapped by the child beyond its heap whatever it reads.
+constexpr rlim_t kStackRoom = rlim_t{1} << 20;
 // What the child may take beyond what it uses when the reader starts:
 // a few times the largest file (16 MiB), far less than 16 bytes a line.
 constexpr rlim_t kHeadroom = rlim_t{96} << 20;
@@ -95,10 +98,12 @@ int ReadInChild(const std::function<Outcome()>& reader, std::string& told, rlim_
     int code = 0;
     std::string words;
     // What the heap holds free is mapped already and taken first: it
-    // counts in the headroom.
+    // counts in the headroom, but for a little room that the stack and
+    // the reading itself map.
+    ::malloc_trim(0);
     const std::size_t freeHeap = mallinfo2().fordblks;
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = MappedBytes() + headroom - std::min<rlim_t>(headroom, freeHeap);
+    limit.rlim_cur = limit.rlim_max = MappedBytes() + kStackRoom + headroom - std::min<rlim_t>(headroom, freeHeap);
     ::setrlimit(RLIMIT_AS, &limit);
     try {
       const Outcome o = reader();
@@ -267,7 +272,7 @@ TEST(BoundedReading, EveryReaderReadsOrRefusesMillionsOfEmptyLinesInBoundedMemor
 // the start, reads such a file or refuses it for what it holds, never for
 // the memory it took. A sequence file of one line of many megabytes is
 // refused before the line is held.
-constexpr std::size_t kShortLinesBytes = std::size_t{8} << 20;
+constexpr std::size_t kShortLinesBytes = std::size_t{4} << 20;
 
 // `head` (its lines ended by "\n"), then short lines made by `line` up to
 // kShortLinesBytes, every line ended by CR LF. Returns the file's size.
@@ -282,13 +287,16 @@ std::size_t WriteHeadThenShortLines(const fs::path& path, const std::string& hea
 }
 
 // Runs `reader` in a child that may take 4 times `fileBytes` beyond what it
-// uses at the start: it reads the file or refuses it with a reason other
-// than memory.
-void ExpectReadInAFewTimesTheFile(const std::function<Outcome()>& reader, std::size_t fileBytes) {
+// uses at the start: it reads the file, or, when `mayRefuse`, refuses it
+// with a reason other than memory.
+void ExpectReadInAFewTimesTheFile(const std::function<Outcome()>& reader, std::size_t fileBytes, bool mayRefuse) {
   std::string told;
   const int exit = ReadInChild(reader, told, 4 * static_cast<rlim_t>(fileBytes));
   EXPECT_EQ(exit, 0) << told;
-  EXPECT_EQ(told.find("memory"), std::string::npos) << told;
+  if (mayRefuse)
+    EXPECT_EQ(told.find("memory"), std::string::npos) << told;
+  else
+    EXPECT_EQ(told, "read");
 }
 
 TEST(BoundedReading, EveryReaderHoldsAFileOfShortLinesInAFewTimesItsSize) {
@@ -302,14 +310,21 @@ TEST(BoundedReading, EveryReaderHoldsAFileOfShortLinesInAFewTimesItsSize) {
   } sections{"sections", [](std::size_t n) { return "[s" + std::to_string(n) + "]"; }},
       keys{"keys", [](std::size_t n) { return "k" + std::to_string(n) + "="; }},
       records{"record lines", [](std::size_t) { return std::string("x"); }};
+  // These refuse such a file for what it holds: more lines than a data
+  // file or a result's head has, lines after [RESULTS] that are no record,
+  // too few good patterns to fit.
+  const std::set<std::string> refusers = {"data file (engine)", "previous result, its head",
+                                          "result (analysis window), its head", "result records (engine)",
+                                          "result (distortion fit)"};
   for (const ReaderCase& c : Readers()) {
     if (std::string(c.fileName).ends_with(".seq")) continue;  // its lines are names: below
     const bool result = c.head.find("[RESULTS]") != std::string::npos;
+    const bool mayRefuse = refusers.count(c.what) > 0;
     for (const auto* kind : result ? std::vector{&records, &sections} : std::vector{&sections, &keys}) {
       SCOPED_TRACE(std::string(c.what) + ", " + kind->what);
       const fs::path file = dir / c.fileName;
       const std::size_t bytes = WriteHeadThenShortLines(file, c.head, kind->line);
-      ExpectReadInAFewTimesTheFile([&] { return c.read(file); }, bytes);
+      ExpectReadInAFewTimesTheFile([&] { return c.read(file); }, bytes, mayRefuse);
       fs::remove(file);
     }
   }
@@ -323,7 +338,7 @@ TEST(BoundedReading, EveryReaderHoldsAFileOfShortLinesInAFewTimesItsSize) {
           const vq::wb::SequenceRead seq = vq::wb::ReadSequenceFile(file.string(), dir.string());
           return seq.opened ? Refused("") : Refused(seq.why);
         },
-        line.size() + 7);
+        line.size() + 7, true);
     fs::remove(file);
   }
   fs::remove_all(dir);
