@@ -184,8 +184,8 @@ void Profile::BuildIndex() const {
   sections_ = {};
   sectionSlots_ = {};
   keySlots_ = {};
-  indexed_ = true;
-  if (text_.size() >= UINT32_MAX) return;
+  indexed_ = text_.size() >= UINT32_MAX;
+  if (indexed_) return;
   const std::string_view all(text_);
   // Counted first, so that each table is allocated once, at its size.
   std::size_t sectionLines = 0, keyLines = 0;
@@ -229,6 +229,7 @@ void Profile::BuildIndex() const {
     }
     keySlots_[slot] = static_cast<uint32_t>(start + 1);
   });
+  indexed_ = true;
 }
 
 std::size_t Profile::SectionOf(std::size_t line) const {
