@@ -379,10 +379,9 @@ TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
       std::ofstream out(file, std::ios::binary);
       for (std::size_t n = 0; n < kLines; ++n) out << c.line(n) << "\r\n";
     }
-    // Held to the file's size beyond the start: less than the file and what
-    // the reader keeps beside it.
+    // Held to what it uses at the start: the file's text does not fit.
     std::string told;
-    EXPECT_EQ(ReadInChild([&] { return c.read(file); }, told, static_cast<rlim_t>(fs::file_size(file))), 0) << told;
+    EXPECT_EQ(ReadInChild([&] { return c.read(file); }, told, 0), 0) << told;
     EXPECT_NE(told.find("refused: "), std::string::npos) << told;
     fs::remove(file);
   }
