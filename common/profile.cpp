@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <new>
@@ -77,6 +79,61 @@ void ForEachLine(std::string_view text, F line) {
   }
 }
 
+// The length of the line that starts at `start`, without its line end.
+std::size_t LineLengthAt(std::string_view text, std::size_t start) {
+  std::size_t stop = text.find('\n', start);
+  if (stop == std::string_view::npos) stop = text.size();
+  if (stop > start && text[stop - 1] == '\r') --stop;
+  return stop - start;
+}
+
+// The name of the section line or of the key line that starts at `start`
+// (a line SectionName or KeyName has taken), found without reading the
+// rest of the line: the text up to the first "]", or to the first "=".
+std::string_view NameAt(std::string_view text, std::size_t start, char close) {
+  std::size_t b = start;
+  while (text[b] == ' ' || text[b] == '\t') ++b;
+  if (close == ']') ++b;  // the "["
+  std::size_t e = b;
+  while (text[e] != close) ++e;
+  return WithoutBlanks(text.substr(b, e - b));
+}
+
+// Names compared and hashed as their lower-cased forms (ToLower); the lower
+// case of every byte is looked up once per index or lookup.
+class NoCase {
+ public:
+  NoCase() {
+    for (int c = 0; c < 256; ++c) lower_[c] = static_cast<unsigned char>(std::tolower(c));
+  }
+  bool Equal(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (lower_[static_cast<unsigned char>(a[i])] != lower_[static_cast<unsigned char>(b[i])]) return false;
+    return true;
+  }
+  // The slot of a name (of a key: with its section's number) in a table of `size`.
+  std::size_t Slot(std::string_view name, std::size_t section, std::size_t size) const {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ lower_[static_cast<unsigned char>(c)]) * 16777619u;
+    h ^= static_cast<uint32_t>(section) * 0x9E3779B1u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h % size;
+  }
+
+ private:
+  unsigned char lower_[256];
+};
+
+// Tables of `count` entries: sections at most three quarters full, keys (by
+// far the most lines of a file) half full, for short probes.
+std::size_t SectionTableSize(std::size_t count) { return count + count / 3 + 1; }
+std::size_t KeyTableSize(std::size_t count) { return 2 * count + 1; }
+
 }  // namespace
 
 Profile::Profile(std::vector<std::string> lines) {
@@ -93,7 +150,9 @@ bool Profile::Load(const std::string& path, std::string* why) {
   text_.clear();
   text_.shrink_to_fit();
   indexed_ = false;
-  sections_.clear();
+  sections_ = {};
+  sectionSlots_ = {};
+  keySlots_ = {};
   try {
     if (ReadWholeFile(path, text_, kMaxProfileBytes, why) != FileRead::Ok) return false;
     // A leading byte-order mark is no part of the first line (nor written back).
@@ -102,7 +161,9 @@ bool Profile::Load(const std::string& path, std::string* why) {
     return true;
   } catch (const std::bad_alloc&) {
     text_ = std::string();
-    sections_.clear();
+    sections_ = {};
+    sectionSlots_ = {};
+    keySlots_ = {};
     indexed_ = false;
     if (why) *why = "too large for the memory left";
     return false;
@@ -120,45 +181,110 @@ std::size_t Profile::LineCount() const {
 }
 
 void Profile::BuildIndex() const {
-  sections_.clear();
-  SectionIndex* current = nullptr;
+  sections_ = {};
+  sectionSlots_ = {};
+  keySlots_ = {};
+  indexed_ = text_.size() >= UINT32_MAX;
+  if (indexed_) return;
   const std::string_view all(text_);
-  ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t next) {
+  // Counted first, so that each table is allocated once, at its size.
+  std::size_t sectionLines = 0, keyLines = 0;
+  ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t) {
     const std::string_view text = all.substr(start, length);
-    if (auto name = SectionName(text)) {
-      std::string lower = ToLower(*name);
-      if (sections_.find(lower) == sections_.end()) {
-        SectionIndex s;
-        s.end = next;
-        current = &sections_.emplace(std::move(lower), std::move(s)).first->second;
-      } else {
-        current = nullptr;  // a repeated section: the first one counts
+    if (SectionName(text))
+      ++sectionLines;
+    else if (sectionLines > 0 && KeyName(text))
+      ++keyLines;
+  });
+  sections_.reserve(sectionLines);
+  sectionSlots_.assign(SectionTableSize(sectionLines), 0);
+  keySlots_.assign(KeyTableSize(keyLines), 0);
+  const NoCase names;
+  bool counts = false;  // the current section is the first of its name
+  ForEachLine(all, [&](std::size_t start, std::size_t length, std::size_t) {
+    const std::string_view text = all.substr(start, length);
+    if (SectionName(text)) {
+      const std::string_view name = NameAt(all, start, ']');
+      std::size_t slot = names.Slot(name, 0, sectionSlots_.size());
+      counts = true;
+      for (; sectionSlots_[slot] != 0; slot = (slot + 1) % sectionSlots_.size()) {
+        if (names.Equal(NameAt(all, sections_[sectionSlots_[slot] - 1], ']'), name)) {
+          counts = false;  // a repeated section: the first one counts
+          break;
+        }
+      }
+      if (counts) {
+        sections_.push_back(static_cast<uint32_t>(start));
+        sectionSlots_[slot] = static_cast<uint32_t>(sections_.size());
       }
       return;
     }
-    if (!current) return;
-    if (!WithoutBlanks(text).empty()) current->end = next;
-    if (auto key = KeyName(text)) {
-      std::string lower = ToLower(*key);
-      if (current->keys.find(lower) == current->keys.end())
-        current->keys.emplace(std::move(lower), KeyLine{start, length});
+    if (!counts || !KeyName(text)) return;
+    const std::size_t section = sections_.size() - 1;
+    const std::string_view name = NameAt(all, start, '=');
+    std::size_t slot = names.Slot(name, section, keySlots_.size());
+    for (; keySlots_[slot] != 0; slot = (slot + 1) % keySlots_.size()) {
+      const std::size_t line = keySlots_[slot] - 1;
+      if (names.Equal(NameAt(all, line, '='), name) && SectionOf(line) == section) return;  // the first counts
     }
+    keySlots_[slot] = static_cast<uint32_t>(start + 1);
   });
   indexed_ = true;
 }
 
-const Profile::SectionIndex* Profile::FindSection(std::string_view section) const {
+std::size_t Profile::SectionOf(std::size_t line) const {
+  return static_cast<std::size_t>(std::upper_bound(sections_.begin(), sections_.end(), line) - sections_.begin()) - 1;
+}
+
+std::optional<std::size_t> Profile::FindSection(std::string_view section) const {
   if (!indexed_) BuildIndex();
-  auto it = sections_.find(ToLower(Trim(section)));
-  return it == sections_.end() ? nullptr : &it->second;
+  if (sections_.empty()) return std::nullopt;
+  const std::string_view all(text_);
+  const NoCase names;
+  const std::string name = Trim(section);
+  for (std::size_t slot = names.Slot(name, 0, sectionSlots_.size()); sectionSlots_[slot] != 0;
+       slot = (slot + 1) % sectionSlots_.size()) {
+    const std::size_t number = sectionSlots_[slot] - 1;
+    if (names.Equal(NameAt(all, sections_[number], ']'), name)) return number;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> Profile::FindKeyLine(std::size_t section, std::string_view key) const {
+  const std::string_view all(text_);
+  const NoCase names;
+  const std::string name = Trim(key);
+  for (std::size_t slot = names.Slot(name, section, keySlots_.size()); keySlots_[slot] != 0;
+       slot = (slot + 1) % keySlots_.size()) {
+    const std::size_t line = keySlots_[slot] - 1;
+    if (names.Equal(NameAt(all, line, '='), name) && SectionOf(line) == section) return line;
+  }
+  return std::nullopt;
+}
+
+std::size_t Profile::SectionEnd(std::size_t section) const {
+  const std::string_view all(text_);
+  const std::size_t afterSection = all.find('\n', sections_[section]);
+  std::size_t pos = afterSection == std::string_view::npos ? all.size() : afterSection + 1;
+  std::size_t end = pos;
+  while (pos < all.size()) {
+    const std::size_t length = LineLengthAt(all, pos);
+    const std::size_t nl = all.find('\n', pos);
+    const std::size_t next = nl == std::string_view::npos ? all.size() : nl + 1;
+    const std::string_view text = all.substr(pos, length);
+    if (SectionName(text)) break;
+    if (!WithoutBlanks(text).empty()) end = next;
+    pos = next;
+  }
+  return end;
 }
 
 std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
-  const SectionIndex* s = FindSection(section);
+  const std::optional<std::size_t> s = FindSection(section);
   if (!s) return std::nullopt;
-  auto it = s->keys.find(ToLower(Trim(key)));
-  if (it == s->keys.end()) return std::nullopt;
-  return ValueOf(std::string_view(text_).substr(it->second.start, it->second.length));
+  const std::optional<std::size_t> line = FindKeyLine(*s, key);
+  if (!line) return std::nullopt;
+  return ValueOf(std::string_view(text_).substr(*line, LineLengthAt(text_, *line)));
 }
 
 std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
@@ -180,7 +306,7 @@ std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_
   return static_cast<int32_t>(n);
 }
 
-bool Profile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+bool Profile::HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
 std::size_t Profile::FinishLastLine(std::size_t at) {
   if (at == 0 || text_[at - 1] == '\n') return at;  // only the file's last line lacks a LF
@@ -191,13 +317,12 @@ std::size_t Profile::FinishLastLine(std::size_t at) {
 
 void Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
   const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
-  const SectionIndex* s = FindSection(section);
+  const std::optional<std::size_t> s = FindSection(section);
   if (s) {
-    auto it = s->keys.find(ToLower(Trim(key)));
-    if (it != s->keys.end()) {
-      text_.replace(it->second.start, it->second.length, newLine);
+    if (const std::optional<std::size_t> line = FindKeyLine(*s, key)) {
+      text_.replace(*line, LineLengthAt(text_, *line), newLine);
     } else {
-      text_.insert(FinishLastLine(s->end), newLine + "\r\n");
+      text_.insert(FinishLastLine(SectionEnd(*s)), newLine + "\r\n");
     }
   } else {
     FinishLastLine(text_.size());

@@ -11,7 +11,9 @@
 //   end of its section and a missing section at the end of the file.
 // A profile keeps the file's bytes once, as they are, and an index of its
 // section and key lines only: a line that carries nothing (blank, a comment,
-// text without "=") costs no memory beyond its own bytes.
+// text without "=") costs no memory beyond its own bytes, a key line 8 bytes
+// more and a section line about 10, so that a file of nothing but short keys
+// or sections is held in less than 4 times its size.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vq {
@@ -72,17 +73,20 @@ class Profile {
   std::size_t LineCount() const;
 
  private:
-  // A key line: where its text (without its line end) stands in text_.
-  struct KeyLine {
-    std::size_t start = 0;
-    std::size_t length = 0;
-  };
-  struct SectionIndex {
-    std::size_t end = 0;  // just past the line end of the section's last line that is not blank
-    std::unordered_map<std::string, KeyLine> keys;  // lower-cased key -> its line
-  };
+  // The index: the section lines that count (the first of each name), in
+  // the file's order, and two open-addressing tables over them and over
+  // the key lines that count (the first of each name in such a section).
+  // Offsets into text_; a text of 4 GiB or more is never indexed (and reads
+  // as holding nothing). A slot holds an entry's number plus 1, 0 is free.
   void BuildIndex() const;
-  const SectionIndex* FindSection(std::string_view section) const;
+  // The number of the section in sections_, or nothing.
+  std::optional<std::size_t> FindSection(std::string_view section) const;
+  // Where the key line of `key` in section number `section` starts in text_, or nothing.
+  std::optional<std::size_t> FindKeyLine(std::size_t section, std::string_view key) const;
+  // The number of the section that the key line at `line` lies in.
+  std::size_t SectionOf(std::size_t line) const;
+  // Just past the line end of the section's last line that is not blank.
+  std::size_t SectionEnd(std::size_t section) const;
   // Gives the last line of the file a whole line end before a line is
   // added after it at `at` (the last line may have none, or a bare CR);
   // returns where the new line goes.
@@ -90,7 +94,10 @@ class Profile {
 
   std::string text_;  // the bytes Save writes
   mutable bool indexed_ = false;
-  mutable std::unordered_map<std::string, SectionIndex> sections_;
+  mutable std::vector<uint32_t> sections_;      // where each section line that counts starts
+  mutable std::vector<uint32_t> sectionSlots_;  // by name: a number in sections_, plus 1
+  mutable std::vector<uint32_t> keySlots_;      // by section and name: where a key line starts, plus 1
+
 };
 
 // One-call helpers over a file, in the manner of the old profile functions.

@@ -103,14 +103,27 @@ FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_
 }
 
 bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line,
-                     std::string* why) {
+                     std::string* why, std::size_t maxLineBytes) {
   RegularFile file;
   if (file.Open(path, why) != FileRead::Ok) return false;
+  // Held before its line end is seen: the line, a CR that may end it, and
+  // the byte-order mark of the first line.
+  const bool bounded = maxLineBytes < static_cast<std::size_t>(-1) / 2;
+  const std::size_t mostHeld = bounded ? maxLineBytes + 1 + kByteOrderMark.size() : 0;
+  auto tooLong = [&] {
+    if (why) *why = "a line longer than " + std::to_string(maxLineBytes) + " bytes";
+    return false;
+  };
   bool first = true;
+  bool tooLongSeen = false;
   auto deliver = [&](std::string_view text) {
     if (first) text = WithoutByteOrderMark(text);
     first = false;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (text.size() > maxLineBytes) {
+      tooLongSeen = true;
+      return false;
+    }
     return line(text);
   };
   std::string pending;
@@ -126,6 +139,7 @@ bool ForEachTextLine(const std::string& path, const std::function<bool(std::stri
     for (;;) {
       std::size_t nl = chunk.find('\n');
       if (nl == std::string_view::npos) {
+        if (bounded && pending.size() + chunk.size() > mostHeld) return tooLong();
         pending.append(chunk);
         break;
       }
@@ -137,12 +151,12 @@ bool ForEachTextLine(const std::string& path, const std::function<bool(std::stri
         more = deliver(pending);
         pending.clear();
       }
-      if (!more) return true;
+      if (!more) return tooLongSeen ? tooLong() : true;
       chunk.remove_prefix(nl + 1);
     }
   }
   if (!pending.empty()) deliver(pending);
-  return true;
+  return tooLongSeen ? tooLong() : true;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, std::size_t maxLines,

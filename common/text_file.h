@@ -31,8 +31,10 @@ FileRead ReadWholeFile(const std::string& path, std::string& content, std::size_
 // it returns false. A last line without line end is still a line. False when
 // the file cannot be read (not there, not a regular file, unreadable), and
 // `why` (when given) says why, as the system puts it ("File name too long").
+// A line longer than `maxLineBytes` (its line end not counted) is never
+// held: the reading stops there with false, `why` saying so.
 bool ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& line,
-                     std::string* why = nullptr);
+                     std::string* why = nullptr, std::size_t maxLineBytes = static_cast<std::size_t>(-1));
 
 // Reads every line of a text file, without its line end. Returns false when
 // the file cannot be opened. A last line without line end is still a line.

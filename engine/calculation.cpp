@@ -376,15 +376,15 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
 
 namespace {
 
-std::string LeftTrimmedUpper(const std::string& line) {
+std::string LeftTrimmedUpper(std::string_view line) {
   std::size_t b = line.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : vq::ToUpper(std::string_view(line).substr(b));
+  return b == std::string_view::npos ? std::string() : vq::ToUpper(line.substr(b));
 }
 
 }  // namespace
 
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
-                            std::vector<std::string>& records) {
+                            RecordLines& records) {
   const std::string& path = settings.ResultFromPath;
   ResultText text;
   std::string why;
@@ -419,7 +419,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   host.SetProgress(0);
   const Clock::time_point start = Clock::now();
   ResultSoFar result;
-  std::vector<std::string> previous;
+  RecordLines previous;
   if (!WriteIncrementalHeader(s, host, result.head, previous)) return 0;
   // The pass solves one record at a time, in the job's own scratch; the
   // pool's threads share out the positions of its scans.

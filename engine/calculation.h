@@ -13,6 +13,7 @@
 #include "engine_host.h"
 #include "engine_job.h"
 #include "pattern_grid.h"
+#include "result_text.h"
 
 namespace dz {
 
@@ -62,7 +63,7 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
 // False (after a log line) when the previous result is missing, empty,
 // refused for its size or has no "[RESULTS]" line.
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
-                            std::vector<std::string>& records);
+                            RecordLines& records);
 
 // The pass of an incremental job over the previous result's records. -1 when
 // it reached the end of the previous result; 0 when stopped, ended for too

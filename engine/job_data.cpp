@@ -337,10 +337,15 @@ bool CoordinateField(std::string_view f, int& out) {
 
 bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first, PatternRecord& r) {
   if (first + 4 > lines.size()) return false;
-  const std::vector<std::string_view> f = SingleBlankFields(lines[first]);
-  const std::vector<std::string_view> u = BlankFields(lines[first + 1]);
-  const std::vector<std::string_view> v = BlankFields(lines[first + 2]);
-  const std::vector<std::string_view> w = BlankFields(lines[first + 3]);
+  return ParsePatternRecord(lines[first], lines[first + 1], lines[first + 2], lines[first + 3], r);
+}
+
+bool ParsePatternRecord(std::string_view line1, std::string_view line2, std::string_view line3,
+                        std::string_view line4, PatternRecord& r) {
+  const std::vector<std::string_view> f = SingleBlankFields(line1);
+  const std::vector<std::string_view> u = BlankFields(line2);
+  const std::vector<std::string_view> v = BlankFields(line3);
+  const std::vector<std::string_view> w = BlankFields(line4);
   if (!AllNumbers(f, 5, false) || !AllNumbers(u, 4, false) || !AllNumbers(v, 4, false) ||
       !AllNumbers(w, 3, true))
     return false;
@@ -376,7 +381,7 @@ bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& reco
   if (!text.hasResults) return fail("the file has no [RESULTS] line");
   // Line numbers count from the file's first line.
   const std::size_t firstRecordLine = text.head.size() + 1;
-  const std::vector<std::string>& lines = text.records;
+  const RecordLines& lines = text.records;
   // Blank lines at the end of the file are no records.
   std::size_t end = lines.size();
   while (end > 0 && vq::Trim(lines[end - 1]).empty()) --end;

@@ -61,6 +61,9 @@ std::vector<std::string> DirectResultHead(const JobSettings& settings);
 // numbers, a flag other than -1 or 0, a coordinate or a count beyond the
 // 32-bit range, or a value that is not finite. `r` is set only on success.
 bool ParsePatternRecord(const std::vector<std::string>& lines, std::size_t first, PatternRecord& r);
+// The same on the record's four lines.
+bool ParsePatternRecord(std::string_view line1, std::string_view line2, std::string_view line3,
+                        std::string_view line4, PatternRecord& r);
 
 // The line that opens the records of a result file: its first nine
 // characters are "[RESULTS]" in any letter case.

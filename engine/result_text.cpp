@@ -1,6 +1,10 @@
 #include "result_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <string_view>
 
 #include "job_data.h"
@@ -10,14 +14,26 @@ namespace dz {
 
 namespace {
 
+// The records' buffer counts its lines' ends in 32 bits.
+constexpr std::size_t kMaxRecordBytes = UINT32_MAX;
+
 bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
+
+bool ParsePatternRecord(const RecordLines& lines, std::size_t first, PatternRecord& r) {
+  if (first + 4 > lines.size()) return false;
+  return ParsePatternRecord(lines[first], lines[first + 1], lines[first + 2], lines[first + 3], r);
+}
 
 ResultTextRead ReadResultText(const std::string& path, ResultText& out, std::string* why, bool headOnly) {
   out = ResultText{};
   bool refused = false;
   try {
+    // The records never hold more than the file: their buffer is taken once.
+    std::error_code ec;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
+    if (!headOnly && !ec) out.records.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, kMaxRecordBytes)));
     std::size_t blanks = 0;  // blank lines read after the last line kept
     const bool read = vq::ForEachTextLine(path, [&](std::string_view line) {
       if (!out.hasResults) {
@@ -37,9 +53,14 @@ ResultTextRead ReadResultText(const std::string& path, ResultText& out, std::str
         ++blanks;
         return true;
       }
-      if (blanks > 0) out.records.emplace_back();
+      if (out.records.bytes() + line.size() >= kMaxRecordBytes) {
+        refused = true;
+        if (why) *why = "holds 4 GiB or more after its [RESULTS] line";
+        return false;
+      }
+      if (blanks > 0) out.records.push_back({});
       blanks = 0;
-      out.records.emplace_back(line);
+      out.records.push_back(line);
       return true;
     });
     if (refused) {

@@ -1,5 +1,7 @@
 #include "picture_box.h"
 
+#include "bmp_file.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMouseEvent>
@@ -458,9 +460,23 @@ double PictureBox::textHeight(const QString& text) const {
 
 // ---- pictures ----
 
-bool PictureBox::loadPicture(const QString& path) {
+QImage ReadPictureFile(const QString& path, std::string* why) {
+  // Qt's readers open whatever the path names and trust the header for the
+  // rows: the engine's reader looks first and refuses what it cannot read.
+  GreyPicture checked;
+  if (ReadGreyBmp(path.toStdString(), checked, why) != BmpStatus::Ok) return QImage();
+  checked = GreyPicture{};
   QImage img;
-  if (!img.load(path)) return false;
+  if (!img.load(path)) {
+    if (why) *why = "the picture cannot be read";
+    return QImage();
+  }
+  return img;
+}
+
+bool PictureBox::loadPicture(const QString& path) {
+  const QImage img = ReadPictureFile(path);
+  if (img.isNull()) return false;
   setPicture(img);
   return true;
 }

@@ -32,6 +32,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -64,6 +65,12 @@ void StretchNearest(QImage& dst, const QRect& dstRect, const QImage& src, const 
 // left out, so that what lies below shows through. Nearest-pixel sampling.
 void DrawRotatedTransparent(QImage& dst, double cx, double cy, const QImage& src, const QRect& srcRect,
                             double angleDegrees, QRgb transparent = qRgb(255, 255, 255));
+
+// A picture file read through Qt once the system's BMP reader has found it
+// sound: a regular file (a FIFO, a folder or a device is never opened, so
+// nothing waits on it) holding the whole picture its header describes, as
+// the engine reads it. A null image otherwise, and `why` says what is wrong.
+QImage ReadPictureFile(const QString& path, std::string* why = nullptr);
 
 class PictureBox;
 
@@ -258,7 +265,8 @@ class PictureBox : public QWidget {
 
   // ---- pictures ----
   // The picture shown below the drawing (drawn at the top left corner by
-  // cls). Loading draws it at once.
+  // cls). Loading draws it at once; a file that ReadPictureFile refuses
+  // leaves the picture as it was.
   bool loadPicture(const QString& path);
   void setPicture(const QImage& picture);
   const QImage& picture() const { return picture_; }

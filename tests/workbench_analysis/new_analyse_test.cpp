@@ -16,8 +16,13 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cmath>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include "analysis_fixture.h"
+#include "fifo_watchdog.h"
+#include "test_files.h"
 #include "core/main_form.h"
 #include "core/shared_routines.h"
 #include "jauge_host.h"
@@ -230,6 +235,48 @@ TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
   w.EditButton->click();
   vq::SetTextFileOpener({});
   EXPECT_EQ(fs::path(opened.toStdString()).filename(), "step2.res");
+}
+
+// The pictures of a result are handed to Qt only once the engine's reader
+// finds them whole: a FIFO is never opened (the load does not wait for a
+// writer), a BMP cut to 6 of its rows is not drawn from memory it does not
+// hold. Such a picture is one that cannot be loaded: its holder keeps the
+// picture it had, and the load goes on.
+TEST_F(AnalysisTest, APictureThatIsAFifoOrCutShortLeavesItsHolderAsItWas) {
+  const vq::GreyPicture small = vqtest::MakeSpeckle(64, 48, 3);
+  const std::string whole = vq::EncodeGreyBmp(small);
+  {
+    std::ofstream cut(dir_ / "cut.bmp", std::ios::binary);
+    cut << whole.substr(0, 1078 + 64 * 6);
+  }
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.bmp").c_str(), 0600), 0);
+  vq::test::FifoWatchdog watchdog((dir_ / "pipe.bmp").string());
+  Result("step0.res");
+  const struct {
+    const char* name;
+    const char* ref;
+    const char* def;
+  } steps[] = {{"step1.res", "pipe.bmp", "cut.bmp"}, {"step2.res", "cut.bmp", "pipe.bmp"}};
+  for (const auto& step : steps) {
+    std::string text = vq::test::ReadBytes(Result(step.name));
+    text.replace(text.find("PicRef=ref.bmp"), 14, std::string("PicRef=") + step.ref);
+    text.replace(text.find("PicDef=def.bmp"), 14, std::string("PicDef=") + step.def);
+    std::ofstream(dir_ / step.name, std::ios::binary) << text;
+  }
+  NewAnalyse& w = OpenLoaded(Sequence("run.seq", {"step0.don", "step1.don", "step2.don"}));
+  const QImage ref = w.PicAnaTemp->picture(), def = w.PicAnaTemp2->picture();
+  ASSERT_EQ(ref.size(), QSize(200, 160));
+  for (int index : {1, 2}) {
+    SCOPED_TRACE(steps[index - 1].name);
+    const int loads = w.LoadCount;
+    Pick(w.Combo4, index);
+    EXPECT_EQ(w.LoadCount, loads + 1);
+    EXPECT_EQ(State().StepIndex, index + 1);
+    EXPECT_TRUE(w.PicAnaTemp->picture() == ref);
+    EXPECT_TRUE(w.PicAnaTemp2->picture() == def);
+    EXPECT_EQ(w.Label1->text(), QString(" ") + steps[index - 1].ref + " (200x160)");
+    EXPECT_FALSE(watchdog.tripped());
+  }
 }
 
 TEST_F(AnalysisTest, RangeOptionsAskBeforeLeavingKeptRanges) {

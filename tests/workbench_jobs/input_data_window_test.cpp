@@ -12,6 +12,7 @@
 
 #include "core/shared_routines.h"
 #include "core/stand_ins.h"
+#include "fifo_watchdog.h"
 #include "jobs/input_data_window.h"
 #include "jobs/set_files.h"
 #include "jobs_fixture.h"
@@ -754,4 +755,64 @@ TEST_F(InputDataTest, ReopeningASequenceWithBlankLines) {
   EXPECT_EQ(State().SeqCount, 2);
   EXPECT_EQ(DeformedTexts(w), (QStringList{"a1.bmp", "a2.bmp"}));
   EXPECT_TRUE(w->Command1->isEnabled());
+}
+
+// A picture named inside an opened data file is previewed only once the
+// engine's reader finds it whole: a FIFO is never opened (nothing waits for
+// a writer), a BMP cut short is not drawn from memory it does not hold. A
+// sound picture is previewed after either.
+TEST_F(InputDataTest, PreviewRefusesAFifoAndAPictureCutShort) {
+  MakeWorkedExample();
+  const std::string whole = ReadAll(D("a1.bmp"));
+  ASSERT_TRUE(WriteAll(D("cut.bmp"), whole.substr(0, 1078 + 64 * 6)));  // 6 of its 48 rows
+  ASSERT_EQ(::mkfifo(D("pipe.bmp").toLocal8Bit().constData(), 0600), 0);
+  vq::test::FifoWatchdog watchdog(D("pipe.bmp").toStdString());
+  MiseEnDonne* w = Open();
+  for (const char* name : {"pipe.bmp", "cut.bmp"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(WriteAll(D("set.don"), std::string("[RELEASE]\r\n  Name=x\r\n[PICTURES]\r\n  PicRef=") + name +
+                                           "\r\n  PicDef=a1.bmp\r\n"));
+    dialogs_.fileAnswers.push_back(Chosen({D("set.don")}));
+    ClickNode(w->Tree1, "Root");
+    ASSERT_EQ(w->Tree1->tag("FicRef"), D(name));
+    ClickNode(w->Tree1, "FicDef0001");
+    EXPECT_TRUE(w->PreviewHasPicture());
+    ClickNode(w->Tree1, "FicRef");
+    EXPECT_FALSE(w->PreviewHasPicture());
+    EXPECT_EQ(w->Label2->text(), QString("\n") + name + "\n(this picture cannot be read)");
+    EXPECT_FALSE(watchdog.tripped());
+  }
+}
+
+// A reference picture of a 255-byte name makes data-file names longer than
+// a folder holds: continuing says so, writes nothing and opens no editor,
+// for one pair and for a sequence alike.
+TEST_F(InputDataTest, ASetWhoseNamesTheFolderCannotHoldIsRefusedBeforeTheEditor) {
+  const QString reference = QString(251, QChar('R')) + ".bmp";
+  ASSERT_EQ(reference.toUtf8().size(), 255);
+  ASSERT_TRUE(MakePicture(D(reference)));
+  for (int i = 1; i <= 2; ++i) ASSERT_TRUE(MakePicture(D(QString("a%1.bmp").arg(i)), 64, 48, i));
+  const QStringList pictures = QDir(data_).entryList(QDir::Files);
+  for (const QStringList& deformed : {QStringList{"a1.bmp"}, QStringList{"a1.bmp", "a2.bmp"}}) {
+    SCOPED_TRACE(deformed.join(' ').toStdString());
+    dialogs_.messages.clear();
+    MiseEnDonne* w = Open();
+    PickReference(w, D(reference));
+    QStringList paths;
+    for (const QString& n : deformed) paths << D(n);
+    PickDeformed(w, paths);
+    ASSERT_TRUE(w->Command1->isEnabled());
+    Continue(w);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    const QString text = dialogs_.messages[0].text;
+    EXPECT_TRUE(text.startsWith("The set could not be written:\n   " + QString(251, QChar('R')) + "-a1.don\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("This name is too long for the folder (at most 255 bytes)")) << text.toStdString();
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+    EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+    EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    EXPECT_EQ(QDir(data_).entryList(QDir::Files), pictures);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+    Settle();
+  }
 }

@@ -6,13 +6,16 @@
 // workbench's are both here: this program links them all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +50,9 @@ namespace fs = std::filesystem;
 
 // 8 Mi empty lines after the keys.
 constexpr std::size_t kEmptyLines = std::size_t{8} << 20;
-// What the child may map beyond what it has mapped when the reader starts:
+// Mapped by the child beyond its heap whatever it reads.
+constexpr rlim_t kStackRoom = rlim_t{1} << 20;
+// What the child may take beyond what it uses when the reader starts:
 // a few times the largest file (16 MiB), far less than 16 bytes a line.
 constexpr rlim_t kHeadroom = rlim_t{96} << 20;
 
@@ -80,10 +85,11 @@ unsigned long long MappedBytes() {
   return 0;
 }
 
-// Runs `reader` in a child process held to its mapped size plus kHeadroom.
+// Runs `reader` in a child process that may take `headroom` bytes beyond
+// what it uses at the start (its mapped size, less the heap's free part).
 // The child's exit: 0 read or refused with a reason, 1 refused without one,
 // 2 an exception escaped; its words come back through `told`.
-int ReadInChild(const std::function<Outcome()>& reader, std::string& told) {
+int ReadInChild(const std::function<Outcome()>& reader, std::string& told, rlim_t headroom = kHeadroom) {
   int channel[2];
   if (::pipe(channel) != 0) return -1;
   const pid_t pid = ::fork();
@@ -91,8 +97,13 @@ int ReadInChild(const std::function<Outcome()>& reader, std::string& told) {
     ::close(channel[0]);
     int code = 0;
     std::string words;
+    // What the heap holds free is mapped already and taken first: it
+    // counts in the headroom, but for a little room that the stack and
+    // the reading itself map.
+    ::malloc_trim(0);
+    const std::size_t freeHeap = mallinfo2().fordblks;
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = MappedBytes() + kHeadroom;
+    limit.rlim_cur = limit.rlim_max = MappedBytes() + kStackRoom + headroom - std::min<rlim_t>(headroom, freeHeap);
     ::setrlimit(RLIMIT_AS, &limit);
     try {
       const Outcome o = reader();
@@ -202,9 +213,10 @@ std::vector<ReaderCase> Readers() {
          dz::test::RecordingHost host;
          dz::JobSettings settings;
          settings.ResultFromPath = f.string();
-         std::vector<std::string> head, records;
+         std::vector<std::string> head;
+         dz::RecordLines records;
          if (!dz::WriteIncrementalHeader(settings, host, head, records)) return Refused(LastLogLine(host));
-         return records.empty() ? Read() : Refused("");
+         return records.empty() || !records[0].empty() ? Read() : Refused("");  // no blank line kept
        }},
       {"result records (engine)", "a.res", kPictures + "[RESULTS]\n",
        [](const fs::path& f) {
@@ -254,6 +266,84 @@ TEST(BoundedReading, EveryReaderReadsOrRefusesMillionsOfEmptyLinesInBoundedMemor
   fs::remove_all(dir);
 }
 
+// A file of short lines that carry something (sections, keys, lines after
+// [RESULTS]) costs each reader at most about 4 times the file: every reader
+// above, in a child held to 4 times the file beyond what it has mapped at
+// the start, reads such a file or refuses it for what it holds, never for
+// the memory it took. A sequence file of one line of many megabytes is
+// refused before the line is held.
+constexpr std::size_t kShortLinesBytes = std::size_t{4} << 20;
+
+// `head` (its lines ended by "\n"), then short lines made by `line` up to
+// kShortLinesBytes, every line ended by CR LF. Returns the file's size.
+std::size_t WriteHeadThenShortLines(const fs::path& path, const std::string& head,
+                                    const std::function<std::string(std::size_t)>& line) {
+  std::string text;
+  for (char c : head) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  text.reserve(kShortLinesBytes + 64);
+  for (std::size_t n = 0; text.size() < kShortLinesBytes; ++n) text += line(n) + "\r\n";
+  std::ofstream(path, std::ios::binary) << text;
+  return text.size();
+}
+
+// Runs `reader` in a child that may take 4 times `fileBytes` beyond what it
+// uses at the start: it reads the file, or, when `mayRefuse`, refuses it
+// with a reason other than memory.
+void ExpectReadInAFewTimesTheFile(const std::function<Outcome()>& reader, std::size_t fileBytes, bool mayRefuse) {
+  std::string told;
+  const int exit = ReadInChild(reader, told, 4 * static_cast<rlim_t>(fileBytes));
+  EXPECT_EQ(exit, 0) << told;
+  if (mayRefuse)
+    EXPECT_EQ(told.find("memory"), std::string::npos) << told;
+  else
+    EXPECT_EQ(told, "read");
+}
+
+TEST(BoundedReading, EveryReaderHoldsAFileOfShortLinesInAFewTimesItsSize) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  const fs::path dir = vqtest::TestDir("bounded_reading_short_lines");
+  const struct {
+    const char* what;
+    std::function<std::string(std::size_t)> line;
+  } sections{"sections", [](std::size_t n) { return "[s" + std::to_string(n) + "]"; }},
+      keys{"keys", [](std::size_t n) { return "k" + std::to_string(n) + "="; }},
+      records{"record lines", [](std::size_t) { return std::string("x"); }};
+  // These refuse such a file for what it holds: more lines than a data
+  // file or a result's head has, lines after [RESULTS] that are no record,
+  // too few good patterns to fit.
+  const std::set<std::string> refusers = {"data file (engine)", "previous result, its head",
+                                          "result (analysis window), its head", "result records (engine)",
+                                          "result (distortion fit)"};
+  for (const ReaderCase& c : Readers()) {
+    if (std::string(c.fileName).ends_with(".seq")) continue;  // its lines are names: below
+    const bool result = c.head.find("[RESULTS]") != std::string::npos;
+    const bool mayRefuse = refusers.count(c.what) > 0;
+    for (const auto* kind : result ? std::vector{&records, &sections} : std::vector{&sections, &keys}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + kind->what);
+      const fs::path file = dir / c.fileName;
+      const std::size_t bytes = WriteHeadThenShortLines(file, c.head, kind->line);
+      ExpectReadInAFewTimesTheFile([&] { return c.read(file); }, bytes, mayRefuse);
+      fs::remove(file);
+    }
+  }
+  {
+    SCOPED_TRACE("sequence file of one long line");
+    const fs::path file = dir / "a-S.seq";
+    const std::string line(std::size_t{32} << 20, 'x');
+    std::ofstream(file, std::ios::binary) << "a.don\r\n" << line << "\r\n";
+    ExpectReadInAFewTimesTheFile(
+        [&] {
+          const vq::wb::SequenceRead seq = vq::wb::ReadSequenceFile(file.string(), dir.string());
+          return seq.opened ? Refused("") : Refused(seq.why);
+        },
+        line.size() + 7, true);
+    fs::remove(file);
+  }
+  fs::remove_all(dir);
+}
+
 // What a reader must keep may still be more than the memory left holds:
 // keys by the million in a profile, lines by the million after [RESULTS].
 // The reader then refuses the file with a reason; nothing escapes.
@@ -289,8 +379,9 @@ TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
       std::ofstream out(file, std::ios::binary);
       for (std::size_t n = 0; n < kLines; ++n) out << c.line(n) << "\r\n";
     }
+    // Held to what it uses at the start: the file's text does not fit.
     std::string told;
-    EXPECT_EQ(ReadInChild([&] { return c.read(file); }, told), 0) << told;
+    EXPECT_EQ(ReadInChild([&] { return c.read(file); }, told, 0), 0) << told;
     EXPECT_NE(told.find("refused: "), std::string::npos) << told;
     fs::remove(file);
   }

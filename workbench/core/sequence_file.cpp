@@ -19,7 +19,7 @@ SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder
     out.paths.push_back(ResolveCaseInsensitive(entry.front() == '/' ? entry : folder + "/" + entry));
     out.names.push_back(std::move(name));
     return true;
-  });
+  }, &out.why, kMaxSequenceLine);
   if (!out.opened || out.overCapacity) {
     out.names.clear();
     out.paths.clear();

@@ -2,6 +2,7 @@
 // input-data window, the job queue, the editor).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,16 @@ namespace vq::wb {
 // letter case. Blank lines name no file and are skipped. A file of more than
 // kMaxSeq names is refused whole (`overCapacity`, no names); so is one that
 // cannot be read (`opened` false: missing, unreadable, or not a regular file).
+// A line longer than kMaxSequenceLine bytes names no file the system can
+// open: the file is refused as one that cannot be read (`opened` false),
+// without holding the line.
+inline constexpr std::size_t kMaxSequenceLine = 64 * 1024;
 struct SequenceRead {
   bool opened = false;
   bool overCapacity = false;  // more than kMaxSeq names
   std::vector<std::string> names;
   std::vector<std::string> paths;
+  std::string why;  // when not opened: what is wrong
 };
 SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder);
 

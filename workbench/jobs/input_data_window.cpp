@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QImageReader>
 #include <QPainter>
 #include <QLabel>
 #include <QPushButton>
@@ -269,9 +268,7 @@ void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool sho
   QString caption = "\n" + name;
   QImage picture;
   if (!path.isEmpty()) {
-    QImageReader reader(Q(ResolveCaseInsensitive(S(path))));
-    reader.setDecideFormatFromContent(true);
-    picture = reader.read();
+    picture = ReadPictureFile(Q(ResolveCaseInsensitive(S(path))));
     if (picture.isNull()) caption += "\n(this picture cannot be read)";
   }
   Label2->setText(caption);
@@ -655,6 +652,19 @@ bool MiseEnDonne::SauveSeq() {
     }
   }
   jobs::SetPlan plan = jobs::PlanSet(s.CurrentFile, reference, deformed, s.SequenceMode, ReleaseHeadLines());
+
+  // A name the folder cannot hold is never created: no question about it,
+  // and no editor on a file that is not there.
+  std::size_t longest = 0;
+  const std::string tooLong = jobs::NameTooLongForFolder(plan, &longest);
+  if (!tooLong.empty()) {
+    Dialogs().message(this,
+                      "The set could not be written:\n   " + Q(jobs::NameOf(tooLong)) +
+                          "\nThis name is too long for the folder (at most " + QString::number(longest) +
+                          " bytes). Choose pictures with shorter names.",
+                      {}, MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+  }
 
   // Data files that the editor has filled already, and those that cannot be
   // read to tell, are not replaced unasked.

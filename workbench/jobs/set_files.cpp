@@ -1,8 +1,11 @@
 #include "jobs/set_files.h"
 
+#include <climits>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "core/workbench_state.h"
 #include "text_file.h"
@@ -96,6 +99,23 @@ SetPlan PlanSet(const std::string& setFile, const SetPicture& reference,
     plan.dataFiles.push_back(std::move(file));
   }
   return plan;
+}
+
+std::string NameTooLongForFolder(const SetPlan& plan, std::size_t* longest) {
+  std::vector<std::string> paths;
+  for (const auto& file : plan.dataFiles) paths.push_back(file.path);
+  paths.push_back(plan.setFile);
+  for (const std::string& path : paths) {
+    const std::string folder = FolderOf(path);
+    // The folder's own limit when it tells one; the usual one otherwise.
+    const long told = ::pathconf(folder.empty() ? "/" : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t limit = told > 0 ? static_cast<std::size_t>(told) : std::size_t{NAME_MAX};
+    if (NameOf(path).size() > limit) {
+      if (longest) *longest = limit;
+      return path;
+    }
+  }
+  return {};
 }
 
 bool HoldsPreparedData(const std::string& path, bool* unreadable) {

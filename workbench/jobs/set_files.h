@@ -69,6 +69,12 @@ SetPlan PlanSet(const std::string& setFile, const SetPicture& reference,
                 const std::vector<SetPicture>& deformed, int mode,
                 const std::vector<std::string>& releaseHead);
 
+// The first file of the plan whose name its folder cannot hold (longer than
+// the longest name the folder's file system takes, 255 bytes on the usual
+// ones), the data files first, then the sequence file; empty when every name
+// fits. `longest` (when given) receives the folder's limit.
+std::string NameTooLongForFolder(const SetPlan& plan, std::size_t* longest = nullptr);
+
 // True when the file exists and holds more than a skeleton: an [OUTLINES]
 // or [STARTPOINTS] section. A file that is there but cannot be read (no
 // permission, not a regular file) counts as prepared too, and `unreadable`

@@ -142,7 +142,7 @@ bool ReadDataResults(const std::string& path, const std::function<void(const std
   if (head.GetInt("OUTLINES", "Number", -1) == -1) return fail("Invalid Outlines number");
 
   std::vector<double> xs, ys, d1, d2;
-  const std::vector<std::string>& lines = text.records;
+  const dz::RecordLines& lines = text.records;
   {
     std::size_t i = 0;
     while (i < lines.size()) {

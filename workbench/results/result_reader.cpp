@@ -270,16 +270,16 @@ void ReadGauges(const vq::Profile& p, ResultSections& out) {
   }
 }
 
-bool BlankOrSection(const std::string& line) {
+bool BlankOrSection(std::string_view line) {
   const std::size_t b = line.find_first_not_of(' ');
-  return b == std::string::npos || line[b] == '[';
+  return b == std::string_view::npos || line[b] == '[';
 }
 
 // The records of [RESULTS], from line `first` on, into the per-pattern
 // arrays: "[" lines and blank lines are passed over and not counted; a
 // record whose centre lies outside the grid box, a record beyond the
 // tables, and lines that are not a record are left out and counted.
-void ReadRecords(WorkbenchState& s, const std::vector<std::string>& lines, std::size_t first, ResultSections& out) {
+void ReadRecords(WorkbenchState& s, const dz::RecordLines& lines, std::size_t first, ResultSections& out) {
   GridBox box;
   const bool haveBox = MeshGridBox(s.Lima, s.Hima, s.GridStep, box);
   int32_t n = 0;
