@@ -13,7 +13,7 @@
 
 #include "about_box.h"
 #include "busy_operation.h"
-#include "core/area_form.h"
+#include "core/editor_operations.h"
 #include "core/splash_window.h"
 #include "core/stand_ins.h"
 #include "real_mouse.h"

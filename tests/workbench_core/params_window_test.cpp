@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "core/area_form.h"
+#include "core/editor_operations.h"
 #include "core/params_form.h"
 #include "shell_fixture.h"
 

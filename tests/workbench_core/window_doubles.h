@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "core/analysis_window.h"
-#include "core/area_form.h"
+#include "core/editor_operations.h"
 #include "core/main_form.h"
 #include "core/params_form.h"
 #include "core/work_windows.h"

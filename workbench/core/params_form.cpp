@@ -16,7 +16,7 @@
 #include <array>
 
 #include "busy_operation.h"
-#include "core/area_form.h"
+#include "core/editor_operations.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "number_format.h"

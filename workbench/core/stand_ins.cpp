@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/analysis_window.h"
-#include "core/area_form.h"
+#include "core/editor_operations.h"
 #include "core/main_form.h"
 #include "core/params_form.h"
 #include "core/workbench_state.h"

@@ -28,7 +28,7 @@
 #include "editor/propagation_preview.h"
 #include "editor/start_point_search.h"
 #include "editor/zoom_gesture.h"
-#include "core/area_form.h"
+#include "core/editor_operations.h"
 #include "picture_box.h"
 
 class QComboBox;

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "bmp_file.h"
-#include "core/area_form.h"
+#include "core/editor_operations.h"
 #include "core/common_dialog.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
