@@ -108,7 +108,9 @@ TEST_F(EditorWindowTest, TheCalibrationBoxesShowTheValueInUse) {
     if (*t.typed) QTest::keyClicks(box, t.typed);
     else QTest::keyClick(box, Qt::Key_Backspace);
     ASSERT_EQ(dialogs_.messages.size(), told + static_cast<std::size_t>(t.messages));
-    if (t.messages > 0) EXPECT_NE(dialogs_.messages.back().text.indexOf("is not a number"), -1);
+    if (t.messages > 0) {
+      EXPECT_NE(dialogs_.messages.back().text.indexOf("is not a number"), -1);
+    }
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(box->text(), t.shown);
     ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
