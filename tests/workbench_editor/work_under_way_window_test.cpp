@@ -9,8 +9,9 @@
 // data files: a minimised editor moves on through the set, extra values and
 // calibration typed during a move are refused, and a grid step typed without
 // Enter never reaches a data file under the grid drawn. While "enddata"
-// waits for a start point, it is given and corrected by hand and everything
-// else is refused; the wait ends when the main window goes.
+// waits for a file's preview, the file is made or corrected by hand (areas,
+// start points, extra values, calibration) and the rest is refused; the
+// wait ends when the main window goes.
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -856,11 +857,14 @@ INSTANTIATE_TEST_SUITE_P(Works, EveryActionTest, ::testing::ValuesIn(kWorks),
 
 namespace {
 
-// The actions that give or correct start points by hand, which the wait
-// lets through (the tests below take them one by one).
-const std::set<std::string> kStartPointActions = {"InitialSolution", "drag on the reference picture",
-                                                  "double click on the reference picture",
-                                                  "click on the deformed picture"};
+// The actions that make or correct the file on screen by hand, which the
+// wait lets through (the tests below take them): the left toolbar, the
+// pictures' clicks and drags, the extra-value and calibration boxes.
+const std::set<std::string> kActionsOfTheWait = {
+    "allselect", "slider", "jauge", "rosette", "clf", "trait", "rectangle", "libre", "grille", "trashlast", "trash",
+    "InitialSolution", "drag on the reference picture", "double click on the reference picture",
+    "click on the deformed picture", "extra-value name and Enter", "extra value and Enter",
+    "Delete in the extra-value names", "units per pixel typed", "unit name typed"};
 
 // A close box of a window of its own, as the window system sends it.
 void ClickWindowCloseBox(QWidget* window) {
@@ -1000,14 +1004,15 @@ TEST_F(SetTest, DuringTheEndDataWaitTheStartPointsAreCorrectedByHand) {
 }
 
 // Everything else a user can do on the editor and its parameters window is
-// refused while "enddata" waits, and the data stay as the boxes show them;
+// refused while "enddata" waits (the top toolbar, the set-name and file-name
+// boxes, the parameters window), and the data stay as the boxes show them;
 // the editor then closed abandons the run with nothing more written.
 TEST_F(SetTest, DuringTheEndDataWaitEverythingElseIsRefused) {
   OpenSet();
   QPointer<Param> param = ShowParameters();
   std::vector<std::string> refused;
   DuringWork user(ed_, [this] { return WaitsOn(2); }, [&] {
-    FireEveryAction(ed_, param, d_, refused, kStartPointActions);
+    FireEveryAction(ed_, param, d_, refused, kActionsOfTheWait);
     if (ed_) ed_->close();
   });
   MouseClick(*ed_->Toolbar1, "enddata");
@@ -1016,4 +1021,98 @@ TEST_F(SetTest, DuringTheEndDataWaitEverythingElseIsRefused) {
   EXPECT_FALSE(Untouched(1));
   EXPECT_TRUE(Untouched(2));
   EXPECT_TRUE(Untouched(3));
+}
+
+// A set of two whose first file has no area yet: ">>", offered with the set,
+// waits on it, and the user makes the file during the wait with the left
+// toolbar, the mouse and the boxes. "allselect" puts an area over the
+// picture and a start point is clicked;
+// "InitialSolution" released and answered Yes takes it back, "trashlast"
+// erases the area, and the rectangle tool, chosen then, draws one by a drag;
+// its start point is found by the automatic search; an extra value and a
+// calibration are typed. The preview complete, the wait writes file 1 with
+// all of them and goes through the set.
+TEST_F(SetTest, DuringTheEndDataWaitAnAreaIsDrawnOnAFileWithoutOne) {
+  constexpr int kSmallW = 120, kSmallH = 100;
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(kSmallW, kSmallH, 4242)));
+  for (int k = 1; k <= 2; ++k) {
+    const std::string n = std::to_string(k);
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/d" + n + ".bmp",
+                                        vqtest::MakeSpeckle(kSmallW, kSmallH, 4242, vqtest::Translation(2 + k, -k))));
+    ASSERT_TRUE(vq::WriteFileAtomic(Member(k),
+                                    "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=d" + n +
+                                        ".bmp\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n"));
+  }
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a1.don\r\na2.don\r\n"));
+  StartMainWindow();
+  ASSERT_NE(ShowEditor("set.seq"), nullptr);
+  // ">>" is offered with the set, before its first file is read.
+  ASSERT_EQ(ed_->FirstLoadCount, 0);
+  ASSERT_TRUE(ed_->Toolbar1->button("enddata").enabled());
+  const WorkbenchState& s = State();
+
+  std::vector<std::string> faults;
+  auto expect = [&faults](bool holds, const char* what) {
+    if (!holds) faults.push_back(what);
+  };
+  DuringWork user(ed_, [this] { return ed_->FirstLoadCount == 1 && ed_->EndDataWaitAlone(); }, [&] {
+    expect(ed_->DataFileIndex == 1 && s.NbOutline == 1, "file 1 read, with no area");
+    vq::KeyedToolBar& bar2 = *ed_->Toolbar2;
+    vq::PictureBox* ref = ed_->PicRef;
+    auto at = [ref](double x, double y) {
+      return QPoint(int(std::lround(ref->toPixelX(x))), int(std::lround(ref->toPixelY(y))));
+    };
+    MouseClick(bar2, "allselect");
+    expect(s.NbOutline == 2 && s.NbPat > 0 && bar2.button("InitialSolution").enabled(), "the whole picture's area");
+    MouseClick(bar2, "InitialSolution");
+    QTest::mouseClick(ref, Qt::LeftButton, {}, at(40, 40));
+    expect(s.NbStart == 1 && s.StartSolved[1] == 0, "a start point picked");
+    dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+    MouseClick(bar2, "InitialSolution");  // released
+    expect(s.NbStart == 0 && !ed_->StartPointMode && bar2.button("rectangle").enabled(), "the start point taken back");
+    MouseClick(bar2, "trashlast");
+    expect(s.NbOutline == 1, "the area erased");
+
+    MouseClick(bar2, "rectangle");
+    QTest::mousePress(ref, Qt::LeftButton, {}, at(20, 20));
+    QTest::mouseMove(ref, at(60, 50));
+    QTest::mouseMove(ref, at(100, 80));
+    QTest::mouseRelease(ref, Qt::LeftButton, {}, at(100, 80));
+    expect(s.NbOutline == 2 && s.NbPat > 0, "the rectangle drawn");
+    MouseClick(bar2, "InitialSolution");
+    dialogs_.menuAnswers.push_back(1);  // "Enabled Auto Search"
+    QTest::mouseClick(ref, Qt::RightButton, {}, at(60, 50));
+    expect(ed_->AutoSearch, "the automatic search ticked");
+    QTest::mouseClick(ref, Qt::LeftButton, {}, at(60, 50));
+    expect(s.NbStart == 1 && s.StartSolved[1] == -1, "the start point found");
+    // The extra value and the calibration of the file, typed meanwhile.
+    TypeAndEnter(ed_->Combo2->lineEdit(), "Force");
+    TypeAndEnter(ed_->Text2, "12");
+    ed_->UnitPixX->selectAll();
+    QTest::keyClicks(ed_->UnitPixX, "0.5");
+    expect(ed_->Extras.names == std::vector<std::string>{"Force"} && s.UnitPX == 0.5, "the boxes taken");
+    // Refused, the wait would go on for ever: the editor closed ends it.
+    if (!faults.empty()) ed_->close();
+  });
+  MouseClick(*ed_->Toolbar1, "enddata");
+  ASSERT_TRUE(user.done());
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
+  EXPECT_EQ(s.DataInputActive, 0);
+  const std::string file1 = ReadFile(Member(1));
+  EXPECT_NE(file1.find("[OUTLINES]\r\n; This section describes the bounding box of the work area\r\n  Number=01  \r\n"),
+            std::string::npos)
+      << file1;
+  EXPECT_EQ(KeyValue(file1, "x1-1") + KeyValue(file1, "y1-1"), "00200020") << file1;
+  EXPECT_EQ(KeyValue(file1, "x1-3") + KeyValue(file1, "y1-3"), "01000080") << file1;
+  EXPECT_EQ(KeyValue(file1, "x1") + KeyValue(file1, "y1"), "0060  0050  ") << file1;
+  EXPECT_EQ(KeyValue(file1, "du1") + KeyValue(file1, "dv1"), "0003  -001  ") << file1;
+  EXPECT_NE(file1.find("[EXTRA]\r\n  Number= 1\r\n  name0=Force\r\n  value0=12\r\n[UNIT]\r\n  UnitNameX=Pixel\r\n"
+                       "  UnitPX= .5\r\n"),
+            std::string::npos)
+      << file1;
+  // File 2 got file 1's area and start point, searched on its own picture.
+  const std::string file2 = ReadFile(Member(2));
+  EXPECT_EQ(KeyValue(file2, "x1-3") + KeyValue(file2, "y1-3"), "01000080") << file2;
+  EXPECT_EQ(KeyValue(file2, "du1") + KeyValue(file2, "dv1"), "0004  -002  ") << file2;
 }

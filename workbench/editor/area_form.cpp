@@ -117,14 +117,15 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   // move, an "enddata" run waiting for a preview) the shared gate refuses
   // the user's input to it and holds its close box. Allowed meanwhile: the
   // zoom buttons of the two views, which change the view and nothing of the
-  // data. While "enddata" waits alone, the two pictures too: on them the
-  // start points are given and matched by hand, and the views zoomed and
-  // moved ("InitialSolution" joins them with the toolbar).
+  // data. While "enddata" waits alone, all that makes the file on screen:
+  // the two pictures (areas, gauges and start points drawn, the views
+  // zoomed and moved), the extra-value and calibration boxes, and the left
+  // toolbar (InitToolbar); the top toolbar waits.
   vq::BusyOperation::AllowDuringWork(Command1);
   vq::BusyOperation::AllowDuringWork(Command2);
-  for (PictureBox* view : {PicRef, PicDef})
-    vq::BusyOperation::AllowDuringWork(view, [self = QPointer<AreaForm>(this)] { return self && self->EndDataWaitAlone(); });
+  for (PictureBox* view : {PicRef, PicDef}) AllowDuringEndDataWait(view);
   BuildFrames();
+  for (QGroupBox* frame : {Frame1, Frame2}) AllowDuringEndDataWait(frame);
 
   Preview.hooks.drawPattern = [this](int32_t n, int32_t rgb) { AffichePatternArea(n, rgb); };
   Preview.hooks.yield = [this] {
@@ -142,6 +143,8 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
     // Its right releases on PicRef reach it through the picture's release
     // handler, after the start-point mode had its turn.
     connect(JaugeCtrl1.get(), &vq::jauge::JaugeControl::JPaint, this, [this] { AreAPicRefRefresh(); });
+    // Its menu (a gauge renamed or hidden) belongs to its widget.
+    AllowDuringEndDataWait(JaugeCtrl1->widget());
   }
   ConnectViewMouse();
 }

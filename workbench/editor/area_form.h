@@ -198,14 +198,17 @@ class AreaForm : public QWidget, public EditorOperations {
   // the routines that such a work calls itself do not ask.
   bool WorkUnderWay() const override;
   // An "enddata" run waits for the preview of the file on screen and no
-  // other work of the window runs: the start points may then be given or
-  // corrected by hand (the picks on both pictures, "InitialSolution" with
-  // its question, the start-point menu) and the views zoomed; the rest of
-  // the window waits.
+  // other work of the window runs: the file may then be made or corrected by
+  // hand as outside the wait (the left toolbar, the areas, gauges and start
+  // points given on the pictures, the extra-value and calibration boxes) and
+  // the views zoomed; the top toolbar and the parameters window wait, as a
+  // move or a set chosen there would run inside the run's own wait.
   bool EndDataWaitAlone() const;
-  // WorkUnderWay, unless it is that wait alone: what refuses the start
-  // points' handlers.
-  bool StartPointWorkRefused() const;
+  // A work under way (or a move through the set), unless it is that wait
+  // alone: what refuses the handlers of the areas and the start points.
+  bool EditRefused() const;
+  // `control` and all it holds pass the gate while that wait runs alone.
+  void AllowDuringEndDataWait(QObject* control);
   QTimer* Timer1 = nullptr;  // blinks FlashInfo
   QTimer* Timer2 = nullptr;  // blinks FlashInfo2
   QLabel* FlashInfo = nullptr;

@@ -231,8 +231,9 @@ void AreaForm::ToolPress(double x, double y) {
 }
 
 void AreaForm::ToolRelease(double x, double y) {
-  if (WorkUnderWay()) {
-    // No area or gauge is added under a running work.
+  if (EditRefused()) {
+    // No area or gauge is added under a running work (but the wait of
+    // "enddata" alone, when the user makes the file).
     HideRubberBands();
     return;
   }

@@ -125,7 +125,7 @@ AreaForm::WaitResult AreaForm::WaitForPreview() {
   // The user may close the editor while it waits (the run is abandoned):
   // its frame's close box passes the gate then.
   if (QWidget* frame = FrameOf(this); frame && frame != this)
-    vq::BusyOperation::AllowDuringWork(frame, [self = QPointer<AreaForm>(this)] { return self && self->EndDataWaitAlone(); });
+    AllowDuringEndDataWait(frame);
   const QPointer<QWidget> top(window());
   // Each look lets the pending events run and asks the shared guard whether
   // the window is still there: a minimised or covered window waits on. The

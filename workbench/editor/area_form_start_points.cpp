@@ -100,7 +100,7 @@ void AreaForm::PickStartPointAt(double x, double y) {
   // One pick at a time: a click during a search (or while the start points
   // are being read or previewed) does nothing; while "enddata" waits, it
   // picks.
-  if (StartPointWorkRefused()) return;
+  if (EditRefused()) return;
   vq::BusyOperation busy(this, work::kSearch);
   if (!busy.entered()) return;
   WorkbenchState& s = State();
@@ -168,7 +168,7 @@ void AreaForm::StartPointMatchMouseUp(int button, int shift, double x, double y)
   if (button != LeftButton || shift != 0 || !StartPointMode) return;
   // Not under a running search of the same point, nor while the start
   // points are being read or previewed; while "enddata" waits, it matches.
-  if (StartPointWorkRefused()) return;
+  if (EditRefused()) return;
   if (!MatchStartPoint(State(), x, y)) return;
   ShowStatus("Choose initials points");
   AreAPicDefRefresh();

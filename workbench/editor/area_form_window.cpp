@@ -87,7 +87,11 @@ bool AreaForm::EndDataWaitAlone() const {
   return true;
 }
 
-bool AreaForm::StartPointWorkRefused() const { return WorkUnderWay() && !EndDataWaitAlone(); }
+bool AreaForm::EditRefused() const { return (WorkUnderWay() || NavigationRunning) && !EndDataWaitAlone(); }
+
+void AreaForm::AllowDuringEndDataWait(QObject* control) {
+  vq::BusyOperation::AllowDuringWork(control, [self = QPointer<AreaForm>(this)] { return self && self->EndDataWaitAlone(); });
+}
 
 void AreaForm::OnFormLoad() {
   WorkbenchState& s = State();
@@ -190,11 +194,10 @@ void AreaForm::InitToolbar() {
   DazeveJauge->setScale(0, 100, 10, -100);
   Toolbar2->button(key::kInitialSolution).setPressed(false);
   Toolbar2->button(key::kInitialSolution).setEnabled(false);
-  // While "enddata" waits for a file's preview, the start points are given
-  // or corrected by hand: "InitialSolution" passes the gate then, as the two
-  // pictures do (AreaForm's constructor).
-  vq::BusyOperation::AllowDuringWork(Toolbar2->widgetForAction(Toolbar2->button(key::kInitialSolution).action()),
-                                     [self = QPointer<AreaForm>(this)] { return self && self->EndDataWaitAlone(); });
+  // While "enddata" waits for a file's preview, the file is made or
+  // corrected by hand: the left toolbar passes the gate then, as the two
+  // pictures and the boxes below them do (AreaForm's constructor).
+  AllowDuringEndDataWait(Toolbar2);
 
   // Slot 7: one button, two tools, chosen from its drop-down.
   auto* clfMenu = ClfMenu = new QMenu(this);
@@ -219,6 +222,7 @@ void AreaForm::InitToolbar() {
     OnToolbar2Click(key::kClf);
   });
   Toolbar2->setButtonMenu(clf, clfMenu);
+  AllowDuringEndDataWait(clfMenu);  // a popup of the window, not of the toolbar
   connect(Toolbar2, &vq::KeyedToolBar::buttonClicked, this, [this](int, const QString& key) { OnToolbar2Click(key); });
 
   // The popup menu of the reference picture.
@@ -449,9 +453,8 @@ void AreaForm::OnToolbar2Click(const QString& clicked) {
   const bool destructive = startPoints || clicked == key::kAllSelect || clicked == key::kTrash ||
                            clicked == key::kTrashLast;
   // Nothing is added or erased under a running search, preview, read or
-  // move; while "enddata" waits alone, the start points may be given or
-  // corrected, and no area is added or erased under them.
-  if (destructive && (startPoints ? StartPointWorkRefused() : WorkUnderWay() || NavigationRunning)) {
+  // move; while "enddata" waits alone, as outside the wait.
+  if (destructive && EditRefused()) {
     if (startPoints) Toolbar2->button(key::kInitialSolution).setPressed(StartPointMode);
     return;
   }
