@@ -27,6 +27,7 @@
 #include <unistd.h>
 #include <algorithm>
 
+#include "address_sanitizer.h"
 #include "test_files.h"
 #include "about_box.h"
 #include "batch_driver.h"
@@ -37,14 +38,6 @@
 #include "screen_room.h"
 #include "speckle.h"
 #include "text_file.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VQ_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VQ_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "address_sanitizer.h"
 #include "core/params_form.h"
 #include "core/work_windows.h"
 #include "editor/area_form.h"
@@ -24,14 +25,6 @@
 
 using namespace editor_test;
 using namespace vq::wb;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VQ_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VQ_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

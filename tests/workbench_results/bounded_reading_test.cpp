@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "address_sanitizer.h"
 #include "calculation.h"
 #include "core/main_form.h"
 #include "core/sequence_file.h"
@@ -35,14 +36,6 @@
 #include "results/result_reader.h"
 #include "synthetic_result.h"
 #include "tools/selection_file.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VQ_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VQ_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
