@@ -387,8 +387,15 @@ TEST_P(PlayCloseTest, StopsThePlayAndClosesTheWindowWithinOneFile) {
   // the active window, here the quantity list.
   main_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-  w->Combo2->setFocus();
+  if (how == "close_key_after_a_click_on_the_map") {
+    // The map clicked (no tool chosen): the picture has the focus, and each
+    // load of the play takes the picture out of use for a while.
+    QTest::mouseClick(w->PicAna, Qt::LeftButton, {}, w->PicAna->rect().center());
+  } else {
+    w->Combo2->setFocus();
+  }
   ASSERT_NE(QApplication::focusWidget(), nullptr);
+  ASSERT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
 
   // The run loads the file shown first: its second load is file 2's.
   const int second = w->LoadCount + 2;
@@ -421,7 +428,8 @@ TEST_P(PlayCloseTest, StopsThePlayAndClosesTheWindowWithinOneFile) {
   EXPECT_EQ(WorkWindowInstance(WorkWindow::Analysis), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PlayCloseTest, ::testing::Values("close_box", "close_key"),
+INSTANTIATE_TEST_SUITE_P(Ways, PlayCloseTest,
+                         ::testing::Values("close_box", "close_key", "close_key_after_a_click_on_the_map"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

@@ -94,6 +94,14 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
   WorkbenchState& s = State();
   loadListed_ = {};
   if (QWidget* param = LoadWorkWindow(WorkWindow::Parameters)) param->hide();
+  // The picture is out of use while the file is read. Disabled, it drops the
+  // keyboard focus, and the keys (the frame's close key among them) would
+  // reach nothing: once usable again it takes the focus back.
+  const bool pictureHadFocus = PicAna->window()->focusWidget() == PicAna;
+  const auto pictureUsable = [this, pictureHadFocus] {
+    PicAna->setEnabled(true);
+    if (pictureHadFocus) PicAna->setFocus(Qt::OtherFocusReason);
+  };
   PicAna->setEnabled(false);
   const int32_t codeBefore = s.DisplayCode;
   ResultSections sections;
@@ -102,7 +110,7 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
     vq::Dialogs().message(this, QString::fromStdString(sections.failure), {}, vq::MsgButtons::Ok,
                           vq::MsgIcon::Critical);
     StatusLine(sections.failure);
-    PicAna->setEnabled(true);
+    pictureUsable();
     return false;
   }
   ++LoadCount;
@@ -145,7 +153,7 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
       OnCombo2Click();
     }
   }
-  PicAna->setEnabled(true);
+  pictureUsable();
   if (s.FissureDefined != 0 && fileIndex == 1 && !stepListsWorkingCrack_ && Tools.ComputeStressIntensity) {
     // The computation yields: the window may be gone when it returns.
     const bool computed = Tools.ComputeStressIntensity();
