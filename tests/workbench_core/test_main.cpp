@@ -3,25 +3,18 @@
 // the offscreen platform gets the smallest screen the workbench is made
 // for, 640 x 480, beside it.
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include "offscreen_screens.h"
 
 namespace {
 
 void AddTheSmallestScreen() {
-  if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-  const QString dir = QStringLiteral(VQ_TEST_OUTPUT_DIR "/workbench_core");
-  QDir().mkpath(dir);
-  const QString path = dir + QStringLiteral("/screens.json");
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  file.write(R"({"screens": [
+  vqtest::UseOffscreenScreens(QStringLiteral(VQ_TEST_OUTPUT_DIR "/workbench_core"),
+                              R"({"screens": [
   {"name": "usual", "primary": true, "x": 0, "y": 0, "width": 800, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
   {"name": "640x480", "x": 800, "y": 0, "width": 640, "height": 480, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
 ]})");
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
 }
 
 }  // namespace

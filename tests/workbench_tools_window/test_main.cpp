@@ -3,29 +3,22 @@
 // the offscreen platform gets a row of screens of the sizes users have, on
 // which the data collector's place is tried.
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include "offscreen_screens.h"
 
 namespace {
 
 void AddTheScreensOfUsers() {
-  if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-  const QString dir = QStringLiteral(VQ_TEST_OUTPUT_DIR "/workbench_tools_window");
-  QDir().mkpath(dir);
-  const QString path = dir + QStringLiteral("/screens.json");
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   // Side by side, none over another; the first stays the primary screen.
-  file.write(R"({"screens": [
+  vqtest::UseOffscreenScreens(QStringLiteral(VQ_TEST_OUTPUT_DIR "/workbench_tools_window"),
+                              R"({"screens": [
   {"name": "usual", "primary": true, "x": 0, "y": 0, "width": 800, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
   {"name": "800x600", "x": 0, "y": 800, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
   {"name": "1920x1080", "x": 800, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
   {"name": "1366x768", "x": 2720, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
   {"name": "1024x768", "x": 800, "y": 1080, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
 ]})");
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
 }
 
 }  // namespace
