@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bilinear_field.h"
 #include "corner_solver.h"
 #include "number_format.h"
 
@@ -30,16 +31,7 @@ Corners CornersOf(const BilinearField& f) {
 }
 
 BilinearField FieldOf(const Corners& c) {
-  BilinearField f;
-  f.au = c.u[kTR] - c.u[kTL];
-  f.bu = c.u[kBL] - c.u[kTL];
-  f.cu = c.u[kBR] + c.u[kTL] - c.u[kBL] - c.u[kTR];
-  f.du = c.u[kTL];
-  f.av = c.v[kTR] - c.v[kTL];
-  f.bv = c.v[kBL] - c.v[kTL];
-  f.cv = c.v[kBR] + c.v[kTL] - c.v[kBL] - c.v[kTR];
-  f.dv = c.v[kTL];
-  return f;
+  return FieldFromCorners({c.u[kTL], c.u[kTR], c.u[kBR], c.u[kBL]}, {c.v[kTL], c.v[kTR], c.v[kBR], c.v[kBL]});
 }
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
