@@ -47,8 +47,8 @@ inline constexpr int32_t kMaxGrid = 20;
 // as 40 and 32).
 void LimitPatternSizes(int32_t& lpatMin, int32_t& lpatMax);
 // The engine's rule for pattern sizes: swapped when min > max, each brought
-// into 6..32, then each made even (a half rounded to even: 9 -> 10, 11 -> 12,
-// 7 -> 8).
+// into 6..32, then each made even as 2 x round(size / 2), the half rounded
+// to the even whole number: 7 and 9 give 8, 11 and 13 give 12, 31 gives 32.
 void EvenPatternSizes(int32_t& lpatMin, int32_t& lpatMax);
 // Precision: below 1 or from 1002 on becomes 100.
 int32_t LimitPrecision(int32_t precision);
