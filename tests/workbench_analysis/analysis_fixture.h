@@ -20,6 +20,7 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "results/analysis_keys.h"
 #include "results/new_analyse.h"
 #include "speckle.h"
 #include "synthetic_result.h"

@@ -85,17 +85,20 @@ TEST_F(AnalysisTest, OpeningBuildsTheFrameAndTheTimerLoadsTheFirstResult) {
 
   // The toolbar's 22 slots, their keys and states for a single file.
   ASSERT_EQ(w.Toolbar1->count(), 22);
-  const char* keys[22] = {"Parametre", "", "CLF", "point", "trait", "rectangle", "slider", "jauge", "rosette", "",
-                          "combo1", "SaveAOS", "", "Initial", "PreviousFile", "combo4", "NextFile", "Final", "Run",
-                          "", "Film", "Film2"};
+  namespace ak = analysis_key;
+  const char* keys[22] = {ak::kParametre, "",         ak::kClf,          ak::kPoint,  ak::kTrait,    ak::kRectangle,
+                          ak::kSlider,    ak::kJauge, ak::kRosette,      "",          ak::kCombo1,   ak::kSaveAos,
+                          "",             ak::kInitial, ak::kPreviousFile, ak::kCombo4, ak::kNextFile, ak::kFinal,
+                          ak::kRun,       "",         ak::kFilm,         ak::kFilm2};
   for (int i = 1; i <= 22; ++i) EXPECT_EQ(w.Toolbar1->button(i).key(), keys[i - 1]) << i;
-  EXPECT_EQ(w.Toolbar1->button("combo1").placeholderWidth(), 150);
-  EXPECT_EQ(w.Toolbar1->button("combo4").placeholderWidth(), 200);
-  EXPECT_EQ(w.Toolbar1->placeholderWidget(w.Toolbar1->indexOf("combo4")), w.Combo4);
-  EXPECT_EQ(w.Toolbar1->button("point").toolTip(), "Picking of one point");
-  for (const char* key : {"SaveAOS", "Initial", "PreviousFile", "NextFile", "Final", "Film2"})
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kCombo1).placeholderWidth(), 150);
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kCombo4).placeholderWidth(), 200);
+  EXPECT_EQ(w.Toolbar1->placeholderWidget(w.Toolbar1->indexOf(analysis_key::kCombo4)), w.Combo4);
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kPoint).toolTip(), "Picking of one point");
+  for (const char* key : {ak::kSaveAos, ak::kInitial, ak::kPreviousFile, ak::kNextFile, ak::kFinal, ak::kFilm2})
     EXPECT_FALSE(w.Toolbar1->button(key).enabled()) << key;
-  for (const char* key : {"Parametre", "CLF", "rosette", "Run", "Film"}) EXPECT_TRUE(w.Toolbar1->button(key).enabled()) << key;
+  for (const char* key : {ak::kParametre, ak::kClf, ak::kRosette, ak::kRun, ak::kFilm})
+    EXPECT_TRUE(w.Toolbar1->button(key).enabled()) << key;
   EXPECT_FALSE(w.OptionMinMax[1]->isEnabled());
 
   // The panels: toolbar 28 high, options 152 wide on the right, scale 71
@@ -193,7 +196,8 @@ TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
   WorkbenchState& s = State();
   ASSERT_EQ(w.Combo4->count(), 3);
   EXPECT_EQ(w.Combo4->itemText(2), "step2.res");
-  for (const char* key : {"Initial", "PreviousFile", "NextFile", "Final", "Film2"})
+  for (const char* key : {analysis_key::kInitial, analysis_key::kPreviousFile, analysis_key::kNextFile,
+                          analysis_key::kFinal, analysis_key::kFilm2})
     EXPECT_TRUE(w.Toolbar1->button(key).enabled()) << key;
   EXPECT_TRUE(w.OptionMinMax[1]->isEnabled());
   EXPECT_NEAR(DonneIso(100, 80, CodeU, false), 0.0, 1e-6);
@@ -206,11 +210,11 @@ TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
   Screenshot("step3");
 
   // The navigation buttons go through the same load.
-  w.Toolbar1->click(w.Toolbar1->indexOf("PreviousFile"));
+  w.Toolbar1->click(w.Toolbar1->indexOf(analysis_key::kPreviousFile));
   EXPECT_EQ(s.StepIndex, 2);
   EXPECT_EQ(w.Combo4->currentIndex(), 1);
   EXPECT_NEAR(DonneIso(100, 80, CodeU, false), 2.0, 1e-6);
-  w.Toolbar1->click(w.Toolbar1->indexOf("Initial"));
+  w.Toolbar1->click(w.Toolbar1->indexOf(analysis_key::kInitial));
   EXPECT_EQ(s.StepIndex, 1);
 
   // Without "Keep Min-Max" every step shows the whole view again; with it
@@ -469,11 +473,11 @@ TEST_F(AnalysisTest, TheOwningDescriptionsHold) {
   w.Option3[1]->click();
   EXPECT_EQ(s.OnInitialPicture, 0);
   EXPECT_EQ(w.Label1->text(), " def.bmp (200x160)");
-  EXPECT_FALSE(w.Toolbar1->button("point").enabled());
+  EXPECT_FALSE(w.Toolbar1->button(analysis_key::kPoint).enabled());
   w.Option3[0]->click();
   EXPECT_EQ(s.OnInitialPicture, -1);
   EXPECT_EQ(w.Label1->text(), " ref.bmp (200x160)");
-  EXPECT_TRUE(w.Toolbar1->button("point").enabled());
+  EXPECT_TRUE(w.Toolbar1->button(analysis_key::kPoint).enabled());
   // The zoom button toggles between the whole view and the view at 0.8.
   w.Command1->click();
   EXPECT_EQ(w.Command1->text(), "1:x");

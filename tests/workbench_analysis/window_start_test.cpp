@@ -215,7 +215,7 @@ class MinimisedWindow : public AnalysisTest {
     EXPECT_TRUE(w.PicAna->image() == shown) << "the drawing was cut short";
     // Points are picked on a map.
     if (State().DisplayCode != CodeU) PickEntry(w.Combo2, QuantityEntryOf(CodeU));
-    ClickTool(w, QStringLiteral("point"));
+    ClickTool(w, analysis_key::kPoint);
     ASSERT_EQ(State().PickMode, PickPoint);
     const QPoint at(static_cast<int>(std::lround(w.PicAna->toPixelX(130))),
                     static_cast<int>(std::lround(w.PicAna->toPixelY(110))));

@@ -129,13 +129,13 @@ TEST_F(EditorWindowTest, HintsBlinkAfterTheGridAndStopInStartPointMode) {
   probe.start(50);
   EXPECT_TRUE(WaitFor([&] { return flips >= 2; }));
   probe.stop();
-  EXPECT_TRUE(Bar2().button("InitialSolution").enabled());
+  EXPECT_TRUE(Bar2().button(key::kInitialSolution).enabled());
   Click(Bar2(), "InitialSolution");
   EXPECT_TRUE(form_->StartPointMode);
   EXPECT_FALSE(form_->Timer1->isActive());
   EXPECT_TRUE(form_->FlashInfo->isHidden());
-  EXPECT_FALSE(Bar2().button("rectangle").enabled());
-  EXPECT_FALSE(Bar2().button("allselect").enabled());
+  EXPECT_FALSE(Bar2().button(key::kRectangle).enabled());
+  EXPECT_FALSE(Bar2().button(key::kAllSelect).enabled());
   Save(form_.get(), "editor_start_point_mode.png");
 }
 
@@ -146,13 +146,13 @@ TEST_F(EditorWindowTest, ToolbarsStartStateAndToolChoices) {
   // Only "Parametre" usable on the first toolbar, "enddata" missing.
   for (const char* key : {"SaveAOI", "previousdata", "nextdata", "enddata"})
     EXPECT_FALSE(Bar1().button(key).enabled()) << key;
-  EXPECT_TRUE(Bar1().button("Parametre").enabled());
-  EXPECT_FALSE(Bar1().button("enddata").visible());
+  EXPECT_TRUE(Bar1().button(key::kParametre).enabled());
+  EXPECT_FALSE(Bar1().button(key::kEndData).visible());
   for (const char* key : {"allselect", "slider", "jauge", "rosette", "clf", "trait", "rectangle", "libre", "grille",
                           "trashlast", "trash"})
     EXPECT_TRUE(Bar2().button(key).enabled()) << key;
-  EXPECT_FALSE(Bar2().button("grille").pressed());
-  EXPECT_FALSE(Bar2().button("InitialSolution").enabled());
+  EXPECT_FALSE(Bar2().button(key::kGrille).pressed());
+  EXPECT_FALSE(Bar2().button(key::kInitialSolution).enabled());
   EXPECT_FALSE(form_->AutoSearch);
 
   // Gauge types: slider, jauge, rosette give 2, 0, 1; a later area tool keeps 1.
@@ -188,7 +188,7 @@ TEST_F(EditorWindowTest, ToolbarsStartStateAndToolChoices) {
   menu->actions()[1]->trigger();
   EXPECT_TRUE(form_->CrackTool);
   EXPECT_EQ(form_->ToolMode, ToolCrack);
-  EXPECT_EQ(Bar2().button("clf").toolTip(), "Special tool for the determination of KI");
+  EXPECT_EQ(Bar2().button(key::kClf).toolTip(), "Special tool for the determination of KI");
   menu->actions()[0]->trigger();
   EXPECT_FALSE(form_->CrackTool);
 
@@ -264,7 +264,7 @@ TEST_F(EditorWindowTest, AreaSetsStoredLoadedAndRefused) {
   QComboBox* box = form_->Combo1;
   EXPECT_EQ(box->currentText(), "Give a name to  the AOI");
   box->setEditText(" first ");
-  EXPECT_TRUE(Bar1().button("SaveAOI").enabled());
+  EXPECT_TRUE(Bar1().button(key::kSaveAoi).enabled());
   Click(Bar1(), "SaveAOI");
   ASSERT_EQ(box->count(), 1);
   EXPECT_EQ(box->itemText(0), "first");
@@ -402,7 +402,7 @@ TEST_F(EditorWindowTest, APreparedFileOpenedWrittenAndComputedByTheEngine) {
   EXPECT_EQ(s.StartSolved[1], -1);
   EXPECT_TRUE(form_->StartPointMode);
   EXPECT_TRUE(form_->Preview.PropagationComplete);
-  EXPECT_TRUE(Bar1().button("nextdata").enabled());
+  EXPECT_TRUE(Bar1().button(key::kNextData).enabled());
   ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
   ASSERT_TRUE(vq::WriteTextLinesAtomic(d_ + "/entre.dat", {"a.don"}));
 

@@ -51,10 +51,10 @@ class EditorModesTest : public EditorWindowTest {
     ASSERT_TRUE(WaitFor([this] { return ed_->Preview.PropagationComplete; }));
     ASSERT_TRUE(ed_->StartPointMode);
     ASSERT_EQ(State().NbStart, 2);
-    ASSERT_TRUE(B1().button("nextdata").enabled());
+    ASSERT_TRUE(B1().button(key::kNextData).enabled());
     ASSERT_TRUE(ed_->Timer2->isActive());
-    ASSERT_TRUE(B2().button("InitialSolution").pressed());
-    ASSERT_FALSE(B2().button("rectangle").enabled());
+    ASSERT_TRUE(B2().button(key::kInitialSolution).pressed());
+    ASSERT_FALSE(B2().button(key::kRectangle).enabled());
     fileBefore_ = ReadFile(d_ + "/a.don");
   }
   vq::KeyedToolBar& B1() { return *ed_->Toolbar1; }
@@ -74,13 +74,13 @@ class EditorModesTest : public EditorWindowTest {
     EXPECT_GT(s.NbPat, 0);
     EXPECT_FALSE(ed_->Preview.PropagationComplete);
     EXPECT_FALSE(ed_->StartPointMode);
-    EXPECT_FALSE(B1().button("nextdata").enabled());
-    EXPECT_FALSE(B1().button("enddata").enabled());
+    EXPECT_FALSE(B1().button(key::kNextData).enabled());
+    EXPECT_FALSE(B1().button(key::kEndData).enabled());
     EXPECT_FALSE(ed_->Timer2->isActive());
     EXPECT_TRUE(ed_->FlashInfo2->isHidden());
     EXPECT_TRUE(ed_->Timer1->isActive());
-    EXPECT_FALSE(B2().button("InitialSolution").pressed());
-    EXPECT_TRUE(B2().button("InitialSolution").enabled());
+    EXPECT_FALSE(B2().button(key::kInitialSolution).pressed());
+    EXPECT_TRUE(B2().button(key::kInitialSolution).enabled());
     for (const char* tool : {"allselect", "slider", "jauge", "rosette", "clf", "trait", "rectangle", "libre"})
       EXPECT_TRUE(B2().button(tool).enabled()) << tool;
     EXPECT_EQ(ed_->PicRef->cursor().shape(), Qt::CrossCursor);
@@ -131,16 +131,16 @@ TEST_F(EditorModesTest, ARebuildWithoutPatternsOffersNoStartPoint) {
   OpenLoaded();
   ASSERT_GT(State().NbPat, 0);
   ASSERT_TRUE(form_->Timer1->isActive());
-  ASSERT_TRUE(Bar2().button("InitialSolution").enabled());
+  ASSERT_TRUE(Bar2().button(key::kInitialSolution).enabled());
   MouseClick(Bar2(), "trashlast");
   EXPECT_TRUE(dialogs_.messages.empty());  // no start point: nothing asked
   EXPECT_EQ(State().NbOutline, 2);
   EXPECT_EQ(State().NbPat, 0);
-  EXPECT_FALSE(Bar2().button("InitialSolution").enabled());
-  EXPECT_FALSE(Bar2().button("InitialSolution").pressed());
+  EXPECT_FALSE(Bar2().button(key::kInitialSolution).enabled());
+  EXPECT_FALSE(Bar2().button(key::kInitialSolution).pressed());
   EXPECT_FALSE(form_->Timer1->isActive());
   EXPECT_TRUE(form_->FlashInfo->isHidden());
-  EXPECT_FALSE(Bar1().button("nextdata").enabled());
+  EXPECT_FALSE(Bar1().button(key::kNextData).enabled());
 }
 
 TEST_F(EditorModesTest, AReReadMemberShowsNoGridAndNoToolItDoesNotUse) {
@@ -153,13 +153,13 @@ TEST_F(EditorModesTest, AReReadMemberShowsNoGridAndNoToolItDoesNotUse) {
   ASSERT_EQ(form_->ToolMode, ToolFreeArea);
   ASSERT_TRUE(form_->LecDonArea(1, false));
   EXPECT_EQ(form_->GridShown, 0);
-  EXPECT_FALSE(Bar2().button("grille").pressed());
+  EXPECT_FALSE(Bar2().button(key::kGrille).pressed());
   EXPECT_EQ(form_->ToolMode, -1);
-  EXPECT_FALSE(Bar2().button("libre").pressed());
+  EXPECT_FALSE(Bar2().button(key::kLibre).pressed());
   // One click shows the grid again.
   MouseClick(Bar2(), "grille");
   EXPECT_NE(form_->GridShown, 0);
-  EXPECT_TRUE(Bar2().button("grille").pressed());
+  EXPECT_TRUE(Bar2().button(key::kGrille).pressed());
 }
 
 TEST_F(EditorModesTest, ALoadedSetKeepsItsMaterialAndTheParametersWindowShowsIt) {
@@ -239,7 +239,7 @@ TEST_F(EditorModesTest, EveryToolAndTheAdvisorShowAtTheMainWindowsSizes) {
     ed_ = qobject_cast<AreaForm*>(ShowWorkWindow(WorkWindow::Editor));
     ASSERT_NE(ed_, nullptr);
     ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
-    ASSERT_TRUE(B1().button("enddata").visible());
+    ASSERT_TRUE(B1().button(key::kEndData).visible());
     struct Size {
       const char* name;
       QSize size;
@@ -260,7 +260,7 @@ TEST_F(EditorModesTest, EveryToolAndTheAdvisorShowAtTheMainWindowsSizes) {
       const QRect a(advisor->mapTo(ed_->Toolbar2, QPoint(0, 0)), advisor->size());
       EXPECT_GE(a.height(), 40) << z.name;
       EXPECT_TRUE(ed_->Toolbar2->rect().contains(a)) << z.name;
-      QWidget* start = B2().widgetForAction(B2().button("InitialSolution").action());
+      QWidget* start = B2().widgetForAction(B2().button(key::kInitialSolution).action());
       EXPECT_GE(a.top(), start->geometry().bottom()) << z.name;
       // The views still share what the toolbars leave.
       EXPECT_EQ(ed_->PicRef->width(), ed_->PicDef->width());

@@ -14,6 +14,7 @@
 
 #include "core/work_windows.h"
 #include "editor/area_form.h"
+#include "editor/editor_keys.h"
 #include "editor_fixture.h"
 #include "keyed_toolbar.h"
 #include "speckle.h"

@@ -151,7 +151,7 @@ TEST_F(InputToEditorTest, ASetFromTheInputWindowThroughTheEditorToTheEngine) {
   for (int k = 1; k <= 3; ++k) {
     ASSERT_TRUE(alive);
     ASSERT_EQ(editor->DataFileIndex, k);
-    ASSERT_TRUE(editor->Toolbar1->button("nextdata").enabled()) << k;
+    ASSERT_TRUE(editor->Toolbar1->button(key::kNextData).enabled()) << k;
     EXPECT_EQ(s.StartDu[1], kShifts[k - 1].du) << k;
     EXPECT_EQ(s.StartDv[1], kShifts[k - 1].dv) << k;
     MouseClick(*editor->Toolbar1, "nextdata");

@@ -88,15 +88,15 @@ TEST_F(NavigationTest, SequentialSetOfThreeCarriesTheAreasAndClosesAfterTheLast)
   OpenLoaded();
   WorkbenchState& s = State();
   ASSERT_EQ(s.SeqCount, 3);
-  EXPECT_TRUE(Bar1().button("enddata").visible());
+  EXPECT_TRUE(Bar1().button(key::kEndData).visible());
   PrepareFirstFile(true);
   ASSERT_EQ(s.NbStart, 1);
   ASSERT_EQ(s.StartSolved[1], -1);
   EXPECT_EQ(s.StartDu[1], 3);
   EXPECT_EQ(s.StartDv[1], -1);
   const int x = s.StartX[1];
-  ASSERT_TRUE(Bar1().button("nextdata").enabled());
-  EXPECT_FALSE(Bar1().button("previousdata").enabled());
+  ASSERT_TRUE(Bar1().button(key::kNextData).enabled());
+  EXPECT_FALSE(Bar1().button(key::kPreviousData).enabled());
 
   // "nextdata": file 1 written with its displacement, "Temp" without;
   // file 2 shows its own pictures with file 1's areas, searched again.
@@ -116,7 +116,7 @@ TEST_F(NavigationTest, SequentialSetOfThreeCarriesTheAreasAndClosesAfterTheLast)
   EXPECT_EQ(s.StartSolved[1], -1);
   EXPECT_EQ(s.StartDu[1], 4);
   EXPECT_EQ(s.StartDv[1], -2);
-  EXPECT_TRUE(Bar1().button("previousdata").enabled());
+  EXPECT_TRUE(Bar1().button(key::kPreviousData).enabled());
   EXPECT_TRUE(Untouched(2));
   Save(form_.get(), "editor_navigation_file2.png");
 
@@ -130,10 +130,10 @@ TEST_F(NavigationTest, SequentialSetOfThreeCarriesTheAreasAndClosesAfterTheLast)
   ASSERT_EQ(form_->DataFileIndex, 2);
   EXPECT_EQ(s.PicDefName, "d2.bmp");
   EXPECT_EQ(s.StartDu[1], 4);
-  EXPECT_TRUE(Bar1().button("previousdata").enabled());
+  EXPECT_TRUE(Bar1().button(key::kPreviousData).enabled());
   MouseClick(Bar1(), "previousdata");
   ASSERT_EQ(form_->DataFileIndex, 1);
-  EXPECT_FALSE(Bar1().button("previousdata").enabled());
+  EXPECT_FALSE(Bar1().button(key::kPreviousData).enabled());
   EXPECT_EQ(s.StartDu[1], 3);
   EXPECT_EQ(s.StartSolved[1], -1);
 
@@ -165,7 +165,7 @@ TEST_F(NavigationTest, EndDataWaitsAtEachFileForTheMatchingClick) {
   ASSERT_EQ(s.StartSolved[1], 0);
   const int x = s.StartX[1], y = s.StartY[1];
   Match(x + 3, y - 1);
-  ASSERT_TRUE(Bar1().button("enddata").enabled());
+  ASSERT_TRUE(Bar1().button(key::kEndData).enabled());
 
   // While it waits, the other commands are refused; the user then matches
   // the start point of the file on screen.
@@ -179,9 +179,9 @@ TEST_F(NavigationTest, EndDataWaitsAtEachFileForTheMatchingClick) {
       return;
     const int k = form_->DataFileIndex;
     waitedAt.push_back(k);
-    refusedMeanwhile = refusedMeanwhile && !Bar1().button("previousdata").enabled() && !form_->Combo1->isEnabled() &&
-                       !Bar1().button("SaveAOI").enabled() && !Bar1().button("Parametre").enabled() &&
-                       Untouched(k);
+    refusedMeanwhile = refusedMeanwhile && !Bar1().button(key::kPreviousData).enabled() &&
+                       !form_->Combo1->isEnabled() && !Bar1().button(key::kSaveAoi).enabled() &&
+                       !Bar1().button(key::kParametre).enabled() && Untouched(k);
     if (k == 2) Save(form_.get(), "editor_enddata_waiting.png");
     Match(x + 2 + k, y - k);
   });
@@ -232,7 +232,7 @@ TEST_F(NavigationTest, AMemberThatCannotBeReadKeepsThePreviousOne) {
   OpenLoaded();
   WorkbenchState& s = State();
   PrepareFirstFile(true);
-  ASSERT_TRUE(Bar1().button("nextdata").enabled());
+  ASSERT_TRUE(Bar1().button(key::kNextData).enabled());
   const std::size_t told = dialogs_.messages.size();
   MouseClick(Bar1(), "nextdata");
   EXPECT_GT(dialogs_.messages.size(), told);  // the unreadable picture is told
@@ -244,7 +244,7 @@ TEST_F(NavigationTest, AMemberThatCannotBeReadKeepsThePreviousOne) {
   EXPECT_EQ(s.PicDefName, "d1.bmp");
   EXPECT_EQ(s.NbStart, 1);
   EXPECT_EQ(s.StartSolved[1], -1);
-  EXPECT_FALSE(Bar1().button("previousdata").enabled());
+  EXPECT_FALSE(Bar1().button(key::kPreviousData).enabled());
   EXPECT_FALSE(form_->NavigationRunning);
   // A second try writes file 1 again, never member 2 under file 1's pictures.
   MouseClick(Bar1(), "nextdata");
@@ -264,9 +264,9 @@ TEST_F(NavigationTest, IncrementalSetEditsOnlyItsFirstFile) {
   WorkbenchState& s = State();
   ASSERT_EQ(s.SequenceMode, 1);
   ASSERT_EQ(s.SeqCount, 1);
-  EXPECT_FALSE(Bar1().button("enddata").visible());
+  EXPECT_FALSE(Bar1().button(key::kEndData).visible());
   PrepareFirstFile(true);
-  ASSERT_TRUE(Bar1().button("nextdata").enabled());
+  ASSERT_TRUE(Bar1().button(key::kNextData).enabled());
   MouseClick(Bar1(), "nextdata");
   EXPECT_EQ(s.DataInputActive, 0);
   EXPECT_FALSE(form_->isVisible());

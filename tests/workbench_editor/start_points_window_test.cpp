@@ -106,7 +106,7 @@ TEST_F(StartPointWindowTest, PickedPointIsSearchedAndMarkedOnBothViews) {
   EXPECT_FALSE(MarkerAt(form_->PicDef, s.StartX[1], s.StartY[1]));
   // The preview has reached every pattern: the file can be written.
   EXPECT_TRUE(form_->Preview.PropagationComplete);
-  EXPECT_TRUE(Bar1().button("nextdata").enabled());
+  EXPECT_TRUE(Bar1().button(key::kNextData).enabled());
   Save(form_.get(), "editor_start_point_searched.png");
 
   // Outside the grid: told, nothing changes.
@@ -135,7 +135,7 @@ TEST_F(StartPointWindowTest, MatchingClickOnTheDeformedPicture) {
   const int x = s.StartX[1], y = s.StartY[1];
   EXPECT_EQ(Changed(defBefore, form_->PicDef->grabImage(), At(form_->PicDef, x + 5, y + 2)), 0);
   EXPECT_TRUE(MarkerAt(form_->PicRef, x, y));
-  EXPECT_FALSE(Bar1().button("nextdata").enabled());
+  EXPECT_FALSE(Bar1().button(key::kNextData).enabled());
 
   // A right click, or a Ctrl click, does not solve it.
   ClickOn(form_->PicDef, x + 5, y + 2, Qt::RightButton);
@@ -151,7 +151,7 @@ TEST_F(StartPointWindowTest, MatchingClickOnTheDeformedPicture) {
   EXPECT_TRUE(MarkerAt(form_->PicDef, x + 5, y + 2));
   EXPECT_TRUE(MarkerAt(form_->PicRef, x, y));
   EXPECT_TRUE(form_->Preview.PropagationComplete);
-  EXPECT_TRUE(Bar1().button("nextdata").enabled());
+  EXPECT_TRUE(Bar1().button(key::kNextData).enabled());
   Save(form_.get(), "editor_start_point_matched.png");
 
   // Solved once: a second click changes nothing.

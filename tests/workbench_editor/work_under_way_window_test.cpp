@@ -98,14 +98,14 @@ TEST_P(DuringWorkTest, NothingChangesUnderTheRunningWorkAndTheStartPointsShownAr
     }
   });
   const QString nameShown = ed_->Combo1->currentText();
-  const bool saveOffered = ed_->Toolbar1->button("SaveAOI").enabled();
+  const bool saveOffered = ed_->Toolbar1->button(key::kSaveAoi).enabled();
   const std::string savedSet = ReadFile(d_ + "/other-aoi.ini");
   ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
   ASSERT_TRUE(during.done()) << c.what << ": the action never came during the work";
   // The name box as it was: "SaveAOI" cannot take a refused choice for the
   // set on screen and write it over the saved set.
   EXPECT_EQ(ed_->Combo1->currentText(), nameShown) << c.what;
-  EXPECT_EQ(ed_->Toolbar1->button("SaveAOI").enabled(), saveOffered) << c.what;
+  EXPECT_EQ(ed_->Toolbar1->button(key::kSaveAoi).enabled(), saveOffered) << c.what;
   MouseClick(*ed_->Toolbar1, "SaveAOI");
   EXPECT_EQ(ReadFile(d_ + "/other-aoi.ini"), savedSet) << c.what;
 
@@ -127,7 +127,7 @@ TEST_P(DuringWorkTest, NothingChangesUnderTheRunningWorkAndTheStartPointsShownAr
   EXPECT_EQ(s.StartSolved[2], -1) << c.what;
   EXPECT_TRUE(ed_->Preview.PropagationComplete) << c.what;
   EXPECT_EQ(s.ReachedCount, s.NbPat) << c.what;
-  ASSERT_TRUE(ed_->Toolbar1->button("nextdata").enabled()) << c.what;
+  ASSERT_TRUE(ed_->Toolbar1->button(key::kNextData).enabled()) << c.what;
 
   // Written: the start points shown, the step of the grid shown.
   MouseClick(*ed_->Toolbar1, "nextdata");
@@ -145,8 +145,8 @@ TEST_F(WorkbenchEditorTest, ACompletePreviewStaysSaveableWhenTheStartPointModeIs
   DataFile(kTwoAreasSolved);
   OpenLoaded();
   ASSERT_TRUE(WaitFor([this] { return form_->Preview.PropagationComplete; }));
-  ASSERT_TRUE(Bar1().button("nextdata").enabled());
-  ASSERT_TRUE(Bar2().button("InitialSolution").pressed());
+  ASSERT_TRUE(Bar1().button(key::kNextData).enabled());
+  ASSERT_TRUE(Bar2().button(key::kInitialSolution).pressed());
 
   // Released, "No" to the question: the start points stay; pressed again.
   dialogs_.messageAnswers.push_back(vq::MsgResult::No);
@@ -156,8 +156,8 @@ TEST_F(WorkbenchEditorTest, ACompletePreviewStaysSaveableWhenTheStartPointModeIs
   ASSERT_EQ(State().NbStart, 2);
   MouseClick(Bar2(), "InitialSolution");
   EXPECT_TRUE(form_->StartPointMode);
-  EXPECT_TRUE(Bar2().button("InitialSolution").pressed());
-  EXPECT_TRUE(Bar1().button("nextdata").enabled());
+  EXPECT_TRUE(Bar2().button(key::kInitialSolution).pressed());
+  EXPECT_TRUE(Bar1().button(key::kNextData).enabled());
   EXPECT_TRUE(form_->Timer2->isActive());  // the saving hint blinks again
 
   // A further start point, picked and matched, leaves the set saveable.
@@ -167,7 +167,7 @@ TEST_F(WorkbenchEditorTest, ACompletePreviewStaysSaveableWhenTheStartPointModeIs
   ASSERT_EQ(State().NbStart, 3);
   QTest::mouseClick(def, Qt::LeftButton, {}, QPoint(int(def->toPixelX(85)), int(def->toPixelY(122))));
   EXPECT_EQ(State().StartSolved[3], -1);
-  EXPECT_TRUE(Bar1().button("nextdata").enabled());
+  EXPECT_TRUE(Bar1().button(key::kNextData).enabled());
 
   QPointer<AreaForm> alive(form_.get());
   MouseClick(Bar1(), "nextdata");
@@ -417,7 +417,7 @@ TEST_P(MinimisedEditorTest, AMinimisedEditorMovesOn) {
     MouseClick(*ed_->Toolbar1, "nextdata");
     ASSERT_EQ(ed_->DataFileIndex, 2);
   }
-  DuringWork minimise(ed_, "move", [this] { ClickMinimiseBox(ed_); });
+  DuringWork minimise(ed_, work::kMove, [this] { ClickMinimiseBox(ed_); });
   MouseClick(*ed_->Toolbar1, c.move == Move::Next ? "nextdata" : "previousdata");
   ASSERT_TRUE(minimise.done());
   EXPECT_TRUE(FrameMinimised(ed_));
@@ -427,11 +427,11 @@ TEST_P(MinimisedEditorTest, AMinimisedEditorMovesOn) {
   RestoreFrame(ed_);
   QCoreApplication::processEvents();
   // The commands are offered again, and the editor goes on.
-  EXPECT_TRUE(ed_->Toolbar1->button("Parametre").enabled());
+  EXPECT_TRUE(ed_->Toolbar1->button(key::kParametre).enabled());
   EXPECT_TRUE(ed_->Combo1->isEnabled());
-  EXPECT_EQ(ed_->Toolbar1->button("previousdata").enabled(), at > 1);
+  EXPECT_EQ(ed_->Toolbar1->button(key::kPreviousData).enabled(), at > 1);
   if (c.move == Move::Next) Match(2);
-  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button("nextdata").enabled(); }));
+  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button(key::kNextData).enabled(); }));
   MouseClick(*ed_->Toolbar1, "nextdata");
   EXPECT_EQ(ed_->DataFileIndex, at + 1);
   EXPECT_EQ(KeyValue(ReadFile(Member(at)), "du1"), "000" + std::to_string(2 + at) + "  ");
@@ -487,7 +487,7 @@ TEST_F(SetTest, ExtraValuesAndCalibrationTypedDuringAMoveAreRefused) {
   EXPECT_EQ(ed_->UnitPixX->text(), " 1");
   EXPECT_EQ(ed_->UnitX->text(), "Pixel");
   Match(2);
-  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button("nextdata").enabled(); }));
+  ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button(key::kNextData).enabled(); }));
   MouseClick(*ed_->Toolbar1, "nextdata");
   const std::string file = ReadFile(Member(2));
   EXPECT_NE(file.find("[EXTRA]\r\n  Number= 1\r\n  name0=Time\r\n  value0=3\r\n[UNIT]\r\n  UnitNameX=Pixel\r\n  UnitPX= 1\r\n"),
@@ -538,7 +538,7 @@ TEST_F(SetTest, AGridStepTakenOverByAnotherEnterBuildsItsGrid) {
   ASSERT_GT(s.NbPat, 0);
   for (int32_t n = 1; n <= s.NbPat; ++n) ASSERT_EQ(s.PatX[static_cast<std::size_t>(n)] % 14, 0) << n;
   EXPECT_EQ(s.NbStart, 0);  // the start points went with the old grid
-  EXPECT_FALSE(ed_->Toolbar1->button("nextdata").enabled());
+  EXPECT_FALSE(ed_->Toolbar1->button(key::kNextData).enabled());
 }
 
 // ---- every user action during every work of the editor
@@ -600,8 +600,8 @@ std::string ShownAgainstData(const AreaForm* ed) {
   check(vq::ParseNumber(std::string_view(ed->UnitPixY->text().toStdString())) == s.UnitPY, "units per pixel Y");
   check(ed->UnitX->text().toStdString() == s.UnitNameX, "unit X");
   check(ed->UnitY->text().toStdString() == s.UnitNameY, "unit Y");
-  check(ed->Toolbar2->button("InitialSolution").pressed() == ed->StartPointMode, "start-point mode");
-  check(ed->Toolbar2->button("grille").pressed() == (ed->GridShown != 0), "grid shown");
+  check(ed->Toolbar2->button(key::kInitialSolution).pressed() == ed->StartPointMode, "start-point mode");
+  check(ed->Toolbar2->button(key::kGrille).pressed() == (ed->GridShown != 0), "grid shown");
   check(ed->Text1->text().toStdString() == s.SeqFileName[static_cast<std::size_t>(ed->DataFileIndex)],
         "data file name");
   if (const Param* p = vq::wb::IsWorkWindowLoaded(WorkWindow::Parameters) ? ParamWindow() : nullptr) {
@@ -772,7 +772,7 @@ TEST_P(EveryActionTest, IsRefusedInsideTheWorkAndTheDataShownIsWritten) {
     StartMainWindow();
     ASSERT_NE(ShowEditor(), nullptr);
     param = ShowParameters();
-    during = std::make_unique<DuringWork>(ed_, c.work == Work::GridBuild ? "grid" : "propagation", fire);
+    during = std::make_unique<DuringWork>(ed_, c.work == Work::GridBuild ? work::kGrid : work::kPropagation, fire);
     ASSERT_TRUE(WaitFor([&] { return ed_ && ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
     ASSERT_TRUE(during->done());
     ASSERT_EQ(s.NbStart, 2);
@@ -792,7 +792,7 @@ TEST_P(EveryActionTest, IsRefusedInsideTheWorkAndTheDataShownIsWritten) {
     dialogs_.menuAnswers.push_back(1);  // "Enabled Auto Search"
     QTest::mouseClick(ref, Qt::RightButton, {}, centre);
     ASSERT_TRUE(ed_->AutoSearch);
-    during = std::make_unique<DuringWork>(ed_, "search", fire);
+    during = std::make_unique<DuringWork>(ed_, work::kSearch, fire);
     QTest::mouseClick(ref, Qt::LeftButton, {}, centre);
     ASSERT_TRUE(WaitFor([&] { return !vq::BusyOperation::WorkUnderWay(ed_); }));
     ASSERT_TRUE(during->done());
@@ -836,7 +836,7 @@ TEST_P(EveryActionTest, IsRefusedInsideTheWorkAndTheDataShownIsWritten) {
   }
   const std::vector<std::string> names = ed_->Extras.names;
   const std::string unit = "  UnitPX=" + vq::PlainNumberText(s.UnitPX) + "\r\n";
-  ASSERT_TRUE(ed_->Toolbar1->button("nextdata").enabled());
+  ASSERT_TRUE(ed_->Toolbar1->button(key::kNextData).enabled());
   MouseClick(*ed_->Toolbar1, "nextdata");
   const std::string file = ReadFile(written);
   EXPECT_NE(file.find("  Lgrid=10  \r\n"), std::string::npos) << file;
@@ -966,17 +966,18 @@ TEST_F(SetTest, DuringTheEndDataWaitTheStartPointsAreCorrectedByHand) {
                dialogs_.messages.back().text == "Do you accept to delete all initial solution ?",
            "the question asked");
     expect(s.NbStart == 0, "the start points deleted");
-    expect(!ed_->StartPointMode && !bar2.button("InitialSolution").pressed() &&
-               bar2.button("InitialSolution").enabled(),
+    expect(!ed_->StartPointMode && !bar2.button(key::kInitialSolution).pressed() &&
+               bar2.button(key::kInitialSolution).enabled(),
            "the drawing mode back");
-    for (const char* tool : {"allselect", "slider", "jauge", "rosette", "clf", "trait", "rectangle", "libre"})
+    for (const char* tool : {key::kAllSelect, key::kSlider, key::kJauge, key::kRosette, key::kClf, key::kTrait,
+                             key::kRectangle, key::kLibre})
       expect(bar2.button(tool).enabled(), "the tools usable");
-    expect(!bar1.button("nextdata").enabled() && !bar1.button("enddata").enabled(), "nothing to write");
+    expect(!bar1.button(key::kNextData).enabled() && !bar1.button(key::kEndData).enabled(), "nothing to write");
     expect(ed_->PicRef->cursor().shape() == Qt::CrossCursor, "the drawing pointer");
     expect(Untouched(2), "file 2 unwritten");
 
     MouseClick(bar2, "InitialSolution");  // pressed again
-    expect(ed_->StartPointMode && bar2.button("InitialSolution").pressed(), "the start-point mode on");
+    expect(ed_->StartPointMode && bar2.button(key::kInitialSolution).pressed(), "the start-point mode on");
     vq::PictureBox* ref = ed_->PicRef;
     const QPoint at(int(std::lround(ref->toPixelX(kNewX))), int(std::lround(ref->toPixelY(kNewY))));
     dialogs_.menuAnswers.push_back(1);  // "Enabled Auto Search"
@@ -1048,7 +1049,7 @@ TEST_F(SetTest, DuringTheEndDataWaitAnAreaIsDrawnOnAFileWithoutOne) {
   ASSERT_NE(ShowEditor("set.seq"), nullptr);
   // ">>" is offered with the set, before its first file is read.
   ASSERT_EQ(ed_->FirstLoadCount, 0);
-  ASSERT_TRUE(ed_->Toolbar1->button("enddata").enabled());
+  ASSERT_TRUE(ed_->Toolbar1->button(key::kEndData).enabled());
   const WorkbenchState& s = State();
 
   std::vector<std::string> faults;
@@ -1063,13 +1064,14 @@ TEST_F(SetTest, DuringTheEndDataWaitAnAreaIsDrawnOnAFileWithoutOne) {
       return QPoint(int(std::lround(ref->toPixelX(x))), int(std::lround(ref->toPixelY(y))));
     };
     MouseClick(bar2, "allselect");
-    expect(s.NbOutline == 2 && s.NbPat > 0 && bar2.button("InitialSolution").enabled(), "the whole picture's area");
+    expect(s.NbOutline == 2 && s.NbPat > 0 && bar2.button(key::kInitialSolution).enabled(), "the whole picture's area");
     MouseClick(bar2, "InitialSolution");
     QTest::mouseClick(ref, Qt::LeftButton, {}, at(40, 40));
     expect(s.NbStart == 1 && s.StartSolved[1] == 0, "a start point picked");
     dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
     MouseClick(bar2, "InitialSolution");  // released
-    expect(s.NbStart == 0 && !ed_->StartPointMode && bar2.button("rectangle").enabled(), "the start point taken back");
+    expect(s.NbStart == 0 && !ed_->StartPointMode && bar2.button(key::kRectangle).enabled(),
+           "the start point taken back");
     MouseClick(bar2, "trashlast");
     expect(s.NbOutline == 1, "the area erased");
 

@@ -14,6 +14,7 @@
 
 #include "core/analysis_window.h"
 #include "core/data_collector.h"
+#include "results/analysis_keys.h"
 #include "shell_fixture.h"
 #include "tools/data_collector_window.h"
 #include "tools/selection_file.h"
@@ -133,7 +134,7 @@ TEST_F(CollectorTest, PointReadingsStartATableAndAppendOneRowPerFileAtTheEnd) {
   EXPECT_EQ(MDIForm1::Instance()->Label1()->text(), " Close Info windows to stop the picking");
   EXPECT_EQ(info->Text(), std::string(kPointTable) + kPointRow1);
   EXPECT_EQ(s.PickMode, PickPoint);
-  EXPECT_EQ(pressed_, std::vector<std::string>{"point"});
+  EXPECT_EQ(pressed_, std::vector<std::string>{analysis_key::kPoint});
   EXPECT_EQ(marks_, std::vector<std::string>{" (20.000E-02) "});  // as the row and the colour scale show it
 
   // The user clicks into the title and selects a word with the keyboard.

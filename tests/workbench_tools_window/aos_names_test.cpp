@@ -61,7 +61,7 @@ class AosNamesTest : public CommandsTest {
   // The box's text replaced, then the toolbar's save button.
   void SaveAs(const QString& text) {
     window_->Combo1->setEditText(text);
-    ClickTool("SaveAOS");
+    ClickTool(analysis_key::kSaveAos);
   }
   // One point of selection at (x, y).
   static void OnePoint(double x, double y) {
@@ -92,7 +92,7 @@ TEST_F(AosNamesTest, TheBoxShowsTheStoredNamesAndItsPrompt) {
   NewAnalyse& w = OpenWithTools(Result("one.res"));
   EXPECT_EQ(BoxItems(), QStringList({"plate", "hole"})) << "a missing NAME2 is skipped";
   EXPECT_EQ(w.Combo1->currentText(), "Give a name to  the AOS");
-  EXPECT_TRUE(w.Toolbar1->button("SaveAOS").enabled()) << "the text set by the program is a change";
+  EXPECT_TRUE(w.Toolbar1->button(analysis_key::kSaveAos).enabled()) << "the text set by the program is a change";
 }
 
 TEST_F(AosNamesTest, SaveAosStoresBlankListedAndNewNames) {
@@ -214,14 +214,14 @@ TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
   // Picking "spot" reads its point back, lists its value in a new table and
   // makes it the working selection.
   State().NboxAOS = 0;
-  w.Toolbar1->button("rosette").setPressed(true);
+  w.Toolbar1->button(analysis_key::kRosette).setPressed(true);
   PickItem(1);
   EXPECT_EQ(State().NboxAOS, 1);
   EXPECT_EQ(State().AosX[1], 120);
   EXPECT_EQ(State().AosY[1], 90);
   EXPECT_EQ(State().PickMode, PickPoint);
-  EXPECT_FALSE(w.Toolbar1->button("rosette").pressed());
-  EXPECT_TRUE(w.Toolbar1->button("point").pressed());
+  EXPECT_FALSE(w.Toolbar1->button(analysis_key::kRosette).pressed());
+  EXPECT_TRUE(w.Toolbar1->button(analysis_key::kPoint).pressed());
   ASSERT_EQ(RowsOf("one.res").size(), 1u) << CollectorText();
   EXPECT_EQ(CollectorText().rfind(State().CollectorTitle + State().CollectorHeads, 0), 0u);
   EXPECT_EQ(FileText(AosFile("temp")), FileText(AosFile("spot")));
@@ -252,17 +252,17 @@ TEST_F(AosNamesTest, AGaugeReadBackPressesItsToolButton) {
   ASSERT_NE(w.JaugeCtrl1, nullptr);
   ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
   EXPECT_EQ(State().PickMode, PickRosette);
-  EXPECT_TRUE(w.Toolbar1->button("rosette").pressed());
+  EXPECT_TRUE(w.Toolbar1->button(analysis_key::kRosette).pressed());
 
   TypeAndEnter(QStringLiteral("rosette"));
-  ClickTool("point");  // the gauge goes, "point" is pressed
+  ClickTool(analysis_key::kPoint);  // the gauge goes, "point" is pressed
   ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 0);
-  ASSERT_FALSE(w.Toolbar1->button("rosette").pressed());
+  ASSERT_FALSE(w.Toolbar1->button(analysis_key::kRosette).pressed());
   PickItem(0);
   ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
   EXPECT_EQ(State().PickMode, PickRosette);
-  EXPECT_TRUE(w.Toolbar1->button("rosette").pressed());
-  EXPECT_FALSE(w.Toolbar1->button("point").pressed());
+  EXPECT_TRUE(w.Toolbar1->button(analysis_key::kRosette).pressed());
+  EXPECT_FALSE(w.Toolbar1->button(analysis_key::kPoint).pressed());
 }
 
 // Stored selections edited by hand with coordinates off every picture,
@@ -327,7 +327,7 @@ TEST_F(AosNamesTest, AStoredGaugeSelectionDrawsTheFieldAgain) {
   ASSERT_NE(w.JaugeCtrl1, nullptr);
   ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
   TypeAndEnter(QStringLiteral("rosette"));
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 0);
   const QImage field = w.PicAna->image();
   Press(140, 110);

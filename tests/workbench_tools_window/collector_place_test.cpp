@@ -111,11 +111,11 @@ TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeft
   // Up, on the screen: a place off the screen is not kept.
   const QPoint moved = info->frameGeometry().topLeft() + QPoint(0, -60);
   info->move(moved);
-  ClickToolOf(*w, "trait");
+  ClickToolOf(*w, analysis_key::kTrait);
   EXPECT_EQ(Collector()->frameGeometry().topLeft(), moved);
   Collector()->close();
   ASSERT_TRUE(WaitFor([] { return !IsInfoLoaded(); }));
-  ClickToolOf(*w, "rectangle");
+  ClickToolOf(*w, analysis_key::kRectangle);
   ASSERT_NE(Collector(), nullptr);
   EXPECT_EQ(Collector()->frameGeometry().topLeft(), moved);
   EXPECT_EQ(Collector()->frameGeometry().size(), first);
@@ -126,7 +126,7 @@ TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeft
   main_->showMaximized();
   ASSERT_TRUE(WaitFor([this, w] { return main_->isMaximized() && w->width() > 700 && w->height() > 600; }));
   QApplication::processEvents();
-  ClickToolOf(*w, "point");
+  ClickToolOf(*w, analysis_key::kPoint);
   ExpectClear(*w);
   ScreenShot("collector_main_maximised");
 
@@ -160,7 +160,7 @@ TEST_F(CollectorPlaceTest, TheStatusLineSaysWhatToChooseAndKeepsNoStaleHint) {
   drag();
   EXPECT_EQ(status->text().trimmed(), kChooseToolHint);
 
-  ClickToolOf(*w, "CLF");
+  ClickToolOf(*w, analysis_key::kClf);
   QMenu* menu = w->findChild<QMenu*>(QStringLiteral("LineMNU"));
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
@@ -171,7 +171,7 @@ TEST_F(CollectorPlaceTest, TheStatusLineSaysWhatToChooseAndKeepsNoStaleHint) {
   EXPECT_EQ(status->text().trimmed(), kChooseLineHint);
 
   // The crack line chosen: the hint goes, the collector's own comes.
-  ClickToolOf(*w, "CLF");
+  ClickToolOf(*w, analysis_key::kClf);
   ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
   menu->findChild<QAction*>(QStringLiteral("CrackLineMnu"))->trigger();
   menu->hide();
@@ -207,7 +207,7 @@ TEST_F(CollectorPlaceTest, OnEveryScreenTheCollectorFitsAndTheVisibleMapTakesThe
     Info::ForgetUserPlace();
     NewAnalyse* w = AnalyseOnScreen(QString::fromLatin1(c.screen), c.maximised, file);
     ASSERT_NE(w, nullptr);
-    ClickToolOf(*w, "point");
+    ClickToolOf(*w, analysis_key::kPoint);
     ASSERT_NE(Collector(), nullptr);
     QApplication::processEvents();
     ExpectClear(*w);

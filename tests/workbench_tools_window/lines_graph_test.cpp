@@ -63,7 +63,7 @@ class LinesGraphTest : public ToolsTest {
     WorkbenchState& s = State();
     s.PickMode = PickAnalysisLine;
     tools_->AnalysisLineKind = kind;
-    if (window_->Toolbar1) window_->Toolbar1->button("CLF").setPressed(true);
+    if (window_->Toolbar1) window_->Toolbar1->button(analysis_key::kClf).setPressed(true);
     s.DragX0 = x0;
     s.DragY0 = y0;
     s.DragX1 = x1;
@@ -135,7 +135,7 @@ TEST_F(LinesGraphTest, ForminglimitLineLaysTheBandAroundIt) {
     EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
     EXPECT_EQ(window_->Combo2->currentIndex(), QuantityEntryOf(CodeFlcDetermination));
     EXPECT_EQ(s.PickMode, PickAnalysisLine) << "the tool stays chosen";
-    EXPECT_FALSE(window_->Toolbar1->button("CLF").pressed());
+    EXPECT_FALSE(window_->Toolbar1->button(analysis_key::kClf).pressed());
     EXPECT_EQ(tools_->Graph->PosScroll->value(), 50);
   }
 }
@@ -285,7 +285,7 @@ TEST_F(LinesGraphTest, AFirstDeterminationWithKeepPlacesTheLimitLines) {
   for (int i = 1; i <= 79; ++i) used += s.FlcUsed[i] == 1;
   EXPECT_EQ(used, 79);
   // The next file keeps them where they are.
-  ClickToolOf(w, "NextFile");
+  ClickToolOf(w, analysis_key::kNextFile);
   EXPECT_EQ(State().StepIndex, 2);
   EXPECT_NEAR(g.limiteInf->x1(), 1.5, 1e-9);
   EXPECT_NEAR(g.limitesup->x1(), 118.5, 1e-9);
@@ -398,11 +398,11 @@ TEST_F(LinesGraphTest, EveryFileOfAFormingLimitSequenceIsShownWhole) {
     EXPECT_EQ(s.ViewZoom, 0.25);
     expectWhole(shownNow());
   }
-  for (const char* way : {"NextFile", "PreviousFile"}) {
+  for (const char* way : {analysis_key::kNextFile, analysis_key::kPreviousFile}) {
     SCOPED_TRACE(way);
     const int refreshes = w.RefreshCount;
     ClickToolOf(w, QString::fromLatin1(way));
-    ASSERT_EQ(s.StepIndex, std::string(way) == "NextFile" ? 2 : 1);
+    ASSERT_EQ(s.StepIndex, std::string(way) == analysis_key::kNextFile ? 2 : 1);
     ASSERT_GT(w.RefreshCount, refreshes);
     EXPECT_EQ(s.ViewZoom, 0.25);
     expectWhole(shownNow());
@@ -419,7 +419,7 @@ TEST_F(LinesGraphTest, EveryFileOfAFormingLimitSequenceIsShownWhole) {
     played.push_back(shownNow());
   });
   watch.start();
-  ClickToolOf(w, "Run");
+  ClickToolOf(w, analysis_key::kRun);
   watch.stop();
   if (w.RefreshCount != seen) played.push_back(shownNow());
   EXPECT_EQ(s.StepIndex, 2);
@@ -469,7 +469,7 @@ TEST_P(RedrawDeletionTest, TheDeletedWindowIsNotTouched) {
   });
   timer.start();
   if (c.byStep)
-    ClickToolOf(w, "NextFile");
+    ClickToolOf(w, analysis_key::kNextFile);
   else
     w.PicAnaRefresh();
   EXPECT_TRUE(deleted) << "the yield was not reached";

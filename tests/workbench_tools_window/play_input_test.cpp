@@ -92,9 +92,10 @@ class PlayInputTest : public CommandsTest {
     }
     t.stepEntry = w.Combo4->currentIndex();
     t.quantityEntry = w.Combo2->currentIndex();
-    t.runImage = w.Toolbar1->button("Run").image();
+    t.runImage = w.Toolbar1->button(analysis_key::kRun).image();
     t.loads = w.LoadCount - loadsBefore;
-    for (const char* key : {"point", "trait", "rectangle", "slider", "jauge", "rosette", "CLF"})
+    for (const char* key : {analysis_key::kPoint, analysis_key::kTrait, analysis_key::kRectangle, analysis_key::kSlider,
+                            analysis_key::kJauge, analysis_key::kRosette, analysis_key::kClf})
       if (w.Toolbar1->button(key).pressed()) t.pressedTools << QString::fromLatin1(key);
     t.title = w.Label1->text();
     t.scale = ScaleText(w);
@@ -186,7 +187,7 @@ TEST_P(PlayActionTest, LeavesTheWindowAsTheSameActionWithoutThePlay) {
   a.before(*this);
   int loads = w->LoadCount;
   AtThePlaysYieldAfter(kActionFile, [this, &a] { a.act(*this); });
-  ClickTool("Run");
+  ClickTool(analysis_key::kRun);
   ASSERT_TRUE(fired_) << "the play never took input";
   const Shown played = Take(*w, loads);
   window_->grab().save(QString::fromStdString((dir_ / "played.png").string()));
@@ -198,10 +199,10 @@ TEST_P(PlayActionTest, LeavesTheWindowAsTheSameActionWithoutThePlay) {
   a.before(*this);
   loads = w->LoadCount;
   ClickStepList(0);
-  ClickTool("NextFile");
+  ClickTool(analysis_key::kNextFile);
   ASSERT_EQ(State().StepIndex, kActionFile);
   a.act(*this);
-  for (int i = 0; i < kFileCount && State().StepIndex < kFileCount; ++i) ClickTool("NextFile");
+  for (int i = 0; i < kFileCount && State().StepIndex < kFileCount; ++i) ClickTool(analysis_key::kNextFile);
   const Shown stepped = Take(*w, loads);
   window_->grab().save(QString::fromStdString((dir_ / "stepped.png").string()));
 
@@ -212,43 +213,43 @@ TEST_P(PlayActionTest, LeavesTheWindowAsTheSameActionWithoutThePlay) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, PlayActionTest,
     ::testing::Values(
-        PlayAction{"point_picked", [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("point"); },
+        PlayAction{"point_picked", [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool(analysis_key::kPoint); },
                    [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).PickPoint(120, 90); }},
         PlayAction{"tool_chosen",
                    [](PlayInputTest& t) {
                      auto& p = static_cast<PlayActionTest&>(t);
-                     p.Tool("point");
+                     p.Tool(analysis_key::kPoint);
                      p.PickPoint(70, 60);
                    },
-                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("rosette"); }},
+                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool(analysis_key::kRosette); }},
         PlayAction{"quantity_chosen",
                    [](PlayInputTest& t) {
                      auto& p = static_cast<PlayActionTest&>(t);
-                     p.Tool("point");
+                     p.Tool(analysis_key::kPoint);
                      p.PickPoint(70, 60);
                    },
                    [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).NextQuantity(); }},
         PlayAction{"previous_file",
                    [](PlayInputTest& t) {
                      auto& p = static_cast<PlayActionTest&>(t);
-                     p.Tool("point");
+                     p.Tool(analysis_key::kPoint);
                      p.PickPoint(70, 60);
                    },
-                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("PreviousFile"); }},
+                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool(analysis_key::kPreviousFile); }},
         PlayAction{"last_file",
                    [](PlayInputTest& t) {
                      auto& p = static_cast<PlayActionTest&>(t);
-                     p.Tool("point");
+                     p.Tool(analysis_key::kPoint);
                      p.PickPoint(70, 60);
                    },
-                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("Final"); }},
+                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool(analysis_key::kFinal); }},
         PlayAction{"first_file",
                    [](PlayInputTest& t) {
                      auto& p = static_cast<PlayActionTest&>(t);
-                     p.Tool("point");
+                     p.Tool(analysis_key::kPoint);
                      p.PickPoint(70, 60);
                    },
-                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool("Initial"); }}),
+                   [](PlayInputTest& t) { static_cast<PlayActionTest&>(t).Tool(analysis_key::kInitial); }}),
     [](const ::testing::TestParamInfo<PlayAction>& info) { return std::string(info.param.name); });
 
 // ---- each field beside its own name
@@ -290,7 +291,7 @@ TEST_F(PlayInputTest, EveryPaintOfAPlayShowsTheFieldOfTheFileNamed) {
     NewAnalyse& w_;
     std::vector<Paint>& out_;
   } watch(w, paints);
-  ClickTool("Run");
+  ClickTool(analysis_key::kRun);
   ASSERT_EQ(State().StepIndex, kFileCount);
 
   ASSERT_FALSE(paints.empty()) << "the picture was not painted during the play";
@@ -344,7 +345,7 @@ class MainWindowPlayTest : public PlayInputTest {
 TEST_F(MainWindowPlayTest, TheCollectorsButtonsAreTakenAtThePlaysYield) {
   QPointer<NewAnalyse> w = OpenFromMainWindow();
   ASSERT_FALSE(w.isNull());
-  ClickToolOf(*w, QStringLiteral("point"));
+  ClickToolOf(*w, analysis_key::kPoint);
   const QPoint at(static_cast<int>(std::lround(w->PicAna->toPixelX(70))),
                   static_cast<int>(std::lround(w->PicAna->toPixelY(60))));
   QTest::mousePress(w->PicAna, Qt::LeftButton, {}, at);
@@ -363,7 +364,7 @@ TEST_F(MainWindowPlayTest, TheCollectorsButtonsAreTakenAtThePlaysYield) {
     QTest::mouseClick(Collector()->Command1(1), Qt::LeftButton);  // "Erase all data"
   });
   timer_->start();
-  ClickToolOf(*w, QStringLiteral("Run"));
+  ClickToolOf(*w, analysis_key::kRun);
   ASSERT_TRUE(erased);
   ASSERT_EQ(State().StepIndex, kFileCount);
   for (const char* f : {"p1.res", "p2.res"}) EXPECT_TRUE(RowsOf(f).empty()) << f << "\n" << CollectorText();
@@ -420,7 +421,7 @@ TEST_P(PlayCloseTest, StopsThePlayAndClosesTheWindowWithinOneFile) {
     }
   });
   timer_->start();
-  ClickToolOf(*w, QStringLiteral("Run"));
+  ClickToolOf(*w, analysis_key::kRun);
   ASSERT_EQ(loadsAtClose, second) << "the load of file 2 was not reached";
   EXPECT_EQ(State().StepIndex, 2) << "the play went on after the close";
   EXPECT_EQ(State().SequenceRunning, 0);

@@ -226,7 +226,7 @@ TEST_F(SelectionPicking, ARectangleGridSamplesTheSamePointsOnEveryFileOfASequenc
   w.PicAna->setScaleLeft(-10);
   w.PicAna->setScaleTop(-10);
   w.PicAnaRefresh();
-  ClickTool("rectangle");
+  ClickTool(analysis_key::kRectangle);
   ASSERT_EQ(s.PickMode, PickRectangle);
   QApplication::clipboard()->clear();
   Drag(20, 20, 79.6, 70.4);
@@ -238,7 +238,7 @@ TEST_F(SelectionPicking, ARectangleGridSamplesTheSamePointsOnEveryFileOfASequenc
       << "whole pixels would give another grid";
   const std::vector<std::string> first = GridPositions(ClipboardText());
   ASSERT_EQ(first.size(), static_cast<std::size_t>(1 + grid.countY + grid.countX));
-  for (const char* key : {"NextFile", "NextFile", "Initial"}) {
+  for (const char* key : {analysis_key::kNextFile, analysis_key::kNextFile, analysis_key::kInitial}) {
     SCOPED_TRACE(key);
     QApplication::clipboard()->clear();
     ClickTool(key);

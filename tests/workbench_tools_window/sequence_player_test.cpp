@@ -42,7 +42,7 @@ class SequencePlayerTest : public CommandsTest {
 
   // A rosette on the picture as the working selection.
   void PlaceRosette() {
-    ClickTool("rosette");
+    ClickTool(analysis_key::kRosette);
     const QString name = QStringLiteral("R1");
     window_->JaugeCtrl1->Add(window_->PicAna->hDC(), 1, 60, 60, 100, 100, &name);
     window_->Tools.SaveAos("temp");
@@ -119,7 +119,7 @@ class SequencePlayerTest : public CommandsTest {
   // step buttons.
   void StepTo(bool byStepList, int file) {
     if (byStepList) return ClickStepList(file - 1);
-    ClickTool(file == 3 ? "Final" : "NextFile");
+    ClickTool(file == 3 ? analysis_key::kFinal : analysis_key::kNextFile);
   }
 
   std::unique_ptr<QTimer> timer_;
@@ -131,7 +131,7 @@ TEST_F(SequencePlayerTest, StepsGiveOneCrackRowAndOneGaugeRowPerFile) {
   PlaceRosette();
   for (const char* f : {"b.res", "c.res"}) {
     SCOPED_TRACE(f);
-    ClickTool("NextFile");
+    ClickTool(analysis_key::kNextFile);
     EXPECT_EQ(RowsWith(f, 10), 1) << CollectorText();
     EXPECT_EQ(RowsWith(f, 9), 1) << CollectorText();
   }
@@ -147,19 +147,19 @@ TEST_F(SequencePlayerTest, StepsGiveOneCrackRowAndOneGaugeRowPerFile) {
   // Beyond the end nothing is loaded or listed.
   const int loads = w.LoadCount;
   const std::string text = CollectorText();
-  ClickTool("NextFile");
+  ClickTool(analysis_key::kNextFile);
   EXPECT_EQ(State().StepIndex, 3);
   EXPECT_EQ(w.LoadCount, loads);
   EXPECT_EQ(CollectorText(), text);
 
   // Back to the first file: its load starts the crack's table with its row,
   // and the step adds no second one.
-  ClickTool("Initial");
+  ClickTool(analysis_key::kInitial);
   EXPECT_EQ(State().StepIndex, 1);
   EXPECT_EQ(RowsWith("a.res", 10), 1) << CollectorText();
   EXPECT_EQ(RowsWith("a.res", 9), 1) << CollectorText();
   EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
-  ClickTool("Initial");
+  ClickTool(analysis_key::kInitial);
   EXPECT_EQ(w.LoadCount, loads + 1) << "the first file shown already: nothing is loaded";
   Screenshot("steps_with_rosette_and_crack");
 }
@@ -171,24 +171,26 @@ TEST_F(SequencePlayerTest, TheGaugeOfTheFirstFileIsListedOncePerVisit) {
   NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don"}));
   ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
   EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << "the first load lists the file's gauge";
-  ClickTool("NextFile");
+  ClickTool(analysis_key::kNextFile);
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res"}));
-  ClickTool("PreviousFile");
+  ClickTool(analysis_key::kPreviousFile);
   EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << "the load starts the table again, the step adds no row";
-  ClickTool("Run");
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res"})) << CollectorText();
   EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 1);
 }
 
 TEST_F(SequencePlayerTest, APointIsReadOnEveryFileOfEveryStep) {
   NewAnalyse& w = OpenSequence();
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   WorkbenchState& s = State();
   s.NboxAOS = 1;
   s.AosX[1] = 120;
   s.AosY[1] = 90;
   w.Tools.SaveAos("temp");
-  for (const char* key : {"NextFile", "NextFile", "PreviousFile", "Final", "Initial", "PreviousFile"}) ClickTool(key);
+  for (const char* key : {analysis_key::kNextFile, analysis_key::kNextFile, analysis_key::kPreviousFile,
+                          analysis_key::kFinal, analysis_key::kInitial, analysis_key::kPreviousFile})
+    ClickTool(key);
   EXPECT_EQ(RowFiles(), QStringList({"b.res", "c.res", "b.res", "c.res", "a.res"}));
   EXPECT_EQ(s.StepIndex, 1);
   // Displacement 1 at x = 120 is a (120 - 100), in calibrated units.
@@ -204,7 +206,7 @@ TEST_F(SequencePlayerTest, APointIsReadOnEveryFileOfEveryStep) {
 // selection, adds its row for the new file below them.
 TEST_F(SequencePlayerTest, PointsClickedOnAFileKeepTheirRowsWhenTheNextFileIsShown) {
   OpenSequence();
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   const double xs[] = {60, 80, 120, 140};
   for (double x : xs) {
     Press(x, 90);
@@ -213,7 +215,7 @@ TEST_F(SequencePlayerTest, PointsClickedOnAFileKeepTheirRowsWhenTheNextFileIsSho
   const QStringList four(4, QStringLiteral("a.res"));
   ASSERT_EQ(RowFiles(), four) << CollectorText();
   const std::string picked = CollectorText();
-  ClickTool("NextFile");
+  ClickTool(analysis_key::kNextFile);
   ASSERT_EQ(State().StepIndex, 2);
   EXPECT_EQ(RowFiles(), four + QStringList{QStringLiteral("b.res")}) << CollectorText();
   EXPECT_EQ(CollectorText().rfind(picked, 0), 0u) << "the rows of the first file are kept as they were";
@@ -232,7 +234,7 @@ TEST_F(SequencePlayerTest, PointsClickedOnAFileKeepTheirRowsWhenTheNextFileIsSho
 // the clipboard stays there.
 TEST_F(SequencePlayerTest, AKeyPressedInTheCollectorKeepsTheRowsAndTheClipboard) {
   OpenSequence();
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   Info* info = Collector();
   ASSERT_NE(info, nullptr);
   const auto pressSpaceInCollector = [info] {
@@ -253,7 +255,7 @@ TEST_F(SequencePlayerTest, AKeyPressedInTheCollectorKeepsTheRowsAndTheClipboard)
   pressSpaceInCollector();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "held before");
   EXPECT_EQ(CollectorText(), picked + " ");
-  ClickTool("NextFile");
+  ClickTool(analysis_key::kNextFile);
   ASSERT_EQ(State().StepIndex, 2);
   // The four rows as they were, then the blank typed and the new file's row.
   const std::string text = CollectorText();
@@ -292,17 +294,17 @@ TEST_P(StepStatusTest, AStepThatWritesTheTableAfreshSaysSoOnTheStatusLine) {
     Press(140, 90);
     Release(140, 90);
   }
-  ClickTool("NextFile");
+  ClickTool(analysis_key::kNextFile);
   ASSERT_EQ(State().StepIndex, 2);
   const QString status = main.Label1()->text().trimmed();
   EXPECT_TRUE(status.startsWith(QString::fromLatin1(c.status))) << status.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, StepStatusTest,
-                         ::testing::Values(AfreshCase{"point", false, "Number of patterns"},
-                                           AfreshCase{"trait", true,
+                         ::testing::Values(AfreshCase{analysis_key::kPoint, false, "Number of patterns"},
+                                           AfreshCase{analysis_key::kTrait, true,
                                                       "Line profile read again on b.res: the table starts afresh"},
-                                           AfreshCase{"rectangle", true, "Number of patterns"}),
+                                           AfreshCase{analysis_key::kRectangle, true, "Number of patterns"}),
                          [](const ::testing::TestParamInfo<AfreshCase>& info) {
                            return std::string(info.param.tool);
                          });
@@ -315,15 +317,15 @@ TEST_F(SequencePlayerTest, ExtraValuesStayUnderTheirHeadsOnEveryFile) {
   Result("b.res", 0.02, -0.005, 0);
   Result("c.res", 0.03, -0.005, 0, {"[EXTRA]", "  number=1", "  name0=Time", "  value0=7"});
   OpenWithTools(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   Press(120, 90);
   Release(120, 90);
   const QStringList lines = QString::fromStdString(CollectorText()).split(QStringLiteral("\r\n"));
   ASSERT_GE(lines.size(), 2);
   const QStringList heads = lines[1].split(QLatin1Char('\t'));
   ASSERT_EQ(heads.mid(1, 2), QStringList({"Force", "Time"})) << lines[1].toStdString();
-  ClickTool("NextFile");
-  ClickTool("NextFile");
+  ClickTool(analysis_key::kNextFile);
+  ClickTool(analysis_key::kNextFile);
   ASSERT_EQ(State().StepIndex, 3);
   const struct {
     const char* file;
@@ -351,21 +353,21 @@ TEST_F(SequencePlayerTest, ARunReadsTheCrackLineOncePerFile) {
   s.XFissureDep = 50, s.YFissureDep = 80, s.XFissureArr = 100, s.YFissureArr = 80, s.RayonFissure = 30;
   SaveCrackSelection();
 
-  ClickTool("Run");
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
   for (const char* f : {"a.res", "b.res", "c.res"}) EXPECT_EQ(RowsWith(f, 10), 1) << f;
   EXPECT_EQ(s.StepIndex, 3);
   EXPECT_EQ(s.SequenceRunning, 0);
-  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kRun).image(), kRunIdleImage);
 
   // A run from the last file loads it once and ends there.
   const int loads = w.LoadCount;
-  ClickTool("Run");
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(w.LoadCount, loads + 1);
   EXPECT_EQ(s.StepIndex, 3);
   EXPECT_EQ(RowsWith("c.res", 10), 2) << "one more row for the one more reading of c";
 
-  ClickTool("PreviousFile");
+  ClickTool(analysis_key::kPreviousFile);
   EXPECT_EQ(s.StepIndex, 2);
   EXPECT_EQ(RowsWith("b.res", 10), 2) << CollectorText();
 }
@@ -374,13 +376,13 @@ TEST_F(SequencePlayerTest, ACrackLineOverCrackedFilesGivesOneRowPerFile) {
   OpenSequence(CrackSection());
   // The crack line drawn over the files' crack: its points the working selection.
   SaveCrackSelection();
-  ClickTool("NextFile");
-  ClickTool("Final");
+  ClickTool(analysis_key::kNextFile);
+  ClickTool(analysis_key::kFinal);
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res"})) << CollectorText();
   // The crack drawn is the one listed on every step, the first file's too:
   // its rows join the table that stands, one per file shown.
-  ClickTool("Initial");
-  ClickTool("Run");
+  ClickTool(analysis_key::kInitial);
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "b.res", "c.res", "a.res", "a.res", "b.res", "c.res"}))
       << CollectorText();
   EXPECT_EQ(RowsWith("a.res", 10), 3);
@@ -390,14 +392,14 @@ TEST_F(SequencePlayerTest, ACrackLineOverCrackedFilesGivesOneRowPerFile) {
 TEST_F(SequencePlayerTest, ASecondClickOnRunStopsOnTheFileShown) {
   NewAnalyse& w = OpenSequence();
   PlaceRosette();
-  InPlayerYield([this] { ClickTool("Run"); });
-  ClickTool("Run");
+  InPlayerYield([this] { ClickTool(analysis_key::kRun); });
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(State().StepIndex, 1);
   EXPECT_EQ(State().SequenceRunning, 0);
-  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kRun).image(), kRunIdleImage);
   EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << CollectorText();
   // Idle again: the next click plays from the file shown.
-  ClickTool("Run");
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "a.res", "b.res", "c.res"})) << CollectorText();
 }
 
@@ -407,12 +409,12 @@ TEST_F(SequencePlayerTest, AStepDuringARunMovesIt) {
   NewAnalyse& w = OpenSequence();
   PlaceRosette();
   const int loads = w.LoadCount;
-  InPlayerYield([this] { ClickTool("Final"); });
-  ClickTool("Run");
+  InPlayerYield([this] { ClickTool(analysis_key::kFinal); });
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(w.LoadCount, loads + 2) << "the run loads the file shown, the step the last";
   EXPECT_EQ(RowFiles(), QStringList({"a.res", "c.res"})) << CollectorText();
   EXPECT_EQ(State().StepIndex, 3);
-  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kRun).image(), kRunIdleImage);
 }
 
 TEST_F(SequencePlayerTest, ClosingTheWindowDuringARunStopsIt) {
@@ -420,11 +422,11 @@ TEST_F(SequencePlayerTest, ClosingTheWindowDuringARunStopsIt) {
   PlaceRosette();
   const int loads = w.LoadCount;
   InPlayerYield([this] { window_->close(); });
-  ClickTool("Run");
+  ClickTool(analysis_key::kRun);
   EXPECT_EQ(w.LoadCount, loads + 1);
   EXPECT_EQ(State().SequenceRunning, 0);
   EXPECT_EQ(State().StepIndex, 1);
-  EXPECT_EQ(w.Toolbar1->button("Run").image(), kRunIdleImage);
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kRun).image(), kRunIdleImage);
 }
 
 TEST_F(SequencePlayerTest, DeletingTheWindowDuringARunTouchesNothingOfIt) {
@@ -434,7 +436,7 @@ TEST_F(SequencePlayerTest, DeletingTheWindowDuringARunTouchesNothingOfIt) {
     window_.reset();
     tools_ = nullptr;
   });
-  QWidget* run = window_->Toolbar1->widgetForAction(window_->Toolbar1->button("Run").action());
+  QWidget* run = window_->Toolbar1->widgetForAction(window_->Toolbar1->button(analysis_key::kRun).action());
   QTest::mouseClick(run, Qt::LeftButton);
   EXPECT_EQ(window_, nullptr);
   EXPECT_EQ(State().SequenceRunning, 0);
@@ -529,10 +531,10 @@ TEST_P(BandStepTest, TheBandStaysABand) {
     ClickStepList(1);
   else
     ClickTool(QString::fromStdString(way));
-  EXPECT_EQ(s.StepIndex, way == "Run" ? 3 : 2);
+  EXPECT_EQ(s.StepIndex, way == analysis_key::kRun ? 3 : 2);
   EXPECT_EQ(s.PickMode, PickAnalysisLine);
   EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
-  EXPECT_FALSE(w.Toolbar1->button("rectangle").pressed());
+  EXPECT_FALSE(w.Toolbar1->button(analysis_key::kRectangle).pressed());
   EXPECT_FALSE(IsInfoLoaded()) << CollectorText();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's own text"));
   ASSERT_EQ(s.NboxAOS, 5);
@@ -545,7 +547,8 @@ TEST_P(BandStepTest, TheBandStaysABand) {
   EXPECT_NEAR(s.FlcSectionLength, 120, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, BandStepTest, ::testing::Values("step_list", "NextFile", "Run"),
+INSTANTIATE_TEST_SUITE_P(Ways, BandStepTest,
+                         ::testing::Values("step_list", analysis_key::kNextFile, analysis_key::kRun),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
@@ -573,8 +576,8 @@ TEST_P(DrawnCrackStepTest, EveryStepListsTheDrawnCrack) {
     ClickStepList(1);
     ClickStepList(2);
   } else if (way == "NextFile") {
-    ClickTool("NextFile");
-    ClickTool("NextFile");
+    ClickTool(analysis_key::kNextFile);
+    ClickTool(analysis_key::kNextFile);
   } else {
     ClickTool(QString::fromStdString(way));
   }
@@ -584,7 +587,7 @@ TEST_P(DrawnCrackStepTest, EveryStepListsTheDrawnCrack) {
     SCOPED_TRACE(f);
     const std::vector<QStringList> rows = RowsOf(f);
     const bool first = std::string(f) == "a.res";
-    EXPECT_EQ(rows.size(), first ? (way == "Run" ? 3u : 2u) : 1u) << CollectorText();
+    EXPECT_EQ(rows.size(), first ? (way == analysis_key::kRun ? 3u : 2u) : 1u) << CollectorText();
     // Every row listed since the crack was drawn is the drawn crack's.
     const std::size_t from = first ? 1 : 0;
     for (std::size_t r = from; r < rows.size(); ++r) {
@@ -599,7 +602,8 @@ TEST_P(DrawnCrackStepTest, EveryStepListsTheDrawnCrack) {
   EXPECT_EQ(s.RayonFissure, radius);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, DrawnCrackStepTest, ::testing::Values("step_list", "NextFile", "Run"),
+INSTANTIATE_TEST_SUITE_P(Ways, DrawnCrackStepTest,
+                         ::testing::Values("step_list", analysis_key::kNextFile, analysis_key::kRun),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
@@ -644,7 +648,7 @@ TEST_P(StepDeletionTest, TheDeletedWindowIsNotTouched) {
   const std::string command = c.command;
   if (command == "step_list") {
     ClickStepList(1);
-  } else if (command == "Film2") {
+  } else if (command == analysis_key::kFilm2) {
     dialogs_.fileAnswers.push_back({true, {QString::fromStdString(dir_.string())}});
     AnalysisTools::Of(w)->Film2();
   } else {
@@ -660,16 +664,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DeletionCase{"step_list_crack", "step_list", "stress intensity"},
                       DeletionCase{"step_list_step", "step_list", "step"},
                       DeletionCase{"step_list_redraw", "step_list", "redraw"},
-                      DeletionCase{"next_load", "NextFile", "load"},
-                      DeletionCase{"next_crack", "NextFile", "stress intensity"},
-                      DeletionCase{"next_step", "NextFile", "step"},
-                      DeletionCase{"next_redraw", "NextFile", "redraw"},
-                      DeletionCase{"run_load", "Run", "load"},
-                      DeletionCase{"run_crack", "Run", "stress intensity"},
-                      DeletionCase{"run_play", "Run", "play"},
-                      DeletionCase{"film2_load", "Film2", "load"},
-                      DeletionCase{"film2_step", "Film2", "step"},
-                      DeletionCase{"film2_redraw", "Film2", "redraw"}),
+                      DeletionCase{"next_load", analysis_key::kNextFile, "load"},
+                      DeletionCase{"next_crack", analysis_key::kNextFile, "stress intensity"},
+                      DeletionCase{"next_step", analysis_key::kNextFile, "step"},
+                      DeletionCase{"next_redraw", analysis_key::kNextFile, "redraw"},
+                      DeletionCase{"run_load", analysis_key::kRun, "load"},
+                      DeletionCase{"run_crack", analysis_key::kRun, "stress intensity"},
+                      DeletionCase{"run_play", analysis_key::kRun, "play"},
+                      DeletionCase{"film2_load", analysis_key::kFilm2, "load"},
+                      DeletionCase{"film2_step", analysis_key::kFilm2, "step"},
+                      DeletionCase{"film2_redraw", analysis_key::kFilm2, "redraw"}),
     [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -77,7 +77,7 @@ class StepReadingsTest : public CommandsTest, public ::testing::WithParamInterfa
       w.Combo4->setCurrentIndex(k - 1);
       emit w.Combo4->activated(k - 1);
     } else {
-      ClickToolOf(w, k == 1 ? "Initial" : "NextFile");
+      ClickToolOf(w, k == 1 ? analysis_key::kInitial : analysis_key::kNextFile);
     }
     EXPECT_EQ(State().StepIndex, k);
   }

@@ -20,7 +20,7 @@ class ToolbarCommandsTest : public CommandsTest {
   // Chooses one of the two lines in the menu that "CLF" opens, by a click
   // on its item.
   void ChooseLine(const char* actionName) {
-    ClickTool("CLF");
+    ClickTool(analysis_key::kClf);
     QMenu* menu = tools_->LineMNU;
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
@@ -42,10 +42,10 @@ struct ToolCase {
 // The displacement group is the quantity shown after a load.
 const char* const kPointColumns = "    X     \t    Y     \t   Displ.1\t   Displ.2\t   Norm   ";
 const ToolCase kToolCases[] = {
-    {"point", PickPoint, -1, kPointColumns},
-    {"slider", PickSlider, 2, "   Lini   \t   Lfin   \t  Lamda   "},
-    {"jauge", PickJauge, 0, "    E1     \t  Epsi11  \t   Lamda  \t   Lini   "},
-    {"rosette", PickRosette, 1,
+    {analysis_key::kPoint, PickPoint, -1, kPointColumns},
+    {analysis_key::kSlider, PickSlider, 2, "   Lini   \t   Lfin   \t  Lamda   "},
+    {analysis_key::kJauge, PickJauge, 0, "    E1     \t  Epsi11  \t   Lamda  \t   Lini   "},
+    {analysis_key::kRosette, PickRosette, 1,
      "    E1    \t    E2    \t   Teta   \t  Epsi11  \t  Epsi12  \t  Epsi22  \t  Surface ratio  "},
 };
 
@@ -73,13 +73,13 @@ TEST_F(ToolbarCommandsTest, EveryToolStartsItsTableWithItsExactHeads) {
       EXPECT_TRUE(w.Toolbar1->button(c.key).pressed());
     }
 
-    ClickTool("trait");
+    ClickTool(analysis_key::kTrait);
     EXPECT_EQ(s.PickMode, PickTrait);
     EXPECT_EQ(s.CollectorTitle, "one.res" + group);
     EXPECT_EQ(s.CollectorHeads, names + "\t    Ds    \t" + kPointColumns + "\r\n") << "no first column";
     EXPECT_EQ(CollectorText(), s.CollectorTitle + s.CollectorHeads);
 
-    ClickTool("rectangle");
+    ClickTool(analysis_key::kRectangle);
     EXPECT_EQ(s.PickMode, PickRectangle);
     EXPECT_EQ(s.CollectorTitle, "one.res, one.res, " + s.QuantityName[CodeU] + " in " + s.QuantityUnit[CodeU] + "\r\n");
     EXPECT_EQ(s.CollectorHeads,
@@ -102,7 +102,7 @@ TEST_F(ToolbarCommandsTest, EveryToolStartsItsTableWithItsExactHeads) {
 TEST_F(ToolbarCommandsTest, ChoosingAToolDeletesTheGaugesAndRestartsTheTable) {
   NewAnalyse& w = OpenWithTools(Result("one.res"));
   ASSERT_TRUE(w.JaugeCtrl1);
-  ClickTool("rosette");
+  ClickTool(analysis_key::kRosette);
   const QString name = QStringLiteral("R1");
   w.JaugeCtrl1->Add(w.PicAna->hDC(), 1, 60, 60, 90, 90, &name);
   w.JaugeCtrl1->Add(w.PicAna->hDC(), 0, 40, 40, 90, 40, nullptr);
@@ -111,7 +111,7 @@ TEST_F(ToolbarCommandsTest, ChoosingAToolDeletesTheGaugesAndRestartsTheTable) {
   ASSERT_NE(CollectorText(), State().CollectorTitle + State().CollectorHeads);
   const int refreshes = w.RefreshCount;
 
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   EXPECT_EQ(w.JaugeCtrl1->NbJauge(), 0);
   EXPECT_EQ(State().NboxAOS, 0);
   EXPECT_GT(w.RefreshCount, refreshes) << "the field is drawn again without the gauges";
@@ -128,7 +128,7 @@ TEST_F(ToolbarCommandsTest, TheFormingLimitLeavesTheCollectorAsItWas) {
   EXPECT_FALSE(IsInfoLoaded());
 
   // Open with rows, its text stays.
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   AppendToCollector("one.res\t\t1\t2\t3\r\n");
   const std::string before = CollectorText();
   const std::string title = State().CollectorTitle, heads = State().CollectorHeads;
@@ -138,11 +138,11 @@ TEST_F(ToolbarCommandsTest, TheFormingLimitLeavesTheCollectorAsItWas) {
   EXPECT_EQ(State().CollectorTitle, title);
   EXPECT_EQ(State().CollectorHeads, heads);
   EXPECT_EQ(State().NboxAOS, 0);
-  EXPECT_TRUE(w.Toolbar1->button("CLF").pressed());
+  EXPECT_TRUE(w.Toolbar1->button(analysis_key::kClf).pressed());
 
   // With the picking buttons disabled, "CLF" still chooses its line.
   w.PickDisabled();
-  EXPECT_FALSE(w.Toolbar1->button("point").enabled());
+  EXPECT_FALSE(w.Toolbar1->button(analysis_key::kPoint).enabled());
   State().PickMode = PickNone;
   ChooseLine("CrackLineMnu");
   EXPECT_EQ(State().PickMode, PickAnalysisLine);
@@ -154,7 +154,7 @@ TEST_F(ToolbarCommandsTest, TheFormingLimitLeavesTheCollectorAsItWas) {
 // tip of the button and its description alike.
 TEST_F(ToolbarCommandsTest, TheLineButtonNamesTheLineItServes) {
   NewAnalyse& w = OpenWithTools(Result("one.res"));
-  QWidget* button = w.Toolbar1->widgetForAction(w.Toolbar1->button("CLF").action());
+  QWidget* button = w.Toolbar1->widgetForAction(w.Toolbar1->button(analysis_key::kClf).action());
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->toolTip(), QStringLiteral("FLC Analysis"));
   struct Case {
@@ -166,28 +166,28 @@ TEST_F(ToolbarCommandsTest, TheLineButtonNamesTheLineItServes) {
     SCOPED_TRACE(c.item);
     ChooseLine(c.item);
     EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.tip));
-    EXPECT_EQ(w.Toolbar1->button("CLF").description(), QString::fromLatin1(c.tip));
+    EXPECT_EQ(w.Toolbar1->button(analysis_key::kClf).description(), QString::fromLatin1(c.tip));
   }
 }
 
 TEST_F(ToolbarCommandsTest, TheLineMenuClosedWithoutAChoiceKeepsTheTool) {
   NewAnalyse& w = OpenWithTools(Result("one.res"));
-  ClickTool("point");
+  ClickTool(analysis_key::kPoint);
   const std::string text = CollectorText();
-  ClickTool("CLF");
+  ClickTool(analysis_key::kClf);
   QMenu* menu = tools_->LineMNU;
   ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
-  EXPECT_EQ(w.Toolbar1->button("CLF").pressed(), true);
+  EXPECT_EQ(w.Toolbar1->button(analysis_key::kClf).pressed(), true);
   QTest::keyClick(menu, Qt::Key_Escape);
-  EXPECT_TRUE(WaitFor([&] { return w.Toolbar1->button("point").pressed(); }));
-  EXPECT_FALSE(w.Toolbar1->button("CLF").pressed());
+  EXPECT_TRUE(WaitFor([&] { return w.Toolbar1->button(analysis_key::kPoint).pressed(); }));
+  EXPECT_FALSE(w.Toolbar1->button(analysis_key::kClf).pressed());
   EXPECT_EQ(State().PickMode, PickPoint);
   EXPECT_EQ(CollectorText(), text);
 }
 
 TEST_F(ToolbarCommandsTest, ParametersAreShownReadOnly) {
   OpenWithTools(Result("one.res"));
-  ClickTool("Parametre");
+  ClickTool(analysis_key::kParametre);
   Param* param = ParamWindow();
   ASSERT_NE(param, nullptr);
   EXPECT_TRUE(WaitFor([&] { return param->isVisible(); }));

@@ -16,6 +16,7 @@
 
 #include "busy_operation.h"
 #include "commands_fixture.h"
+#include "results/analysis_works.h"
 #include "core/main_form.h"
 #include "jobs/jobs_windows.h"
 
@@ -107,7 +108,7 @@ TEST_P(AnalysisUnloadTest, TheOtherWindowOpensAndTheAnalysisWindowGoesOnceItsWor
   const auto click = [&] {
     clicked = true;
     frame = FrameOf(window);
-    run = window->Toolbar1->widgetForAction(window->Toolbar1->button("Run").action());
+    run = window->Toolbar1->widgetForAction(window->Toolbar1->button(analysis_key::kRun).action());
     if (c.button == 2) dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
     if (c.closeBoxFirst) {
       auto* sub = qobject_cast<QMdiSubWindow*>(frame.data());

@@ -80,8 +80,10 @@ void Click(QWidget* w) {
 // Every action the window offers, through its real widgets.
 std::vector<Action> Actions() {
   std::vector<Action> a;
-  for (const char* key : {"Parametre", "CLF", "point", "trait", "rectangle", "slider", "jauge", "rosette", "SaveAOS",
-                          "Initial", "PreviousFile", "NextFile", "Final", "Run", "Film", "Film2"})
+  namespace ak = analysis_key;
+  for (const char* key : {ak::kParametre, ak::kClf, ak::kPoint, ak::kTrait, ak::kRectangle, ak::kSlider, ak::kJauge,
+                          ak::kRosette, ak::kSaveAos, ak::kInitial, ak::kPreviousFile, ak::kNextFile, ak::kFinal,
+                          ak::kRun, ak::kFilm, ak::kFilm2})
     a.push_back({std::string("toolbar ") + key, Answer::Refused, [key](NewAnalyse& w) {
                    Click(w.Toolbar1->widgetForAction(w.Toolbar1->button(key).action()));
                  }});
@@ -231,7 +233,7 @@ class WorkGateTest : public MainWindowTest {
     AnalysisTools* tools = AnalysisTools::Of(w);
     s.PickMode = PickAnalysisLine;
     tools->AnalysisLineKind = kind;
-    w.Toolbar1->button("CLF").setPressed(true);
+    w.Toolbar1->button(analysis_key::kClf).setPressed(true);
     s.DragX0 = x0;
     s.DragY0 = y0;
     s.DragX1 = x1;
@@ -456,7 +458,7 @@ TEST_F(WorkGateTest, InsideTheLoadOfAFile) {
 TEST_F(WorkGateTest, InsideAStepWithACrack) {
   Table(
       "step", [](NewAnalyse& w) { DrawCrack(w); }, [](NewAnalyse& w) { w.GoToStep(1); },
-      [](NewAnalyse& w) { Click(w.Toolbar1->widgetForAction(w.Toolbar1->button("NextFile").action())); });
+      [](NewAnalyse& w) { Click(w.Toolbar1->widgetForAction(w.Toolbar1->button(analysis_key::kNextFile).action())); });
 }
 
 TEST_F(WorkGateTest, InsideARedrawThatRunsTheDetermination) {

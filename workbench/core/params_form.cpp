@@ -17,6 +17,7 @@
 
 #include "busy_operation.h"
 #include "core/editor_operations.h"
+#include "core/params_works.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "number_format.h"
@@ -276,7 +277,7 @@ void Param::OnEnter(QLineEdit* field) {
   if (field == text3_ || (held && State().Lgrid != lgrid)) {
     // The tables' allocation yields: the window is not deleted under this
     // handler meanwhile, whoever unloads it.
-    const vq::BusyOperation busy(this, "grid step");
+    const vq::BusyOperation busy(this, kGridStepWork);
     if (AllocateGridNoPictures() && IsAreaFormLoaded()) CreateRectArea();
   }
 }

@@ -29,6 +29,7 @@
 #include "core/workbench_state.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
+#include "results/analysis_keys.h"
 #include "results/analysis_layout.h"
 #include "results/analysis_quantities.h"
 #include "results/distortion_fit.h"
@@ -558,7 +559,7 @@ void NewAnalyse::FitToolbarLists() {
     const char* key;
     int design, floor;
   };
-  const List lists[2] = {{"combo1", 150, 80}, {"combo4", 200, 100}};
+  const List lists[2] = {{analysis_key::kCombo1, 150, 80}, {analysis_key::kCombo4, 200, 100}};
   int current = 0, design = 0;
   for (const List& l : lists) {
     current += Toolbar1->button(l.key).placeholder()->width();

@@ -23,6 +23,7 @@
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
 #include "number_format.h"
+#include "results/analysis_keys.h"
 #include "results/analysis_quantities.h"
 #include "results/analysis_works.h"
 #include "results/new_analyse.h"
@@ -32,8 +33,6 @@
 namespace vq::wb {
 
 namespace {
-
-const char* const kSequenceKeys[] = {"Initial", "PreviousFile", "NextFile", "Final", "Film2"};
 
 void StatusLine(const std::string& text) { ShowStatus(QString::fromStdString(text)); }
 
@@ -45,7 +44,7 @@ const char* const kNothingToShow = " Nothing to show: no result file could be li
 bool NewAnalyse::LecSeq() {
   WorkbenchState& s = State();
   Combo4->clear();
-  for (const char* key : kSequenceKeys)
+  for (const char* key : analysis_key::kSequenceKeys)
     if (Toolbar1) Toolbar1->button(key).setEnabled(false);
   OptionMinMax[1]->setEnabled(false);
   SequenceListing listing;
@@ -53,7 +52,7 @@ bool NewAnalyse::LecSeq() {
   for (int32_t i = 1; i <= s.SeqCount && i <= kMaxSeq; ++i)
     Combo4->addItem(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(i)]));
   if (s.SeqCount > 1) {
-    for (const char* key : kSequenceKeys)
+    for (const char* key : analysis_key::kSequenceKeys)
       if (Toolbar1) Toolbar1->button(key).setEnabled(true);
     OptionMinMax[1]->setEnabled(true);
   }

@@ -12,6 +12,7 @@
 #include "dialog_service.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
+#include "results/analysis_keys.h"
 #include "results/analysis_quantities.h"
 #include "results/new_analyse.h"
 
@@ -25,10 +26,6 @@ constexpr int kIconSize = 20;
 QIcon Glyph(const QString& text, QColor colour = QColor(30, 30, 120)) {
   return vq::LetterIcon(kIconSize, text, colour, 1.3);
 }
-
-// The tool buttons that pick on the picture.
-const char* const kPickKeys[] = {"point", "trait", "rectangle", "slider", "jauge", "rosette"};
-const char* const kToolKeys[] = {"CLF", "point", "trait", "rectangle", "slider", "jauge", "rosette"};
 
 }  // namespace
 
@@ -50,34 +47,34 @@ void NewAnalyse::InitToolbar() {
   Toolbar1->setImageList({Glyph("P"), Glyph("."), Glyph("/"), Glyph("[]"), Glyph("<>"), Glyph("J"), Glyph("R"),
                           Glyph("S"), Glyph("|<"), Glyph("<"), Glyph(">"), Glyph(">|"), Glyph("Run"),
                           Glyph("C"), Glyph("CC"), Glyph("?"), Glyph("?"), Glyph("FL", QColor(150, 0, 0))});
-  Toolbar1->addButton("Parametre", ToolStyle::Button, 1, "Show Parameters Windows");
+  Toolbar1->addButton(analysis_key::kParametre, ToolStyle::Button, 1, "Show Parameters Windows");
   Toolbar1->addPlaceholder({}, 10);
-  Toolbar1->addButton("CLF", ToolStyle::ButtonGroup, 18, "FLC Analysis");
-  Toolbar1->addButton("point", ToolStyle::ButtonGroup, 2, "Picking of one point");
-  Toolbar1->addButton("trait", ToolStyle::ButtonGroup, 3, "Picking along a line");
-  Toolbar1->addButton("rectangle", ToolStyle::ButtonGroup, 4, "Picking rectangle area");
-  Toolbar1->addButton("slider", ToolStyle::ButtonGroup, 5, "Picking with a slider");
-  Toolbar1->addButton("jauge", ToolStyle::ButtonGroup, 6, "Picking with a linear strain gage");
-  Toolbar1->addButton("rosette", ToolStyle::ButtonGroup, 7, "Picking with a rosette strain gage");
+  Toolbar1->addButton(analysis_key::kClf, ToolStyle::ButtonGroup, 18, "FLC Analysis");
+  Toolbar1->addButton(analysis_key::kPoint, ToolStyle::ButtonGroup, 2, "Picking of one point");
+  Toolbar1->addButton(analysis_key::kTrait, ToolStyle::ButtonGroup, 3, "Picking along a line");
+  Toolbar1->addButton(analysis_key::kRectangle, ToolStyle::ButtonGroup, 4, "Picking rectangle area");
+  Toolbar1->addButton(analysis_key::kSlider, ToolStyle::ButtonGroup, 5, "Picking with a slider");
+  Toolbar1->addButton(analysis_key::kJauge, ToolStyle::ButtonGroup, 6, "Picking with a linear strain gage");
+  Toolbar1->addButton(analysis_key::kRosette, ToolStyle::ButtonGroup, 7, "Picking with a rosette strain gage");
   Toolbar1->addPlaceholder({}, 10);
-  const int combo1Slot = Toolbar1->addPlaceholder("combo1", 150);
+  const int combo1Slot = Toolbar1->addPlaceholder(analysis_key::kCombo1, 150);
   Combo1->show();
   Toolbar1->setPlaceholderWidget(combo1Slot, Combo1);
-  Toolbar1->addButton("SaveAOS", ToolStyle::Button, 8, "Save Area Of Selection");
-  Toolbar1->button("SaveAOS").setEnabled(false);
+  Toolbar1->addButton(analysis_key::kSaveAos, ToolStyle::Button, 8, "Save Area Of Selection");
+  Toolbar1->button(analysis_key::kSaveAos).setEnabled(false);
   Toolbar1->addPlaceholder({}, 10);
-  Toolbar1->addButton("Initial", ToolStyle::Button, 9, "Go to the beginning of the sequence");
-  Toolbar1->addButton("PreviousFile", ToolStyle::Button, 10, "Previous file of the sequence");
-  const int combo4Slot = Toolbar1->addPlaceholder("combo4", 200);
+  Toolbar1->addButton(analysis_key::kInitial, ToolStyle::Button, 9, "Go to the beginning of the sequence");
+  Toolbar1->addButton(analysis_key::kPreviousFile, ToolStyle::Button, 10, "Previous file of the sequence");
+  const int combo4Slot = Toolbar1->addPlaceholder(analysis_key::kCombo4, 200);
   Combo4->show();
   Toolbar1->setPlaceholderWidget(combo4Slot, Combo4);
-  Toolbar1->addButton("NextFile", ToolStyle::Button, 11, "Next file of the sequence");
-  Toolbar1->addButton("Final", ToolStyle::Button, 12, "Go to the end of the sequence");
-  Toolbar1->addButton("Run", ToolStyle::Button, 13, "Run sequence");
+  Toolbar1->addButton(analysis_key::kNextFile, ToolStyle::Button, 11, "Next file of the sequence");
+  Toolbar1->addButton(analysis_key::kFinal, ToolStyle::Button, 12, "Go to the end of the sequence");
+  Toolbar1->addButton(analysis_key::kRun, ToolStyle::Button, 13, "Run sequence");
   Toolbar1->addPlaceholder({}, 5);
-  Toolbar1->addButton("Film", ToolStyle::Button, 14, "Save screen capture");
-  Toolbar1->addButton("Film2", ToolStyle::Button, 15, "Save screen sequence");
-  Toolbar1->button("Film2").setEnabled(false);
+  Toolbar1->addButton(analysis_key::kFilm, ToolStyle::Button, 14, "Save screen capture");
+  Toolbar1->addButton(analysis_key::kFilm2, ToolStyle::Button, 15, "Save screen sequence");
+  Toolbar1->button(analysis_key::kFilm2).setEnabled(false);
   connect(Toolbar1, &vq::KeyedToolBar::buttonClicked, this, [this](int, const QString& key) { OnToolbar1Click(key); });
   Toolbar1->setGeometry(0, 0, width(), 28);
   Toolbar1->show();
@@ -91,25 +88,25 @@ void NewAnalyse::InitToolbar() {
 void NewAnalyse::OnToolbar1Click(const QString& key) {
   if (Tools.ToolbarCommand) return Tools.ToolbarCommand(key);
   const WorkbenchState& s = State();
-  if (key == "Initial") GoToStep(1);
-  if (key == "PreviousFile") GoToStep(std::max(1, s.StepIndex - 1));
-  if (key == "NextFile") GoToStep(std::min(s.SeqCount, s.StepIndex + 1));
-  if (key == "Final") GoToStep(s.SeqCount);
+  if (key == analysis_key::kInitial) GoToStep(1);
+  if (key == analysis_key::kPreviousFile) GoToStep(std::max(1, s.StepIndex - 1));
+  if (key == analysis_key::kNextFile) GoToStep(std::min(s.SeqCount, s.StepIndex + 1));
+  if (key == analysis_key::kFinal) GoToStep(s.SeqCount);
 }
 
 void NewAnalyse::PickEnabled() {
   if (!Toolbar1) return;
-  for (const char* key : kPickKeys) Toolbar1->button(key).setEnabled(true);
+  for (const char* key : analysis_key::kPickKeys) Toolbar1->button(key).setEnabled(true);
 }
 
 void NewAnalyse::PickDisabled() {
   if (!Toolbar1) return;
-  for (const char* key : kPickKeys) Toolbar1->button(key).setEnabled(false);
+  for (const char* key : analysis_key::kPickKeys) Toolbar1->button(key).setEnabled(false);
 }
 
 void NewAnalyse::ReleasePickButtons() {
   if (!Toolbar1) return;
-  for (const char* key : kToolKeys) Toolbar1->button(key).setPressed(false);
+  for (const char* key : analysis_key::kToolKeys) Toolbar1->button(key).setPressed(false);
 }
 
 void NewAnalyse::DeleteGauges() {

@@ -13,6 +13,7 @@
 #include "picture_box.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
+#include "results/analysis_keys.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
 #include "tools/flc_profile.h"
@@ -68,7 +69,7 @@ void AnalysisTools::ReleaseFlcLine(double x, double y) {
   form_.OnCombo2Click();
   if (!self) return;
   if (form_.Tools.SaveAos) form_.Tools.SaveAos(kTemporaryAos);
-  if (form_.Toolbar1) form_.Toolbar1->button(QStringLiteral("CLF")).setPressed(false);
+  if (form_.Toolbar1) form_.Toolbar1->button(analysis_key::kClf).setPressed(false);
 }
 
 // Pressed at the tip, released at the start: the drawn length is the radius

@@ -16,6 +16,7 @@
 #include "core/workbench_state.h"
 #include "dialog_service.h"
 #include "keyed_toolbar.h"
+#include "results/analysis_keys.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
 
@@ -152,7 +153,7 @@ void AnalysisTools::OnCombo1Delete() {
 }
 
 void AnalysisTools::OnCombo1Change() {
-  if (form_.Toolbar1) form_.Toolbar1->button("SaveAOS").setEnabled(true);
+  if (form_.Toolbar1) form_.Toolbar1->button(analysis_key::kSaveAos).setEnabled(true);
 }
 
 }  // namespace vq::wb

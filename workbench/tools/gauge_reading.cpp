@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_format.h"
+#include "results/analysis_keys.h"
 #include "tools/table_rows.h"
 #include "results/field_sampling.h"
 
@@ -18,9 +19,9 @@ constexpr const char* kCornerWithoutValue =
 }  // namespace
 
 const char* GaugeToolKey(int32_t type) {
-  if (type == kRosetteGauge) return "rosette";
-  if (type == kSliderGauge) return "slider";
-  return "jauge";
+  if (type == kRosetteGauge) return wb::analysis_key::kRosette;
+  if (type == kSliderGauge) return wb::analysis_key::kSlider;
+  return wb::analysis_key::kJauge;
 }
 
 CornerSampler ResultCornerSampler() {

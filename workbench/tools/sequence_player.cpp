@@ -21,6 +21,7 @@
 #include "core/workbench_state.h"
 #include "keyed_toolbar.h"
 #include "results/analysis_works.h"
+#include "results/analysis_keys.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
 
@@ -49,7 +50,7 @@ class WindowWatch {
 };
 
 void SetRunImage(NewAnalyse& form, int image) {
-  if (form.Toolbar1) form.Toolbar1->button("Run").setImage(image);
+  if (form.Toolbar1) form.Toolbar1->button(analysis_key::kRun).setImage(image);
 }
 
 // "Initial" and "Final": file `target`, unless it is shown already.
@@ -79,7 +80,7 @@ void AnalysisTools::StepPrevious() { StepByOne(*this, -1); }
 
 void AnalysisTools::AllowRunStopDuringPlay() {
   if (!form_.Toolbar1) return;
-  QWidget* run = form_.Toolbar1->widgetForAction(form_.Toolbar1->button("Run").action());
+  QWidget* run = form_.Toolbar1->widgetForAction(form_.Toolbar1->button(analysis_key::kRun).action());
   vq::BusyOperation::AllowDuringWork(run, [form = &form_] {
     return vq::BusyOperation::IsRunning(form, kSequenceOperation);
   });

@@ -13,6 +13,7 @@
 #include "core/workbench_state.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
+#include "results/analysis_keys.h"
 #include "results/new_analyse.h"
 #include "tools/analysis_tools.h"
 #include "tools/gauge_reading.h"
@@ -47,8 +48,8 @@ void StartToolTable(const std::string& title, const std::string& heads, const st
 }
 
 int32_t GaugeTypeOfTool(const QString& key) {
-  if (key == "slider") return vq::tools::kSliderGauge;
-  if (key == "rosette") return vq::tools::kRosetteGauge;
+  if (key == analysis_key::kSlider) return vq::tools::kSliderGauge;
+  if (key == analysis_key::kRosette) return vq::tools::kRosetteGauge;
   return vq::tools::kLinearGauge;
 }
 
@@ -57,36 +58,36 @@ void PressButtonOfMode(NewAnalyse& form, int32_t mode) {
   if (!form.Toolbar1) return;
   const char* key = nullptr;
   switch (mode) {
-    case PickAnalysisLine: key = "CLF"; break;
-    case PickPoint: key = "point"; break;
-    case PickTrait: key = "trait"; break;
-    case PickRectangle: key = "rectangle"; break;
-    case PickSlider: key = "slider"; break;
-    case PickJauge: key = "jauge"; break;
-    case PickRosette: key = "rosette"; break;
+    case PickAnalysisLine: key = analysis_key::kClf; break;
+    case PickPoint: key = analysis_key::kPoint; break;
+    case PickTrait: key = analysis_key::kTrait; break;
+    case PickRectangle: key = analysis_key::kRectangle; break;
+    case PickSlider: key = analysis_key::kSlider; break;
+    case PickJauge: key = analysis_key::kJauge; break;
+    case PickRosette: key = analysis_key::kRosette; break;
     default: return form.ReleasePickButtons();
   }
   form.Toolbar1->button(key).setPressed(true);
 }
 
 int32_t ModeOfTool(const QString& key) {
-  if (key == "point") return PickPoint;
-  if (key == "trait") return PickTrait;
-  if (key == "rectangle") return PickRectangle;
-  if (key == "slider") return PickSlider;
-  if (key == "jauge") return PickJauge;
+  if (key == analysis_key::kPoint) return PickPoint;
+  if (key == analysis_key::kTrait) return PickTrait;
+  if (key == analysis_key::kRectangle) return PickRectangle;
+  if (key == analysis_key::kSlider) return PickSlider;
+  if (key == analysis_key::kJauge) return PickJauge;
   return PickRosette;
 }
 
 }  // namespace
 
 void AnalysisTools::OnToolbar1Click(const QString& key) {
-  if (key == "Final") return StepFinal();
-  if (key == "Initial") return StepInitial();
-  if (key == "NextFile") return StepNext();
-  if (key == "PreviousFile") return StepPrevious();
-  if (key == "SaveAOS") return StoreNamedAosFromBox();
-  if (key == "CLF") {
+  if (key == analysis_key::kFinal) return StepFinal();
+  if (key == analysis_key::kInitial) return StepInitial();
+  if (key == analysis_key::kNextFile) return StepNext();
+  if (key == analysis_key::kPreviousFile) return StepPrevious();
+  if (key == analysis_key::kSaveAos) return StoreNamedAosFromBox();
+  if (key == analysis_key::kClf) {
     // Which of the two lines: the menu at the button; its items choose.
     if (!LineMNU) {
       LineMNU = new QMenu(QStringLiteral("CLF"), &form_);
@@ -105,20 +106,19 @@ void AnalysisTools::OnToolbar1Click(const QString& key) {
     }
     QPoint at = QCursor::pos();
     if (form_.Toolbar1) {
-      const QRect r = form_.Toolbar1->button("CLF").rect();
+      const QRect r = form_.Toolbar1->button(analysis_key::kClf).rect();
       if (!r.isEmpty()) at = form_.Toolbar1->mapToGlobal(r.bottomLeft());
     }
     LineChoiceMissing = true;  // until one of its lines is chosen
     LineMNU->popup(at);
     return;
   }
-  if (key == "point" || key == "slider" || key == "jauge" || key == "rosette" || key == "trait" ||
-      key == "rectangle")
-    return ChooseTool(key);
-  if (key == "Parametre") return ShowParametersReadOnly();
-  if (key == "Run") return RunSequence();
-  if (key == "Film") return Film();
-  if (key == "Film2") return Film2();
+  for (const char* pick : analysis_key::kPickKeys)
+    if (key == pick) return ChooseTool(key);
+  if (key == analysis_key::kParametre) return ShowParametersReadOnly();
+  if (key == analysis_key::kRun) return RunSequence();
+  if (key == analysis_key::kFilm) return Film();
+  if (key == analysis_key::kFilm2) return Film2();
 }
 
 void AnalysisTools::ChooseTool(const QString& key) {
@@ -147,7 +147,7 @@ void AnalysisTools::ChooseAnalysisLine(AnalysisLineKinds kind) {
     // The button names the line it serves.
     const QString tip = kind == AnalysisLineKinds::CrackLine ? QStringLiteral("KI Analysis")
                                                               : QStringLiteral("FLC Analysis");
-    vq::ToolbarButton clf = form_.Toolbar1->button("CLF");
+    vq::ToolbarButton clf = form_.Toolbar1->button(analysis_key::kClf);
     clf.setToolTip(tip);
     clf.setDescription(tip);
     clf.setPressed(true);

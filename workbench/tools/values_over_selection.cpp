@@ -2,6 +2,7 @@
 
 #include "core/analysis_window.h"
 #include "core/data_collector.h"
+#include "results/analysis_keys.h"
 #include "tools/gauge_reading.h"
 #include "tools/table_rows.h"
 
@@ -32,7 +33,7 @@ std::string ProfileReadAgainText(const std::string& file) {
 
 void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
-  Call(hooks.pressTool, std::string("point"));
+  Call(hooks.pressTool, std::string(analysis_key::kPoint));
   s.PickMode = PickPoint;
   if (head) StartCollectorTable(PointTitle(s), PointHeads(s, hooks.extraNames), hooks.extraNames);
   const double v = hooks.sample(x, y, s.DisplayCode);
@@ -44,7 +45,7 @@ void ReadPoint(bool head, double x, double y, const SelectionReadingHooks& hooks
 
 void ReadProfile(double x0, double y0, double x1, double y1, const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
-  Call(hooks.pressTool, std::string("trait"));
+  Call(hooks.pressTool, std::string(analysis_key::kTrait));
   StartCollectorTable(ProfileTitle(s), ProfileHeads(s, hooks.extraNames), hooks.extraNames);
   s.PickMode = PickTrait;
   s.DragX0 = x0;
@@ -58,7 +59,7 @@ void ReadProfile(double x0, double y0, double x1, double y1, const SelectionRead
 
 void ReadRectangle(const SelectionReadingHooks& hooks) {
   WorkbenchState& s = State();
-  Call(hooks.pressTool, std::string("rectangle"));
+  Call(hooks.pressTool, std::string(analysis_key::kRectangle));
   s.PickMode = PickRectangle;
   vq::tools::SetCollectorTable(s, RectangleGridTitle(s), RectangleGridLegend(), std::string());
   for (std::size_t k = 1; k <= 4; ++k) Call(hooks.drawLine, s.AosX[k], s.AosY[k], s.AosX[k + 1], s.AosY[k + 1]);
@@ -97,7 +98,7 @@ void AfficheEtTraiteAOS(bool head, const SelectionReadingHooks& hooks) {
       break;
     case 3:
       s.FissureDefined = -1;
-      Call(hooks.pressTool, std::string("CLF"));
+      Call(hooks.pressTool, std::string(analysis_key::kClf));
       s.XFissureDep = s.AosX[1];
       s.YFissureDep = s.AosY[1];
       s.XFissureArr = s.AosX[2];
