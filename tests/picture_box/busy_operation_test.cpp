@@ -223,6 +223,30 @@ class GateWindow : public QWidget {
   QStringList actions;
 };
 
+// A GateWindow in a frame of an MDI area (a work window of the workbench in
+// the main window), the frame kept on close; shown by Show().
+struct FramedGateWindow {
+  FramedGateWindow() {
+    top.resize(600, 400);
+    area = new QMdiArea(&top);
+    area->resize(600, 400);
+    window = new GateWindow;
+    window->surface->log = &window->actions;
+    frame = area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->resize(300, 200);
+  }
+  // Shows the scene; false when it did not reach the screen.
+  bool Show() {
+    top.show();
+    return QTest::qWaitForWindowExposed(&top);
+  }
+  QWidget top;
+  QMdiArea* area;
+  GateWindow* window;
+  QMdiSubWindow* frame;
+};
+
 TEST(WorkGate, InputToAWorkingWindowIsRefusedExceptWhatItAllows) {
   enum class Act { Button, Enter, Keys, Surface, Wheel, Menu, Stop, Helper, CloseFrame, Minimise, Dialog };
   struct Case {
@@ -247,21 +271,15 @@ TEST(WorkGate, InputToAWorkingWindowIsRefusedExceptWhatItAllows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QWidget top;
-    top.resize(600, 400);
-    auto* area = new QMdiArea(&top);
-    area->resize(600, 400);
-    auto* window = new GateWindow;
-    window->surface->log = &window->actions;
-    QMdiSubWindow* frame = area->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->resize(300, 200);
+    FramedGateWindow scene;
+    QWidget& top = scene.top;
+    GateWindow* window = scene.window;
+    QMdiSubWindow* frame = scene.frame;
     auto* helper = new QPushButton("Apply");
-    area->addSubWindow(helper)->move(310, 0);
+    scene.area->addSubWindow(helper)->move(310, 0);
     QObject::connect(helper, &QPushButton::clicked, window, [window] { window->actions << "helper"; });
     BusyOperation::GateWith(helper, [window] { return BusyOperation::WorkUnderWay(window); });
-    top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(scene.Show());
     window->box->setFocus();
 
     bool fired = false;
@@ -349,17 +367,11 @@ TEST(WorkGate, AWorkThatTakesInputAtItsYieldTakesItThereOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QWidget top;
-    top.resize(600, 400);
-    auto* area = new QMdiArea(&top);
-    area->resize(600, 400);
-    auto* window = new GateWindow;
-    window->surface->log = &window->actions;
-    QMdiSubWindow* frame = area->addSubWindow(window);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->resize(300, 200);
-    top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    FramedGateWindow scene;
+    QWidget& top = scene.top;
+    GateWindow* window = scene.window;
+    QMdiSubWindow* frame = scene.frame;
+    ASSERT_TRUE(scene.Show());
 
     const auto act = [&] {
       if (c.act == Act::Button) QTest::mouseClick(window->button, Qt::LeftButton);

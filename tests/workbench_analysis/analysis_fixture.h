@@ -126,14 +126,23 @@ class AnalysisTest : public ::testing::Test {
     return seq;
   }
 
-  // "Analyse" clicked in the main window `form` and `file` chosen: the
-  // analysis window once its first load is drawn (null when none opened).
-  NewAnalyse* AnalyseFrom(MDIForm1& form, const fs::path& file) {
+  // Whether AnalyseFrom returns once the window's first file is loaded and
+  // drawn, or at once.
+  enum class FirstLoad { Awaited, NotAwaited };
+
+  // "Analyse" clicked in the main window `form` and `file` chosen in its
+  // dialog, as the user opens the analysis window: the window that opened,
+  // once its first (and only) load is drawn, a failure when it did not open
+  // or load; with FirstLoad::NotAwaited, the window (or null) right after
+  // the click, its first load still to come from its timer.
+  NewAnalyse* AnalyseFrom(MDIForm1& form, const fs::path& file, FirstLoad wait = FirstLoad::Awaited) {
     dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
     QTest::mouseClick(form.Command1(2), Qt::LeftButton);
     auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    if (wait == FirstLoad::NotAwaited) return w;
+    EXPECT_NE(w, nullptr) << "no analysis window opened";
     if (w) {
-      EXPECT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+      EXPECT_TRUE(WaitFor([w] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
     }
     return w;
   }

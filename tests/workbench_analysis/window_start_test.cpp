@@ -171,16 +171,16 @@ TEST_F(AnalysisTest, TheLayoutOfANewSizeRunsUnderResizeBusy) {
 
 // ---- minimised is not closed
 
-class MinimisedWindow : public AnalysisTest {
- protected:
-  // "Analyse" clicked in the main window and `file` chosen: the window
-  // right after its Load, before the first load.
-  NewAnalyse* OpenInFrame(MDIForm1& form, const fs::path& file) {
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
-    QTest::mouseClick(form.Command1(2), Qt::LeftButton);
-    return dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-  }
+// The work in whose yields the window's frame is minimised.
+enum class MinimisedDuring { FirstLoad, Run };
 
+struct MinimisedCase {
+  const char* name;
+  MinimisedDuring during;
+};
+
+class MinimisedWindow : public AnalysisTest, public ::testing::WithParamInterface<MinimisedCase> {
+ protected:
   // Minimises the window's frame once, from within a yield of the event
   // loop at which `when` holds.
   void MinimiseWhen(NewAnalyse* w, std::function<bool()> when) {
@@ -236,11 +236,23 @@ class MinimisedWindow : public AnalysisTest {
   bool minimised_ = false;
 };
 
-// Minimised during the yield of its first load, the window finishes the
-// load; restored, its picture is drawn and picking works.
-TEST_F(MinimisedWindow, DuringTheFirstLoad) {
-  Result("m0.res", 0.02, -0.01, 1.0);
-  const fs::path seq = Sequence("m.seq", {"m0.don"});
+// Minimised during the yield of a work, the window finishes the work, with
+// its frame minimised: during the yield of its first load it finishes the
+// load; during the yields of a run of the player on the deformed mesh (whose
+// drawing yields too) the run goes to the last file and draws it whole.
+// Restored, its picture is whole (the last file's after the run) and
+// picking works.
+TEST_P(MinimisedWindow, TheWorkEndsAndTheRestoredWindowIsWholeAndPickable) {
+  const MinimisedCase& c = GetParam();
+  const bool run = c.during == MinimisedDuring::Run;
+  fs::path seq;
+  if (run) {
+    for (int k = 0; k < 3; ++k) Result("r" + std::to_string(k) + ".res", 0.01 * (k + 1), -0.005, 1.0);
+    seq = Sequence("r.seq", {"r0.don", "r1.don", "r2.don"});
+  } else {
+    Result("m0.res", 0.02, -0.01, 1.0);
+    seq = Sequence("m.seq", {"m0.don"});
+  }
   StartFolder();
   RegisterToolsWindows();
   {
@@ -248,56 +260,41 @@ TEST_F(MinimisedWindow, DuringTheFirstLoad) {
     ASSERT_TRUE(form.Load());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    NewAnalyse* w = OpenInFrame(form, seq);
+    NewAnalyse* w = AnalyseFrom(form, seq, FirstLoad::NotAwaited);
     ASSERT_NE(w, nullptr);
-    MinimiseWhen(w, [w] { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); });
-    ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); }));
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(w->PicAna->isEnabled());
+    const auto loading = [w] { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); };
+    if (run) {
+      ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+      PickEntry(w->Combo2, QuantityEntryOf(CodeMesh));
+      ASSERT_EQ(State().DisplayCode, CodeMesh);
+      MinimiseWhen(w, [w, loading] {
+        return vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !loading() && State().RefreshBusy == 0;
+      });
+      ClickTool(*w, analysis_key::kRun);
+      ASSERT_TRUE(minimised_);
+      EXPECT_FALSE(w->isVisible());
+      EXPECT_EQ(State().StepIndex, 3);
+      EXPECT_EQ(w->LoadCount, 1 + 3);  // the run starts on the file shown
+      EXPECT_EQ(State().SequenceRunning, 0);
+      EXPECT_EQ(w->Combo4->currentIndex(), 2);
+    } else {
+      MinimiseWhen(w, loading);
+      ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !loading(); }));
+      EXPECT_FALSE(w->isVisible());
+      EXPECT_TRUE(w->PicAna->isEnabled());
+    }
     ExpectWholeAndPickable(*w);
-    form.grab().save(QString::fromStdString((dir_ / "restored_after_load.png").string()));
+    form.grab().save(QString::fromStdString((dir_ / ("restored_after_" + std::string(c.name) + ".png")).string()));
     CloseWorkWindow(WorkWindow::Analysis);
   }
   UnregisterWorkWindow(WorkWindow::Analysis);
   UnregisterWorkWindow(WorkWindow::DataCollector);
 }
 
-// Minimised during the yields of a run of the player on the deformed mesh
-// (whose drawing yields too), the run goes to the last file and draws it
-// whole; restored, the picture is the last file's and picking works.
-TEST_F(MinimisedWindow, DuringARunOfTheSequence) {
-  for (int k = 0; k < 3; ++k) Result("r" + std::to_string(k) + ".res", 0.01 * (k + 1), -0.005, 1.0);
-  const fs::path seq = Sequence("r.seq", {"r0.don", "r1.don", "r2.don"});
-  StartFolder();
-  RegisterToolsWindows();
-  {
-    MDIForm1 form;
-    ASSERT_TRUE(form.Load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    NewAnalyse* w = OpenInFrame(form, seq);
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
-    PickEntry(w->Combo2, QuantityEntryOf(CodeMesh));
-    ASSERT_EQ(State().DisplayCode, CodeMesh);
-    MinimiseWhen(w, [w] {
-      return vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork) &&
-             State().RefreshBusy == 0;
-    });
-    ClickTool(*w, QStringLiteral("Run"));
-    ASSERT_TRUE(minimised_);
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(State().StepIndex, 3);
-    EXPECT_EQ(w->LoadCount, 1 + 3);  // the run starts on the file shown
-    EXPECT_EQ(State().SequenceRunning, 0);
-    EXPECT_EQ(w->Combo4->currentIndex(), 2);
-    ExpectWholeAndPickable(*w);
-    form.grab().save(QString::fromStdString((dir_ / "restored_after_run.png").string()));
-    CloseWorkWindow(WorkWindow::Analysis);
-  }
-  UnregisterWorkWindow(WorkWindow::Analysis);
-  UnregisterWorkWindow(WorkWindow::DataCollector);
-}
+INSTANTIATE_TEST_SUITE_P(Works, MinimisedWindow,
+                         ::testing::Values(MinimisedCase{"load", MinimisedDuring::FirstLoad},
+                                           MinimisedCase{"run", MinimisedDuring::Run}),
+                         [](const ::testing::TestParamInfo<MinimisedCase>& info) { return info.param.name; });
 
 // ---- one reader of sequence files
 

@@ -89,17 +89,17 @@ class CollectorPlaceTest : public MainWindowTest {
       main_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
     EXPECT_TRUE(WaitFor([&] { return main_->screen() == screen && (!maximised || main_->isMaximized()); }));
-    NewAnalyse* w = AnalyseFromTheMainWindow(file);
+    NewAnalyse* w = AnalyseFrom(MainWindow(), file);
     QApplication::processEvents();
     return w;
   }
 };
 
 TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeftIt) {
-  NewAnalyse* w = AnalyseFromTheMainWindow(Result("plate.res"));
+  NewAnalyse* w = AnalyseFrom(MainWindow(), Result("plate.res"));
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(main_->frameGeometry().size(), QSize(800, 600));
-  ClickToolOf(*w, "point");
+  ClickToolOf(*w, analysis_key::kPoint);
   ASSERT_NE(Collector(), nullptr);
   ExpectClear(*w);
   ScreenShot("collector_main_first_size");
@@ -145,7 +145,7 @@ TEST_F(CollectorPlaceTest, TheCollectorOpensClearOfTheButtonsAndWhereTheUserLeft
 // of "CLF" closed without a choice, one of its two lines. The hints go
 // when they no longer hold: a line chosen, the collector closed.
 TEST_F(CollectorPlaceTest, TheStatusLineSaysWhatToChooseAndKeepsNoStaleHint) {
-  NewAnalyse* w = AnalyseFromTheMainWindow(Result("plate.res"));
+  NewAnalyse* w = AnalyseFrom(MainWindow(), Result("plate.res"));
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(State().PickMode, kNoPick);
   QLabel* status = main_->Label1();

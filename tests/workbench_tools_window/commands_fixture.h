@@ -48,7 +48,7 @@ class CommandsTest : public ToolsTest {
 };
 
 // The workbench as a user meets it: the main window, and the analysis
-// window opened by its "Analyse" button.
+// window opened by its "Analyse" button (AnalyseFrom(MainWindow(), file)).
 class MainWindowTest : public CommandsTest {
  protected:
   void TearDown() override {
@@ -67,22 +67,6 @@ class MainWindowTest : public CommandsTest {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
     }
     return *main_;
-  }
-
-  // "Analyse" clicked on the main window (MainWindow()) with `file` chosen
-  // in its dialog: the analysis window in the main window's client area,
-  // its first file loaded and drawn. Null (and a failure) when it did not
-  // open.
-  NewAnalyse* AnalyseFromTheMainWindow(const fs::path& file) {
-    MDIForm1& main = MainWindow();
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(file.string())}});
-    QTest::mouseClick(main.Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-    EXPECT_NE(w, nullptr);
-    if (w) {
-      EXPECT_TRUE(WaitFor([w] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
-    }
-    return w;
   }
 
   std::unique_ptr<MDIForm1> main_;

@@ -327,14 +327,7 @@ class MainWindowPlayTest : public PlayInputTest {
     EXPECT_TRUE(main_->Load());
     main_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
-    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
-    auto* w = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-    EXPECT_NE(w, nullptr);
-    if (w) {
-      EXPECT_TRUE(WaitFor([&] { return w->LoadCount >= 1 && w->RefreshCount >= 1; }));
-    }
-    return w;
+    return AnalyseFrom(*main_, seq);
   }
   std::unique_ptr<MDIForm1> main_;
 };

@@ -125,7 +125,6 @@ TEST_P(AnalysisUnloadTest, TheOtherWindowOpensAndTheAnalysisWindowGoesOnceItsWor
     otherShown = other && other != window && other->isVisible() && FrameOf(other)->isVisible();
   };
 
-  dialogs_.fileAnswers.push_back({true, {QString::fromStdString(seq.string())}});
   std::unique_ptr<InFirstYield> during;
   if (c.work == AnalysisWork::FirstLoad) {
     // The first load runs from the window's timer once it is shown.
@@ -133,18 +132,18 @@ TEST_P(AnalysisUnloadTest, TheOtherWindowOpensAndTheAnalysisWindowGoesOnceItsWor
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
       if (!window && !clicked) window = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-      if (window && !during) during = std::make_unique<InFirstYield>(&window, "load", click);
+      if (window && !during) during = std::make_unique<InFirstYield>(&window, kLoadWork, click);
     });
     watch.start();
-    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
+    AnalyseFrom(*main_, seq, FirstLoad::NotAwaited);
     ASSERT_TRUE(WaitFor([&] { return clicked && window.isNull(); }));
   } else {
-    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
-    window = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    window = AnalyseFrom(*main_, seq, FirstLoad::NotAwaited);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitFor([&] { return window->LoadCount >= 1 && window->RefreshCount >= 1; }));
-    const char* key = c.work == AnalysisWork::Step ? "NextFile" : "Run";
-    during = std::make_unique<InFirstYield>(&window, c.work == AnalysisWork::Step ? "step" : "sequence player", click);
+    const char* key = c.work == AnalysisWork::Step ? analysis_key::kNextFile : analysis_key::kRun;
+    during = std::make_unique<InFirstYield>(&window, c.work == AnalysisWork::Step ? kStepWork : kSequencePlayerWork,
+                                            click);
     QTest::mouseClick(window->Toolbar1->widgetForAction(window->Toolbar1->button(key).action()), Qt::LeftButton);
     // The button's handler has returned: the window goes from the event loop.
     ASSERT_TRUE(clicked);

@@ -224,7 +224,7 @@ class WorkGateTest : public MainWindowTest {
   NewAnalyse* OpenSequence() {
     Neck("a.res", 0.1);
     Neck("b.res", 0.2);
-    return AnalyseFromTheMainWindow(Sequence("neck.seq", {"a.don", "b.don"}));
+    return AnalyseFrom(MainWindow(), Sequence("neck.seq", {"a.don", "b.don"}));
   }
 
   // The analysis line tool as the toolbar leaves it, and a drag that ended at (x1, y1).
