@@ -460,9 +460,11 @@ TEST_F(AnalysisTest, TheUserAxesGoBackToThePictureAxesWithoutReading) {
   EXPECT_FALSE(w.Repere->isVisible());
 }
 
-// The Part that owns a behaviour holds where two descriptions differ: the
-// zoom after a load, the index of "on initial picture", the colour levels.
-TEST_F(AnalysisTest, TheOwningDescriptionsHold) {
+// After a load the view is at zoom 0.8 with 50 colour levels; the first of
+// the two picture options is "on initial picture" and is chosen: the other
+// shows the deformed picture and takes the picking tools away, the first
+// gives them back; the zoom button toggles between the whole view and 0.8.
+TEST_F(AnalysisTest, ALoadShowsTheInitialPictureAtZoomPointEightWithFiftyLevels) {
   NewAnalyse& w = OpenLoaded(Result("own.res"));
   WorkbenchState& s = State();
   EXPECT_DOUBLE_EQ(s.ViewZoom, 0.8);

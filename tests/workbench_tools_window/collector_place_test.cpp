@@ -57,8 +57,9 @@ class CollectorPlaceTest : public MainWindowTest {
   }
 
   // The screen as the user sees it: the main window and the collector over
-  // it, each rendered from its widgets at its place. Also kept in `extra`.
-  void ScreenShot(const std::string& name, const std::string& extra = {}) const {
+  // it, each rendered from its widgets at its place, kept in the tests'
+  // output folder.
+  void ScreenShot(const std::string& name) const {
     const QRect screen = main_->screen()->geometry();
     QImage image(screen.size(), QImage::Format_RGB32);
     image.fill(QColor(40, 40, 40));
@@ -66,8 +67,8 @@ class CollectorPlaceTest : public MainWindowTest {
     p.drawPixmap(main_->frameGeometry().topLeft() - screen.topLeft(), main_->grab());
     if (Info* info = Collector()) p.drawPixmap(info->frameGeometry().topLeft() - screen.topLeft(), info->grab());
     p.end();
-    image.save(QString::fromStdString((dir_ / (name + ".png")).string()));
-    if (!extra.empty()) image.save(QString::fromStdString(extra + "/" + name + ".png"));
+    fs::create_directories(VQ_TEST_OUTPUT_DIR);
+    image.save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / (name + ".png")).string()));
   }
 
   // The main window opened on the screen named `screenName` (centred there
@@ -198,8 +199,6 @@ TEST_F(CollectorPlaceTest, OnEveryScreenTheCollectorFitsAndTheVisibleMapTakesThe
       {"800x600", false}, {"800x600", true}, {"1024x768", false}, {"1366x768", true}, {"1920x1080", true},
       {"1920x1080", false},
   };
-  const std::string shots = "/tmp/shots-tools-b";
-  fs::create_directories(shots);
   const fs::path file = Result("plate.res");
   for (const auto& c : cases) {
     const std::string name = std::string(c.screen) + (c.maximised ? "_maximised" : "_first_size");
@@ -211,7 +210,7 @@ TEST_F(CollectorPlaceTest, OnEveryScreenTheCollectorFitsAndTheVisibleMapTakesThe
     ASSERT_NE(Collector(), nullptr);
     QApplication::processEvents();
     ExpectClear(*w);
-    ScreenShot("collector_on_" + name, shots);
+    ScreenShot("collector_on_" + name);
 
     const QRect frame = Collector()->frameGeometry();
     const QRect screen = main_->screen()->availableGeometry();
