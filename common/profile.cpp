@@ -155,7 +155,8 @@ bool Profile::Load(const std::string& path, std::string* why) {
   keySlots_ = {};
   try {
     if (ReadWholeFile(path, text_, kMaxProfileBytes, why) != FileRead::Ok) return false;
-    // A leading byte-order mark is no part of the first line (nor written back).
+    // A leading byte-order mark is no part of the first line (nor written
+    // back, see Text).
     text_.erase(0, text_.size() - WithoutByteOrderMark(text_).size());
     BuildIndex();
     return true;
@@ -170,9 +171,21 @@ bool Profile::Load(const std::string& path, std::string* why) {
   }
 }
 
-std::string Profile::Text() const { return text_; }
+// A text that itself begins with a byte-order mark (a file that began with
+// two) is written after one more, the one the next Load skips: the first
+// line then reads back as it is.
+std::string Profile::Text() const {
+  if (!text_.starts_with(kByteOrderMark)) return text_;
+  std::string out;
+  out.reserve(kByteOrderMark.size() + text_.size());
+  out += kByteOrderMark;
+  out += text_;
+  return out;
+}
 
-bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, text_, error); }
+bool Profile::Save(const std::string& path, std::string* error) const {
+  return WriteFileAtomic(path, text_.starts_with(kByteOrderMark) ? Text() : text_, error);
+}
 
 std::size_t Profile::LineCount() const {
   std::size_t n = 0;

@@ -46,7 +46,8 @@ class Profile {
   explicit Profile(std::vector<std::string> lines);
 
   // Reads a file, a leading UTF-8 byte-order mark skipped (Save writes
-  // none); false (and an empty profile) when it cannot be read: not
+  // none back, but for a text that begins with a mark of its own, see
+  // Text); false (and an empty profile) when it cannot be read: not
   // there, not a regular file (a folder, FIFO or device is never opened),
   // unreadable, larger than kMaxProfileBytes (refused before it is read),
   // or more than the memory left can hold. Never throws for what it finds
@@ -54,7 +55,9 @@ class Profile {
   bool Load(const std::string& path, std::string* why = nullptr);
   // Writes the file whole or not at all, keeping each line's own line end.
   bool Save(const std::string& path, std::string* error = nullptr) const;
-  // The bytes Save writes.
+  // The bytes Save writes: the file as read and written to, and one
+  // byte-order mark before a text that begins with one, so that Load gives
+  // back the same lines.
   std::string Text() const;
 
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
