@@ -12,10 +12,18 @@
 
 namespace vq {
 
-std::string ProfileValue(std::string_view text) {
+namespace {
+
+// The part of `text` that ProfileValue takes, as a view into it.
+std::string_view ValueView(std::string_view text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return Trim(text);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
 }
+
+}  // namespace
+
+std::string ProfileValue(std::string_view text) { return std::string(ValueView(text)); }
 
 long ParseProfileInt(std::string_view value) {
   std::size_t i = 0;
@@ -61,7 +69,7 @@ std::optional<std::string_view> KeyName(std::string_view line) {
   return key;
 }
 
-std::string ValueOf(std::string_view line) { return ProfileValue(line.substr(line.find('=') + 1)); }
+std::string_view ValueOf(std::string_view line) { return ValueView(line.substr(line.find('=') + 1)); }
 
 // Calls `line(start, length, next)` for each line of `text`: its text runs
 // from `start` for `length` bytes, without its line end (LF, CR LF, or a
@@ -292,7 +300,7 @@ std::size_t Profile::SectionEnd(std::size_t section) const {
   return end;
 }
 
-std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> Profile::FindValue(std::string_view section, std::string_view key) const {
   const std::optional<std::size_t> s = FindSection(section);
   if (!s) return std::nullopt;
   const std::optional<std::size_t> line = FindKeyLine(*s, key);
@@ -300,18 +308,30 @@ std::optional<std::string> Profile::Find(std::string_view section, std::string_v
   return ValueOf(std::string_view(text_).substr(*line, LineLengthAt(text_, *line)));
 }
 
+std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+  const std::optional<std::string_view> v = FindValue(section, key);
+  if (!v) return std::nullopt;
+  return std::string(*v);
+}
+
+std::optional<std::string> Profile::FindCut(std::string_view section, std::string_view key,
+                                            std::size_t maxBytes) const {
+  const std::optional<std::string_view> v = FindValue(section, key);
+  if (!v) return std::nullopt;
+  return std::string(v->substr(0, maxBytes));
+}
+
 std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
-  auto v = Find(section, key);
-  return v ? *v : std::string(def);
+  return std::string(FindValue(section, key).value_or(def));
 }
 
 long Profile::GetInt(std::string_view section, std::string_view key, long def) const {
-  auto v = Find(section, key);
+  const std::optional<std::string_view> v = FindValue(section, key);
   return v ? ParseProfileInt(*v) : def;
 }
 
 std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_view key) const {
-  auto v = Find(section, key);
+  const std::optional<std::string_view> v = FindValue(section, key);
   if (!v) return std::nullopt;
   const long n = ParseProfileInt(*v);
   if (n > INT32_MAX) return INT32_MAX;
@@ -363,6 +383,10 @@ long GetProfileInt(const std::string& path, std::string_view section, std::strin
   Profile p;
   p.Load(path);
   return p.GetInt(section, key, def);
+}
+
+std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key) {
+  return file.FindCut(section, key, kMaxPathBytes + 1);
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
