@@ -12,10 +12,18 @@
 
 namespace vq {
 
-std::string ProfileValue(std::string_view text) {
+namespace {
+
+// The part of `text` that ProfileValue takes, as a view into it.
+std::string_view ValueView(std::string_view text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return Trim(text);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
 }
+
+}  // namespace
+
+std::string ProfileValue(std::string_view text) { return std::string(ValueView(text)); }
 
 long ParseProfileInt(std::string_view value) {
   std::size_t i = 0;
@@ -61,7 +69,7 @@ std::optional<std::string_view> KeyName(std::string_view line) {
   return key;
 }
 
-std::string ValueOf(std::string_view line) { return ProfileValue(line.substr(line.find('=') + 1)); }
+std::string_view ValueOf(std::string_view line) { return ValueView(line.substr(line.find('=') + 1)); }
 
 // Calls `line(start, length, next)` for each line of `text`: its text runs
 // from `start` for `length` bytes, without its line end (LF, CR LF, or a
@@ -155,7 +163,8 @@ bool Profile::Load(const std::string& path, std::string* why) {
   keySlots_ = {};
   try {
     if (ReadWholeFile(path, text_, kMaxProfileBytes, why) != FileRead::Ok) return false;
-    // A leading byte-order mark is no part of the first line (nor written back).
+    // A leading byte-order mark is no part of the first line (nor written
+    // back, see Text).
     text_.erase(0, text_.size() - WithoutByteOrderMark(text_).size());
     BuildIndex();
     return true;
@@ -170,9 +179,21 @@ bool Profile::Load(const std::string& path, std::string* why) {
   }
 }
 
-std::string Profile::Text() const { return text_; }
+// A text that itself begins with a byte-order mark (a file that began with
+// two) is written after one more, the one the next Load skips: the first
+// line then reads back as it is.
+std::string Profile::Text() const {
+  if (!text_.starts_with(kByteOrderMark)) return text_;
+  std::string out;
+  out.reserve(kByteOrderMark.size() + text_.size());
+  out += kByteOrderMark;
+  out += text_;
+  return out;
+}
 
-bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, text_, error); }
+bool Profile::Save(const std::string& path, std::string* error) const {
+  return WriteFileAtomic(path, text_.starts_with(kByteOrderMark) ? Text() : text_, error);
+}
 
 std::size_t Profile::LineCount() const {
   std::size_t n = 0;
@@ -279,7 +300,7 @@ std::size_t Profile::SectionEnd(std::size_t section) const {
   return end;
 }
 
-std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> Profile::FindValue(std::string_view section, std::string_view key) const {
   const std::optional<std::size_t> s = FindSection(section);
   if (!s) return std::nullopt;
   const std::optional<std::size_t> line = FindKeyLine(*s, key);
@@ -287,18 +308,30 @@ std::optional<std::string> Profile::Find(std::string_view section, std::string_v
   return ValueOf(std::string_view(text_).substr(*line, LineLengthAt(text_, *line)));
 }
 
+std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+  const std::optional<std::string_view> v = FindValue(section, key);
+  if (!v) return std::nullopt;
+  return std::string(*v);
+}
+
+std::optional<std::string> Profile::FindCut(std::string_view section, std::string_view key,
+                                            std::size_t maxBytes) const {
+  const std::optional<std::string_view> v = FindValue(section, key);
+  if (!v) return std::nullopt;
+  return std::string(v->substr(0, maxBytes));
+}
+
 std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
-  auto v = Find(section, key);
-  return v ? *v : std::string(def);
+  return std::string(FindValue(section, key).value_or(def));
 }
 
 long Profile::GetInt(std::string_view section, std::string_view key, long def) const {
-  auto v = Find(section, key);
+  const std::optional<std::string_view> v = FindValue(section, key);
   return v ? ParseProfileInt(*v) : def;
 }
 
 std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_view key) const {
-  auto v = Find(section, key);
+  const std::optional<std::string_view> v = FindValue(section, key);
   if (!v) return std::nullopt;
   const long n = ParseProfileInt(*v);
   if (n > INT32_MAX) return INT32_MAX;
@@ -350,6 +383,10 @@ long GetProfileInt(const std::string& path, std::string_view section, std::strin
   Profile p;
   p.Load(path);
   return p.GetInt(section, key, def);
+}
+
+std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key) {
+  return file.FindCut(section, key, kMaxPathBytes + 1);
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,

@@ -16,6 +16,7 @@
 // or sections is held in less than 4 times its size.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <optional>
 #include <cstdint>
@@ -27,6 +28,10 @@ namespace vq {
 
 // The largest file the profile layer reads.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t{256} << 20;
+
+// The longest path the system opens (PATH_MAX less its terminating zero).
+// A file name longer than that names no file.
+inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
 
 // A text as the profile reads it as a value: without its leading blanks
 // and its trailing blanks and carriage returns. A CR left at the end of a
@@ -46,7 +51,8 @@ class Profile {
   explicit Profile(std::vector<std::string> lines);
 
   // Reads a file, a leading UTF-8 byte-order mark skipped (Save writes
-  // none); false (and an empty profile) when it cannot be read: not
+  // none back, but for a text that begins with a mark of its own, see
+  // Text); false (and an empty profile) when it cannot be read: not
   // there, not a regular file (a folder, FIFO or device is never opened),
   // unreadable, larger than kMaxProfileBytes (refused before it is read),
   // or more than the memory left can hold. Never throws for what it finds
@@ -54,10 +60,16 @@ class Profile {
   bool Load(const std::string& path, std::string* why = nullptr);
   // Writes the file whole or not at all, keeping each line's own line end.
   bool Save(const std::string& path, std::string* error = nullptr) const;
-  // The bytes Save writes.
+  // The bytes Save writes: the file as read and written to, and one
+  // byte-order mark before a text that begins with one, so that Load gives
+  // back the same lines.
   std::string Text() const;
 
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  // The value as Find reads it, but no more than its first `maxBytes` bytes
+  // (what is left of a longer value is not trimmed again): a value of
+  // megabytes is never copied whole.
+  std::optional<std::string> FindCut(std::string_view section, std::string_view key, std::size_t maxBytes) const;
   std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
   long GetInt(std::string_view section, std::string_view key, long def) const;
   // A whole number held to the 32-bit range (a wild value reads as the
@@ -79,6 +91,8 @@ class Profile {
   // Offsets into text_; a text of 4 GiB or more is never indexed (and reads
   // as holding nothing). A slot holds an entry's number plus 1, 0 is free.
   void BuildIndex() const;
+  // The value of a key as a view into text_ (valid until the next Set or Load).
+  std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;
   // The number of the section in sections_, or nothing.
   std::optional<std::size_t> FindSection(std::string_view section) const;
   // Where the key line of `key` in section number `section` starts in text_, or nothing.
@@ -99,6 +113,13 @@ class Profile {
   mutable std::vector<uint32_t> keySlots_;      // by section and name: where a key line starts, plus 1
 
 };
+
+// A text value of a data file (its pictures, its previous result, its
+// version), read by one rule wherever a data file is read: only to one byte
+// beyond the longest path, so that the value is never held whole and a
+// longer one, which names no file, is told by its length
+// (size() > kMaxPathBytes) and refused by the caller with a reason.
+std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key);
 
 // One-call helpers over a file, in the manner of the old profile functions.
 std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,

@@ -51,14 +51,6 @@ class KeyReader {
   bool ok_ = true;
 };
 
-// A file name of the data file is kept only to one byte beyond the longest
-// path: a longer one names no file and is refused where it would be used.
-void KeepNameBounded(std::string& name) {
-  if (name.size() <= kMaxPathBytes + 1) return;
-  name.resize(kMaxPathBytes + 1);
-  name.shrink_to_fit();
-}
-
 }  // namespace
 
 int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSettings& s,
@@ -83,18 +75,15 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   vq::Profile data(lines);
   s.DataLines = std::move(lines);
 
-  std::optional<std::string> picRef = data.Find("PICTURES", "PicRef");
+  // File names are read only to one byte beyond the longest path: a longer
+  // one names no file and is refused where it would be used.
+  std::optional<std::string> picRef = vq::FindDataFileText(data, "PICTURES", "PicRef");
   std::optional<std::string> picDef;
   if (picRef) {
-    KeepNameBounded(*picRef);
     s.PicRef = *picRef;
-    s.PicRefini = data.GetString("PICTURES", "PicRefini", *picRef);
-    KeepNameBounded(s.PicRefini);
-    picDef = data.Find("PICTURES", "PicDef");
-    if (picDef) {
-      KeepNameBounded(*picDef);
-      s.PicDef = *picDef;
-    }
+    s.PicRefini = vq::FindDataFileText(data, "PICTURES", "PicRefini").value_or(*picRef);
+    picDef = vq::FindDataFileText(data, "PICTURES", "PicDef");
+    if (picDef) s.PicDef = *picDef;
   }
   if (!picRef || !picDef) {
     host.ShowMessage("This file :" + path +
@@ -102,11 +91,10 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
     return 0;
   }
 
-  std::optional<std::string> resultFrom = data.Find("INCREMENTAL", "ResultFrom");
+  std::optional<std::string> resultFrom = vq::FindDataFileText(data, "INCREMENTAL", "ResultFrom");
   vq::Profile previous;
   const vq::Profile* source = &data;
   if (resultFrom) {
-    KeepNameBounded(*resultFrom);
     // Names written into the result must be whole: one that names no file
     // refuses the job.
     for (const auto& [name, what] : {std::pair{*resultFrom, "previous result"}, {s.PicRefini, "first picture"}}) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "correlation_parameters.h"
+#include "profile.h"
 
 namespace dz {
 
@@ -21,8 +22,8 @@ inline constexpr int kMaxJobEntries = 5000;
 // The longest path the system opens (PATH_MAX less its terminating zero). A
 // job entry or a file name inside a data file that is longer names no file:
 // it is refused, and only this much of it, and one byte more to tell that
-// it was longer, is ever kept.
-inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
+// it was longer, is ever kept (vq::FindDataFileText for the data file).
+using vq::kMaxPathBytes;
 
 // The parameters as the data file gives them, and the grid step.
 struct DazeveationParameters : vq::CorrelationParameters {

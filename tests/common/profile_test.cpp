@@ -217,3 +217,96 @@ TEST(Profile, ALeadingByteOrderMarkIsSkippedOnceByEveryReader) {
   EXPECT_EQ(ReadAll(f), "[PATH]\r\nExePath=/new\r\n; kept\r\n");
   fs::remove_all(dir);
 }
+
+// Every key written reads back after the save, whatever the file's first
+// bytes: a file that began with two marks keeps the second as text of its
+// first line after a save and a load, as before them (it once lost the mark,
+// so that the first line became a section that hid the key written).
+TEST(Profile, ASavedProfileReadsBackAsItWasWhateverItsFirstBytes) {
+  using namespace std::string_literals;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "vq_profile_first_bytes";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"no mark", "[PATH]\r\nLastDir=/old\r\n"},
+      {"one mark", bom + "[PATH]\r\nLastDir=/old\r\n"},
+      {"two marks", bom + bom + "[PATH]\r\nLastDir=/old\r\n"},
+      {"three marks", bom + bom + bom + "[PATH]\r\nLastDir=/old\r\n"},
+      {"two marks, LF", bom + bom + "[PATH]\nLastDir=/old\n"},
+      {"two marks alone", bom + bom},
+      {"a mark cut short after one", bom + "\xEF\xBB[PATH]\r\nLastDir=/old\r\n"},
+      // What the fuzzing of the profile reader found.
+      {"two marks, then binary lines",
+       "\xEF\xBB\xBF\xEF\xBB\xBF[PATH][]\r\ntve(\n=\0\0\0\0\0\0st\0\0\0F=-22\r\nazth\r=dazeve\r\nN]as"s},
+  };
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } written[] = {{"PATH", "LastDir", "/x y"}, {"NEWSECTION", "Key", "v"}, {"PATH", "ExePath", "/opt/dazeve"}};
+  const fs::path f = dir / "a.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << c.bytes;
+    Profile p;
+    ASSERT_TRUE(p.Load(f.string()));
+    const std::string lastDirBefore = p.GetString("PATH", "LastDir", "none");
+    // Saved as read: the same lines, the same values.
+    ASSERT_TRUE(p.Save(f.string()));
+    Profile same;
+    ASSERT_TRUE(same.Load(f.string()));
+    EXPECT_EQ(same.Lines(), p.Lines());
+    EXPECT_EQ(same.GetString("PATH", "LastDir", "none"), lastDirBefore);
+
+    for (const auto& w : written) p.Set(w.section, w.key, w.value);
+    ASSERT_TRUE(p.Save(f.string()));
+    Profile q;
+    ASSERT_TRUE(q.Load(f.string()));
+    EXPECT_EQ(q.Lines(), p.Lines());
+    for (const auto& w : written) EXPECT_EQ(q.GetString(w.section, w.key, "none"), w.value) << w.key;
+    EXPECT_EQ(ReadAll(f), p.Text());
+  }
+  // One mark is written back by no writer.
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << bom + "[PATH]\r\nLastDir=/old\r\n";
+  ASSERT_TRUE(vq::WriteProfileString(f.string(), "PATH", "LastDir", "/new"));
+  EXPECT_EQ(ReadAll(f), "[PATH]\r\nLastDir=/new\r\n");
+  // Two: the second is kept as the file's own text.
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << bom + bom + "[PATH]\r\nLastDir=/old\r\n";
+  ASSERT_TRUE(vq::WriteProfileString(f.string(), "PATH", "LastDir", "/new"));
+  EXPECT_EQ(ReadAll(f), bom + bom + "[PATH]\r\nLastDir=/old\r\n[PATH]\r\nLastDir=/new\r\n");
+  EXPECT_EQ(vq::GetProfileString(f.string(), "PATH", "LastDir", ""), "/new");
+  fs::remove_all(dir);
+}
+
+// A text value of a data file is read to one byte beyond the longest path:
+// a value that long or shorter whole (trimmed as any value), a longer one cut
+// there, so that its length tells it was longer.
+TEST(Profile, ADataFileTextIsReadToOneByteBeyondTheLongestPath) {
+  const std::size_t most = vq::kMaxPathBytes;
+  const struct {
+    const char* name;
+    std::string line;       // after "v="
+    std::string expected;   // as read
+  } cases[] = {
+      {"short, blanks around", "  a.bmp \t\r", "a.bmp"},
+      {"the longest path", std::string(most, 'p'), std::string(most, 'p')},
+      {"the longest path, blanks after", std::string(most, 'p') + "   ", std::string(most, 'p')},
+      {"one byte more", std::string(most + 1, 'p'), std::string(most + 1, 'p')},
+      {"one megabyte, blanks before", "  " + std::string(std::size_t{1} << 20, 'p'), std::string(most + 1, 'p')},
+      {"cut among blanks", std::string(most, 'p') + "   x", std::string(most, 'p') + " "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Profile p({"[PICTURES]", "v=" + c.line});
+    const std::optional<std::string> value = vq::FindDataFileText(p, "pictures", "V");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value, c.expected);
+    EXPECT_EQ(p.FindCut("PICTURES", "v", 3), c.expected.substr(0, 3));
+  }
+  EXPECT_FALSE(vq::FindDataFileText(Profile({"[PICTURES]", "w=a"}), "PICTURES", "v").has_value());
+}

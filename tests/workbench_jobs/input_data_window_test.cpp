@@ -20,8 +20,10 @@
 #include "profile.h"
 #include "text_file.h"
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -814,5 +816,65 @@ TEST_F(InputDataTest, ASetWhoseNamesTheFolderCannotHoldIsRefusedBeforeTheEditor)
     EXPECT_EQ(QDir(data_).entryList(QDir::Files), pictures);
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
     Settle();
+  }
+}
+
+// A data file whose version or picture name is longer than any path is
+// refused on opening, as the engine refuses it: a message says which value,
+// the summary says the same, the tree keeps no picture and nothing can be
+// continued. A name as long as the longest path is shown whole. (The window
+// once showed such values whole, after seconds of copying them.)
+TEST_F(InputDataTest, ADataFileOfAValueLongerThanAnyPathIsRefusedSayingWhy) {
+  const std::size_t most = PATH_MAX - 1;  // the longest path
+  const std::size_t mb = std::size_t{1} << 20;
+  const QString limit = QString::number(most) + " bytes";
+  const struct {
+    const char* key;
+    std::size_t size;
+    const char* opened;  // the file opened; the sequence names a.don then b.don
+    QString why;         // "" when the file is read
+  } cases[] = {
+      {"Version", most + 1, "b.don", "its version (Version in [RELEASE]) is longer than the " + limit +
+                                         " a text of a data file may hold"},
+      {"PicRef", most + 1, "b.don", "the name of its reference picture (PicRef in [PICTURES]) is longer than any "
+                                    "path the system can open (" + limit + ")"},
+      {"PicDef", mb, "b.don", "the name of its deformed picture (PicDef in [PICTURES]) is longer than any path "
+                              "the system can open (" + limit + ")"},
+      {"PicDef", mb, "set.seq", "the name of its deformed picture (PicDef in [PICTURES]) is longer than any path "
+                                "the system can open (" + limit + ")"},
+      {"PicDef", most, "b.don", ""},
+  };
+  const auto dataFile = [](const std::string& version, const std::string& ref, const std::string& def) {
+    return "[RELEASE]\r\n  Name=x\r\n  Date=20261215\r\n  Version=" + version + "\r\n[PICTURES]\r\n  PicRef=" + ref +
+           "\r\n  PicDef=" + def + "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n";
+  };
+  ASSERT_TRUE(WriteAll(D("a.don"), dataFile("4.21", "r.bmp", "a.bmp")));
+  ASSERT_TRUE(WriteAll(D("set.seq"), "a.don\r\nb.don\r\n"));
+  MiseEnDonne* w = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + ", " + std::to_string(c.size) + " bytes, " + c.opened);
+    std::map<std::string, std::string> values = {{"Version", "4.21"}, {"PicRef", "r.bmp"}, {"PicDef", "d.bmp"}};
+    values[c.key] = std::string(c.size, 'n');
+    ASSERT_TRUE(WriteAll(D("b.don"), dataFile(values["Version"], values["PicRef"], values["PicDef"])));
+    dialogs_.messages.clear();
+    dialogs_.fileAnswers.push_back(Chosen({D(c.opened)}));
+    ClickNode(w->Tree1, "Root");
+    EXPECT_EQ(w->Tree1->text("Root"), D(c.opened));
+    if (c.why.isEmpty()) {
+      EXPECT_TRUE(dialogs_.messages.empty());
+      EXPECT_EQ(w->Tree1->text("FicDef0001"), QString::fromStdString(values["PicDef"]));
+      EXPECT_TRUE(w->Label2->text().contains("   Deformed picture  : " + QString::fromStdString(values["PicDef"]) +
+                                             "\n\n"));
+      EXPECT_TRUE(w->Command1->isEnabled());
+      continue;
+    }
+    const QString text = "The data file " + D("b.don") + " cannot be opened: " + c.why + ".";
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, text);
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+    EXPECT_EQ(w->Label2->text(), text);
+    EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_FALSE(w->Option1[0]->isEnabled());
   }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -377,6 +378,59 @@ TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
     EXPECT_EQ(ReadInChild([&] { return c.read(file); }, told, 0), 0) << told;
     EXPECT_NE(told.find("refused: "), std::string::npos) << told;
     fs::remove(file);
+  }
+  fs::remove_all(dir);
+}
+
+
+// Reopening a data file whose version or picture name is of megabytes, as
+// the input-data window does: the value is read as the engine reads it, so
+// the file is refused (the summary and the tree's names empty) in a child
+// held to 4 times the file beyond what it has mapped at the start. A value
+// as long as the longest path is read whole and shown. (The opening once
+// copied each value several times, and the summary and the tree held it
+// whole: seconds and hundreds of megabytes for a file of a few.)
+TEST(BoundedReading, AnExistingDataFileOfLongTextValuesIsOpenedInAFewTimesItsSize) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  const fs::path dir = vqtest::TestDir("bounded_reading_long_values");
+  const fs::path file = dir / "a.don";
+  const char* keys[] = {"Version", "PicRef", "PicDef"};
+  const std::size_t mb = std::size_t{1} << 20;
+  const std::size_t sizes[] = {dz::kMaxPathBytes, dz::kMaxPathBytes + 1, mb, 8 * mb, 25 * mb};
+  for (const char* key : keys) {
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(std::string(key) + ", " + std::to_string(size) + " bytes");
+      const std::string value(size, 'v');
+      std::map<std::string, std::string> values = {{"Version", "4.21"}, {"PicRef", "r.bmp"}, {"PicDef", "d.bmp"}};
+      values[key] = value;
+      const std::string text = "[RELEASE]\r\n  Name=x\r\n  Date=20261215\r\n  Version=" + values["Version"] +
+                               "\r\n[PICTURES]\r\n  PicRef=" + values["PicRef"] + "\r\n  PicDef=" +
+                               values["PicDef"] + "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  Lgrid=8\r\n";
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+      const bool whole = size <= dz::kMaxPathBytes;
+      std::string told;
+      const int exit = ReadInChild(
+          [&] {
+            const vq::jobs::ExistingSet set =
+                vq::jobs::ReadExistingSet(file.string(), file.filename().string(), dir.string(), 0);
+            const std::size_t names = set.picRefName.size() + set.picDefName.size() +
+                                      (set.defNames.empty() ? 0 : set.defNames[0].size());
+            if (set.outcome == vq::jobs::ExistingSet::Outcome::Read) {
+              if (set.summary.find(value) == std::string::npos || set.summary.size() > value.size() + 512 ||
+                  names > 2 * value.size() + 16)
+                return Refused("read, the summary of " + std::to_string(set.summary.size()) + " bytes, names of " +
+                               std::to_string(names));
+              return Read();
+            }
+            if (!set.summary.empty() || names != 0) return Refused("refused, yet a summary or names kept");
+            return Refused("the file");
+          },
+          told, whole ? kHeadroom : 4 * static_cast<rlim_t>(text.size()));
+      EXPECT_EQ(exit, 0) << told;
+      EXPECT_EQ(told, whole ? "read" : "refused: the file");
+    }
   }
   fs::remove_all(dir);
 }

@@ -1,6 +1,8 @@
 #include "jobs/existing_set.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "correlation_parameters.h"
@@ -16,13 +18,29 @@ namespace {
 
 constexpr const char* kNotFound = "not found";
 
-std::string TextKey(const Profile& profile, const char* section, const char* key) {
-  std::string value = profile.GetString(section, key, kNotFound);
-  return value == kNotFound ? std::string() : value;
+// A text value of the data file, read as the engine reads it
+// (FindDataFileText: never more than one byte beyond the longest path);
+// nothing when it is missing or "not found".
+std::optional<std::string> TextKey(const Profile& profile, const char* section, const char* key) {
+  std::optional<std::string> value = FindDataFileText(profile, section, key);
+  if (value && *value == kNotFound) return std::nullopt;
+  return value;
 }
 
+// Whether a key is there (and not "not found"), without copying its value.
 bool PresentKey(const Profile& profile, const char* section, const char* key) {
-  return profile.GetString(section, key, kNotFound) != kNotFound;
+  const std::optional<std::string> head = profile.FindCut(section, key, std::string_view(kNotFound).size() + 1);
+  return head && *head != kNotFound;
+}
+
+// Why a data file whose text value `value` of `key` is longer than the
+// longest path is refused (empty when it is not).
+std::string TooLong(const std::optional<std::string>& value, const char* section, const char* key, const char* what,
+                    bool path) {
+  if (!value || value->size() <= kMaxPathBytes) return {};
+  const std::string limit = std::to_string(kMaxPathBytes) + " bytes";
+  return std::string(what) + " (" + key + " in [" + section + "]) is longer than " +
+         (path ? "any path the system can open (" + limit + ")" : "the " + limit + " a text of a data file may hold");
 }
 
 // A picture named in a data file, as the user's own file: the name as
@@ -47,25 +65,41 @@ std::string NotRightFormatted(const std::string& path) {
   return "This file :" + path + " is not right formatted, no data could be retrieved from this file";
 }
 
+std::string RefusedDataFile(const std::string& path, const std::string& why) {
+  return "The data file " + path + " cannot be opened: " + why + ".";
+}
+
 DataFileSummary ReadDataFileSummary(const std::string& path) {
   DataFileSummary out;
   Profile profile;
   if (!profile.Load(ResolveCaseInsensitive(path))) return out;
   if (!PresentKey(profile, "RELEASE", "Name")) return out;
   out.ok = true;
+  // The text values by the engine's rule: one longer than any path refuses
+  // the file, the first such value saying why.
+  const std::optional<std::string> version = TextKey(profile, "RELEASE", "Version");
+  const std::optional<std::string> picRef = TextKey(profile, "PICTURES", "PicRef");
+  const std::optional<std::string> picDef = TextKey(profile, "PICTURES", "PicDef");
+  for (std::string why : {TooLong(version, "RELEASE", "Version", "its version", false),
+                          TooLong(picRef, "PICTURES", "PicRef", "the name of its reference picture", true),
+                          TooLong(picDef, "PICTURES", "PicDef", "the name of its deformed picture", true)}) {
+    if (why.empty()) continue;
+    out.refused = std::move(why);
+    return out;
+  }
   std::string& t = out.text;
   t += "\n   Date : " + Str(profile.GetInt("RELEASE", "Date", 0)) + ", ";
-  if (PresentKey(profile, "RELEASE", "Version")) {
-    t += " Version n\xC2\xB0 " + TextKey(profile, "RELEASE", "Version") + "\n";
+  if (version) {
+    t += " Version n\xC2\xB0 " + *version + "\n";
   } else {
     t += "\n";
   }
-  if (PresentKey(profile, "PICTURES", "PicRef")) {
-    out.picRef = TextKey(profile, "PICTURES", "PicRef");
+  if (picRef) {
+    out.picRef = *picRef;
     t += "   Reference picture : " + out.picRef + "\n";
   }
-  if (PresentKey(profile, "PICTURES", "PicDef")) {
-    out.picDef = TextKey(profile, "PICTURES", "PicDef");
+  if (picDef) {
+    out.picDef = *picDef;
     t += "   Deformed picture  : " + out.picDef + "\n\n";
   }
   // A skeleton has no parameters yet: show what the engine would use.
@@ -115,9 +149,10 @@ ExistingSet ReadExistingSet(const std::string& file, const std::string& title, c
   std::vector<std::string> writtenDefNames;  // as the data files give them, for the summary
   for (std::size_t i = 0; i < count; ++i) {
     DataFileSummary s = ReadDataFileSummary(set.seqPaths[i]);
-    if (!s.ok) {
-      set.outcome = ExistingSet::Outcome::BadFile;
+    if (!s.ok || !s.refused.empty()) {
+      set.outcome = s.ok ? ExistingSet::Outcome::TooLongValue : ExistingSet::Outcome::BadFile;
       set.failedPath = set.seqPaths[i];
+      set.refused = std::move(s.refused);
       return set;
     }
     set.summary = s.text;

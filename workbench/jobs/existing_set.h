@@ -10,17 +10,23 @@ namespace vq::jobs {
 
 struct DataFileSummary {
   bool ok = false;  // [RELEASE] name present
+  // When a text value (Version, PicRef, PicDef) is longer than any path
+  // (kMaxPathBytes): why the file is refused; the rest is then empty.
+  std::string refused;
   std::string picRef, picDef;  // empty when missing
   std::string text;            // the summary lines (CR LF separated)
 };
 
-// Reads the head, pictures and parameters of one data file.
+// Reads the head, pictures and parameters of one data file. Its text values
+// are read as the engine reads them (FindDataFileText): never held whole,
+// one longer than any path refuses the file.
 DataFileSummary ReadDataFileSummary(const std::string& path);
 
 struct ExistingSet {
-  enum class Outcome { Read, BadFile, EmptySequence, OverCapacity };
+  enum class Outcome { Read, BadFile, EmptySequence, OverCapacity, TooLongValue };
   Outcome outcome = Outcome::BadFile;
   std::string failedPath;  // the file that could not be read
+  std::string refused;     // TooLongValue: why (DataFileSummary::refused)
 
   bool sequence = false;
   std::vector<std::string> seqNames, seqPaths;  // the set list
@@ -41,5 +47,7 @@ ExistingSet ReadExistingSet(const std::string& file, const std::string& title, c
 
 // The text shown for a file that cannot be read as a data file.
 std::string NotRightFormatted(const std::string& path);
+// The text shown for a data file refused for a value too long (`why`).
+std::string RefusedDataFile(const std::string& path, const std::string& why);
 
 }  // namespace vq::jobs

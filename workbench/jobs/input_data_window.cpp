@@ -539,6 +539,10 @@ void MiseEnDonne::ExistingFileRoad() {
                    .arg(jobs::kMaxSetFiles);
         Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Warning);
         break;
+      case jobs::ExistingSet::Outcome::TooLongValue:
+        text = Q(jobs::RefusedDataFile(set.failedPath, set.refused));
+        Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Warning);
+        break;
       case jobs::ExistingSet::Outcome::EmptySequence:
         text = QString("The sequence file %1 names no data file.").arg(Q(set.failedPath));
         break;
