@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "busy_operation.h"
 #include "results/analysis_works.h"
@@ -34,6 +36,21 @@ struct FileField {
 };
 constexpr FileField kFiles[] = {{"p1.res", 0.01, 0}, {"p2.res", 0, 0.01}, {"p3.res", -0.01, 0}, {"p4.res", 0, -0.01}};
 constexpr int kFileCount = 4;
+
+// A sequence of kFileCount files, each with its own field, and the lines
+// that each file's head adds; whether they open in the forming-limit view
+// with its graph panel.
+struct PlaySequence {
+  const char* name;
+  const FileField* files;
+  std::vector<std::string> head;
+  bool formingLimit;
+};
+
+// The files of a forming-limit sequence: the strain grows from file to
+// file, so that each file has a scale of its own.
+constexpr FileField kFlcFiles[] = {
+    {"c1.res", 0.01, 0}, {"c2.res", 0.03, 0.005}, {"c3.res", 0.06, -0.01}, {"c4.res", 0.12, 0.02}};
 
 // What the window shows and holds after a run of actions.
 struct Shown {
@@ -54,11 +71,13 @@ class PlayInputTest : public CommandsTest {
     CommandsTest::TearDown();
   }
 
-  fs::path WriteSequence() {
+  fs::path WriteSequence(const FileField* files = kFiles, const std::vector<std::string>& head = {}) {
     std::vector<std::string> data;
-    for (const FileField& f : kFiles) {
+    for (int i = 0; i < kFileCount; ++i) {
+      const FileField& f = files[i];
       vqtest::SyntheticResult r;
       r.field = vqtest::AffineField(f.dudx, f.dudy, 0, -0.005, 0, 0, 100, 80);
+      r.extraHead = head;
       vqtest::WriteSyntheticResult(dir_, f.name, r);
       const std::string name = f.name;
       data.push_back(name.substr(0, name.size() - 4) + ".don");
@@ -66,8 +85,8 @@ class PlayInputTest : public CommandsTest {
     return Sequence("p.seq", data);
   }
 
-  NewAnalyse& OpenPlay() {
-    NewAnalyse& w = OpenWithTools(WriteSequence());
+  NewAnalyse& OpenPlay(const FileField* files = kFiles, const std::vector<std::string>& head = {}) {
+    NewAnalyse& w = OpenWithTools(WriteSequence(files, head));
     EXPECT_EQ(State().SeqCount, kFileCount);
     return w;
   }
@@ -254,10 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- each field beside its own name
 
+class PlayPaintTest : public PlayInputTest, public ::testing::WithParamInterface<PlaySequence> {};
+
+void PrintTo(const PlaySequence& sequence, std::ostream* out) { *out << sequence.name; }
+
 // The picture's paints during a play: each shows the field, title and
-// scale that the window shows for the file its step list names.
-TEST_F(PlayInputTest, EveryPaintOfAPlayShowsTheFieldOfTheFileNamed) {
-  NewAnalyse& w = OpenPlay();
+// scale that the window shows for the file its step list names. In the
+// forming-limit view the redraw yields while it prepares the graph.
+TEST_P(PlayPaintTest, EveryPaintOfAPlayShowsTheFieldOfTheFileNamed) {
+  const PlaySequence& sequence = GetParam();
+  NewAnalyse& w = OpenPlay(sequence.files, sequence.head);
   struct Screen {
     QImage picture;
     QString title, scale;
@@ -269,7 +294,11 @@ TEST_F(PlayInputTest, EveryPaintOfAPlayShowsTheFieldOfTheFileNamed) {
     ASSERT_EQ(State().StepIndex, i + 1);
     files[static_cast<std::size_t>(i)] = {w.PicAna->image(), w.Label1->text(), ScaleText(w)};
   }
-  for (int i = 1; i < kFileCount; ++i) ASSERT_FALSE(files[0].picture == files[static_cast<std::size_t>(i)].picture);
+  ASSERT_EQ(State().DisplayCode == CodeFlcDetermination && State().GraphViewShown == -1, sequence.formingLimit);
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    ASSERT_FALSE(files[0].picture == files[i].picture);
+    ASSERT_NE(files[i - 1].scale.toStdString(), files[i].scale.toStdString()) << "each file's scale differs from the file's before";
+  }
 
   struct Paint {
     int entry;
@@ -302,12 +331,20 @@ TEST_F(PlayInputTest, EveryPaintOfAPlayShowsTheFieldOfTheFileNamed) {
     ASSERT_TRUE(entry >= 0 && entry < kFileCount);
     named.insert(entry);
     const Screen& want = files[static_cast<std::size_t>(entry)];
-    EXPECT_TRUE(paints[k].screen.picture == want.picture) << "another file's field beside this name";
+    EXPECT_TRUE(paints[k].screen.picture == want.picture) << "not the named file's field, drawn whole, beside this name";
     EXPECT_EQ(paints[k].screen.title, want.title);
-    EXPECT_EQ(paints[k].screen.scale, want.scale) << "another file's scale beside this name";
+    EXPECT_EQ(paints[k].screen.scale.toStdString(), want.scale.toStdString()) << "another file's scale beside this name";
   }
   EXPECT_EQ(named.size(), std::size_t{kFileCount}) << "each file of the play is painted beside its name";
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, PlayPaintTest,
+                         ::testing::Values(PlaySequence{"map_view", kFiles, {}, false},
+                                           PlaySequence{"forming_limit_view", kFlcFiles,
+                                                        {"[CLF]", "  xstrict=120", "  ystrict=80"}, true}),
+                         [](const ::testing::TestParamInfo<PlaySequence>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- the close box during a play
 

@@ -335,7 +335,7 @@ AnalysisRedraw RedrawAnalysisPicture(const RedrawGuard& guard, vq::PictureBox& p
       case CodeE1: case CodeE2: case CodeRotation: case CodeIsostatic: case CodeE11: case CodeE22:
       case CodeE12: case CodeAngle: case CodeE3: case CodeFlcDiagram: case CodeFlcDetermination:
       case CodeShear:
-        if (!DrawStrainMap(picAna, view, code, out)) return out;  // the window is gone: touch nothing of it
+        DrawStrainMap(picAna, view, code, out);
         break;
       case CodeU: DrawDisplacementMap(picAna, view, 0, out); break;
       case CodeV: DrawDisplacementMap(picAna, view, 1, out); break;

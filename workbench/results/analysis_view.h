@@ -77,9 +77,10 @@ struct AnalysisView {
   std::function<void(double& xmin, double& xmax, double& ymin, double& ymax, const std::string& title,
                      const std::string& xName, const std::string& yName, bool clear)>
       initGraph;
-  // The determination's profile and its graph may yield to the event loop:
-  // each says whether the window is still there afterwards (false: the
-  // redraw ends at once, touching neither the picture box nor this view).
+  // The determination's profile and its graph (RunFlcDetermination) may
+  // yield to the event loop: each says whether the window is still there
+  // afterwards (false: the determination ends at once, touching neither the
+  // picture box nor this view).
   std::function<bool(double t, bool pickLine)> computeFlcProfile;
   std::function<bool()> drawFlcProfile;
   std::function<void()> hideGraphMarker;  // the diagram's marker shape
@@ -106,6 +107,10 @@ struct AnalysisRedraw {
   bool scaleLabelsSet = false;       // the five labels below the colour scale changed
   std::array<QString, 5> scaleLabels;
   bool amplificationShown = false;   // the amplification box and its "x" are shown (mesh, vectors)
+  // The forming-limit determination is due (its view, the graph panel
+  // shown): the window runs RunFlcDetermination once this picture and
+  // these labels are on screen.
+  bool flcDeterminationDue = false;
 };
 
 // "A redraw of the analysis picture is running", held for the scope of one
@@ -146,5 +151,12 @@ class RedrawGuard {
 // picture (view.pictureEnabled false) is cleared, and the redraw ends there
 // (ran false).
 AnalysisRedraw RedrawAnalysisPicture(const RedrawGuard& guard, vq::PictureBox& picAna, const AnalysisView& view);
+
+// The rest of a redraw whose result has the determination due, under the
+// same guard: the graph panel shown, the profile taken again and its graph
+// drawn. It yields to the event loop, so it runs once the picture and its
+// labels are whole on screen. False when the window was deleted meanwhile:
+// nothing of it is touched then.
+bool RunFlcDetermination(const AnalysisView& view);
 
 }  // namespace vq::wb

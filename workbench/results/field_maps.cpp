@@ -42,13 +42,13 @@ void SetScaleLabels(const MinMaxPair& range, double factor, AnalysisRedraw& out)
 
 // What the forming-limit views leave the map to do.
 enum class FlcGraphDone {
-  DrawMap,     // the map follows
-  NoMap,       // this redraw adds one strain-path segment and draws no map
-  WindowGone,  // the window was deleted in a yield: nothing of it is touched
+  DrawMap,  // the map follows
+  NoMap,    // this redraw adds one strain-path segment and draws no map
 };
 
-// The diagram of the strain path and the profile of the forming-limit views
-// before the map.
+// The diagram of the strain path of the forming-limit views before the map.
+// The determination's profile is not taken here: it yields, and comes once
+// the picture is drawn (RunFlcDetermination).
 FlcGraphDone PrepareFlcGraph(const AnalysisView& view, int32_t code) {
   WorkbenchState& s = State();
   const bool graphShown = s.GraphViewShown == -1;
@@ -67,13 +67,6 @@ FlcGraphDone PrepareFlcGraph(const AnalysisView& view, int32_t code) {
       for (int32_t i = 1; i <= n - 1; ++i)
         view.graph->line(s.FlcPtX[i], s.FlcPtY[i], s.FlcPtX[i + 1], s.FlcPtY[i + 1], Colour(Rgb(255, 0, 0)));
     }
-  }
-  if (code == CodeFlcDetermination && graphShown) {
-    if (view.graph) view.graph->show();
-    // Both may yield: `view` belongs to the window and is read no more
-    // once the window is gone.
-    if (view.computeFlcProfile && !view.computeFlcProfile(0.5, s.PickMode == -1)) return FlcGraphDone::WindowGone;
-    if (view.drawFlcProfile && !view.drawFlcProfile()) return FlcGraphDone::WindowGone;
   }
   if (code == CodeFlcDiagram || (code == CodeE3 && graphShown)) {
     if (view.readSelection) view.readSelection("temp");
@@ -95,8 +88,7 @@ FlcGraphDone PrepareFlcGraph(const AnalysisView& view, int32_t code) {
 
 // The common frame of both maps: labels, then every shown pattern's
 // sub-cells sampled, counted per level and filled (or crossed, code 8).
-// False when the window was deleted in a yield of the forming-limit graph.
-bool DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& spec, AnalysisRedraw& out) {
+void DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& spec, AnalysisRedraw& out) {
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double h = s.GridStep / 2;  // GridStep is even
@@ -111,12 +103,11 @@ bool DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
   const int32_t code = spec.code;
   const bool flcView = code == CodeE3 || code == CodeFlcDiagram || code == CodeFlcDetermination;
   if (flcView) {
-    const FlcGraphDone graph = PrepareFlcGraph(view, code);
-    if (graph == FlcGraphDone::WindowGone) return false;
-    if (graph == FlcGraphDone::NoMap) return true;
+    out.flcDeterminationDue = code == CodeFlcDetermination && s.GraphViewShown == -1;
+    if (PrepareFlcGraph(view, code) == FlcGraphDone::NoMap) return;
   }
   const bool pathPoints = (code == CodeE3 || code == CodeFlcDiagram) && s.GraphViewShown == -1 && view.graph;
-  if (h <= 0) return true;  // no mesh: nothing to sample
+  if (h <= 0) return;  // no mesh: nothing to sample
 
   const double lo = range.Min, span = range.Max - range.Min;
   const int32_t n = DrawablePatternCount();
@@ -150,10 +141,19 @@ bool DrawMap(vq::PictureBox& picAna, const AnalysisView& view, const MapSpec& sp
     }
   }
   if (view.graph && flcView) view.graph->setDrawWidth(1);
-  return true;
 }
 
 }  // namespace
+
+bool RunFlcDetermination(const AnalysisView& view) {
+  const WorkbenchState& s = State();
+  if (view.graph) view.graph->show();
+  // Both may yield: `view` belongs to the window and is read no more once
+  // the window is gone.
+  if (view.computeFlcProfile && !view.computeFlcProfile(0.5, s.PickMode == -1)) return false;
+  if (view.drawFlcProfile && !view.drawFlcProfile()) return false;
+  return true;
+}
 
 void DrawBackgroundPicture(vq::PictureBox& picAna, const AnalysisView& view) {
   const QImage* src = State().OnInitialPicture == 0 ? view.finalPicture : view.initialPicture;
@@ -175,14 +175,14 @@ void DrawDisplacementMap(vq::PictureBox& picAna, const AnalysisView& view, int32
     else
       range.Min = range.Max - 0.00001;
   }
-  DrawMap(picAna, view, spec, out);  // no forming-limit graph here: it never yields
+  DrawMap(picAna, view, spec, out);
   s.LevelHistogramPeak = *std::max_element(s.LevelHistogram.begin() + 1, s.LevelHistogram.end());
 }
 
-bool DrawStrainMap(vq::PictureBox& picAna, const AnalysisView& view, int32_t code, AnalysisRedraw& out) {
+void DrawStrainMap(vq::PictureBox& picAna, const AnalysisView& view, int32_t code, AnalysisRedraw& out) {
   MapSpec spec;
   spec.code = code;
-  return DrawMap(picAna, view, spec, out);
+  DrawMap(picAna, view, spec, out);
 }
 
 std::array<CrossSegment, 2> IsostaticCross(double x, double y, double r, double teta) {

@@ -24,9 +24,9 @@ void DrawDisplacementMap(vq::PictureBox& picAna, const AnalysisView& view, int32
 
 // The map of a strain quantity (display codes 0, 1, 7, 8, 9, 10, 11, 12, 14,
 // 15, 16, 17); code 8 draws the isostatic crosses. Sets the scale labels and
-// the level distribution. False when the window was deleted while the
-// forming-limit graph yielded: the caller then touches nothing of it.
-bool DrawStrainMap(vq::PictureBox& picAna, const AnalysisView& view, int32_t code, AnalysisRedraw& out);
+// the level distribution; for code 16 with the graph panel shown, it leaves
+// the determination due (it yields: the window runs it afterwards).
+void DrawStrainMap(vq::PictureBox& picAna, const AnalysisView& view, int32_t code, AnalysisRedraw& out);
 
 // The two segments of an isostatic cross at (x, y) in a square of half-side
 // r: along the principal directions (cos teta, sin teta) and

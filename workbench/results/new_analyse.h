@@ -249,6 +249,9 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void FitColourScale();
   void FitToolbarLists();
   void SetTitleCaption();
+  // What a redraw hands back, on the window: the field's title, the scale
+  // labels, the amplification box, the title and zoom button placed.
+  void ShowDrawing(const AnalysisRedraw& result);
   void SetFlcViewZoom();
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);

@@ -308,7 +308,6 @@ void NewAnalyse::OnCombo4Click() {
 }
 
 void NewAnalyse::PicAnaRefresh() {
-  WorkbenchState& s = State();
   // A picture with no room (a window smaller than its panels) draws nothing.
   if (PicAna->width() <= 0 || PicAna->height() <= 0) return;
   // The drawing's own yields let the pictures paint but take no click, so
@@ -346,7 +345,15 @@ void NewAnalyse::PicAnaRefresh() {
   if (!self) return;  // a window deleted during the drawing's yield is not touched
   View.yieldToEvents = nullptr;  // it refers to this drawing's guard
   if (!result.ran) return;
+  ShowDrawing(result);
+  // The determination yields: there the file is on screen whole, its
+  // field beside its own title and scale.
+  if (result.flcDeterminationDue && (!RunFlcDetermination(View) || !self)) return;
   ++RefreshCount;
+}
+
+void NewAnalyse::ShowDrawing(const AnalysisRedraw& result) {
+  const WorkbenchState& s = State();
   Titre->setText(result.title);
   if (result.scaleLabelsSet)
     for (std::size_t i = 0; i < LabEchelle.size(); ++i) LabEchelle[i]->setText(result.scaleLabels[i]);
