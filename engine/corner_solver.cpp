@@ -231,12 +231,17 @@ CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, doub
     const Search::Stop stop = search.Descend(precisionStep, R, firstDescent);
     firstDescent = false;
     if (stop == Search::Stop::Flat) return failed;
+    // A descent that ends where the window was not compared with the
+    // picture (every window near it reaches past the picture, or the
+    // penalty there was the best value it met) has measured nothing: the
+    // corner fails, rather than being kept at its estimate or sent to a
+    // scan that finds a whole window wherever one fits. Windows that reach
+    // past the picture on the way are no failure: their penalty is a poor
+    // match for the scans and the descent.
+    if (!search.f0Measured) return failed;
     const double u = search.px - cx, v = search.py - cy;
     const double distance = std::sqrt((u - su) * (u - su) + (v - sv) * (v - sv));
-    // Solved: near enough to the estimate and the descent not exhausted. A
-    // window that reaches past the picture is no failure: its penalty is a
-    // poor match for the scans and the descent, not a reason to look
-    // elsewhere.
+    // Solved: near enough to the estimate and the descent not exhausted.
     if (distance <= 2.0 * L && stop == Search::Stop::Converged) return CornerResult{u, v, 0};
     if (fallbackUsed) return failed;
     fallbackUsed = true;

@@ -55,10 +55,13 @@ double FirstDescentStep(double n, double radius);
 // (su, sv), with the shape tables of the current sweep and the criterion
 // settings in force. scanFirst -1: start from the best whole-pixel position
 // within the search radius (L, or 2 L with LargeStrain) of the estimate.
-// A corner fails when no window of its search was inside the picture, when
-// its criterion is exactly flat at the start (no grey-level information),
-// when it ends where its window is not inside the picture, or when it ends
-// more than 2 L from the estimate after the fallback scan.
+// A corner fails when its criterion is exactly flat at the start (no
+// grey-level information), when a descent ends where its window was not
+// compared with the picture (the window reaches past it there, or the
+// comparison was degenerate; a corner that no window near its estimate can
+// measure thus fails), or when it ends more than 2 L from the estimate, or
+// exhausted, after the fallback scan. Windows reaching past the picture at
+// other positions of the search are only poor matches.
 // The shape tables, settings in force and caches are those of `w`.
 CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, double cy, double su, double sv, int L,
                          int16_t scanFirst);

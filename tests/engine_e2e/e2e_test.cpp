@@ -327,13 +327,14 @@ namespace {
 
 // A direct job whose first patterns lie so near the picture's left and top
 // borders that their corner windows reach past it: a faint speckle, pattern
-// size 32 on a grid of 8, the outline 20 px from the border. Such a corner
-// is solved where its window matches best, as any other; a corner moved to
-// where a whole window fits would be pixels away from the shift, and its
-// pattern still written good. Under either criterion no pattern written good
-// is more than half a pixel off the known shift, and patterns whose left or
-// upper corners' windows reach the border (centre at most 32 px from it)
-// are among the good ones.
+// size 32 on a grid of 8, the outline 20 px from the border. A corner whose
+// windows near its estimate all reach past the picture fails its pattern; a
+// corner moved to where a whole window fits would be pixels away from the
+// shift, and its pattern still written good. Under either criterion no
+// pattern written good is more than half a pixel off the known shift, none
+// whose corner windows reach past the picture at the shift (centre less
+// than 35 px from the left or upper border) is good, and the next ones in,
+// whose windows come within 8 px of the border, are among the good ones.
 class CornerWindowsPastThePicture : public ::testing::TestWithParam<int> {};
 
 TEST_P(CornerWindowsPastThePicture, NoPatternWrittenGoodIsFarFromTheKnownShift) {
@@ -371,7 +372,8 @@ TEST_P(CornerWindowsPastThePicture, NoPatternWrittenGoodIsFarFromTheKnownShift) 
   for (const auto& r : records) {
     if (r.flag != -1) continue;
     ++good;
-    if (r.x <= spec.lpatMax || r.y <= spec.lpatMax) ++goodAtTheBorder;
+    EXPECT_FALSE(r.x < 35 || r.y < 35) << "pattern (" << r.x << ", " << r.y << ") written good";
+    if (r.x <= spec.lpatMax + spec.lgrid || r.y <= spec.lpatMax + spec.lgrid) ++goodAtTheBorder;
     EXPECT_LE(std::hypot(r.d1 - kU, r.d2 - kV), 0.5)
         << "pattern (" << r.x << ", " << r.y << ") written good " << r.d1 - kU << ", " << r.d2 - kV << " px off";
   }

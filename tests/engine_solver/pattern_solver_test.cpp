@@ -135,7 +135,7 @@ TEST_F(Solver, CornerFindsAShiftFromItsEstimateOrByScanning) {
   EXPECT_NEAR(scanned.v, -2.3, 0.03);
 }
 
-TEST_F(Solver, CornerWithoutInformationFailsAndOneOutsideThePictureKeepsItsEstimate) {
+TEST_F(Solver, CornerWithoutInformationOrOutsideThePictureFails) {
   // A uniform picture: the criterion is flat, nothing is measured.
   const auto flat = PictureOf(80, 80, [](int, int) { return 128; });
   Load(flat, flat);
@@ -146,16 +146,28 @@ TEST_F(Solver, CornerWithoutInformationFailsAndOneOutsideThePictureKeepsItsEstim
     EXPECT_EQ(r.u, 0.25);
     EXPECT_EQ(r.v, -0.5);
   }
-  // A corner whose windows never lie inside the picture: a window that
-  // leaves the picture is no error, only a poor match. Every value is the
-  // same penalty, the start is flat and the corner stays at its estimate.
+  // A corner whose windows never lie inside the picture: every value is
+  // the same penalty and nothing was compared where the descent ends, so
+  // the corner fails with its estimate, with or without a scan first.
   const auto s = vqtest::MakeSpeckle(80, 80, 3);
   Load(s, s);
   dz::FillShapeTables(job, dz::BilinearField{}, 10);
-  const auto r = dz::SolveCorner(job, 4, 40, 0.25, -0.5, 10, 0);
+  for (int16_t scan : {int16_t{0}, int16_t{-1}}) {
+    const auto outside = dz::SolveCorner(job, 4, 40, 0.25, -0.5, 10, scan);
+    EXPECT_EQ(outside.CornerFailed, -1);
+    EXPECT_EQ(outside.u, 0.25);
+    EXPECT_EQ(outside.v, -0.5);
+  }
+  // A corner by the border, its window compared at the estimate and at the
+  // match, windows a fraction of a pixel further out reaching past the
+  // picture: solved at the match.
+  const auto pair = vqtest::MakeSpecklePair(80, 80, 3, vqtest::Translation(1.3, 0.2));
+  Load(pair.reference, pair.deformed);
+  dz::FillShapeTables(job, dz::BilinearField{}, 10);
+  const auto r = dz::SolveCorner(job, 8.0, 40, 0.25, 0, 10, 0);
   EXPECT_EQ(r.CornerFailed, 0);
-  EXPECT_EQ(r.u, 0.25);
-  EXPECT_EQ(r.v, -0.5);
+  EXPECT_NEAR(r.u, 1.3, 0.05);
+  EXPECT_NEAR(r.v, 0.2, 0.05);
   // An estimate with a NaN never gives a solved corner.
   const auto n = dz::SolveCorner(job, 40, 40, std::numeric_limits<double>::quiet_NaN(), 0, 10, 0);
   EXPECT_EQ(n.CornerFailed, -1);
@@ -373,10 +385,12 @@ TEST_F(Solver, PositionTestBoundsAndRejectionBeforeSolving) {
       EXPECT_EQ(out.du, 0.5);
       EXPECT_EQ(out.au, 0.1);
     } else {
-      // Placed at the bound: solved, its corner windows reaching past the
-      // picture (no failure), at the first size.
+      // Placed at the bound: solved, but its corner windows reach past the
+      // picture wherever they are near the estimate, so it fails with L
+      // unchanged and the estimate.
       EXPECT_EQ(L, 10) << c.x << "," << c.y;
-      EXPECT_EQ(r, -1) << c.x << "," << c.y;
+      EXPECT_EQ(r, 0) << c.x << "," << c.y;
+      EXPECT_EQ(out.du, 0.5) << c.x << "," << c.y;
     }
     ExpectJobSettings(job, 1, 1, 0.01);
   }

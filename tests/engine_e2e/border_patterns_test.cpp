@@ -1,0 +1,195 @@
+// Patterns at the picture's border, through the batch driver: a speckle
+// under a uniform strain (1 % along x, -0.5 % along y), a direct job and an
+// incremental job on it to a second picture (2 %, -1 %, and an offset of
+// (0.6, -0.4) px), the outline 3 px from the border and a grid step of 4,
+// so that the first and last patterns of every row and column have corners
+// whose windows reach past the picture at the known field, or nearly so.
+// Such a corner is solved only where its window was compared with the
+// picture; one that cannot be compared anywhere near its estimate fails its
+// pattern. Over every pattern size, criterion and interpolation: no pattern
+// is written good with its centre or any of its corners more than half a
+// pixel off the known field; each direct job, and each incremental job of
+// sizes 8 and 16, keeps good and right at least as many patterns as the
+// corner rule that sent such corners to the fallback scan and solved them
+// wherever a whole window fitted; and the result files are the same byte
+// for byte on 1 and 8 threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch_driver.h"
+#include "engine_threads_setting.h"
+#include "example_set.h"
+#include "job_data.h"
+#include "recording_host.h"
+#include "test_files.h"
+#include "text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+constexpr int kMargin = 3;  // the outline's distance from the picture's border
+constexpr uint32_t kSeed = 4711;
+constexpr double kOff = 0.5;  // largest error of a pattern written good, px
+
+// From the reference picture to the direct job's picture, and to the
+// incremental job's: both uniform strains about the picture's centre.
+vqtest::DisplacementField FirstField() {
+  return vqtest::Affine(0, 0, 0.01, 0, 0, -0.005, kWidth / 2.0, kHeight / 2.0);
+}
+vqtest::DisplacementField SecondField() {
+  return vqtest::Affine(0.6, -0.4, 0.02, 0, 0, -0.01, kWidth / 2.0, kHeight / 2.0);
+}
+
+struct BorderCase {
+  const char* name;
+  int L, criterion, interpolation;
+  // Good patterns within half a pixel of the field that the earlier corner
+  // rule (a corner whose descent ended where its window was not compared
+  // went to the fallback scan, and was solved wherever the scan and a
+  // second descent found a whole window) kept in the direct and in the
+  // incremental job, counted with that rule on these pictures. -1: not
+  // held to it (see the cases).
+  int rightBefore[2];
+};
+
+void PrintTo(const BorderCase& c, std::ostream* os) { *os << c.name; }
+
+struct JobCount {
+  int records = 0, good = 0, goodAtTheBorder = 0, right = 0;
+};
+
+// Largest distance of the pattern's centre and of its four corners (from
+// the record's bilinear field) from the known field.
+double LargestError(const dz::PatternRecord& r, const vqtest::DisplacementField& truth) {
+  double u = 0, v = 0;
+  truth(r.x, r.y, u, v);
+  double largest = std::hypot(r.d1 - u, r.d2 - v);
+  const dz::BilinearField& f = r.field;
+  const int h = r.size / 2;
+  const double cornerU[4] = {f.du, f.du + f.au, f.du + f.au + f.bu + f.cu, f.du + f.bu};
+  const double cornerV[4] = {f.dv, f.dv + f.av, f.dv + f.av + f.bv + f.cv, f.dv + f.bv};
+  const int cornerX[4] = {r.x - h, r.x + h, r.x + h, r.x - h};
+  const int cornerY[4] = {r.y - h, r.y - h, r.y + h, r.y + h};
+  for (int k = 0; k < 4; ++k) {
+    truth(cornerX[k], cornerY[k], u, v);
+    largest = std::max(largest, std::hypot(cornerU[k] - u, cornerV[k] - v));
+  }
+  return largest;
+}
+
+JobCount CheckJob(const fs::path& result, const vqtest::DisplacementField& truth, int L) {
+  JobCount count;
+  std::vector<dz::PatternRecord> records;
+  std::string why;
+  EXPECT_TRUE(dz::ReadResultRecords(result.string(), records, &why)) << result << ": " << why;
+  for (const auto& r : records) {
+    ++count.records;
+    if (r.flag != -1) continue;
+    ++count.good;
+    const bool atTheBorder = std::min({r.x, r.y, kWidth - r.x, kHeight - r.y}) < 2 * L;
+    if (atTheBorder) ++count.goodAtTheBorder;
+    const double e = LargestError(r, truth);
+    if (e <= kOff) ++count.right;
+    EXPECT_LE(e, kOff) << result.filename() << ": pattern (" << r.x << ", " << r.y << ") written good " << e
+                       << " px off the field";
+  }
+  return count;
+}
+
+class BorderPatterns : public ::testing::TestWithParam<BorderCase> {};
+
+TEST_P(BorderPatterns, NoneWrittenGoodIsOffTheFieldAndTheRightOnesAreKept) {
+  const BorderCase& c = GetParam();
+  const fs::path dir = vq::test::FreshDir("engine_border_patterns", c.name);
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(kWidth, kHeight, kSeed)));
+  ASSERT_TRUE(
+      vqtest::WriteSpeckleBmp((dir / "p1.bmp").string(), vqtest::MakeSpeckle(kWidth, kHeight, kSeed, FirstField())));
+  ASSERT_TRUE(
+      vqtest::WriteSpeckleBmp((dir / "p2.bmp").string(), vqtest::MakeSpeckle(kWidth, kHeight, kSeed, SecondField())));
+  vqtest::DataFileSpec direct;
+  direct.picRef = "ref.bmp";
+  direct.picDef = "p1.bmp";
+  direct.lpatMin = direct.lpatMax = c.L;
+  direct.lgrid = 4;
+  direct.criterion = c.criterion;
+  direct.interpolation = c.interpolation;
+  direct.outlines = {vqtest::Rectangle(kMargin, kMargin, kWidth - kMargin, kHeight - kMargin)};
+  direct.startPoints = {{kWidth / 2, kHeight / 2, 0, 0}};
+  ASSERT_TRUE(vqtest::WriteDataFile((dir / "d.don").string(), direct));
+  // The incremental pair takes its parameters and outline from the direct
+  // job's result.
+  vqtest::DataFileSpec incremental;
+  incremental.picRef = "p1.bmp";
+  incremental.picDef = "p2.bmp";
+  incremental.picRefini = "ref.bmp";
+  incremental.resultFrom = "d.res";
+  std::vector<std::string> lines = vqtest::DataFileLines(incremental);
+  lines.erase(std::find(lines.begin(), lines.end(), std::string("[PARAMETERS]")), lines.end());
+  ASSERT_TRUE(vq::WriteTextLinesAtomic((dir / "i.don").string(), lines));
+  ASSERT_TRUE(vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"d.don", "i.don"}));
+
+  const fs::path results[2] = {dir / "d.res", dir / "i.res"};
+  std::string bytes[2];
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    dz::test::EngineThreadsSetting setting(threads);
+    for (const auto& r : results) fs::remove(r);
+    dz::test::RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    for (int k = 0; k < 2; ++k) {
+      const std::string b = vq::test::ReadBytes(results[k]);
+      if (threads == 1)
+        bytes[k] = b;
+      else
+        EXPECT_TRUE(b == bytes[k]) << results[k].filename();
+    }
+  }
+  ASSERT_FALSE(bytes[0].empty());
+  ASSERT_FALSE(bytes[1].empty());
+
+  const vqtest::DisplacementField truths[2] = {FirstField(), SecondField()};
+  const char* jobs[2] = {"direct", "incremental"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(jobs[k]);
+    const JobCount n = CheckJob(results[k], truths[k], c.L);
+    std::printf("%s, %s job: %d records, %d good (%d of them within %d px of the border), %d right\n", c.name, jobs[k],
+                n.records, n.good, n.goodAtTheBorder, 2 * c.L, n.right);
+    if (c.rightBefore[k] >= 0) {
+      EXPECT_GE(n.right, c.rightBefore[k]);
+    }
+    EXPECT_GT(n.goodAtTheBorder, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesCriteriaInterpolations, BorderPatterns,
+    ::testing::Values(BorderCase{"L8_Square_Bilinear", 8, 0, 0, {875, 850}},
+                      BorderCase{"L8_Square_Spline", 8, 0, 1, {875, 850}},
+                      BorderCase{"L8_Crossed_Bilinear", 8, 1, 0, {875, 850}},
+                      BorderCase{"L8_Crossed_Spline", 8, 1, 1, {875, 850}},
+                      BorderCase{"L16_Square_Bilinear", 16, 0, 0, {651, 629}},
+                      BorderCase{"L16_Square_Spline", 16, 0, 1, {651, 628}},
+                      BorderCase{"L16_Crossed_Bilinear", 16, 1, 0, {651, 630}},
+                      BorderCase{"L16_Crossed_Spline", 16, 1, 1, {651, 630}},
+                      // Incremental jobs of size 32 lose good patterns of
+                      // the earlier rule: the coarse pass's squared
+                      // differences over 33 x 33 pixels exceed the penalty of
+                      // a window past the picture, the descent from a poor
+                      // estimate walks out of the picture, and the corner now
+                      // fails where the fallback scan used to find it.
+                      BorderCase{"L32_Square_Bilinear", 32, 0, 0, {299, -1}},
+                      BorderCase{"L32_Square_Spline", 32, 0, 1, {299, -1}},
+                      BorderCase{"L32_Crossed_Bilinear", 32, 1, 0, {299, -1}},
+                      BorderCase{"L32_Crossed_Spline", 32, 1, 1, {299, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
