@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "batch_driver.h"
+#include "address_sanitizer.h"
 #include "engine_threads_setting.h"
 #include "example_set.h"
 #include "job_data.h"
@@ -106,8 +107,18 @@ JobCount CheckJob(const fs::path& result, const vqtest::DisplacementField& truth
 
 class BorderPatterns : public ::testing::TestWithParam<BorderCase> {};
 
+// The sanitizer build runs the jobs once, on 8 threads, and leaves out
+// size 32: its corner windows and fallback scans cost minutes there, on the
+// same code paths that sizes 8 and 16 take.
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
 TEST_P(BorderPatterns, NoneWrittenGoodIsOffTheFieldAndTheRightOnesAreKept) {
   const BorderCase& c = GetParam();
+  if (kSanitizerBuild && c.L == 32) GTEST_SKIP() << "size 32 runs in the normal build";
   const fs::path dir = vq::test::FreshDir("engine_border_patterns", c.name);
   ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(kWidth, kHeight, kSeed)));
   ASSERT_TRUE(
@@ -138,7 +149,8 @@ TEST_P(BorderPatterns, NoneWrittenGoodIsOffTheFieldAndTheRightOnesAreKept) {
 
   const fs::path results[2] = {dir / "d.res", dir / "i.res"};
   std::string bytes[2];
-  for (int threads : {1, 8}) {
+  const std::vector<int> threadCounts = kSanitizerBuild ? std::vector<int>{8} : std::vector<int>{1, 8};
+  for (int threads : threadCounts) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     dz::test::EngineThreadsSetting setting(threads);
     for (const auto& r : results) fs::remove(r);
@@ -147,7 +159,7 @@ TEST_P(BorderPatterns, NoneWrittenGoodIsOffTheFieldAndTheRightOnesAreKept) {
     driver.RunJobs({dir.string(), ""});
     for (int k = 0; k < 2; ++k) {
       const std::string b = vq::test::ReadBytes(results[k]);
-      if (threads == 1)
+      if (threads == threadCounts.front())
         bytes[k] = b;
       else
         EXPECT_TRUE(b == bytes[k]) << results[k].filename();
