@@ -1,4 +1,5 @@
 #include "profile.h"
+#include "test_files.h"
 #include "text_file.h"
 
 #include <gtest/gtest.h>
@@ -225,9 +226,7 @@ TEST(Profile, ALeadingByteOrderMarkIsSkippedOnceByEveryReader) {
 TEST(Profile, ASavedProfileReadsBackAsItWasWhateverItsFirstBytes) {
   using namespace std::string_literals;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "vq_profile_first_bytes";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = vq::test::FreshDir("common", "profile_first_bytes");
   const std::string bom = "\xEF\xBB\xBF";
   const struct {
     const char* name;
