@@ -498,12 +498,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   // at a neighbour, handed on as the direct walk hands a parent's field on
   // (EstimateFrom, no scan): the field of the record solved just before when
   // that record is a neighbour, else the first neighbour's found. Where no
-  // neighbour has been solved good yet, a record starts from E, the field
-  // of the record solved just before when it was solved good, or from zero
-  // with a scan of whole-pixel positions after a failure.
-  BilinearField E;
-  int16_t scanFirst = -1;
-  bool lastSolvedGood = false;  // E is the field solved at (lastX, lastY)
+  // neighbour has been solved good yet, a record starts from zero with a
+  // scan of whole-pixel positions.
+  BilinearField E;               // the field of the record solved just before,
+  bool lastSolvedGood = false;  // when it was solved good, at (lastX, lastY)
   int lastX = 0, lastY = 0;
   SolvedByPosition solved(grid.g, previous.size() / 4);
   int bad = 0;
@@ -533,8 +531,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
       double d1 = prev.d1, d2 = prev.d2;
       int16_t r = 0;
       if (prev.flag == -1) {
-        BilinearField start = E;
-        int16_t startScan = scanFirst;
+        // No neighbour solved good: the field of a record elsewhere says
+        // nothing of this one, which starts as the first record does.
+        BilinearField start;
+        int16_t startScan = -1;
         const int fromLast = lastSolvedGood ? solved.DirectionFrom(lastX, lastY, prev.x, prev.y) : 0;
         if (fromLast != 0) {
           start = EstimateFrom(E, fromLast, grid.g, LpatMin);
@@ -555,18 +555,14 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
           if (L > LpatMax) break;
           startScan = 0;
         }
+        lastSolvedGood = r == -1;
         if (r == -1) {
           E = O;
-          scanFirst = 0;
-          lastSolvedGood = true;
           lastX = prev.x;
           lastY = prev.y;
           solved.Keep(prev.x, prev.y, O);
         } else {
           ++bad;
-          E = BilinearField{};
-          scanFirst = -1;
-          lastSolvedGood = false;
         }
         host.MarkPattern(prev.x, prev.y, lastSize, r == -1);
         d1 = O.au * 0.5 + d1 + O.bu * 0.5 + O.cu * 0.25 + O.du;
