@@ -88,15 +88,15 @@ class AnalysisTest : public ::testing::Test {
     s.LastDir = file.parent_path().string();
   }
 
-  // Opens the window as the registry does (its Load), shown, without
-  // waiting for the first load.
+  // Opens the window as the registry does: made, its Load run, then shown
+  // (here on its own at 1000 x 700), without waiting for the first load.
   NewAnalyse& Open(const fs::path& file) {
     Choose(file);
     window_ = std::make_unique<NewAnalyse>();
     window_->resize(1000, 700);
+    window_->OnFormLoad();
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    window_->OnFormLoad();
     return *window_;
   }
 
