@@ -63,21 +63,14 @@ class NothingOfAnEarlierWindow : public AnalysisTest, public ::testing::WithPara
 // formatted): nothing is drawn and nothing is sampled in it.
 TEST_P(NothingOfAnEarlierWindow, NothingIsDrawnNorSampled) {
   const NothingCase& c = GetParam();
-  NewAnalyse& first = OpenLoaded(Result("shown.res", 0.02, -0.01, 1.0));
+  NewAnalyse& first = Open(Result("shown.res", 0.02, -0.01, 1.0));
   ASSERT_GT(ColourCount(first.PicAna->image()), 5);
   ASSERT_NEAR(DonneIso(130, 110, CodeU, false), 1.6, 1e-6);
   window_.reset();
 
   const fs::path file = dir_ / c.file;
   vq::WriteTextLinesAtomic(file.string(), c.lines);
-  // Opened as the program opens it: its Load, then shown.
-  Choose(file);
-  window_ = std::make_unique<NewAnalyse>();
-  window_->resize(1000, 700);
-  window_->OnFormLoad();
-  window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  NewAnalyse& w = *window_;
+  NewAnalyse& w = Open(file, FirstLoad::NotAwaited);
   ASSERT_TRUE(WaitFor([&] { return !w.Timer1->isActive() && !dialogs_.messages.empty(); }));
   QTest::qWait(50);  // a redraw after the refused load would have run by now
   Screenshot(std::string("nothing_") + c.name);
@@ -127,13 +120,13 @@ TEST_F(AnalysisTest, ANewWindowsOptionsAreTheOnesItsBoxesShow) {
   const int32_t neutral = vq::wb::ValueColor(-0.5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewAnalyse& first = OpenLoaded(shown);
+    NewAnalyse& first = Open(shown);
     c.set(first);
     ASSERT_NEAR(DonneIso(130, 110, CodeU, false), c.u, 1e-6);
     ASSERT_EQ(vq::wb::ValueColor(-0.5) != neutral, c.outOfRangeColoured);
     window_.reset();
 
-    NewAnalyse& w = OpenLoaded(shown);
+    NewAnalyse& w = Open(shown);
     for (QCheckBox* box : {w.SubMeanCheck, w.OkDistor, w.Deborde}) EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(w.Option2[0]->isChecked());
     EXPECT_NEAR(DonneIso(130, 110, CodeU, false), 1.6, 1e-6);
@@ -148,7 +141,7 @@ TEST_F(AnalysisTest, ANewWindowsOptionsAreTheOnesItsBoxesShow) {
 // so: its picture takes its new size under ResizeBusy, which is clear again
 // once the layout is done.
 TEST_F(AnalysisTest, TheLayoutOfANewSizeRunsUnderResizeBusy) {
-  NewAnalyse& w = OpenLoaded(Result("layout.res"));
+  NewAnalyse& w = Open(Result("layout.res"));
   struct Watch : QObject {
     std::vector<int16_t> seen;
     bool eventFilter(QObject*, QEvent* event) override {
@@ -305,7 +298,7 @@ TEST_F(AnalysisTest, TheSequenceIsReadByTheOneReader) {
   Result("c.res", 0.03, -0.01, 1.0);
   const std::string absolute = (dir_ / "b.don").string();
   const fs::path seq = Sequence("abs.seq", {absolute, "job12", "a.do", "c.don"});
-  NewAnalyse& w = OpenLoaded(seq);
+  NewAnalyse& w = Open(seq);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   const std::string message = dialogs_.messages[0].text.toStdString();
   EXPECT_NE(message.find("job12"), std::string::npos) << message;
@@ -331,7 +324,7 @@ TEST_F(AnalysisTest, EachFileShowsItsOwnExtraValues) {
   Result("e1.res", 0.01, -0.005, 0, {"[EXTRA]", "  number=1", "  name0=Time", "  value0=2"});
   Result("e2.res", 0.01, -0.005, 0, {"[EXTRA]", "  number=2", "  name0=Time", "  value0=3", "  name1=Load"});
   Result("e3.res", 0.01, -0.005, 0);
-  NewAnalyse& w = OpenLoaded(Sequence("e.seq", {"e0.don", "e1.don", "e2.don", "e3.don"}));
+  NewAnalyse& w = Open(Sequence("e.seq", {"e0.don", "e1.don", "e2.don", "e3.don"}));
   struct Step {
     int entry;
     QStringList names, values;

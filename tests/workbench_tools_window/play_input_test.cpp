@@ -86,7 +86,7 @@ class PlayInputTest : public CommandsTest {
   }
 
   NewAnalyse& OpenPlay(const FileField* files = kFiles, const std::vector<std::string>& head = {}) {
-    NewAnalyse& w = OpenWithTools(WriteSequence(files, head));
+    NewAnalyse& w = Open(WriteSequence(files, head));
     EXPECT_EQ(State().SeqCount, kFileCount);
     return w;
   }
