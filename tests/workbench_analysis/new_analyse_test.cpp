@@ -27,6 +27,7 @@
 #include "core/shared_routines.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
+#include "main_window.h"
 #include "number_format.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
@@ -722,9 +723,7 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
   RegisterResultsWindows();
   {
     MDIForm1 form;
-    ASSERT_TRUE(form.Load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(vq::test::StartMainWindow(form));
     NewAnalyse* w = AnalyseFrom(form, seq);
     ASSERT_NE(w, nullptr);
     // In a small main window every caption of the options panel stays whole
@@ -766,11 +765,8 @@ TEST_P(WindowSizeTest, EveryPartIsInReach) {
   RegisterToolsWindows();  // the window with its tools, as the program opens it
   {
     MDIForm1 form;
-    ASSERT_TRUE(form.Load());
     const WindowSize& size = GetParam();
-    form.resize(size.main);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(vq::test::StartMainWindow(form, {.size = size.main}));
     NewAnalyse* w = AnalyseFrom(form, seq);
     ASSERT_NE(w, nullptr);
     if (size.maximised) {

@@ -20,6 +20,7 @@
 #include "results/analysis_works.h"
 #include "core/shared_routines.h"
 #include "keyed_toolbar.h"
+#include "main_window.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
 #include "results/strain_ranges.h"
@@ -250,9 +251,7 @@ TEST_P(MinimisedWindow, TheWorkEndsAndTheRestoredWindowIsWholeAndPickable) {
   RegisterToolsWindows();
   {
     MDIForm1 form;
-    ASSERT_TRUE(form.Load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(vq::test::StartMainWindow(form));
     NewAnalyse* w = AnalyseFrom(form, seq, FirstLoad::NotAwaited);
     ASSERT_NE(w, nullptr);
     const auto loading = [w] { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); };
