@@ -165,16 +165,24 @@ TEST_F(AnalysisTest, TheLayoutOfANewSizeRunsUnderResizeBusy) {
 
 // ---- minimised is not closed
 
-// The work in whose yields the window's frame is minimised.
-enum class MinimisedDuring { FirstLoad, Run };
-
-struct MinimisedCase {
-  const char* name;
-  MinimisedDuring during;
-};
-
-class MinimisedWindow : public AnalysisTest, public ::testing::WithParamInterface<MinimisedCase> {
+class MinimisedWindow : public AnalysisTest {
  protected:
+  // The main window started in the test's folder, the analysis window's
+  // tools registered, and "Analyse" clicked on `seq`: the analysis window
+  // that opened, its first load still to come (null when none opened).
+  NewAnalyse* AnalyseInMainWindow(const fs::path& seq) {
+    StartFolder();
+    RegisterToolsWindows();
+    main_ = std::make_unique<MDIForm1>();
+    if (!vq::test::StartMainWindow(*main_)) {
+      ADD_FAILURE() << "the main window did not start";
+      return nullptr;
+    }
+    return AnalyseFrom(*main_, seq, FirstLoad::NotAwaited);
+  }
+
+  static bool Loading(NewAnalyse* w) { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); }
+
   // Minimises the window's frame once, from within a yield of the event
   // loop at which `when` holds.
   void MinimiseWhen(NewAnalyse* w, std::function<bool()> when) {
@@ -221,72 +229,64 @@ class MinimisedWindow : public AnalysisTest, public ::testing::WithParamInterfac
     EXPECT_NEAR(State().AosY[1], 110, 1.0);
   }
 
+  // The main window's picture, saved as `name`.png.
+  void SaveMainWindow(const std::string& name) {
+    main_->grab().save(QString::fromStdString((dir_ / (name + ".png")).string()));
+  }
+
   void TearDown() override {
     timer_.reset();
+    CloseWorkWindow(WorkWindow::Analysis);
+    main_.reset();
+    UnregisterWorkWindow(WorkWindow::Analysis);
+    UnregisterWorkWindow(WorkWindow::DataCollector);
     AnalysisTest::TearDown();
   }
 
+  std::unique_ptr<MDIForm1> main_;
   std::unique_ptr<QTimer> timer_;
   bool minimised_ = false;
 };
 
-// Minimised during the yield of a work, the window finishes the work, with
-// its frame minimised: during the yield of its first load it finishes the
-// load; during the yields of a run of the player on the deformed mesh (whose
-// drawing yields too) the run goes to the last file and draws it whole.
-// Restored, its picture is whole (the last file's after the run) and
-// picking works.
-TEST_P(MinimisedWindow, TheWorkEndsAndTheRestoredWindowIsWholeAndPickable) {
-  const MinimisedCase& c = GetParam();
-  const bool run = c.during == MinimisedDuring::Run;
-  fs::path seq;
-  if (run) {
-    for (int k = 0; k < 3; ++k) Result("r" + std::to_string(k) + ".res", 0.01 * (k + 1), -0.005, 1.0);
-    seq = Sequence("r.seq", {"r0.don", "r1.don", "r2.don"});
-  } else {
-    Result("m0.res", 0.02, -0.01, 1.0);
-    seq = Sequence("m.seq", {"m0.don"});
-  }
-  StartFolder();
-  RegisterToolsWindows();
-  {
-    MDIForm1 form;
-    ASSERT_TRUE(vq::test::StartMainWindow(form));
-    NewAnalyse* w = AnalyseFrom(form, seq, FirstLoad::NotAwaited);
-    ASSERT_NE(w, nullptr);
-    const auto loading = [w] { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); };
-    if (run) {
-      ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
-      PickEntry(w->Combo2, QuantityEntryOf(CodeMesh));
-      ASSERT_EQ(State().DisplayCode, CodeMesh);
-      MinimiseWhen(w, [w, loading] {
-        return vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !loading() && State().RefreshBusy == 0;
-      });
-      ClickTool(*w, analysis_key::kRun);
-      ASSERT_TRUE(minimised_);
-      EXPECT_FALSE(w->isVisible());
-      EXPECT_EQ(State().StepIndex, 3);
-      EXPECT_EQ(w->LoadCount, 1 + 3);  // the run starts on the file shown
-      EXPECT_EQ(State().SequenceRunning, 0);
-      EXPECT_EQ(w->Combo4->currentIndex(), 2);
-    } else {
-      MinimiseWhen(w, loading);
-      ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !loading(); }));
-      EXPECT_FALSE(w->isVisible());
-      EXPECT_TRUE(w->PicAna->isEnabled());
-    }
-    ExpectWholeAndPickable(*w);
-    form.grab().save(QString::fromStdString((dir_ / ("restored_after_" + std::string(c.name) + ".png")).string()));
-    CloseWorkWindow(WorkWindow::Analysis);
-  }
-  UnregisterWorkWindow(WorkWindow::Analysis);
-  UnregisterWorkWindow(WorkWindow::DataCollector);
+// Minimised during the yield of its first load, the window finishes the
+// load with its frame minimised. Restored, its picture is whole and picking
+// works.
+TEST_F(MinimisedWindow, DuringTheFirstLoadTheLoadEndsAndTheRestoredWindowIsWholeAndPickable) {
+  Result("m0.res", 0.02, -0.01, 1.0);
+  NewAnalyse* w = AnalyseInMainWindow(Sequence("m.seq", {"m0.don"}));
+  ASSERT_NE(w, nullptr);
+  MinimiseWhen(w, [w] { return Loading(w); });
+  ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !Loading(w); }));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->PicAna->isEnabled());
+  ExpectWholeAndPickable(*w);
+  SaveMainWindow("restored_after_load");
 }
 
-INSTANTIATE_TEST_SUITE_P(Works, MinimisedWindow,
-                         ::testing::Values(MinimisedCase{"load", MinimisedDuring::FirstLoad},
-                                           MinimisedCase{"run", MinimisedDuring::Run}),
-                         [](const ::testing::TestParamInfo<MinimisedCase>& info) { return info.param.name; });
+// Minimised during the yields of a run of the player on the deformed mesh
+// (whose drawing yields too), the window runs on with its frame minimised to
+// the last file and draws it whole. Restored, its picture is the last
+// file's, whole, and picking works.
+TEST_F(MinimisedWindow, DuringARunTheRunEndsAndTheRestoredWindowIsWholeAndPickable) {
+  for (int k = 0; k < 3; ++k) Result("r" + std::to_string(k) + ".res", 0.01 * (k + 1), -0.005, 1.0);
+  NewAnalyse* w = AnalyseInMainWindow(Sequence("r.seq", {"r0.don", "r1.don", "r2.don"}));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+  PickEntry(w->Combo2, QuantityEntryOf(CodeMesh));
+  ASSERT_EQ(State().DisplayCode, CodeMesh);
+  MinimiseWhen(w, [w] {
+    return vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !Loading(w) && State().RefreshBusy == 0;
+  });
+  ClickTool(*w, analysis_key::kRun);
+  ASSERT_TRUE(minimised_);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(State().StepIndex, 3);
+  EXPECT_EQ(w->LoadCount, 1 + 3);  // the run starts on the file shown
+  EXPECT_EQ(State().SequenceRunning, 0);
+  EXPECT_EQ(w->Combo4->currentIndex(), 2);
+  ExpectWholeAndPickable(*w);
+  SaveMainWindow("restored_after_run");
+}
 
 // ---- one reader of sequence files
 
