@@ -10,8 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 build="${BUILD_DIR:-build}"
+# One compile per hardware thread, or CMAKE_BUILD_PARALLEL_LEVEL's number when set.
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dazeve velquin make_example
+cmake --build "$build" -j"$jobs" --target dazeve velquin make_example
 echo "Build done."
 
 ex="$PWD/example"

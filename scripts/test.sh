@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-jobs=$(nproc)
+# Compiles and tests run one per hardware thread, or CMAKE_BUILD_PARALLEL_LEVEL's
+# number when set (on a machine shared with other work).
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 
 # Line tables only (-g1): stack traces keep their file and line, and the

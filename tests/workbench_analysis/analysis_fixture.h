@@ -88,24 +88,34 @@ class AnalysisTest : public ::testing::Test {
     s.LastDir = file.parent_path().string();
   }
 
-  // Opens the window as the registry does (its Load), shown, without
-  // waiting for the first load.
-  NewAnalyse& Open(const fs::path& file) {
+  // Whether a routine that opens the window returns once the window's first
+  // file is loaded and drawn, or at once.
+  enum class FirstLoad { Awaited, NotAwaited };
+
+  // Opens the window on `file` as the registry does: made, what the
+  // registry attaches to it attached (Attach), its Load run, then shown
+  // (here on its own at 1000 x 700). It returns once the timer's first load
+  // is drawn, a failure when it is not; with FirstLoad::NotAwaited at once,
+  // the first load still to come.
+  NewAnalyse& Open(const fs::path& file, FirstLoad wait = FirstLoad::Awaited) {
     Choose(file);
     window_ = std::make_unique<NewAnalyse>();
+    Attach(*window_);
     window_->resize(1000, 700);
+    window_->OnFormLoad();
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    window_->OnFormLoad();
-    return *window_;
-  }
-
-  // Opens and waits for the timer's first load.
-  NewAnalyse& OpenLoaded(const fs::path& file) {
-    NewAnalyse& w = Open(file);
-    EXPECT_TRUE(WaitFor([&] { return w.LoadCount >= 1 && w.RefreshCount >= 1; }));
+    NewAnalyse& w = *window_;
+    if (wait == FirstLoad::Awaited) {
+      EXPECT_TRUE(WaitFor([&] { return w.LoadCount >= 1 && w.RefreshCount >= 1; }));
+    }
     return w;
   }
+
+  // What the registry attaches to a new window before its Load: nothing here
+  // (as RegisterResultsWindows), the tools in the tools' tests (as the
+  // program's RegisterToolsWindows).
+  virtual void Attach(NewAnalyse&) {}
 
   // The test's folder as a started workbench's start folder: made current
   // until the test ends, with a configuration file naming it LastDir.
@@ -125,10 +135,6 @@ class AnalysisTest : public ::testing::Test {
     StartFolder();
     return seq;
   }
-
-  // Whether AnalyseFrom returns once the window's first file is loaded and
-  // drawn, or at once.
-  enum class FirstLoad { Awaited, NotAwaited };
 
   // "Analyse" clicked in the main window `form` and `file` chosen in its
   // dialog, as the user opens the analysis window: the window that opened,

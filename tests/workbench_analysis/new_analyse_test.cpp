@@ -27,6 +27,7 @@
 #include "core/shared_routines.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
+#include "main_window.h"
 #include "number_format.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
@@ -65,7 +66,7 @@ bool ColourNear(const vq::PictureBox* box, double x, double y, const QColor& col
 }
 
 TEST_F(AnalysisTest, OpeningBuildsTheFrameAndTheTimerLoadsTheFirstResult) {
-  NewAnalyse& w = Open(Result("single.res"));
+  NewAnalyse& w = Open(Result("single.res"), FirstLoad::NotAwaited);
   const WorkbenchState& s = State();
   // Before the timer: nothing read, nothing drawn.
   EXPECT_TRUE(s.DataFilePath.empty());
@@ -129,7 +130,7 @@ TEST_F(AnalysisTest, OpeningBuildsTheFrameAndTheTimerLoadsTheFirstResult) {
 }
 
 TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
-  NewAnalyse& w = OpenLoaded(Result("field.res"));
+  NewAnalyse& w = Open(Result("field.res"));
   WorkbenchState& s = State();
   for (int i = 0; i < kQuantityEntryCount; ++i) {
     const QuantityEntry& e = QuantityEntries()[static_cast<std::size_t>(i)];
@@ -172,7 +173,7 @@ TEST_F(AnalysisTest, TheQuantityListChangesTheDisplayedQuantity) {
 // The amplification factor and its "x" follow the mesh and vector drawings;
 // with the map switched off they stay in view for the deformed mesh only.
 TEST_F(AnalysisTest, TheAmplificationFactorShowsForTheMeshAlsoWithoutTheMap) {
-  NewAnalyse& w = OpenLoaded(Result("field.res"));
+  NewAnalyse& w = Open(Result("field.res"));
   struct Step {
     int32_t code;
     bool mapShown;
@@ -192,7 +193,7 @@ TEST_F(AnalysisTest, TheAmplificationFactorShowsForTheMeshAlsoWithoutTheMap) {
 
 TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
   for (int k = 0; k < 3; ++k) Result("step" + std::to_string(k) + ".res", 0.01, -0.005, 2.0 * k);
-  NewAnalyse& w = OpenLoaded(Sequence("run.seq", {"step0.don", "step1.don", "step2.don"}));
+  NewAnalyse& w = Open(Sequence("run.seq", {"step0.don", "step1.don", "step2.don"}));
   WorkbenchState& s = State();
   ASSERT_EQ(w.Combo4->count(), 3);
   EXPECT_EQ(w.Combo4->itemText(2), "step2.res");
@@ -267,7 +268,7 @@ TEST_F(AnalysisTest, APictureThatIsAFifoOrCutShortLeavesItsHolderAsItWas) {
     text.replace(text.find("PicDef=def.bmp"), 14, std::string("PicDef=") + step.def);
     std::ofstream(dir_ / step.name, std::ios::binary) << text;
   }
-  NewAnalyse& w = OpenLoaded(Sequence("run.seq", {"step0.don", "step1.don", "step2.don"}));
+  NewAnalyse& w = Open(Sequence("run.seq", {"step0.don", "step1.don", "step2.don"}));
   const QImage ref = w.PicAnaTemp->picture(), def = w.PicAnaTemp2->picture();
   ASSERT_EQ(ref.size(), QSize(200, 160));
   for (int index : {1, 2}) {
@@ -286,7 +287,7 @@ TEST_F(AnalysisTest, APictureThatIsAFifoOrCutShortLeavesItsHolderAsItWas) {
 TEST_F(AnalysisTest, RangeOptionsAskBeforeLeavingKeptRanges) {
   Result("a.res");
   Result("b.res", 0.02);
-  NewAnalyse& w = OpenLoaded(Sequence("ab.seq", {"a.don", "b.don"}));
+  NewAnalyse& w = Open(Sequence("ab.seq", {"a.don", "b.don"}));
   WorkbenchState& s = State();
   MinMaxPair& u = s.MinMaxTable[MinMaxPairOf(CodeU)];
   const double computedMax = u.Max;
@@ -320,7 +321,7 @@ TEST_F(AnalysisTest, RangeOptionsAskBeforeLeavingKeptRanges) {
 }
 
 TEST_F(AnalysisTest, TheScaleReadsTheValueUnderTheMouse) {
-  NewAnalyse& w = OpenLoaded(Result("read.res"));
+  NewAnalyse& w = Open(Result("read.res"));
   WorkbenchState& s = State();
   s.DisplayCode = CodeU;
   s.UnitPX = 0.01;
@@ -347,7 +348,7 @@ TEST_F(AnalysisTest, TheScaleReadsTheValueUnderTheMouse) {
 }
 
 TEST_F(AnalysisTest, TheEndLabelsTakeNewLimits) {
-  NewAnalyse& w = OpenLoaded(Result("limits.res"));
+  NewAnalyse& w = Open(Result("limits.res"));
   WorkbenchState& s = State();
   s.UnitPX = 0.5;
   s.LastScaleValue = 1.25;
@@ -378,7 +379,7 @@ TEST_F(AnalysisTest, TheEndLabelsTakeNewLimits) {
 }
 
 TEST_F(AnalysisTest, TheColourBarShowsItsLevelsInTheChosenStyle) {
-  NewAnalyse& w = OpenLoaded(Result("bar.res"));
+  NewAnalyse& w = Open(Result("bar.res"));
   WorkbenchState& s = State();
   w.VScroll1->setValue(3);
   EXPECT_EQ(s.NbColorLevels, 3);
@@ -400,7 +401,7 @@ TEST_F(AnalysisTest, TheColourBarShowsItsLevelsInTheChosenStyle) {
 }
 
 TEST_F(AnalysisTest, TheUserAxesGoBackToThePictureAxesWithoutReading) {
-  NewAnalyse& w = OpenLoaded(Result("axes.res", 0.02, 0.0));
+  NewAnalyse& w = Open(Result("axes.res", 0.02, 0.0));
   WorkbenchState& s = State();
   const double c = 65 / 2.0;
   // Axis 1 points right in red, axis 2 down in blue.
@@ -465,7 +466,7 @@ TEST_F(AnalysisTest, TheUserAxesGoBackToThePictureAxesWithoutReading) {
 // shows the deformed picture and takes the picking tools away, the first
 // gives them back; the zoom button toggles between the whole view and 0.8.
 TEST_F(AnalysisTest, ALoadShowsTheInitialPictureAtZoomPointEightWithFiftyLevels) {
-  NewAnalyse& w = OpenLoaded(Result("own.res"));
+  NewAnalyse& w = Open(Result("own.res"));
   WorkbenchState& s = State();
   EXPECT_DOUBLE_EQ(s.ViewZoom, 0.8);
   EXPECT_EQ(s.NbColorLevels, 50);
@@ -493,7 +494,7 @@ TEST_F(AnalysisTest, ALoadShowsTheInitialPictureAtZoomPointEightWithFiftyLevels)
 // panels draws nothing and keeps working; the subdivision list only offers
 // its entries.
 TEST_F(AnalysisTest, ASizeOfNothingDrawsNothing) {
-  NewAnalyse& w = OpenLoaded(Result("small.res"));
+  NewAnalyse& w = Open(Result("small.res"));
   EXPECT_FALSE(w.SmoothCombo->isEditable());
   w.resize(100, 80);
   QApplication::processEvents();
@@ -520,7 +521,7 @@ TEST_F(AnalysisTest, ASizeOfNothingDrawsNothing) {
 // picture again. A taller picture, whose lower band the drawing never
 // covered, and a change of the width draw it once, as a fresh redraw.
 TEST_F(AnalysisTest, AChangeOfHeightAloneDoesNotRedrawThePicture) {
-  NewAnalyse& w = OpenLoaded(Result("single.res"));
+  NewAnalyse& w = Open(Result("single.res"));
   QApplication::processEvents();
   const int before = w.RefreshCount;
   const QPointF mapped = w.PicAna->toPixel(120, 90);
@@ -565,7 +566,7 @@ TEST_F(AnalysisTest, ReadingTheFirstFileAgainAddsNothingTwice) {
   Result("g2.res", 0.02);
   State().PatXMax = 5000;  // a large result of an earlier set
   State().PatYMax = 5000;
-  NewAnalyse& w = OpenLoaded(Sequence("g.seq", {"g1.don", "g2.don"}));
+  NewAnalyse& w = Open(Sequence("g.seq", {"g1.don", "g2.don"}));
   WorkbenchState& s = State();
   EXPECT_DOUBLE_EQ(s.ViewSpanX, 160);
   EXPECT_DOUBLE_EQ(s.ViewSpanY, 120);
@@ -588,7 +589,7 @@ TEST_F(AnalysisTest, ReadingTheFirstFileAgainAddsNothingTwice) {
 
 TEST_F(AnalysisTest, AFormingLimitFileKeepsThePickingWhenTheQuantityStays) {
   Result("flc.res", 0.01, 0, 0, {"[CLF]", "  xstrict=120", "  ystrict=80"});
-  NewAnalyse& w = Open(dir_ / "flc.res");
+  NewAnalyse& w = Open(dir_ / "flc.res", FirstLoad::NotAwaited);
   int graphToggles = 0;
   w.Tools.ToggleGraphView = [&] { ++graphToggles; };
   ASSERT_TRUE(WaitFor([&] { return w.LoadCount == 1 && w.RefreshCount >= 1; }));
@@ -605,7 +606,7 @@ TEST_F(AnalysisTest, AFormingLimitFileKeepsThePickingWhenTheQuantityStays) {
 TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
   const fs::path bad = dir_ / "broken.res";
   vq::WriteTextLinesAtomic(bad.string(), {"[PICTURES]", "  PicDef=def.bmp", "[RESULTS]"});
-  NewAnalyse& w = Open(bad);
+  NewAnalyse& w = Open(bad, FirstLoad::NotAwaited);
   ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages.empty(); }));
   const std::string expected =
       "This file :" + bad.string() + " is not right formatted, no data could be retrieved from this file";
@@ -636,7 +637,7 @@ TEST_F(AnalysisTest, ASequenceWithoutResultsIsToldByNameAndNothingIsShown) {
     dialogs_.messages.clear();
     const fs::path seq = dir_ / c.name;
     if (c.written) vq::WriteTextLinesAtomic(seq.string(), c.lines);
-    NewAnalyse& w = Open(seq);
+    NewAnalyse& w = Open(seq, FirstLoad::NotAwaited);
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     const std::string text = dialogs_.messages[0].text.toStdString();
     if (c.leftOut.empty()) {
@@ -664,7 +665,7 @@ TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
   const fs::path distortion = Result("distortion.res", 0.1, 0.05);
   const fs::path few = dir_ / "few.res";
   vq::WriteTextLinesAtomic(few.string(), {"[PARAMETERS]", "  Lgrid=10", "[OUTLINES]", "  Number=1", "[RESULTS]"});
-  NewAnalyse& w = OpenLoaded(shown);
+  NewAnalyse& w = Open(shown);
   const auto click = [&] { QTest::mouseClick(w.OkDistor, Qt::LeftButton, {}, QPoint(6, w.OkDistor->height() / 2)); };
   // Points of the field and their measured displacements.
   const std::vector<std::pair<double, double>> points = {{60, 50}, {130, 110}, {150, 40}};
@@ -722,9 +723,7 @@ TEST_F(AnalysisTest, AnalyseFromTheMainWindowShowsTheSequence) {
   RegisterResultsWindows();
   {
     MDIForm1 form;
-    ASSERT_TRUE(form.Load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(vq::test::StartMainWindow(form));
     NewAnalyse* w = AnalyseFrom(form, seq);
     ASSERT_NE(w, nullptr);
     // In a small main window every caption of the options panel stays whole
@@ -766,11 +765,8 @@ TEST_P(WindowSizeTest, EveryPartIsInReach) {
   RegisterToolsWindows();  // the window with its tools, as the program opens it
   {
     MDIForm1 form;
-    ASSERT_TRUE(form.Load());
     const WindowSize& size = GetParam();
-    form.resize(size.main);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(vq::test::StartMainWindow(form, {.size = size.main}));
     NewAnalyse* w = AnalyseFrom(form, seq);
     ASSERT_NE(w, nullptr);
     if (size.maximised) {
@@ -839,7 +835,7 @@ namespace {
 // A load never runs inside another, and nothing of the window is touched
 // after it was closed during the load's yield.
 TEST_F(AnalysisTest, ALoadIsNeverReenteredNorRunsOnAfterClosing) {
-  NewAnalyse& w = OpenLoaded(Result("guard.res"));
+  NewAnalyse& w = Open(Result("guard.res"));
   int nested = -1;
   QTimer::singleShot(0, &w, [&] { nested = w.LecRes(1, 0) ? 1 : 0; });
   EXPECT_TRUE(w.LecRes(1, 0));

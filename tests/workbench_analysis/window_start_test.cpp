@@ -20,6 +20,7 @@
 #include "results/analysis_works.h"
 #include "core/shared_routines.h"
 #include "keyed_toolbar.h"
+#include "main_window.h"
 #include "results/analysis_quantities.h"
 #include "results/field_sampling.h"
 #include "results/strain_ranges.h"
@@ -63,21 +64,14 @@ class NothingOfAnEarlierWindow : public AnalysisTest, public ::testing::WithPara
 // formatted): nothing is drawn and nothing is sampled in it.
 TEST_P(NothingOfAnEarlierWindow, NothingIsDrawnNorSampled) {
   const NothingCase& c = GetParam();
-  NewAnalyse& first = OpenLoaded(Result("shown.res", 0.02, -0.01, 1.0));
+  NewAnalyse& first = Open(Result("shown.res", 0.02, -0.01, 1.0));
   ASSERT_GT(ColourCount(first.PicAna->image()), 5);
   ASSERT_NEAR(DonneIso(130, 110, CodeU, false), 1.6, 1e-6);
   window_.reset();
 
   const fs::path file = dir_ / c.file;
   vq::WriteTextLinesAtomic(file.string(), c.lines);
-  // Opened as the program opens it: its Load, then shown.
-  Choose(file);
-  window_ = std::make_unique<NewAnalyse>();
-  window_->resize(1000, 700);
-  window_->OnFormLoad();
-  window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  NewAnalyse& w = *window_;
+  NewAnalyse& w = Open(file, FirstLoad::NotAwaited);
   ASSERT_TRUE(WaitFor([&] { return !w.Timer1->isActive() && !dialogs_.messages.empty(); }));
   QTest::qWait(50);  // a redraw after the refused load would have run by now
   Screenshot(std::string("nothing_") + c.name);
@@ -127,13 +121,13 @@ TEST_F(AnalysisTest, ANewWindowsOptionsAreTheOnesItsBoxesShow) {
   const int32_t neutral = vq::wb::ValueColor(-0.5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewAnalyse& first = OpenLoaded(shown);
+    NewAnalyse& first = Open(shown);
     c.set(first);
     ASSERT_NEAR(DonneIso(130, 110, CodeU, false), c.u, 1e-6);
     ASSERT_EQ(vq::wb::ValueColor(-0.5) != neutral, c.outOfRangeColoured);
     window_.reset();
 
-    NewAnalyse& w = OpenLoaded(shown);
+    NewAnalyse& w = Open(shown);
     for (QCheckBox* box : {w.SubMeanCheck, w.OkDistor, w.Deborde}) EXPECT_FALSE(box->isChecked());
     EXPECT_TRUE(w.Option2[0]->isChecked());
     EXPECT_NEAR(DonneIso(130, 110, CodeU, false), 1.6, 1e-6);
@@ -148,7 +142,7 @@ TEST_F(AnalysisTest, ANewWindowsOptionsAreTheOnesItsBoxesShow) {
 // so: its picture takes its new size under ResizeBusy, which is clear again
 // once the layout is done.
 TEST_F(AnalysisTest, TheLayoutOfANewSizeRunsUnderResizeBusy) {
-  NewAnalyse& w = OpenLoaded(Result("layout.res"));
+  NewAnalyse& w = Open(Result("layout.res"));
   struct Watch : QObject {
     std::vector<int16_t> seen;
     bool eventFilter(QObject*, QEvent* event) override {
@@ -171,16 +165,24 @@ TEST_F(AnalysisTest, TheLayoutOfANewSizeRunsUnderResizeBusy) {
 
 // ---- minimised is not closed
 
-// The work in whose yields the window's frame is minimised.
-enum class MinimisedDuring { FirstLoad, Run };
-
-struct MinimisedCase {
-  const char* name;
-  MinimisedDuring during;
-};
-
-class MinimisedWindow : public AnalysisTest, public ::testing::WithParamInterface<MinimisedCase> {
+class MinimisedWindow : public AnalysisTest {
  protected:
+  // The main window started in the test's folder, the analysis window's
+  // tools registered, and "Analyse" clicked on `seq`: the analysis window
+  // that opened, its first load still to come (null when none opened).
+  NewAnalyse* AnalyseInMainWindow(const fs::path& seq) {
+    StartFolder();
+    RegisterToolsWindows();
+    main_ = std::make_unique<MDIForm1>();
+    if (!vq::test::StartMainWindow(*main_)) {
+      ADD_FAILURE() << "the main window did not start";
+      return nullptr;
+    }
+    return AnalyseFrom(*main_, seq, FirstLoad::NotAwaited);
+  }
+
+  static bool Loading(NewAnalyse* w) { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); }
+
   // Minimises the window's frame once, from within a yield of the event
   // loop at which `when` holds.
   void MinimiseWhen(NewAnalyse* w, std::function<bool()> when) {
@@ -227,74 +229,64 @@ class MinimisedWindow : public AnalysisTest, public ::testing::WithParamInterfac
     EXPECT_NEAR(State().AosY[1], 110, 1.0);
   }
 
+  // The main window's picture, saved as `name`.png.
+  void SaveMainWindow(const std::string& name) {
+    main_->grab().save(QString::fromStdString((dir_ / (name + ".png")).string()));
+  }
+
   void TearDown() override {
     timer_.reset();
+    CloseWorkWindow(WorkWindow::Analysis);
+    main_.reset();
+    UnregisterWorkWindow(WorkWindow::Analysis);
+    UnregisterWorkWindow(WorkWindow::DataCollector);
     AnalysisTest::TearDown();
   }
 
+  std::unique_ptr<MDIForm1> main_;
   std::unique_ptr<QTimer> timer_;
   bool minimised_ = false;
 };
 
-// Minimised during the yield of a work, the window finishes the work, with
-// its frame minimised: during the yield of its first load it finishes the
-// load; during the yields of a run of the player on the deformed mesh (whose
-// drawing yields too) the run goes to the last file and draws it whole.
-// Restored, its picture is whole (the last file's after the run) and
-// picking works.
-TEST_P(MinimisedWindow, TheWorkEndsAndTheRestoredWindowIsWholeAndPickable) {
-  const MinimisedCase& c = GetParam();
-  const bool run = c.during == MinimisedDuring::Run;
-  fs::path seq;
-  if (run) {
-    for (int k = 0; k < 3; ++k) Result("r" + std::to_string(k) + ".res", 0.01 * (k + 1), -0.005, 1.0);
-    seq = Sequence("r.seq", {"r0.don", "r1.don", "r2.don"});
-  } else {
-    Result("m0.res", 0.02, -0.01, 1.0);
-    seq = Sequence("m.seq", {"m0.don"});
-  }
-  StartFolder();
-  RegisterToolsWindows();
-  {
-    MDIForm1 form;
-    ASSERT_TRUE(form.Load());
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    NewAnalyse* w = AnalyseFrom(form, seq, FirstLoad::NotAwaited);
-    ASSERT_NE(w, nullptr);
-    const auto loading = [w] { return vq::BusyOperation::IsRunning(w, vq::wb::kLoadWork); };
-    if (run) {
-      ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
-      PickEntry(w->Combo2, QuantityEntryOf(CodeMesh));
-      ASSERT_EQ(State().DisplayCode, CodeMesh);
-      MinimiseWhen(w, [w, loading] {
-        return vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !loading() && State().RefreshBusy == 0;
-      });
-      ClickTool(*w, analysis_key::kRun);
-      ASSERT_TRUE(minimised_);
-      EXPECT_FALSE(w->isVisible());
-      EXPECT_EQ(State().StepIndex, 3);
-      EXPECT_EQ(w->LoadCount, 1 + 3);  // the run starts on the file shown
-      EXPECT_EQ(State().SequenceRunning, 0);
-      EXPECT_EQ(w->Combo4->currentIndex(), 2);
-    } else {
-      MinimiseWhen(w, loading);
-      ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !loading(); }));
-      EXPECT_FALSE(w->isVisible());
-      EXPECT_TRUE(w->PicAna->isEnabled());
-    }
-    ExpectWholeAndPickable(*w);
-    form.grab().save(QString::fromStdString((dir_ / ("restored_after_" + std::string(c.name) + ".png")).string()));
-    CloseWorkWindow(WorkWindow::Analysis);
-  }
-  UnregisterWorkWindow(WorkWindow::Analysis);
-  UnregisterWorkWindow(WorkWindow::DataCollector);
+// Minimised during the yield of its first load, the window finishes the
+// load with its frame minimised. Restored, its picture is whole and picking
+// works.
+TEST_F(MinimisedWindow, DuringTheFirstLoadTheLoadEndsAndTheRestoredWindowIsWholeAndPickable) {
+  Result("m0.res", 0.02, -0.01, 1.0);
+  NewAnalyse* w = AnalyseInMainWindow(Sequence("m.seq", {"m0.don"}));
+  ASSERT_NE(w, nullptr);
+  MinimiseWhen(w, [w] { return Loading(w); });
+  ASSERT_TRUE(WaitFor([&] { return minimised_ && w->LoadCount == 1 && !Loading(w); }));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->PicAna->isEnabled());
+  ExpectWholeAndPickable(*w);
+  SaveMainWindow("restored_after_load");
 }
 
-INSTANTIATE_TEST_SUITE_P(Works, MinimisedWindow,
-                         ::testing::Values(MinimisedCase{"load", MinimisedDuring::FirstLoad},
-                                           MinimisedCase{"run", MinimisedDuring::Run}),
-                         [](const ::testing::TestParamInfo<MinimisedCase>& info) { return info.param.name; });
+// Minimised during the yields of a run of the player on the deformed mesh
+// (whose drawing yields too), the window runs on with its frame minimised to
+// the last file and draws it whole. Restored, its picture is the last
+// file's, whole, and picking works.
+TEST_F(MinimisedWindow, DuringARunTheRunEndsAndTheRestoredWindowIsWholeAndPickable) {
+  for (int k = 0; k < 3; ++k) Result("r" + std::to_string(k) + ".res", 0.01 * (k + 1), -0.005, 1.0);
+  NewAnalyse* w = AnalyseInMainWindow(Sequence("r.seq", {"r0.don", "r1.don", "r2.don"}));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return w->LoadCount == 1 && w->RefreshCount >= 1; }));
+  PickEntry(w->Combo2, QuantityEntryOf(CodeMesh));
+  ASSERT_EQ(State().DisplayCode, CodeMesh);
+  MinimiseWhen(w, [w] {
+    return vq::BusyOperation::IsRunning(w, vq::wb::kSequencePlayerWork) && !Loading(w) && State().RefreshBusy == 0;
+  });
+  ClickTool(*w, analysis_key::kRun);
+  ASSERT_TRUE(minimised_);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(State().StepIndex, 3);
+  EXPECT_EQ(w->LoadCount, 1 + 3);  // the run starts on the file shown
+  EXPECT_EQ(State().SequenceRunning, 0);
+  EXPECT_EQ(w->Combo4->currentIndex(), 2);
+  ExpectWholeAndPickable(*w);
+  SaveMainWindow("restored_after_run");
+}
 
 // ---- one reader of sequence files
 
@@ -305,7 +297,7 @@ TEST_F(AnalysisTest, TheSequenceIsReadByTheOneReader) {
   Result("c.res", 0.03, -0.01, 1.0);
   const std::string absolute = (dir_ / "b.don").string();
   const fs::path seq = Sequence("abs.seq", {absolute, "job12", "a.do", "c.don"});
-  NewAnalyse& w = OpenLoaded(seq);
+  NewAnalyse& w = Open(seq);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   const std::string message = dialogs_.messages[0].text.toStdString();
   EXPECT_NE(message.find("job12"), std::string::npos) << message;
@@ -331,7 +323,7 @@ TEST_F(AnalysisTest, EachFileShowsItsOwnExtraValues) {
   Result("e1.res", 0.01, -0.005, 0, {"[EXTRA]", "  number=1", "  name0=Time", "  value0=2"});
   Result("e2.res", 0.01, -0.005, 0, {"[EXTRA]", "  number=2", "  name0=Time", "  value0=3", "  name1=Load"});
   Result("e3.res", 0.01, -0.005, 0);
-  NewAnalyse& w = OpenLoaded(Sequence("e.seq", {"e0.don", "e1.don", "e2.don", "e3.don"}));
+  NewAnalyse& w = Open(Sequence("e.seq", {"e0.don", "e1.don", "e2.don", "e3.don"}));
   struct Step {
     int entry;
     QStringList names, values;

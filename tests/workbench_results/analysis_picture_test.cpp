@@ -19,6 +19,7 @@
 #include "results/field_maps.h"
 #include "results/field_sampling.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ using vqtest::SyntheticResult;
 constexpr double kPi = std::numbers::pi;
 
 void Load(const std::string& name, const SyntheticResult& r) {
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir(name), "s.res", r)));
+  ASSERT_TRUE(
+      vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", name), "s.res", r)));
   vqtest::PrepareDrawing();
 }
 

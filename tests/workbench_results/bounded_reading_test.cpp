@@ -36,6 +36,7 @@
 #include "results/distortion_fit.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "tools/selection_file.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST(BoundedReading, EveryReaderReadsOrRefusesMillionsOfEmptyLinesInBoundedMemor
 #ifdef VQ_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
 #endif
-  const fs::path dir = vqtest::TestDir("bounded_reading");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "bounded_reading");
   for (const ReaderCase& c : Readers()) {
     for (const char* end : {"\n", "\r\n"}) {
       SCOPED_TRACE(std::string(c.what) + (end[0] == '\r' ? ", CR LF" : ", LF"));
@@ -297,7 +298,7 @@ TEST(BoundedReading, EveryReaderHoldsAFileOfShortLinesInAFewTimesItsSize) {
 #ifdef VQ_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
 #endif
-  const fs::path dir = vqtest::TestDir("bounded_reading_short_lines");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "bounded_reading_short_lines");
   const struct {
     const char* what;
     std::function<std::string(std::size_t)> line;
@@ -345,7 +346,7 @@ TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
 #ifdef VQ_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
 #endif
-  const fs::path dir = vqtest::TestDir("bounded_reading_memory");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "bounded_reading_memory");
   constexpr std::size_t kLines = std::size_t{4} << 20;
   struct Case {
     const char* what;
@@ -394,7 +395,7 @@ TEST(BoundedReading, AnExistingDataFileOfLongTextValuesIsOpenedInAFewTimesItsSiz
 #ifdef VQ_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
 #endif
-  const fs::path dir = vqtest::TestDir("bounded_reading_long_values");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "bounded_reading_long_values");
   const fs::path file = dir / "a.don";
   const char* keys[] = {"Version", "PicRef", "PicDef"};
   const std::size_t mb = std::size_t{1} << 20;

@@ -18,6 +18,7 @@
 #include "results/analysis_view.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 
 namespace {
@@ -28,7 +29,7 @@ using namespace vq::wb;
 class EngineResults : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = vqtest::TestDir("engine");
+    dir_ = vq::test::FreshDir("workbench_results", "engine");
     vqtest::WriteExampleSet(dir_.string());
     vq::WriteTextLinesAtomic((dir_ / "entre.dat").string(), {"strain.don", "inc-1.don", "inc-2.don", "inc-3.don"});
     dz::test::RecordingHost host;

@@ -9,6 +9,7 @@
 #include "results/result_mesh.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int32_t PatternAt(int x, int y) {
 }
 
 bool Load(const std::string& name, const SyntheticResult& r) {
-  return vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir(name), "m.res", r));
+  return vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", name), "m.res", r));
 }
 
 TEST(MeshNumbering, FollowsTheGridColumnByColumn) {
@@ -143,8 +144,8 @@ TEST(MeshAgreement, ShowBadLetsBadPatternsGiveCorners) {
   }
   ASSERT_TRUE(Load("show_bad_off", r));
   EXPECT_NE(State().PatValid[PatternAt(90, 110)], -1);
-  vqtest::FreshAnalysisState(vqtest::TestDir("show_bad_on") / "m.res");
-  vqtest::WriteSyntheticResult(vqtest::TestDir("show_bad_on"), "m.res", r);
+  vqtest::FreshAnalysisState(vq::test::FreshDir("workbench_results", "show_bad_on") / "m.res");
+  vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "show_bad_on"), "m.res", r);
   State().ShowBad = 1;
   ASSERT_TRUE(LecSeq());
   ASSERT_TRUE(LecRes(1, 0));

@@ -11,6 +11,7 @@
 #include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -25,7 +26,7 @@ ResultSections LoadWithHead(const std::string& dirName, const std::vector<std::s
                             std::vector<std::string>* status = nullptr) {
   SyntheticResult r;
   r.extraHead = head;
-  const fs::path p = vqtest::WriteSyntheticResult(vqtest::TestDir(dirName), "h.res", r);
+  const fs::path p = vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", dirName), "h.res", r);
   vqtest::FreshAnalysisState(p);
   LecSeq();
   ResultSections out;
@@ -115,7 +116,8 @@ TEST(ResultRecordsRead, FlagsCountsMeansAndTheStatusLine) {
   r.field = vqtest::AffineField(0, 0, 0, 0, 0.5, -0.25);
   r.badCentres = {{50, 50}, {60, 50}};
   std::vector<std::string> status;
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("records"), "r.res", r), &status));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "records"), "r.res", r), &status));
   const WorkbenchState& s = State();
   EXPECT_EQ(s.NbPat, 13 * 9);
   EXPECT_EQ(s.NbBadPat, 2);
@@ -137,7 +139,7 @@ TEST(ResultRecordsRead, FlagsCountsMeansAndTheStatusLine) {
 }
 
 TEST(ResultRecordsRead, PictureSizeFromTheFileThePictureOr2048) {
-  const fs::path dir = vqtest::TestDir("picture_size");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "picture_size");
   SyntheticResult r;
   r.lima = 0;
   const fs::path p = vqtest::WriteSyntheticResult(dir, "p.res", r);
@@ -155,7 +157,7 @@ TEST(ResultRecordsRead, PictureSizeFromTheFileThePictureOr2048) {
 }
 
 TEST(ResultRecordsRead, LaterFilesKeepTheFirstFilesParameters) {
-  const fs::path dir = vqtest::TestDir("sequence");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "sequence");
   SyntheticResult a, b;
   b.lgrid = 20;
   b.lpatMin = b.lpatMax = 24;
@@ -188,7 +190,7 @@ TEST(ResultRecordsRead, LaterFilesKeepTheFirstFilesParameters) {
 }
 
 TEST(ResultSequence, ASingleFileAndANameEndingInCapitalSeq) {
-  const fs::path dir = vqtest::TestDir("single");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "single");
   vqtest::FreshAnalysisState(dir / "result.SEQ");
   ASSERT_TRUE(LecSeq());
   EXPECT_EQ(State().SeqCount, 1);
@@ -203,9 +205,9 @@ TEST(ResultSequence, ASingleFileAndANameEndingInCapitalSeq) {
 // relative to the sequence's folder or absolute, each the result of a data
 // file; an entry that names no data file is given back, not dropped.
 TEST(ResultSequence, EntriesAreTheResultsOfTheirDataFiles) {
-  const fs::path dir = vqtest::TestDir("entries");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "entries");
   fs::create_directories(dir / "sub");
-  const std::string elsewhere = (vqtest::TestDir("entries_elsewhere") / "far.don").string();
+  const std::string elsewhere = (vq::test::FreshDir("workbench_results", "entries_elsewhere") / "far.don").string();
   struct Entry {
     std::string line;
     std::string path;  // the result's path, empty: left out
@@ -260,7 +262,7 @@ TEST(ResultSequence, EntriesAreTheResultsOfTheirDataFiles) {
 
 TEST(ResultLoadFailure, MissingPicturesStopTheLoadAndKeepThePreviousMesh) {
   SyntheticResult r;
-  const fs::path dir = vqtest::TestDir("failure");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "failure");
   ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(dir, "good.res", r)));
   const int32_t nodes = State().NbNode;
   std::vector<std::string> lines = vqtest::SyntheticResultLines(r);
@@ -280,7 +282,7 @@ TEST(ResultLoadFailure, MissingPicturesStopTheLoadAndKeepThePreviousMesh) {
 }
 
 TEST(ResultLoadFailure, ALaterFileLoadsWhenTheFirstCouldNotBeRead) {
-  const fs::path dir = vqtest::TestDir("first_missing");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "first_missing");
   vqtest::WriteSyntheticResult(dir, "b.res", SyntheticResult{});
   vq::WriteTextLinesAtomic((dir / "set.seq").string(), {"a.don", "b.don"});
   vqtest::FreshAnalysisState(dir / "set.seq");
@@ -417,7 +419,7 @@ TEST(HostileResultFiles, LoadWithoutHarm) {
     SyntheticResult r;
     std::vector<std::string> lines = Lines(r);
     c.make(r, lines);
-    const fs::path p = vqtest::TestDir(std::string("hostile_") + c.name) / "h.res";
+    const fs::path p = vq::test::FreshDir("workbench_results", std::string("hostile_") + c.name) / "h.res";
     vq::WriteTextLinesAtomic(p.string(), lines);
     vqtest::FreshAnalysisState(p);
     LecSeq();
@@ -437,7 +439,7 @@ TEST(HostileResultFiles, LoadWithoutHarm) {
 // is refused before anything changes: the result shown keeps its grid step,
 // its pictures and every value read on it.
 TEST(ResultLoadFailure, ARefusedFileKeepsTheResultShown) {
-  const fs::path dir = vqtest::TestDir("refused_head");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "refused_head");
   SyntheticResult r;
   r.field = vqtest::AffineField(0.01, 0, 0, -0.005, 0.5, 0, 100, 80);
   ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(dir, "good.res", r)));
@@ -477,7 +479,7 @@ TEST(ResultLoadFailure, ARefusedFileKeepsTheResultShown) {
 
 TEST(HostileResultFiles, LfLineEndsReadLikeCrLf) {
   SyntheticResult r;
-  const fs::path dir = vqtest::TestDir("lf");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "lf");
   std::string text;
   for (const std::string& l : vqtest::SyntheticResultLines(r)) text += l + "\n";
   ASSERT_TRUE(vq::WriteFileAtomic((dir / "lf.res").string(), text));

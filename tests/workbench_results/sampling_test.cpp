@@ -13,6 +13,7 @@
 #include "results/result_reader.h"
 #include "results/strain_ranges.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 
 namespace {
@@ -34,8 +35,8 @@ SyntheticResult BlockWithLonePattern() {
 }
 
 TEST(FieldSampling, NoValueOutsideTheMeshInEmptyCellsAndForMeshCodes) {
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("nowhere"), "s.res",
-                                                             BlockWithLonePattern())));
+  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "nowhere"),
+                                                              "s.res", BlockWithLonePattern())));
   WorkbenchState& s = State();
   for (int showBad : {0, 1}) {
     s.ShowBad = showBad;
@@ -62,7 +63,8 @@ TEST(FieldSampling, TheCellCentreIsTheMeanOfItsNodesAndFinalToInitialTurnsDispla
     u = 0.3 + 1e-4 * x * x;
     v = -0.2 + 5e-5 * x * y;
   };
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("centre"), "c.res", r)));
+  ASSERT_TRUE(
+      vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "centre"), "c.res", r)));
   WorkbenchState& s = State();
   const ElementRecord& el = s.ElemTab[GridIndexAt(80, 60)];
   double mu = 0, mv = 0, me = 0;
@@ -99,7 +101,7 @@ fs::path WriteDistortion(const std::string& dir, const vqtest::Field& f, int goo
       if (goodRecords < 0 || kept++ < goodRecords) r.centres.emplace_back(x, y);
   std::vector<std::string> lines = vqtest::SyntheticResultLines(r);
   if (!withLgrid) std::erase_if(lines, [](const std::string& l) { return l.rfind("  Lgrid=", 0) == 0; });
-  const fs::path p = vqtest::TestDir(dir) / "distortion.res";
+  const fs::path p = vq::test::FreshDir("workbench_results", dir) / "distortion.res";
   vq::WriteTextLinesAtomic(p.string(), lines);
   return p;
 }
@@ -173,7 +175,7 @@ TEST(DistortionFit, AFileThatCannotBeFittedSaysSoAndTurnsTheCorrectionOff) {
   const Case cases[] = {
       {"few", WriteDistortion("few", Cubic, 9), "fewer than 10 good patterns"},
       {"no_lgrid", WriteDistortion("no_lgrid", Cubic, -1, false), "Invalid Interpolation coefficient"},
-      {"missing", vqtest::TestDir("missing") / "none.res", "Invalid Interpolation coefficient"},
+      {"missing", vq::test::FreshDir("workbench_results", "missing") / "none.res", "Invalid Interpolation coefficient"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +195,8 @@ TEST(DistortionCorrection, ATranslationDistortionChangesNothing) {
   const fs::path shift = WriteDistortion("shift", AffineField(0, 0, 0, 0, 0.7, -0.4));
   SyntheticResult r;
   r.field = AffineField(0.02, 0.01, -0.01, 0.015, 0.3, 0.2, 100, 80);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("corrected"), "c.res", r)));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "corrected"), "c.res", r)));
   WorkbenchState& s = State();
   for (int16_t config : {int16_t{-1}, int16_t{0}}) {
     SCOPED_TRACE(config);
@@ -220,7 +223,8 @@ TEST(DistortionCorrection, RangesAndSamplingAgreeInTheFinalConfiguration) {
   const fs::path cubic = WriteDistortion("cubic_final", Cubic);
   SyntheticResult r;
   r.field = AffineField(0.02, 0, 0, 0.01, 1.5, -2.0, 100, 80);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("final_corrected"), "c.res", r)));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "final_corrected"), "c.res", r)));
   WorkbenchState& s = State();
   s.InitialConfig = 0;
   s.DistortionOn = -1;
@@ -261,7 +265,8 @@ TEST(RangeTrim, HistogramsTheValuesOfTheRange) {
 TEST(RangeTrim, AutoAdjustTrimsWhatTheRangeWasTakenFrom) {
   SyntheticResult r;
   r.field = AffineField(0.01, 0, 0, 0);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("auto"), "a.res", r)));
+  ASSERT_TRUE(
+      vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "auto"), "a.res", r)));
   WorkbenchState& s = State();
   s.AutoMinMax = -1;
   s.AxisAngle = kPi / 2;  // the U range then holds the V values
@@ -281,9 +286,9 @@ TEST(RangeTrim, AutoAdjustTrimsWhatTheRangeWasTakenFrom) {
   s.KeepMinMax = -1;
   const auto before = s.MinMaxTable;
   r.field = AffineField(0.03, 0, 0, 0);
-  vqtest::WriteSyntheticResult(vqtest::TestDir("auto2"), "b.res", r);
-  s.SeqFilePath[1] = (vqtest::TestDir("auto2").parent_path() / "auto2" / "b.res").string();
-  vqtest::WriteSyntheticResult(vqtest::TestDir("auto2"), "b.res", r);
+  vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "auto2"), "b.res", r);
+  s.SeqFilePath[1] = (vq::test::FreshDir("workbench_results", "auto2").parent_path() / "auto2" / "b.res").string();
+  vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "auto2"), "b.res", r);
   ASSERT_TRUE(LecRes(1, -1));
   EXPECT_NEAR(DonneIso(100, 80, CodeE11, false), 100 * (0.03 + 0.00045), 1e-9);
   for (std::size_t k = 1; k < before.size(); ++k) {
@@ -307,7 +312,8 @@ TEST(SmoothField, ASinusoidStaysWithinTheInterpolationError) {
     u = A * std::sin(k * x);
     v = 0;
   };
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("sine"), "s.res", r)));
+  ASSERT_TRUE(
+      vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "sine"), "s.res", r)));
   const WorkbenchState& s = State();
   double uErr = 0, eErr = 0;
   int nodes = 0;

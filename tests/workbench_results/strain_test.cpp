@@ -11,6 +11,7 @@
 #include "results/field_sampling.h"
 #include "results/strain_ranges.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 
 namespace {
 
@@ -149,7 +150,8 @@ TEST_P(AffineFields, GiveTheTextbookStrainsEverywhere) {
   const AffineCase& c = GetParam();
   SyntheticResult r;
   r.field = AffineField(c.a, c.b, c.c, c.d, c.u0, c.v0, 100, 80);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir(c.name), "affine.res", r)));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", c.name), "affine.res", r)));
   ExpectHomogeneous(Expect(c.a, c.b, c.c, c.d));
 
   // The displacement ranges: the field at the outermost valid nodes.
@@ -216,7 +218,8 @@ TEST_P(PatternSizes, DoNotShiftTheNodes) {
   r.lima = r.x1 + 60;
   r.hima = r.y1 + 60;
   r.field = AffineField(0.03, 0.01, -0.02, 0.015, 0.2, -0.1, 100, 80);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir(c.name), "sizes.res", r)));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", c.name), "sizes.res", r)));
   ExpectHomogeneous(Expect(0.03, 0.01, -0.02, 0.015));
 }
 
@@ -238,7 +241,8 @@ void Recompute() {
 TEST(FinalToInitial, DescribesTheStretchOnTheDeformedConfiguration) {
   SyntheticResult r;
   r.field = AffineField(0.01, 0, 0, 0);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("final"), "x.res", r)));
+  ASSERT_TRUE(
+      vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "final"), "x.res", r)));
   WorkbenchState& s = State();
   const MinMaxPair initialU = s.MinMaxTable[MinMaxPairOf(CodeU)];
   s.InitialConfig = 0;
@@ -259,7 +263,8 @@ TEST(UserAxes, TurnStrainsDisplacementsAndTheirRanges) {
   SyntheticResult r;
   const double a = 0.03, b = 0.01, c = -0.02, d = 0.015;
   r.field = AffineField(a, b, c, d, 0.2, -0.1, 100, 80);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("axes"), "f.res", r)));
+  ASSERT_TRUE(
+      vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "axes"), "f.res", r)));
   WorkbenchState& s = State();
   const Textbook t = Expect(a, b, c, d);
   const MinMaxPair u0 = s.MinMaxTable[MinMaxPairOf(CodeU)], v0 = s.MinMaxTable[MinMaxPairOf(CodeV)];
@@ -313,7 +318,8 @@ TEST(UserAxes, TurnStrainsDisplacementsAndTheirRanges) {
 TEST(SubstractMean, ShiftsTheDisplacementsByTheMeanOfTheGoodPatterns) {
   SyntheticResult r;
   r.field = AffineField(0.01, 0, 0, 0, 0.5, 0.25);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("mean"), "m.res", r)));
+  ASSERT_TRUE(
+      vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "mean"), "m.res", r)));
   WorkbenchState& s = State();
   // Centres x = 40..160: mean u = 0.5 + 0.01 * 100.
   EXPECT_NEAR(s.MeanU, 1.5, kTol);
@@ -342,7 +348,8 @@ TEST(RejectedElement, DoesNotDiluteTheStrainOfItsNeighbours) {
   for (int x = r.x0; x <= r.x1; x += 10)
     for (int y = r.y0; y <= r.y1; y += 10) r.centres.emplace_back(x, y);
   r.centres.emplace_back(r.x1 + 10, r.y1 + 10);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("rejected"), "r.res", r)));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "rejected"), "r.res", r)));
   const WorkbenchState& s = State();
   EXPECT_EQ(s.PatValid[s.NbPat], 0);
   const int32_t shared = s.ElemTab[GridIndexAt(r.x1, r.y1)].Node[3];
@@ -359,7 +366,8 @@ namespace {
 TEST(UndeformedElement, HasNoStrainAPrincipalAngleOfZeroAndARightShearAngle) {
   SyntheticResult r;
   r.field = AffineField(0, 0, 0, 0, 0.6, 0.2);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("undeformed"), "u.res", r)));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "undeformed"), "u.res", r)));
   WorkbenchState& s = State();
   for (int16_t config : {int16_t{-1}, int16_t{0}}) {
     SCOPED_TRACE(config);

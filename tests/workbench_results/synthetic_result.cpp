@@ -118,11 +118,4 @@ bool LoadResult(const fs::path& file, std::vector<std::string>* status) {
   });
 }
 
-fs::path TestDir(const std::string& name) {
-  const fs::path d = fs::path(VQ_TEST_OUTPUT_DIR) / "workbench_results" / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
 }  // namespace vqtest

@@ -49,6 +49,4 @@ void FreshAnalysisState(const std::filesystem::path& file);
 // LecSeq and LecRes(1, 0) on a file; the status lines said.
 bool LoadResult(const std::filesystem::path& file, std::vector<std::string>* status = nullptr);
 
-std::filesystem::path TestDir(const std::string& name);
-
 }  // namespace vqtest

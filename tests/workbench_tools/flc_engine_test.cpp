@@ -13,6 +13,7 @@
 #include "recording_host.h"
 #include "results/field_sampling.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 #include "tools/flc_determination.h"
 
@@ -37,7 +38,7 @@ double U(double x) {
 }
 
 TEST(FlcEngine, ZonesOfAnEngineResultGiveTheFieldsLimitStrain) {
-  const fs::path dir = vqtest::TestDir("flc_engine");
+  const fs::path dir = vq::test::FreshDir("workbench_tools", "flc_engine");
   vqtest::DisplacementField field;
   field.at = [](double x, double y, double& u, double& v) {
     u = U(x);

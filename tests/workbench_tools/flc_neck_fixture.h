@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/workbench_state.h"
+#include "test_files.h"
 #include "text_file.h"
 #include "synthetic_result.h"
 
@@ -89,7 +90,7 @@ inline bool LoadNeckResult(const std::string& name) {
   std::vector<std::string> out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(from));
   for (const std::string& l : ZoneOutlines()) out.push_back(l);
   out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(to), lines.end());
-  const std::filesystem::path dir = vqtest::TestDir("flc_" + name);
+  const std::filesystem::path dir = vq::test::FreshDir("workbench_tools", "flc_" + name);
   const std::filesystem::path file = dir / "neck.res";
   if (!vq::WriteTextLinesAtomic(file.string(), out)) return false;
   if (!vqtest::LoadResult(file)) return false;

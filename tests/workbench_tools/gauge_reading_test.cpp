@@ -16,6 +16,7 @@
 #include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 #include "tools/gauge_control_calls.h"
 #include "tools/gauge_reading.h"
@@ -116,7 +117,8 @@ class GaugeReadingTest : public testing::Test {
   void Load(const Homogeneous& h, const std::string& name) {
     vqtest::SyntheticResult r;
     r.field = h.AsField();
-    ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("gauge_" + name), "g.res", r)));
+    ASSERT_TRUE(vqtest::LoadResult(
+        vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_tools", "gauge_" + name), "g.res", r)));
     State().SeqFileName[1] = "g.res";
     State().StepIndex = 1;
   }
@@ -225,7 +227,8 @@ TEST_F(GaugeReadingTest, RosettesReadTheStrainTensorInTheUserAxes) {
 TEST_F(GaugeReadingTest, ARigidTranslationReadsNoStrainAndASurfaceRatioOf1) {
   vqtest::SyntheticResult res;
   res.field = vqtest::AffineField(0, 0, 0, 0, 2.5, -1.25);
-  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vqtest::TestDir("gauge_rigid"), "g.res", res)));
+  ASSERT_TRUE(vqtest::LoadResult(
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_tools", "gauge_rigid"), "g.res", res)));
   SetAxis(kPi / 2);
   const GaugeReading r = Release(kRosetteGauge, 60, 60, 100, 100);
   ASSERT_TRUE(r.ok);
@@ -375,7 +378,7 @@ TEST(GaugeTables, HeadsOfEveryKind) {
 // On every file of a set the last gauge is read again: its tool comes back,
 // the table starts on the first file, and each file gives its own row.
 TEST_F(GaugeReadingTest, TheLastGaugeIsReadAgainOnEveryFile) {
-  const fs::path dir = vqtest::TestDir("gauge_sequence");
+  const fs::path dir = vq::test::FreshDir("workbench_tools", "gauge_sequence");
   const double strain[3] = {0.01, 0.02, 0.03};
   for (int i = 0; i < 3; ++i) {
     vqtest::SyntheticResult r;

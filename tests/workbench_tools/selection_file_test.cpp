@@ -10,6 +10,7 @@
 #include "core/workbench_state.h"
 #include "profile.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "tools/selection_file.h"
 
 namespace {
@@ -31,8 +32,9 @@ class SelectionFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetState();
-    dir_ = vqtest::TestDir("selection_files/" +
-                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = vq::test::FreshDir(
+        "workbench_tools",
+        "selection_files/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     State().StartDir = dir_.string();
     State().IniPath = (dir_ / "dazeve.ini").string();
   }

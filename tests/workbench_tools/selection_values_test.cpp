@@ -9,6 +9,7 @@
 
 #include "core/workbench_state.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "tools/gauge_reading.h"
 #include "tools/rectangle_grid.h"
 #include "tools/selection_values.h"
@@ -332,7 +333,8 @@ TEST_F(SelectionTables, RectangleGridTextReadsBackAsItsGrid) {
 TEST(SelectionTablesOnAResult, PointAndProfileRowsCarryTheKnownField) {
   vqtest::SyntheticResult r;
   r.field = vqtest::AffineField(0.01, 0.002, -0.003, 0.02, 0.5, -0.25, 100, 80);
-  const auto file = vqtest::WriteSyntheticResult(vqtest::TestDir("selection_values"), "lin.res", r);
+  const auto file =
+      vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_tools", "selection_values"), "lin.res", r);
   ASSERT_TRUE(vqtest::LoadResult(file));
   WorkbenchState& s = State();
   s.UnitPX = 0.5;

@@ -13,6 +13,7 @@
 #include "core/workbench_state.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 #include "tools/stress_intensity.h"
 
@@ -76,8 +77,8 @@ vqtest::SyntheticResult CrackResult(const Crack& k) {
 
 // Loads the result of the crack and sets the crack and the material.
 void LoadCrackResult(const Crack& k, const std::string& name) {
-  ASSERT_TRUE(vqtest::LoadResult(
-      vqtest::WriteSyntheticResult(vqtest::TestDir("sif_" + name), name + ".res", CrackResult(k))));
+  ASSERT_TRUE(vqtest::LoadResult(vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_tools", "sif_" + name),
+                                                              name + ".res", CrackResult(k))));
   SetCrack(k);
 }
 
@@ -298,7 +299,7 @@ TEST(StressIntensity, TheTableHeadsAndRowsOfTheListing) {
 // Stepping through a set with a crack lists one row per file, each with the
 // factors of its own file.
 TEST(StressIntensity, OneRowPerFileOfASequence) {
-  const fs::path dir = vqtest::TestDir("sif_sequence");
+  const fs::path dir = vq::test::FreshDir("workbench_tools", "sif_sequence");
   const double K[3] = {2e9, 4e9, 6e9};
   for (int i = 0; i < 3; ++i) {
     Crack k;

@@ -89,14 +89,14 @@ class AosNamesTest : public CommandsTest {
 
 TEST_F(AosNamesTest, TheBoxShowsTheStoredNamesAndItsPrompt) {
   ASSERT_TRUE(vq::WriteTextLinesAtomic(Ini(), {"[AOS]", "NUMBEROFAOS=3", "NAME1=plate", "NAME3=hole"}));
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   EXPECT_EQ(BoxItems(), QStringList({"plate", "hole"})) << "a missing NAME2 is skipped";
   EXPECT_EQ(w.Combo1->currentText(), "Give a name to  the AOS");
   EXPECT_TRUE(w.Toolbar1->button(analysis_key::kSaveAos).enabled()) << "the text set by the program is a change";
 }
 
 TEST_F(AosNamesTest, SaveAosStoresBlankListedAndNewNames) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   OnePoint(40, 50);
   SaveAs(QString());
   EXPECT_EQ(BoxItems(), QStringList({"Default"}));
@@ -131,7 +131,7 @@ TEST_F(AosNamesTest, SaveAosStoresBlankListedAndNewNames) {
 // text. The box keeps the focus through its changes: the user's next keys
 // go to it.
 TEST_F(AosNamesTest, EnterAndDeleteFromTheKeyboardReachTheNameBox) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   OnePoint(40, 50);
   TypeAndEnter(QStringLiteral("plate"));
   EXPECT_EQ(BoxItems(), QStringList({"plate"}));
@@ -165,7 +165,7 @@ TEST_F(AosNamesTest, ThirtyNamesStayThirty) {
   std::vector<std::string> ini = {"[AOS]", "NUMBEROFAOS=30"};
   for (int k = 1; k <= 30; ++k) ini.push_back("NAME" + std::to_string(k) + "=n" + std::to_string(k));
   ASSERT_TRUE(vq::WriteTextLinesAtomic(Ini(), ini));
-  OpenWithTools(Result("one.res"));
+  Open(Result("one.res"));
   ASSERT_EQ(BoxItems().size(), 30);
   OnePoint(10, 10);
   SaveAs(QStringLiteral("fresh"));
@@ -180,7 +180,7 @@ TEST_F(AosNamesTest, ThirtyNamesStayThirty) {
 }
 
 TEST_F(AosNamesTest, RefusedNamesAndAFailedWriteSaySo) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   OnePoint(40, 50);
   for (const char* bad : {"a/b", "..", "temp"}) {
     SCOPED_TRACE(bad);
@@ -204,7 +204,7 @@ TEST_F(AosNamesTest, RefusedNamesAndAFailedWriteSaySo) {
 }
 
 TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   OnePoint(120, 90);
   TypeAndEnter(QStringLiteral("spot"));
   OnePoint(60, 40);
@@ -246,7 +246,7 @@ TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
 // first load of a result that brings a rosette, and a stored selection of
 // that rosette picked in the name box, leave "rosette" pressed.
 TEST_F(AosNamesTest, AGaugeReadBackPressesItsToolButton) {
-  NewAnalyse& w = OpenWithTools(Result(
+  NewAnalyse& w = Open(Result(
       "gauge.res", 0.01, -0.02, 0,
       {"[GAGES]", "  Number=1", "  name1=R1", "  type1=1", "  xdep1=60", "  ydep1=50", "  xarr1=100", "  yarr1=90"}));
   ASSERT_NE(w.JaugeCtrl1, nullptr);
@@ -272,7 +272,7 @@ TEST_F(AosNamesTest, AGaugeReadBackPressesItsToolButton) {
 // listed on the picture.
 TEST_F(AosNamesTest, WildStoredSelectionsAreRefusedWithTheirFileNamed) {
   StartFolder();
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   // The main window, for its status line.
   MDIForm1 main;
   struct Case {
@@ -321,7 +321,7 @@ TEST_F(AosNamesTest, WildStoredSelectionsAreRefusedWithTheirFileNamed) {
 // with its gauges: the label of a point picked before does not stay on the
 // picture beside the rosette.
 TEST_F(AosNamesTest, AStoredGaugeSelectionDrawsTheFieldAgain) {
-  NewAnalyse& w = OpenWithTools(Result(
+  NewAnalyse& w = Open(Result(
       "gauge.res", 0.01, -0.02, 0,
       {"[GAGES]", "  Number=1", "  name1=R1", "  type1=1", "  xdep1=60", "  ydep1=50", "  xarr1=100", "  yarr1=90"}));
   ASSERT_NE(w.JaugeCtrl1, nullptr);

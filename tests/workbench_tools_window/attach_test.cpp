@@ -12,7 +12,7 @@ namespace {
 class AttachTest : public ToolsTest {};
 
 TEST_F(AttachTest, OverlaysHiddenAndMenusInOrder) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   EXPECT_EQ(AnalysisTools::Attach(w), tools_) << "a second attach finds the first tools";
   EXPECT_EQ(AnalysisTools::Of(w), tools_);
   for (const char* name : {"Line1", "Shape1", "Shape3", "Line5", "MireZoomRef"}) {
@@ -36,7 +36,7 @@ TEST_F(AttachTest, OverlaysHiddenAndMenusInOrder) {
 // sanitizer build would see it), and the crack's row still reaches the
 // collector.
 TEST_F(AttachTest, ASelectionReadOutlivesItsWindow) {
-  OpenWithTools(Result("crack.res"));
+  Open(Result("crack.res"));
   WorkbenchState& s = State();
   s.NboxAOS = 3;
   s.AosX[1] = 60, s.AosY[1] = 80;   // start

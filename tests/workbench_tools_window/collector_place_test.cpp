@@ -80,15 +80,7 @@ class CollectorPlaceTest : public MainWindowTest {
     EXPECT_NE(screen, nullptr) << "no screen " << screenName.toStdString() << " (see test_main.cpp)";
     if (!screen) return nullptr;
     main_ = std::make_unique<MDIForm1>();
-    EXPECT_TRUE(main_->Load());
-    main_->setScreen(screen);
-    const QRect g = screen->geometry();
-    main_->move(g.x() + (g.width() - main_->width()) / 2, g.y() + (g.height() - main_->height()) / 2);
-    if (maximised)
-      main_->showMaximized();
-    else
-      main_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    EXPECT_TRUE(vq::test::StartMainWindow(*main_, {.screen = screen, .maximised = maximised}));
     EXPECT_TRUE(WaitFor([&] { return main_->screen() == screen && (!maximised || main_->isMaximized()); }));
     NewAnalyse* w = AnalyseFrom(MainWindow(), file);
     QApplication::processEvents();

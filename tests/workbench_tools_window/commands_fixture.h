@@ -9,6 +9,7 @@
 #include "core/main_form.h"
 #include "core/work_windows.h"
 #include "keyed_toolbar.h"
+#include "main_window.h"
 #include "tools/data_collector_window.h"
 #include "tools/tools_windows.h"
 #include "tools_fixture.h"
@@ -62,9 +63,7 @@ class MainWindowTest : public CommandsTest {
   MDIForm1& MainWindow() {
     if (!main_) {
       main_ = std::make_unique<MDIForm1>();
-      EXPECT_TRUE(main_->Load());
-      main_->show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+      EXPECT_TRUE(vq::test::StartMainWindow(*main_));
     }
     return *main_;
   }

@@ -50,7 +50,7 @@ class ExportCommandsTest : public ToolsTest {
 
 TEST_F(ExportCommandsTest, EachExportAsksWhereAndWritesTheFile) {
   const fs::path result = Result("plate.res", 0.01, -0.02);
-  OpenWithTools(result);
+  Open(result);
   for (const ExportCase& c : kExports) {
     SCOPED_TRACE(c.action);
     dialogs_.fileRequests.clear();
@@ -75,7 +75,7 @@ TEST_F(ExportCommandsTest, EachExportAsksWhereAndWritesTheFile) {
 // message says so and nothing is left there. A result name without a
 // three-letter extension is cut three characters short all the same.
 TEST_F(ExportCommandsTest, CancelWritesNothingAndAFailureIsSaid) {
-  OpenWithTools(Result("plate.res", 0.01, -0.02));
+  Open(Result("plate.res", 0.01, -0.02));
   for (const ExportCase& c : kExports) {
     SCOPED_TRACE(c.action);
     dialogs_.messages.clear();

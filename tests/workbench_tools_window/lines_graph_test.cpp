@@ -113,7 +113,7 @@ TEST_F(LinesGraphTest, ForminglimitLineLaysTheBandAroundIt) {
       {100, 50, 100, 250, {140, 140, 60, 60, 140}, {50, 250, 250, 50, 50}},
       {50, 100, 250, 100, {50, 250, 250, 50, 50}, {140, 140, 60, 60, 140}},
   };
-  OpenWithTools(Result("one.res"));
+  Open(Result("one.res"));
   ASSERT_EQ(State().FlcBand, 40);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1);
@@ -141,7 +141,7 @@ TEST_F(LinesGraphTest, ForminglimitLineLaysTheBandAroundIt) {
 }
 
 TEST_F(LinesGraphTest, ForminglimitLineWithoutDragIsRefused) {
-  OpenWithTools(Result("one.res"));
+  Open(Result("one.res"));
   DragLine(AnalysisLineKinds::FlcLine, 100, 80, 100, 80);
   tools_->ReleaseFlcLine(100, 80);
   const WorkbenchState& s = State();
@@ -158,7 +158,7 @@ TEST_F(LinesGraphTest, ForminglimitLineWithoutDragIsRefused) {
 // laid: the determination is taken across the drawn band and the band stays
 // the selection.
 TEST_F(LinesGraphTest, ForminglimitLineOnANeckShowsItsDetermination) {
-  NewAnalyse& w = OpenWithTools(NeckResult("neck.res"));
+  NewAnalyse& w = Open(NeckResult("neck.res"));
   ShowInfo();
   ASSERT_TRUE(IsInfoLoaded());
   DragLine(AnalysisLineKinds::FlcLine, 40, 80, 150, 80);
@@ -207,14 +207,14 @@ TEST_F(LinesGraphTest, ANewWindowDeterminesWithoutTheProfileOfAnEarlierWindow) {
   NeckResult("a.res");
   NeckResult("b.res");
   const analysis_test::fs::path seq = Sequence("neck.seq", {"a.don", "b.don"});
-  OpenWithTools(seq);
+  Open(seq);
   DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
   tools_->ReleaseFlcLine(160, 80);
   ASSERT_EQ(State().FlcSampleCount, 79);
   ASSERT_NEAR(State().FlcSectionLength, 120, 1e-9);
   window_.reset();
 
-  NewAnalyse& b = OpenWithTools(seq);
+  NewAnalyse& b = Open(seq);
   const WorkbenchState& s = State();
   EXPECT_EQ(s.FlcSampleCount, 0) << "a new window starts with no profile";
   ASSERT_TRUE(b.OptionMinMax[1]->isEnabled());
@@ -245,7 +245,7 @@ TEST_F(LinesGraphTest, ANewWindowDeterminesWithoutTheProfileOfAnEarlierWindow) {
 TEST_F(LinesGraphTest, PanelOptionsKeepTheProfileWithTheWindowsRangeOption) {
   NeckResult("a.res");
   NeckResult("b.res");
-  NewAnalyse& w = OpenWithTools(Sequence("neck.seq", {"a.don", "b.don"}));
+  NewAnalyse& w = Open(Sequence("neck.seq", {"a.don", "b.don"}));
   DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
   tools_->ReleaseFlcLine(160, 80);
   ASSERT_EQ(State().FlcSampleCount, 79);
@@ -265,7 +265,7 @@ TEST_F(LinesGraphTest, PanelOptionsKeepTheProfileWithTheWindowsRangeOption) {
 TEST_F(LinesGraphTest, AFirstDeterminationWithKeepPlacesTheLimitLines) {
   NeckResult("a.res");
   NeckResult("b.res");
-  NewAnalyse& w = OpenWithTools(Sequence("neck.seq", {"a.don", "b.don"}));
+  NewAnalyse& w = Open(Sequence("neck.seq", {"a.don", "b.don"}));
   ASSERT_TRUE(w.OptionMinMax[1]->isEnabled());
   w.OptionMinMax[1]->click();
   ASSERT_NE(State().KeepMinMax, 0);
@@ -313,7 +313,7 @@ TEST_F(LinesGraphTest, ARealDoubleClickOnTheGraphListsItsPoints) {
                         Case{"diagram", CodeFlcDiagram, nullptr, 0, "-5 ;  30 ; "}}) {
     SCOPED_TRACE(c.name);
     dialogs_.messages.clear();
-    OpenWithTools(NeckResult(std::string(c.name) + ".res"));
+    Open(NeckResult(std::string(c.name) + ".res"));
     WorkbenchState& s = State();
     vq::tools::GraphPanel& g = *tools_->Graph;
     if (c.code == CodeFlcDetermination) {
@@ -373,7 +373,7 @@ TEST_F(LinesGraphTest, EveryFileOfAFormingLimitSequenceIsShownWhole) {
     r.extraHead = {"[CLF]", "  xstrict=120", "  ystrict=80"};
     vqtest::WriteSyntheticResult(dir_, name, r);
   }
-  NewAnalyse& w = OpenWithTools(Sequence("flc.seq", {"a.don", "b.don"}));
+  NewAnalyse& w = Open(Sequence("flc.seq", {"a.don", "b.don"}));
   const WorkbenchState& s = State();
   ASSERT_EQ(s.SeqCount, 2);
   ASSERT_EQ(s.DisplayCode, CodeFlcDetermination);
@@ -448,7 +448,7 @@ TEST_P(RedrawDeletionTest, TheDeletedWindowIsNotTouched) {
   const RedrawDeletion& c = GetParam();
   NeckResult("a.res");
   NeckResult("b.res");
-  NewAnalyse& w = OpenWithTools(Sequence("neck.seq", {"a.don", "b.don"}));
+  NewAnalyse& w = Open(Sequence("neck.seq", {"a.don", "b.don"}));
   DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
   tools_->ReleaseFlcLine(160, 80);
   ASSERT_EQ(State().FlcSampleCount, 79);
@@ -492,7 +492,7 @@ TEST_F(LinesGraphTest, CrackLineRecordsItsTipStartAndRadius) {
   };
   for (const Case& c : {Case{200, true}, Case{271, false}}) {
     SCOPED_TRACE(c.releaseX);
-    OpenWithTools(Result("one.res"));
+    Open(Result("one.res"));
     WorkbenchState& s = State();
     ASSERT_EQ(s.GridStep, 10);
     StartCrackTable();
@@ -543,7 +543,7 @@ TEST_F(LinesGraphTest, CrackLineRecordsItsTipStartAndRadius) {
 TEST_F(LinesGraphTest, CrackKeepsItsRealCoordinatesOnTheNextFile) {
   Result("a.res", 0.01);
   Result("b.res", 0.02);
-  NewAnalyse& w = OpenWithTools(Sequence("set.seq", {"a.don", "b.don"}));
+  NewAnalyse& w = Open(Sequence("set.seq", {"a.don", "b.don"}));
   ASSERT_EQ(State().SeqCount, 2);
   StartCrackTable();
   DragLine(AnalysisLineKinds::CrackLine, 110, 80, 60, 80);
@@ -565,7 +565,7 @@ TEST_F(LinesGraphTest, CrackKeepsItsRealCoordinatesOnTheNextFile) {
 }
 
 TEST_F(LinesGraphTest, DiagramMarkerSitsOnTheClickedPointsStrains) {
-  OpenWithTools(Result("one.res", 0.03, -0.01));
+  Open(Result("one.res", 0.03, -0.01));
   ChooseQuantity(CodeFlcDiagram);
   ExpectPanelOpen(true);
   const vq::PictureBox& graph = *tools_->Graph->Graphe;
@@ -590,7 +590,7 @@ TEST_F(LinesGraphTest, DiagramMarkerSitsOnTheClickedPointsStrains) {
 }
 
 TEST_F(LinesGraphTest, DiagramIsTypedStoredReloadedAndDrawn) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   ChooseQuantity(CodeFlcDiagram);
   vq::tools::GraphPanel& g = *tools_->Graph;
   g.TextCLF->setPlainText(QStringLiteral("-5;30;0;25;5;28;"));
@@ -627,7 +627,7 @@ TEST_F(LinesGraphTest, DiagramIsTypedStoredReloadedAndDrawn) {
 // the picking's release order. A pixel of the picture on screen is more
 // than a picture pixel at this zoom, so positions agree to a pixel.
 TEST_F(LinesGraphTest, MouseDrawsTheForminglimitLineAndRefusesAClick) {
-  OpenWithTools(NeckResult("neck.res"));
+  Open(NeckResult("neck.res"));
   WorkbenchState& s = State();
   s.PickMode = PickAnalysisLine;
   tools_->AnalysisLineKind = AnalysisLineKinds::FlcLine;
@@ -649,7 +649,7 @@ TEST_F(LinesGraphTest, MouseDrawsTheForminglimitLineAndRefusesAClick) {
 }
 
 TEST_F(LinesGraphTest, MouseDrawsACrackAndListsItsRow) {
-  OpenWithTools(Result("one.res"));
+  Open(Result("one.res"));
   WorkbenchState& s = State();
   s.PickMode = PickAnalysisLine;
   tools_->AnalysisLineKind = AnalysisLineKinds::CrackLine;
@@ -670,7 +670,7 @@ TEST_F(LinesGraphTest, MouseDrawsACrackAndListsItsRow) {
 }
 
 TEST_F(LinesGraphTest, MouseClickOnTheDiagramPlacesTheMarker) {
-  OpenWithTools(Result("one.res", 0.03, -0.01));
+  Open(Result("one.res", 0.03, -0.01));
   ChooseQuantity(CodeFlcDiagram);
   Press(120, 90);
   Release(120, 90);
@@ -687,7 +687,7 @@ TEST_F(LinesGraphTest, MouseClickOnTheDiagramPlacesTheMarker) {
 // between the open panel and the strip, and two clicks bring the first
 // layout back.
 TEST_F(LinesGraphTest, ToggleIconOpensAndClosesThePanel) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   ExpectPanelOpen(false);
   vq::tools::GraphPanel& g = *tools_->Graph;
   const QImage closedIcon = w.Image1->pixmap().toImage();

@@ -37,7 +37,7 @@ class PickingTest : public ToolsTest {
   // its view at one picture pixel per screen pixel with the picture's
   // corner 10 pixels in from the top left.
   NewAnalyse& OpenPicking(const analysis_test::fs::path& file) {
-    NewAnalyse& w = OpenWithTools(file);
+    NewAnalyse& w = Open(file);
     main_ = std::make_unique<MDIForm1>();  // after the load, which would take its client area
     OneToOne();
     return w;

@@ -86,7 +86,7 @@ class PlayInputTest : public CommandsTest {
   }
 
   NewAnalyse& OpenPlay(const FileField* files = kFiles, const std::vector<std::string>& head = {}) {
-    NewAnalyse& w = OpenWithTools(WriteSequence(files, head));
+    NewAnalyse& w = Open(WriteSequence(files, head));
     EXPECT_EQ(State().SeqCount, kFileCount);
     return w;
   }
@@ -361,9 +361,7 @@ class MainWindowPlayTest : public PlayInputTest {
     const fs::path seq = WriteSequence();
     StartFolder();
     main_ = std::make_unique<MDIForm1>();
-    EXPECT_TRUE(main_->Load());
-    main_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    EXPECT_TRUE(vq::test::StartMainWindow(*main_));
     return AnalyseFrom(*main_, seq);
   }
   std::unique_ptr<MDIForm1> main_;

@@ -80,7 +80,7 @@ class CaptureTest : public ToolsTest {
 // printed on the field, the scale in its printing look; the clipboard gets
 // the picture and, answered No, no file is written.
 TEST_F(CaptureTest, TheFieldCaptureHasTheFieldTheAxesAndTheScale) {
-  NewAnalyse& w = OpenWithTools(Result("cap.res", 0.01, -0.02));
+  NewAnalyse& w = Open(Result("cap.res", 0.01, -0.02));
   ASSERT_TRUE(w.ShowReference->isChecked());
   const int W = w.PicAna->width(), H = w.PicAna->height();
   const QImage bar = w.IsoPic->grabImage(true).convertToFormat(QImage::Format_RGB32);
@@ -135,7 +135,7 @@ TEST_F(CaptureTest, TheFieldCaptureHasTheFieldTheAxesAndTheScale) {
 // Without "Show Reference" the corner shows the field; with "Amplification"
 // the title block has one more line.
 TEST_F(CaptureTest, TheAxesAndTheAmplificationLineFollowTheirOptions) {
-  NewAnalyse& w = OpenWithTools(Result("cap.res", 0.01, -0.02));
+  NewAnalyse& w = Open(Result("cap.res", 0.01, -0.02));
   dialogs_.messageAnswers.push_back(MsgResult::No);
   tools_->Film();
   const int withoutLine = TitleBottom(Capture());
@@ -156,7 +156,7 @@ TEST_F(CaptureTest, TheAxesAndTheAmplificationLineFollowTheirOptions) {
 // graph together; the graph stands at the field's right from the top,
 // without its toggle icon, which is shown again afterwards.
 TEST_F(CaptureTest, TheGraphStandsBesideTheField) {
-  NewAnalyse& w = OpenWithTools(Result("cap.res", 0.01, -0.02));
+  NewAnalyse& w = Open(Result("cap.res", 0.01, -0.02));
   QTest::mouseClick(w.Image1, Qt::LeftButton);  // the graph panel opens
   ASSERT_TRUE(WaitFor([&] { return State().GraphViewShown != 0 && !w.Image1->isHidden(); }));
 
@@ -182,7 +182,7 @@ TEST_F(CaptureTest, TheGraphStandsBesideTheField) {
 // "Film" answered Yes: the save dialog proposes the capture's name, and the
 // file holds the capture; a file that cannot be written is said.
 TEST_F(CaptureTest, FilmSavesTheCaptureWhereTheUserSays) {
-  OpenWithTools(Result("test-0003.res", 0.01, -0.02));
+  Open(Result("test-0003.res", 0.01, -0.02));
   const fs::path target = dir_ / "saved.bmp";
   dialogs_.messageAnswers.push_back(MsgResult::Yes);
   dialogs_.fileAnswers.push_back({true, {QString::fromStdString(target.string())}});
@@ -218,7 +218,7 @@ TEST_F(CaptureTest, Film2WritesOnePicturePerFileAndAsksBeforeReplacing) {
   Result("seq-1.res", 0.01, -0.02);
   Result("seq-2.res", 0.02, -0.02);
   Result("seq-3.res", 0.03, -0.02);
-  NewAnalyse& w = OpenWithTools(Sequence("seq.seq", {"seq-1.don", "seq-2.don", "seq-3.don"}));
+  NewAnalyse& w = Open(Sequence("seq.seq", {"seq-1.don", "seq-2.don", "seq-3.don"}));
   ASSERT_EQ(State().SeqCount, 3);
   const fs::path out = dir_ / "captures";
   fs::create_directories(out);
@@ -275,7 +275,7 @@ TEST_F(CaptureTest, Film2ReadsTheGaugeOnEveryFile) {
   Result("seq-1.res", 0.01, -0.02);
   Result("seq-2.res", 0.02, -0.02);
   Result("seq-3.res", 0.03, -0.02);
-  NewAnalyse& w = OpenWithTools(Sequence("seq.seq", {"seq-1.don", "seq-2.don", "seq-3.don"}));
+  NewAnalyse& w = Open(Sequence("seq.seq", {"seq-1.don", "seq-2.don", "seq-3.don"}));
   tools_->GaugeAccess().add({true, "", vq::tools::kLinearGauge, 50, 60, 150, 60});
   ASSERT_TRUE(SauveAOS(kTemporaryAos, CurrentSelection(State(), tools_->GaugeAccess())));
   State().CollectorTitle = "seq.seq\r\n";
@@ -309,7 +309,7 @@ TEST_F(CaptureTest, Film2ReadsTheGaugeOnEveryFile) {
 TEST_F(CaptureTest, Film2FromTheLastFileAndAFolderThatTakesNoFile) {
   Result("seq-1.res", 0.01, -0.02);
   Result("seq-2.res", 0.02, -0.02);
-  NewAnalyse& w = OpenWithTools(Sequence("seq.seq", {"seq-1.don", "seq-2.don"}));
+  NewAnalyse& w = Open(Sequence("seq.seq", {"seq-1.don", "seq-2.don"}));
   const fs::path out = dir_ / "captures";
   fs::create_directories(out);
   tools_->CaptureFolder = QString::fromStdString(out.string());

@@ -35,7 +35,7 @@ class SequencePlayerTest : public CommandsTest {
     Result("a.res", 0.01, -0.005, 0, head);
     Result("b.res", 0.02, -0.005, 0, head);
     Result("c.res", 0.03, -0.005, 0, head);
-    NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
+    NewAnalyse& w = Open(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
     EXPECT_EQ(State().SeqCount, 3);
     return w;
   }
@@ -168,7 +168,7 @@ TEST_F(SequencePlayerTest, TheGaugeOfTheFirstFileIsListedOncePerVisit) {
   Result("a.res", 0.01, -0.005, 0,
          {"[GAGES]", "  Number=1", "  name1=R1", "  type1=1", "  xdep1=60", "  ydep1=60", "  xarr1=100", "  yarr1=100"});
   Result("b.res", 0.02);
-  NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don"}));
+  NewAnalyse& w = Open(Sequence("s.seq", {"a.don", "b.don"}));
   ASSERT_EQ(w.JaugeCtrl1->NbJauge(), 1);
   EXPECT_EQ(RowFiles(), QStringList({"a.res"})) << "the first load lists the file's gauge";
   ClickTool(analysis_key::kNextFile);
@@ -316,7 +316,7 @@ TEST_F(SequencePlayerTest, ExtraValuesStayUnderTheirHeadsOnEveryFile) {
   Result("a.res", 0.01, -0.005, 0, ForceAndTime("12.5", "3"));
   Result("b.res", 0.02, -0.005, 0);
   Result("c.res", 0.03, -0.005, 0, {"[EXTRA]", "  number=1", "  name0=Time", "  value0=7"});
-  OpenWithTools(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
+  Open(Sequence("s.seq", {"a.don", "b.don", "c.don"}));
   ClickTool(analysis_key::kPoint);
   Press(120, 90);
   Release(120, 90);
@@ -451,7 +451,7 @@ TEST_F(SequencePlayerTest, OpeningDeletesTheWorkingSelectionOfAnEarlierOpening) 
   const fs::path temp = dir_ / "temp-AOS.ini";
   vq::WriteTextLinesAtomic(temp.string(), {"[POINTS]", "  Number=1", "  X1=0120", "  Y1=0090"});
   ASSERT_TRUE(fs::exists(temp));
-  OpenWithTools(dir_ / "a.res");
+  Open(dir_ / "a.res");
   EXPECT_FALSE(fs::exists(temp));
   EXPECT_EQ(State().NboxAOS, 0);
 }
@@ -486,7 +486,7 @@ TEST_P(StepPathTest, AStepDuringALoadIsRefusedAndTheListNamesTheFileShown) {
 TEST_P(StepPathTest, AFailedLoadListsNothingAndKeepsTheFileShown) {
   Result("a.res", 0.01, -0.005, 0, CrackSection());
   Result("c.res", 0.03, -0.005, 0, CrackSection());
-  NewAnalyse& w = OpenWithTools(Sequence("s.seq", {"a.don", "b.don", "c.don"}));  // no b.res
+  NewAnalyse& w = Open(Sequence("s.seq", {"a.don", "b.don", "c.don"}));  // no b.res
   PlaceRosette();
   const std::string before = CollectorText();
   const int refreshes = w.RefreshCount;

@@ -57,9 +57,7 @@ class StepReadingsTest : public CommandsTest, public ::testing::WithParamInterfa
     const fs::path seq = Sequence("run.seq", {"step1.don", "step2.don", "step3.don"});
     StartFolder();
     main_ = std::make_unique<MDIForm1>();
-    EXPECT_TRUE(main_->Load());
-    main_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    EXPECT_TRUE(vq::test::StartMainWindow(*main_));
     NewAnalyse* w = AnalyseFrom(*main_, seq);
     if (!w) return nullptr;
     EXPECT_EQ(State().SeqCount, 3);

@@ -52,7 +52,7 @@ const ToolCase kToolCases[] = {
 TEST_F(ToolbarCommandsTest, EveryToolStartsItsTableWithItsExactHeads) {
   for (const bool extras : {false, true}) {
     SCOPED_TRACE(extras ? "two extra values" : "no extra values");
-    NewAnalyse& w = OpenWithTools(Result("one.res", 0.01, -0.005, 0, extras ? ForceAndTime() : std::vector<std::string>{}));
+    NewAnalyse& w = Open(Result("one.res", 0.01, -0.005, 0, extras ? ForceAndTime() : std::vector<std::string>{}));
     const WorkbenchState& s = State();
     const std::string names = extras ? "Force\tTime" : "";
     const std::string first = "_______";  // as long as "one.res"
@@ -100,7 +100,7 @@ TEST_F(ToolbarCommandsTest, EveryToolStartsItsTableWithItsExactHeads) {
 }
 
 TEST_F(ToolbarCommandsTest, ChoosingAToolDeletesTheGaugesAndRestartsTheTable) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   ASSERT_TRUE(w.JaugeCtrl1);
   ClickTool(analysis_key::kRosette);
   const QString name = QStringLiteral("R1");
@@ -120,7 +120,7 @@ TEST_F(ToolbarCommandsTest, ChoosingAToolDeletesTheGaugesAndRestartsTheTable) {
 }
 
 TEST_F(ToolbarCommandsTest, TheFormingLimitLeavesTheCollectorAsItWas) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   // Closed, it stays closed.
   ChooseLine("FlcLineMnu");
   EXPECT_EQ(State().PickMode, PickAnalysisLine);
@@ -153,7 +153,7 @@ TEST_F(ToolbarCommandsTest, TheFormingLimitLeavesTheCollectorAsItWas) {
 // (the toolbar starts with it), "KI Analysis" for the crack line; the tool
 // tip of the button and its description alike.
 TEST_F(ToolbarCommandsTest, TheLineButtonNamesTheLineItServes) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   QWidget* button = w.Toolbar1->widgetForAction(w.Toolbar1->button(analysis_key::kClf).action());
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->toolTip(), QStringLiteral("FLC Analysis"));
@@ -171,7 +171,7 @@ TEST_F(ToolbarCommandsTest, TheLineButtonNamesTheLineItServes) {
 }
 
 TEST_F(ToolbarCommandsTest, TheLineMenuClosedWithoutAChoiceKeepsTheTool) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   ClickTool(analysis_key::kPoint);
   const std::string text = CollectorText();
   ClickTool(analysis_key::kClf);
@@ -186,7 +186,7 @@ TEST_F(ToolbarCommandsTest, TheLineMenuClosedWithoutAChoiceKeepsTheTool) {
 }
 
 TEST_F(ToolbarCommandsTest, ParametersAreShownReadOnly) {
-  OpenWithTools(Result("one.res"));
+  Open(Result("one.res"));
   ClickTool(analysis_key::kParametre);
   Param* param = ParamWindow();
   ASSERT_NE(param, nullptr);
@@ -200,7 +200,7 @@ TEST_F(ToolbarCommandsTest, ParametersAreShownReadOnly) {
 }
 
 TEST_F(ToolbarCommandsTest, KeysOfPlaceholdersAndBoxesDoNothing) {
-  NewAnalyse& w = OpenWithTools(Result("one.res"));
+  NewAnalyse& w = Open(Result("one.res"));
   State().PickMode = PickNone;
   const int loads = w.LoadCount, refreshes = w.RefreshCount;
   for (const char* key : {"combo1", "combo4", "", "point "}) tools_->OnToolbar1Click(QString::fromLatin1(key));

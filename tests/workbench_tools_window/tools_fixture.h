@@ -18,19 +18,8 @@ using namespace vq::wb;
 
 class ToolsTest : public analysis_test::AnalysisTest {
  protected:
-  // Opens the window as the registry does with the tools attached, and
-  // waits for its first load.
-  NewAnalyse& OpenWithTools(const analysis_test::fs::path& file) {
-    Choose(file);
-    window_ = std::make_unique<NewAnalyse>();
-    tools_ = AnalysisTools::Attach(*window_);
-    window_->resize(1000, 700);
-    window_->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    window_->OnFormLoad();
-    EXPECT_TRUE(WaitFor([&] { return window_->LoadCount >= 1 && window_->RefreshCount >= 1; }));
-    return *window_;
-  }
+  // The window opens (Open) with its tools attached, as the program opens it.
+  void Attach(NewAnalyse& w) override { tools_ = AnalysisTools::Attach(w); }
 
   // A click on the toolbar button keyed `key` of window `w`, or of the
   // test's own window, as the user makes it.

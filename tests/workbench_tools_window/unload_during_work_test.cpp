@@ -97,9 +97,7 @@ TEST_P(AnalysisUnloadTest, TheOtherWindowOpensAndTheAnalysisWindowGoesOnceItsWor
   const fs::path seq = Sequence("abc.seq", {"a.don", "b.don", "c.don"});
   StartFolder();
   main_ = std::make_unique<MDIForm1>();
-  ASSERT_TRUE(main_->Load());
-  main_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+  ASSERT_TRUE(vq::test::StartMainWindow(*main_));
   const WorkbenchState& s = State();
 
   QPointer<NewAnalyse> window;

@@ -1,7 +1,8 @@
 // The works of the parameters window (Param), by the name under which they
-// run (vq::BusyOperation) and under which they are asked for
-// (BusyOperation::IsRunning): written once, so that a question cannot miss
-// its work by a spelling.
+// run (vq::BusyOperation): while one runs, the window's input is refused
+// (work_gate.h), an unload of the window waits for its end and the pointer
+// is the busy one. The name keeps each work apart from the others of the
+// window; nothing asks for one by it (BusyOperation::IsRunning).
 #pragma once
 
 namespace vq::wb {
