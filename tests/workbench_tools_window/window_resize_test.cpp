@@ -14,7 +14,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
 #include <string>
 
 #include "busy_operation.h"
@@ -138,8 +137,8 @@ class GrowTest : public MainWindowTest, public ::testing::WithParamInterface<Gro
   }
   QImage Rendered() const { return main_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-  // The rows or columns of `rect` (main window pixels) where the screen
-  // differs from the widgets drawn afresh.
+  // The pixels of `rect` (main window pixels) where the screen differs
+  // from the widgets drawn afresh.
   static int DifferingPixels(const QImage& screen, const QImage& rendered, const QRect& rect) {
     int n = 0;
     const QRect r = rect.intersected(screen.rect()).intersected(rendered.rect());
