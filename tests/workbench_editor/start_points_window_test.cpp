@@ -3,10 +3,12 @@
 // the advisor's bar; the matching click on the deformed picture, and the
 // clicks that must do nothing.
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "core/shared_routines.h"
 #include "editor/start_points.h"
 #include "editor_window_fixture.h"
+#include "workbench_editor_fixture.h"
 
 using namespace editor_test;
 using namespace vq::wb;
@@ -166,4 +168,71 @@ TEST_F(StartPointWindowTest, MatchingClickOnTheDeformedPicture) {
   form_->StartPointMode = false;
   ClickOn(form_->PicDef, 70, 70);
   EXPECT_EQ(s.StartSolved[2], 0);
+}
+
+
+// The best start point shown, then a point picked and searched in the
+// editor of the main window at 1024 x 768: the preview's colours do not cut
+// the hint's label; it stays whole where it was marked, over the colours,
+// until the picture is drawn anew, which takes it away. The same after the
+// matching click on the deformed picture.
+TEST_F(WorkbenchEditorTest, TheBestStartPointStaysWholeOverThePreview) {
+  Pictures(512, 512);
+  DataFile("[OUTLINES]\r\n  Number=1\r\n" + Rectangle(1, 60, 60, 440, 440));
+  StartMainWindow();
+  main_->resize(1024, 768);
+  ASSERT_NE(ShowEditor(), nullptr);
+  ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  WorkbenchState& s = State();
+  ASSERT_GT(s.NbPat, 0);
+  MouseClick(*ed_->Toolbar2, "InitialSolution");
+  ASSERT_TRUE(ed_->StartPointMode);
+  vq::PictureBox* ref = ed_->PicRef;
+  const auto at = [ref](double x, double y) {
+    return QPoint(static_cast<int>(std::lround(ref->toPixelX(x))), static_cast<int>(std::lround(ref->toPixelY(y))));
+  };
+  const int32_t best = s.BestPatternOfOutline[1];
+  ASSERT_GT(best, 0);
+  const QPoint bestAt = at(s.PatX[static_cast<std::size_t>(best)], s.PatY[static_cast<std::size_t>(best)]);
+
+  // The hint by the mode's menu: the pixels it changed right of its cross
+  // are its label.
+  const QImage before = ref->grabImage();
+  dialogs_.menuAnswers.push_back(0);
+  QTest::mouseClick(ref, Qt::RightButton, {}, at(30, 30));
+  const QImage hinted = ref->grabImage();
+  QRect label;
+  for (int y = 0; y < hinted.height(); ++y)
+    for (int x = bestAt.x() + 11; x < hinted.width(); ++x)
+      if (hinted.pixel(x, y) != before.pixel(x, y) && std::abs(y - bestAt.y()) < 30) label |= QRect(x, y, 1, 1);
+  ASSERT_GT(label.width(), 40) << "no label beside the best start point";
+  const auto labelWhole = [&](const QImage& now) {
+    int differing = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+      for (int x = label.left(); x <= label.right(); ++x)
+        if (now.pixel(x, y) != hinted.pixel(x, y)) ++differing;
+    return differing;
+  };
+
+  // The search of a point away from the hint: the preview colours the
+  // patterns under the label, which is drawn again over them.
+  dialogs_.menuAnswers.push_back(1);
+  QTest::mouseClick(ref, Qt::RightButton, {}, at(30, 30));
+  ASSERT_TRUE(ed_->AutoSearch);
+  const double px = s.PatX[static_cast<std::size_t>(best)] > 250 ? 120 : 380;
+  QTest::mouseClick(ref, Qt::LeftButton, {}, at(px, 380));
+  ASSERT_TRUE(WaitFor([&] { return s.NbStart == 1 && s.StartSolved[1] == -1 && ed_->Preview.PropagationComplete; }));
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  Save(main_.get(), "editor_best_start_point_after_search_1024x768.png");
+  const QImage searched = ref->grabImage();
+  EXPECT_NE(searched.pixel(bestAt + QPoint(-12, 12)), hinted.pixel(bestAt + QPoint(-12, 12)))
+      << "the preview did not colour the patterns beside the hint";
+  EXPECT_EQ(labelWhole(searched), 0) << "the label of the best start point is cut";
+
+  // The picture drawn anew (the zoom button, twice) holds no hint.
+  QTest::mouseClick(ed_->Command1, Qt::LeftButton);
+  QTest::mouseClick(ed_->Command1, Qt::LeftButton);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_GT(labelWhole(ref->grabImage()), label.width()) << "the hint outlived a redraw of the picture";
 }

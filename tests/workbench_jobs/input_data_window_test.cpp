@@ -4,12 +4,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/main_form.h"
 #include "core/shared_routines.h"
 #include "core/stand_ins.h"
 #include "fifo_watchdog.h"
@@ -757,6 +759,53 @@ TEST_F(InputDataTest, ReopeningASequenceWithBlankLines) {
   EXPECT_EQ(State().SeqCount, 2);
   EXPECT_EQ(DeformedTexts(w), (QStringList{"a1.bmp", "a2.bmp"}));
   EXPECT_TRUE(w->Command1->isEnabled());
+}
+
+// A refused data file opened in the window inside the main window at
+// 800 x 600: the summary panel wraps its reason, the path at its
+// separators, so that the whole reason is in sight in the panel; a
+// picture's preview afterwards names its picture on one line again.
+TEST_F(InputDataTest, ARefusedFilesReasonIsReadWholeInTheSummary) {
+  vq::wb::MDIForm1 main;
+  main.resize(800, 600);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+  auto* w = qobject_cast<MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+  ASSERT_NE(w, nullptr);
+  const QString folder = D("second_series_of_necking_tests");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = folder + "/ver4096.don";
+  ASSERT_TRUE(WriteAll(file, "[RELEASE]\r\n  Name=x\r\n  Version=" + std::string(PATH_MAX, 'n') +
+                                 "\r\n[PICTURES]\r\n  PicRef=r.bmp\r\n  PicDef=d.bmp\r\n"));
+  dialogs_.fileAnswers.push_back(Chosen({file}));
+  ClickNode(w->Tree1, "Root");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  QLabel* summary = w->Label2;
+  const QString text = summary->text();
+  EXPECT_EQ(text, dialogs_.messages[0].text);
+  ASSERT_TRUE(text.startsWith("The data file " + file + " cannot be opened: ")) << text.toStdString();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  SaveScreenshot(&main, "input_data_refused_reason_800x600.png");
+
+  // The panel lies whole in the client area, and its text, as the label
+  // lays it out, fits in it.
+  const QRect client(QPoint(0, 0), main.ClientMdi()->viewport()->size());
+  const QRect panel(summary->mapTo(main.ClientMdi()->viewport(), QPoint(0, 0)), summary->size());
+  EXPECT_TRUE(client.contains(panel));
+  EXPECT_TRUE(summary->wordWrap());
+  const QRect room = summary->contentsRect().adjusted(summary->margin(), summary->margin(), -summary->margin(),
+                                                      -summary->margin());
+  const int flags = int(summary->alignment()) | (summary->wordWrap() ? int(Qt::TextWordWrap) : 0);
+  const QRect needed = summary->fontMetrics().boundingRect(room, flags, text);
+  EXPECT_LE(needed.width(), room.width()) << "a line runs out of the panel";
+  EXPECT_LE(needed.height(), room.height()) << "lines run below the panel";
+
+  // A picture's preview: its name on one line, centred.
+  ASSERT_TRUE(MakePicture(D("Ref.bmp"), 64, 48, 0));
+  PickReference(w, D("Ref.bmp"));
+  EXPECT_EQ(summary->text(), "\nRef.bmp");
+  EXPECT_FALSE(summary->wordWrap());
 }
 
 // A picture named inside an opened data file is previewed only once the

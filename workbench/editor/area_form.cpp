@@ -318,6 +318,7 @@ void AreaForm::AreAPicRefRefresh() {
   const WorkbenchState& s = State();
   const bool scaled = SetViewScale(PicRef, RefZoom, RefPictureWidth, RefPictureHeight);
   PicRef->cls();
+  BestStartPointsShown = false;  // the picture drawn anew shows what the editor holds, not the hint
   if (scaled) {
     AfficheAreaPicRef();
     for (int32_t i = 1; i <= std::min(s.NbOutline - 1, kMaxOutline); ++i) {
@@ -472,13 +473,18 @@ void AreaForm::AfficheRectArea() {
 }
 
 void AreaForm::ShowBestStartPoints() {
+  BestStartPointsShown = true;
+  MarkBestStartPoints();
+  PicRef->update();
+}
+
+void AreaForm::MarkBestStartPoints() {
   const WorkbenchState& s = State();
   for (int32_t k = 1; k <= std::min(s.NbOutline, kMaxOutline); ++k) {
     const int32_t p = s.BestPatternOfOutline[static_cast<std::size_t>(k)];
     if (p <= 0 || static_cast<std::size_t>(p) >= s.PatX.size()) continue;
     MireArea(PicRef, s.PatX[static_cast<std::size_t>(p)], s.PatY[static_cast<std::size_t>(p)], "Best start point", 2);
   }
-  PicRef->update();
 }
 
 void AreaForm::MireArea(PictureBox* picture, double x, double y, const QString& label, int width) {

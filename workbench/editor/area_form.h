@@ -99,8 +99,11 @@ class AreaForm : public QWidget, public EditorOperations {
   void CreateRectArea() override;
   void AffichePatternArea(int32_t n, int32_t rgb);
   void AfficheRectArea();
-  // The best start point of every outline (the menu "Show the best start point").
+  // The best start point of every outline (the menu "Show the best start
+  // point"): marked on the reference picture, where they stay, whole, until
+  // the picture is drawn anew (AreAPicRefRefresh).
   void ShowBestStartPoints();
+  bool BestStartPointsShown = false;
   // The start-point marker: a gapped cross, two circles and the label, of
   // the same size on the screen at every zoom.
   void MireArea(PictureBox* picture, double x, double y, const QString& label, int width = 1);
@@ -282,8 +285,10 @@ class AreaForm : public QWidget, public EditorOperations {
   // The advisor filled up to `percent` in the colour of that quality.
   void DrawAdvisor(int32_t percent);
   void ShowStartPointMenu();
-  // Every start point's marker drawn again on the reference picture.
+  // Every start point's marker drawn again on the reference picture, and
+  // the best start points' while they are shown.
   void RedrawStartMarkers();
+  void MarkBestStartPoints();
   int32_t AdvisorLevel = 0;  // the level the advisor shows
 
   // ---- data-set navigation (area_form_navigation.cpp)

@@ -145,7 +145,10 @@ void AreaForm::PickStartPointAt(double x, double y) {
 }
 
 void AreaForm::RedrawStartMarkers() {
-  // The preview colours the patterns over the markers: they go on top again.
+  // The preview colours the patterns over the markers: they go on top
+  // again, the best start points' too while they are shown, so that no
+  // part of a label is left beside the colours.
+  if (BestStartPointsShown) MarkBestStartPoints();
   const WorkbenchState& s = State();
   for (int32_t k = 1; k <= std::min(s.NbStart, kMaxStart); ++k)
     MireArea(PicRef, s.StartX[static_cast<std::size_t>(k)], s.StartY[static_cast<std::size_t>(k)], StartLabel(k), 1);

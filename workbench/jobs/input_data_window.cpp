@@ -264,6 +264,7 @@ void MiseEnDonne::HidePreview() {
 
 void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool show) {
   if (show) Image2->show();
+  Label2->setWordWrap(false);  // the picture's name on the one line above the picture
   Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   QString caption = "\n" + name;
   QImage picture;
@@ -286,6 +287,9 @@ void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool sho
 }
 
 void MiseEnDonne::SetSummary(const QString& text) {
+  // The summary and a refused file's reason wrap within the panel, paths
+  // at their separators, so that every word of them can be read there.
+  Label2->setWordWrap(true);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label2->setText(text);
 }

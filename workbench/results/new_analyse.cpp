@@ -577,7 +577,7 @@ void NewAnalyse::FitToolbarLists() {
 
 void NewAnalyse::OnPicAnaResize() {
   const WorkbenchState& s = State();
-  if (PicAna->isEnabled() && !s.DataFilePath.empty()) PicAnaRefresh();
+  if (PicAna->isEnabled() && !s.DataFilePath.empty()) RedrawForNewSize();
   PlaceLabel1();
   PlaceCommand1();
 }

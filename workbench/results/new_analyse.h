@@ -240,6 +240,14 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   // frame) and until the show that ends it is done: a change of its size
   // meanwhile is no change the user watched.
   bool PictureOffScreen = true;
+  // A redraw for the picture's size of now is due: the picture changed size
+  // while a redraw ran, or its resize could not draw all of it (the
+  // determination lets the event loop run). The redraw that starts next
+  // draws that size and clears it; one that was under way draws once more
+  // when it ends; a call from the event loop does it otherwise
+  // (RedrawQueued while one is posted).
+  bool RedrawDue = false;
+  bool RedrawQueued = false;
 
   void BuildFrame();
   void BuildOptionsPanel();
@@ -252,6 +260,18 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   // What a redraw hands back, on the window: the field's title, the scale
   // labels, the amplification box, the title and zoom button placed.
   void ShowDrawing(const AnalysisRedraw& result);
+  // One redraw under the one guard. Inside a resize (`mayYield` false) it
+  // never lets the event loop run: the drawing's yields are left out, and a
+  // determination due is left to the redraw that follows from the event
+  // loop.
+  enum class Drawn { Not, Whole, DeterminationLeft };
+  Drawn DrawPicture(bool mayYield);
+  // The picture's redraw for its new size, from its resize: what can be
+  // drawn without the event loop at once, the rest as soon as the event
+  // that resized it is done; while a redraw runs, by that one when it ends.
+  void RedrawForNewSize();
+  // A whole redraw, from the event loop once the current event is done.
+  void RedrawFromEventLoop();
   void SetFlcViewZoom();
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);

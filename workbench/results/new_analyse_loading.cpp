@@ -308,15 +308,56 @@ void NewAnalyse::OnCombo4Click() {
 }
 
 void NewAnalyse::PicAnaRefresh() {
+  QPointer<NewAnalyse> self(this);
+  if (DrawPicture(true) != Drawn::Whole) return;
+  // The window took another size during the drawing's yields: its picture
+  // is drawn again for that size, once the guard of this one has ended.
+  while (self && RedrawDue && !RedrawGuard::Held() && PicAna->isEnabled())
+    if (DrawPicture(true) != Drawn::Whole) return;
+}
+
+void NewAnalyse::RedrawForNewSize() {
+  // A window resized by the window system is inside its resize until this
+  // returns: the event loop run from here would paint it half laid out and
+  // lose what is laid out after.
+  if (RedrawGuard::Held()) {
+    RedrawDue = true;  // the redraw under way draws it when it ends
+    return;
+  }
+  if (DrawPicture(false) == Drawn::DeterminationLeft) RedrawFromEventLoop();
+}
+
+void NewAnalyse::RedrawFromEventLoop() {
+  RedrawDue = true;
+  if (RedrawQueued) return;
+  RedrawQueued = true;
+  // Posted to the window: a window deleted meanwhile drops it.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        RedrawQueued = false;
+        // A redraw under way draws it when it ends; a disabled picture is
+        // drawn by the load that enables it.
+        if (!RedrawDue || RedrawGuard::Held() || vq::BusyOperation::Unloaded(this)) return;
+        if (!PicAna->isEnabled() || State().DataFilePath.empty()) return;
+        PicAnaRefresh();
+      },
+      Qt::QueuedConnection);
+}
+
+NewAnalyse::Drawn NewAnalyse::DrawPicture(bool mayYield) {
   // A picture with no room (a window smaller than its panels) draws nothing.
-  if (PicAna->width() <= 0 || PicAna->height() <= 0) return;
+  if (PicAna->width() <= 0 || PicAna->height() <= 0) return Drawn::Not;
   // The drawing's own yields let the pictures paint but take no click, so
   // that nothing can start another command under it; a redraw asked for
   // meanwhile does nothing, and leaves the view of the one running as it
-  // is. A window minimised, covered or hidden with its parent meanwhile is
-  // drawn to the end; one closed or deleted is not touched again.
+  // is, but a new size of the picture meanwhile is drawn once it ends
+  // (RedrawDue). A window minimised, covered or hidden with its parent
+  // meanwhile is drawn to the end; one closed or deleted is not touched
+  // again.
   const RedrawGuard drawing(this);
-  if (!drawing.entered()) return;
+  if (!drawing.entered()) return Drawn::Not;
+  RedrawDue = false;  // this one draws the size of now
   View.initialPicture = &PicAnaTemp->picture();
   View.finalPicture = &PicAnaTemp2->picture();
   View.pictureEnabled = PicAna->isEnabled();
@@ -336,20 +377,25 @@ void NewAnalyse::PicAnaRefresh() {
   View.drawAllGauges = [this](int hdc) {
     if (JaugeCtrl1) JaugeCtrl1->AfficheTout(hdc);
   };
-  View.yieldToEvents = [&drawing] {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return drawing.windowAlive();
-  };
+  if (mayYield)
+    View.yieldToEvents = [&drawing] {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      return drawing.windowAlive();
+    };
+  else
+    View.yieldToEvents = nullptr;
   QPointer<NewAnalyse> self(this);
   const AnalysisRedraw result = RedrawAnalysisPicture(drawing, *PicAna, View);
-  if (!self) return;  // a window deleted during the drawing's yield is not touched
+  if (!self) return Drawn::Not;  // a window deleted during the drawing's yield is not touched
   View.yieldToEvents = nullptr;  // it refers to this drawing's guard
-  if (!result.ran) return;
+  if (!result.ran) return Drawn::Not;
   ShowDrawing(result);
+  if (result.flcDeterminationDue && !mayYield) return Drawn::DeterminationLeft;
   // The determination yields: there the file is on screen whole, its
   // field beside its own title and scale.
-  if (result.flcDeterminationDue && (!RunFlcDetermination(View) || !self)) return;
+  if (result.flcDeterminationDue && (!RunFlcDetermination(View) || !self)) return Drawn::Not;
   ++RefreshCount;
+  return drawing.windowAlive() ? Drawn::Whole : Drawn::Not;
 }
 
 void NewAnalyse::ShowDrawing(const AnalysisRedraw& result) {
