@@ -10,6 +10,7 @@
 #include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::filesystem::path LargeResult() {
       u = 0.01 * (x - 512) + 0.5 * std::sin(x / 80.0);
       v = -0.004 * (y - 512) + 0.3 * std::cos(y / 60.0);
     };
-    return vqtest::WriteSyntheticResult(vqtest::TestDir("bench"), "large.res", r);
+    return vqtest::WriteSyntheticResult(vq::test::FreshDir("workbench_results", "bench"), "large.res", r);
   }();
   return path;
 }
