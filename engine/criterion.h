@@ -32,6 +32,15 @@ struct CriterionOutcome {
   bool measured = false;  // false: the penalty, nothing compared
 };
 
+// Whether both windows of an evaluation lie on the pictures, so that the
+// evaluation compares them (nothing else gives the penalty but a
+// degenerate crossed correlation): the deformed window's samples at least
+// kSampleMargin inside the deformed picture, and the reference window on
+// pixels of the reference picture (direct jobs) or where it is sampled
+// (incremental jobs), never in the grey table's zero margin.
+bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y,
+                          int L);
+
 // The window of pattern size L (even, 2..32) centred on (cx, cy) of the
 // reference picture, window pixel (i, j) compared with the deformed picture
 // at (X + i - L/2 + WindowU(i, j), Y + j - L/2 + WindowV(i, j)). Direct
