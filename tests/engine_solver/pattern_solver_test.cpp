@@ -489,35 +489,55 @@ TEST_F(Solver, PositionTestBoundsAndRejectionBeforeSolving) {
   }
 }
 
-TEST_F(Solver, ReferenceWindowsPastThePictureAtTheBorderBound) {
+TEST_F(Solver, APatternAtTheRightOrLowerBoundIsNeverWrittenGoodOff) {
+  // The position test places a centre up to x = W - L (y = H - L), where
+  // the reference windows of the right (lower) corners reach column W (row
+  // H), past the picture. A field that moves those corners 4 to 5 px
+  // inwards keeps their deformed windows on the picture. Every position
+  // along both bounds, from the known field's estimate and from estimates
+  // 0.4 px off: no pattern written good more than half a pixel off the
+  // field. One pixel further in the reference windows lie on the picture:
+  // most patterns there are solved (those near the other bound's corner
+  // of the picture have windows past it), and right.
   const int W = 100, H = 90;
   const auto field = vqtest::Affine(-4.3, -3.6, -0.01, 0.004, -0.003, -0.008, W / 2.0, H / 2.0);
   const auto pair = vqtest::MakeSpecklePair(W, H, 29, field);
+  struct Case {
+    int L, criterion, interpolation;
+  };
+  std::vector<Case> cases;
   for (int L : {8, 16, 32})
     for (int criterion : {0, 1})
-      for (int interpolation : {0, 1})
-        for (int inset : {0, 1}) {
-          JobOptions o;
-          o.criterion = criterion;
-          o.interpolation = interpolation;
-          Load(pair.reference, pair.deformed, o);
-          int good = 0, off = 0, tried = 0;
-          double worst = 0;
-          for (int border : {0, 1})
-            for (int t = L; t <= (border == 0 ? H : W) - L; t += 1)
-              for (double du : {0.0, 0.4, -0.4}) {
-                const double x = border == 0 ? W - L - inset : t, y = border == 0 ? t : H - L - inset;
-                int size = L;
-                dz::BilinearField out;
-                ++tried;
-                if (dz::SolvePattern(job, x, y, EstimateOf(field, x, y, L, du, -du), size, out, 0) != -1) continue;
-                ++good;
-                const double e = LargestError(out, x, y, L, field);
-                if (e > 0.5) ++off;
-                worst = std::max(worst, e);
-              }
-          std::printf("L %d c %d i %d inset %d: tried %d good %d off %d worst %.3f\n", L, criterion, interpolation, inset, tried, good, off, worst);
-        }
+      for (int interpolation : {0, 1}) cases.push_back({L, criterion, interpolation});
+  for (const Case& c : cases) {
+    JobOptions o;
+    o.criterion = c.criterion;
+    o.interpolation = c.interpolation;
+    Load(pair.reference, pair.deformed, o);
+    for (int inset : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "L " << c.L << ", criterion " << c.criterion << ", interpolation "
+                                        << c.interpolation << ", " << inset << " px inside the bound");
+      int tried = 0, good = 0;
+      for (int border : {0, 1}) {
+        // Along the right bound (border 0) and the lower bound (border 1),
+        // short of the other bound.
+        const int last = (border == 0 ? H : W) - c.L - 1;
+        for (int t = c.L; t <= last; ++t)
+          for (double off : {0.0, 0.4, -0.4}) {
+            const double x = border == 0 ? W - c.L - inset : t, y = border == 0 ? t : H - c.L - inset;
+            int L = c.L;
+            dz::BilinearField out;
+            ++tried;
+            if (dz::SolvePattern(job, x, y, EstimateOf(field, x, y, c.L, off, -off), L, out, 0) != -1) continue;
+            ++good;
+            EXPECT_LE(LargestError(out, x, y, c.L, field), 0.5) << "(" << x << ", " << y << ") from " << off;
+          }
+      }
+      if (inset == 1) {
+        EXPECT_GE(good, tried / 2);
+      }
+    }
+  }
 }
 
 TEST_F(Solver, PoorTextureIsRejectedBeforeSolvingAndUniformGreyIsNeverGood) {
