@@ -272,16 +272,14 @@ CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, doub
     const Search::Stop stop = search.Descend(precisionStep, R, firstDescent);
     firstDescent = false;
     if (stop == Search::Stop::Flat) return failed;
-    // The corner fails where its windows were not compared with the
-    // pictures at the end of the descent: nothing compared there (no window
-    // measured anywhere the descent went: each lies past a picture near the
-    // estimate, or the crossed correlation was degenerate), or the descent
-    // ended at the edge of the area where windows can be compared, the
-    // criterion still falling past it. A measured window always beats a
-    // penalty in the scans and descents, so neither ends out of the picture
-    // while a measured window was met; and a scan would find a whole window
-    // near any estimate, but not the corner's match, which lies past the
-    // picture.
+    // Not measured: a measured window always beats the penalty, so the
+    // descent ends not measured only when no window it tried could be
+    // compared (each reaches past a picture, reference or deformed, or the
+    // crossed correlation was degenerate). Ended at the edge: its last
+    // round reached past the area where windows can be compared, the
+    // criterion falling towards a match past the picture. Either way the
+    // corner fails at once: the fallback scan would find a whole window
+    // near the estimate, not the corner's match.
     if (!search.f0Measured || search.endedAtTheEdge) return failed;
     const double u = search.px - cx, v = search.py - cy;
     const double distance = std::sqrt((u - su) * (u - su) + (v - sv) * (v - sv));

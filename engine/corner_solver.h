@@ -58,14 +58,13 @@ double FirstDescentStep(double n, double radius);
 // Scans and descents compare outcomes measured first, then by value: a
 // window past a picture (the penalty) never beats one that was compared.
 // A corner fails when its criterion is exactly flat at the start (no
-// grey-level information); when a descent ends where its windows were not
-// compared with the pictures (nothing near the estimate could be compared:
-// a window reaches past a picture, reference or deformed, or the crossed
-// correlation was degenerate); when a descent ends at the edge of the area
-// where windows can be compared, its last step or move reaching past it
-// (the criterion falls towards a match that lies past the picture); or
-// when it ends more than 2 L from the estimate, or exhausted, after the
-// fallback scan.
+// grey-level information); when a descent ends not measured, which happens
+// only when no window it tried could be compared (each reaches past a
+// picture, reference or deformed, or the crossed correlation was
+// degenerate); when a descent ends at the edge of the area where windows
+// can be compared, its last round reaching past it (the criterion falls
+// towards a match past the picture); or when it ends more than 2 L from the
+// estimate, or exhausted, after the fallback scan.
 // The shape tables, settings in force and caches are those of `w`.
 CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, double cy, double su, double sv, int L,
                          int16_t scanFirst);
