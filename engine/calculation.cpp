@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "corner_solver.h"
 #include "job_data.h"
@@ -381,6 +385,60 @@ std::string LeftTrimmedUpper(std::string_view line) {
   return b == std::string_view::npos ? std::string() : vq::ToUpper(line.substr(b));
 }
 
+// The incremental fields solved good so far in an incremental pass, by the
+// position (x, y) of their records (at a position held twice, the last one
+// solved good). A record's neighbour in direction d is the record at
+// exactly (x + DX[d] g, y + DY[d] g), from which the direct walk reaches
+// (x, y) by direction d: positions are whole numbers, so a neighbour is the
+// record exactly there or none, found by look-ups in constant time (the
+// table is never gone through, so the order of its hashing plays no part),
+// and the field it hands on is re-expressed over a square exactly one grid
+// step away, as the walk does. An engine's result has its records on the
+// lattice of the grid step that the incremental job reads from that
+// result's head; a record off it has as neighbours only records exactly a
+// step away, and without one starts as a record with no neighbour does.
+class SolvedByPosition {
+ public:
+  explicit SolvedByPosition(int g, std::size_t records) : g_(g) { fields_.reserve(records); }
+
+  void Keep(int x, int y, const BilinearField& field) { fields_.insert_or_assign(Key(x, y), field); }
+
+  // The direction d (1..8) by which the walk reaches (x, y) from
+  // (nx, ny), or 0 when (nx, ny) is no neighbour of (x, y).
+  int DirectionFrom(int nx, int ny, int x, int y) const {
+    if (g_ <= 0) return 0;
+    const long long dx = static_cast<long long>(nx) - x, dy = static_cast<long long>(ny) - y;
+    for (int d = 1; d <= 8; ++d)
+      if (dx == static_cast<long long>(kNeighbourDX[static_cast<std::size_t>(d)]) * g_ &&
+          dy == static_cast<long long>(kNeighbourDY[static_cast<std::size_t>(d)]) * g_)
+        return d;
+    return 0;
+  }
+
+  // The field solved good at the neighbour of (x, y) in the first of the
+  // directions 1..8 (the four straight ones first) that has one, with
+  // that direction.
+  std::optional<std::pair<BilinearField, int>> Neighbour(int x, int y) const {
+    if (g_ <= 0 || fields_.empty()) return std::nullopt;
+    for (int d = 1; d <= 8; ++d) {
+      const long long nx = x + static_cast<long long>(kNeighbourDX[static_cast<std::size_t>(d)]) * g_;
+      const long long ny = y + static_cast<long long>(kNeighbourDY[static_cast<std::size_t>(d)]) * g_;
+      constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+      if (nx < lo || nx > hi || ny < lo || ny > hi) continue;
+      const auto found = fields_.find(Key(static_cast<int>(nx), static_cast<int>(ny)));
+      if (found != fields_.end()) return std::pair{found->second, d};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static std::uint64_t Key(int x, int y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+  }
+  int g_;
+  std::unordered_map<std::uint64_t, BilinearField> fields_;
+};
+
 }  // namespace
 
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
@@ -436,8 +494,16 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
     return 0;
   }
 
-  BilinearField E;
-  int16_t scanFirst = -1;
+  // Each record starts from the incremental field solved good in this pass
+  // at a neighbour, handed on as the direct walk hands a parent's field on
+  // (EstimateFrom, no scan): the field of the record solved just before when
+  // that record is a neighbour, else the first neighbour's found. Where no
+  // neighbour has been solved good yet, a record starts from zero with a
+  // scan of whole-pixel positions.
+  BilinearField E;               // the field of the record solved just before,
+  bool lastSolvedGood = false;  // when it was solved good, at (lastX, lastY)
+  int lastX = 0, lastY = 0;
+  SolvedByPosition solved(grid.g, previous.size() / 4);
   int bad = 0;
   long long count = 0;
   int Lrec = 0;
@@ -465,25 +531,38 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
       double d1 = prev.d1, d2 = prev.d2;
       int16_t r = 0;
       if (prev.flag == -1) {
+        // No neighbour solved good: the field of a record elsewhere says
+        // nothing of this one, which starts as the first record does.
+        BilinearField start;
+        int16_t startScan = -1;
+        const int fromLast = lastSolvedGood ? solved.DirectionFrom(lastX, lastY, prev.x, prev.y) : 0;
+        if (fromLast != 0) {
+          start = EstimateFrom(E, fromLast, grid.g, LpatMin);
+          startScan = 0;
+        } else if (const auto neighbour = solved.Neighbour(prev.x, prev.y)) {
+          start = EstimateFrom(neighbour->first, neighbour->second, grid.g, LpatMin);
+          startScan = 0;
+        }
         int L = LpatMin;
         Lrec = LpatMin;
-        BilinearField O = E;
+        BilinearField O = start;
         for (;;) {
           lastSize = L;
-          r = solve(job, job.scratch, prev.x + d1, prev.y + d2, E, L, O, scanFirst);
+          r = solve(job, job.scratch, prev.x + d1, prev.y + d2, start, L, O, startScan);
           if (r != 0) break;
           if (LpatMin >= LpatMax) break;
           L += 2;
           if (L > LpatMax) break;
-          scanFirst = 0;
+          startScan = 0;
         }
+        lastSolvedGood = r == -1;
         if (r == -1) {
           E = O;
-          scanFirst = 0;
+          lastX = prev.x;
+          lastY = prev.y;
+          solved.Keep(prev.x, prev.y, O);
         } else {
           ++bad;
-          E = BilinearField{};
-          scanFirst = -1;
         }
         host.MarkPattern(prev.x, prev.y, lastSize, r == -1);
         d1 = O.au * 0.5 + d1 + O.bu * 0.5 + O.cu * 0.25 + O.du;

@@ -65,10 +65,12 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
                             RecordLines& records);
 
-// The pass of an incremental job over the previous result's records. -1 when
-// it reached the end of the previous result; 0 when stopped, ended for too
-// many bad patterns, or when the previous result cannot be used (after a log
-// line).
+// The pass of an incremental job over the previous result's records, one
+// after the other, each started from the field solved good in this pass at
+// a neighbour one grid step away (from zero with a scan of whole-pixel
+// positions, as the first record, where there is none yet). -1 when it reached the
+// end of the previous result; 0 when stopped, ended for too many bad
+// patterns, or when the previous result cannot be used (after a log line).
 int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
                        const PatternSolver& solve = DefaultPatternSolver());
 

@@ -166,6 +166,75 @@ TEST(RunIncremental, ComposesFieldsAndKeepsTheFirstPicturesCentres) {
   EXPECT_FALSE(t.host.marks[2].good);
 }
 
+TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
+  // Grid step 10, pattern size 10. A record's neighbours are the records
+  // exactly one step away along x, y or both; the field solved good at one
+  // is re-expressed over the record's square as the walk hands a parent's
+  // field on, with no scan: the record solved just before first, when it is
+  // a neighbour, else the first found in the directions 1..8 (up, down,
+  // left, right, then the diagonals). Without a neighbour solved good, zero
+  // with a scan, as the first record.
+  IncJob t("neighbours", 10, 10);
+  const std::vector<dz::PatternRecord> recs = {
+      Rec(-1, 20, 50, 0, 0, 0, 0),   // 0: the first, zero with a scan; u = Y + 0.5
+      Rec(-1, 80, 80, 0, 0, 0, 0),   // 1: no neighbour: zero with a scan; u = 7
+      Rec(-1, 20, 60, 0, 0, 0, 0),   // 2: below record 0 (direction 1); u = 3
+      Rec(-1, 30, 60, 0, 0, 0, 0),   // 3: right of record 2, the one before it; fails
+      Rec(-1, 30, 50, 0, 0, 0, 0),   // 4: right of record 0 (direction 3), before record 2 (6); fails
+      Rec(0, 40, 50, 0, 0, 0, 0),    // 5: bad before, not solved
+      Rec(-1, 80, 20, 0, 0, 0, 0),   // 6: no neighbour after a failure: zero with a scan; u = 4
+      Rec(-1, 95, 25, 0, 0, 0, 0),   // 7: off the lattice, no record a step away: zero with a scan
+      Rec(-1, 85, 35, 0, 0, 0, 0),   // 8: a diagonal step from record 7 (direction 7)
+      Rec(-1, 40, 40, 0, 0, 0, 0)};  // 9: record 4 failed, record 5 was not solved: zero with a scan
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  auto solver = Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
+    out = dz::BilinearField{};
+    if (c.x == 20 && c.y == 50) {
+      out.bu = 1;
+      out.du = 0.5;
+    } else if (c.x == 80 && c.y == 80) {
+      out.du = 7;
+    } else if (c.x == 20 && c.y == 60) {
+      out.du = 3;
+    } else if (c.x == 80 && c.y == 20) {
+      out.du = 4;
+    } else if (c.x == 95 || c.x == 85) {
+      out.du = c.in.du + 1;
+    } else if (c.x == 40) {
+      out.du = 9;
+    } else {
+      return 0;
+    }
+    return -1;
+  });
+  ASSERT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(), solver), -1);
+  ASSERT_EQ(calls.size(), 9u);
+  auto expectStart = [&](std::size_t k, int16_t scan, double du, double bu) {
+    SCOPED_TRACE("call " + std::to_string(k));
+    EXPECT_EQ(calls[k].scan, scan);
+    EXPECT_DOUBLE_EQ(calls[k].in.du, du);
+    EXPECT_DOUBLE_EQ(calls[k].in.bu, bu);
+    EXPECT_DOUBLE_EQ(calls[k].in.au, 0);
+    EXPECT_DOUBLE_EQ(calls[k].in.cu, 0);
+  };
+  expectStart(0, -1, 0, 0);
+  expectStart(1, -1, 0, 0);     // record 0's field is not this record's
+  expectStart(2, 0, 1.5, 1);    // record 0's u = Y + 0.5 one step further down
+  expectStart(3, 0, 3, 0);      // record 2's (record 0's would give 1.5)
+  expectStart(4, 0, 0.5, 1);    // record 0's from the left (record 2's would give 3)
+  expectStart(5, -1, 0, 0);     // record 5 is not solved
+  expectStart(6, -1, 0, 0);     // (95, 25): record 6 is no neighbour
+  expectStart(7, 0, 1, 0);      // (85, 35): record 7's field (0 + 1) handed on
+  expectStart(8, -1, 0, 0);     // (40, 40): no neighbour solved good
+  std::vector<dz::PatternRecord> r = RecordsOf(t.result());
+  ASSERT_EQ(r.size(), recs.size());
+  EXPECT_EQ(r[3].flag, 0);
+  EXPECT_EQ(r[4].flag, 0);
+  EXPECT_EQ(r[5].flag, 0);
+  EXPECT_EQ(r[9].flag, -1);
+}
+
 TEST(RunIncremental, HeaderCarriesThePreviousHeadWithTheCurrentPictures) {
   IncJob t("header", 16, 16);
   std::vector<std::string> prev = PreviousResult({Rec(-1, 20, 50, 0, 0, 0, 0)}, 2500);

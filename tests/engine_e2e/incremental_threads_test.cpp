@@ -1,7 +1,8 @@
 // An incremental chain whose second incremental picture holds patches of
-// noise: the records over a patch go bad, and the record after each bad
-// one is solved again from a zero estimate with a scan of whole-pixel
-// positions, which the engine shares out over its threads. The pattern
+// noise: the records over a patch go bad, and a record after a bad one
+// that has no neighbour solved good yet is solved again from a zero
+// estimate with a scan of whole-pixel positions (so is the first record of
+// each pass), which the engine shares out over its threads. The pattern
 // size is twice the grid step, so that patterns two steps apart share
 // corners and the crossed criterion meets corners whose window it already
 // holds a fraction of a pixel away. The result files are the same byte for
