@@ -133,8 +133,10 @@ CriterionOutcome Evaluate(const EngineJob& job, SolverScratch& w, double cx, dou
   return Loop<kSpline, kRef, Mode::CrossedRead>(job, w, cx, cy, X, Y, L, x0, y0, cache);
 }
 
-}  // namespace
-
+// Whether both windows of an evaluation lie on their pictures, so that the
+// evaluation compares them: the deformed window's samples at least
+// kSampleMargin inside the deformed picture, and the reference window on
+// pixels of the reference picture, never in the grey table's zero margin.
 bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y,
                           int L) {
   const ShapeTables& s = w.shape;
@@ -159,6 +161,8 @@ bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double c
   }
   return cx - h >= 2 && cy - h >= 2 && cx + h < W - 1 && cy + h < H - 1;
 }
+
+}  // namespace
 
 CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
                                    double Y, int L, bool reloadPattern) {

@@ -5,8 +5,9 @@
 // Square criterion (settings.params.Dazeveation 0): the sum of squared
 // grey-level differences over the (L + 1)^2 window pixels. Crossed criterion
 // (other values): |1 - Sfg / sqrt(Sff Sgg)| * 100000, the normalised
-// cross-correlation of the raw grey levels. A window that would leave the
-// picture (or a degenerate crossed correlation) gives the penalty 100000.
+// cross-correlation of the raw grey levels. A window that would leave its
+// picture, deformed or reference (or a degenerate crossed correlation)
+// gives the penalty 100000, not measured.
 #pragma once
 
 #include <cstdint>
@@ -31,15 +32,6 @@ struct CriterionOutcome {
   double value = kCriterionPenalty;
   bool measured = false;  // false: the penalty, nothing compared
 };
-
-// Whether both windows of an evaluation lie on the pictures, so that the
-// evaluation compares them (nothing else gives the penalty but a
-// degenerate crossed correlation): the deformed window's samples at least
-// kSampleMargin inside the deformed picture, and the reference window on
-// pixels of the reference picture (direct jobs) or where it is sampled
-// (incremental jobs), never in the grey table's zero margin.
-bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y,
-                          int L);
 
 // The window of pattern size L (even, 2..32) centred on (cx, cy) of the
 // reference picture, window pixel (i, j) compared with the deformed picture
