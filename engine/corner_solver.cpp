@@ -22,6 +22,22 @@ long long NearestScan(double v) {
   return static_cast<long long>(vq::RoundHalfEven(v));
 }
 
+// Outcomes are compared measured first, then by value: a window that was
+// compared with the picture beats one that was not, whatever the values
+// (under the square criterion a poor match over a large window sums to
+// more than the penalty). Between two measured outcomes, or two penalties,
+// the values decide as they always did.
+// Whether (a, aMeasured) is worse than (b, bMeasured).
+bool Worse(double a, bool aMeasured, double b, bool bMeasured) {
+  if (aMeasured != bMeasured) return bMeasured;
+  return a > b;
+}
+// Whether (a, aMeasured) is as good as (b, bMeasured) or better.
+bool NoWorse(double a, bool aMeasured, double b, bool bMeasured) {
+  if (aMeasured != bMeasured) return aMeasured;
+  return a <= b;
+}
+
 struct Search {
   const EngineJob& job;
   SolverScratch& w;
@@ -31,6 +47,11 @@ struct Search {
   // Current position, its value and whether that value was measured.
   double px = 0, py = 0, f0 = 0;
   bool f0Measured = false;
+  // Set by Descend: the last round started measured and its gradient probe
+  // or its move reached a window that could not be compared. The criterion
+  // falls towards a position past the edge of the area where windows can be
+  // compared: the descent stopped at that edge, not at a minimum.
+  bool endedAtTheEdge = false;
 
   CriterionOutcome Eval(double X, double Y) { return EvaluateCriterion(job, w, cx, cy, X, Y, L, false); }
 
@@ -48,7 +69,7 @@ struct Search {
     bool bestMeasured = false;
     double bx = px, by = py;
     auto consider = [&](long long X, long long Y, const CriterionOutcome& o) {
-      if (o.value <= best) {
+      if (NoWorse(o.value, o.measured, best, bestMeasured)) {
         best = o.value;
         bestMeasured = o.measured;
         bx = static_cast<double>(X);
@@ -114,16 +135,22 @@ struct Search {
   // convergence as readily as a small parabola step. The constants 13 (the
   // first step, FirstDescentStep), 100 and 10000 (the shrinks) are the
   // method's tuned values: every result file depends on them to the last
-  // digit.
+  // digit. Points are compared measured first (Worse): from a measured
+  // start, a round whose steps reach a window that cannot be compared fits
+  // no parabola but keeps its best point and halves s, and a move past
+  // that edge is taken back; such a last round sets endedAtTheEdge.
   Stop Descend(double precisionStep, double radius, bool firstDescent) {
+    endedAtTheEdge = false;
     double s = 0;
     int counter = 1;
     for (;;) {
       const double p0x = px, p0y = py, fStart = f0;
       const bool fStartMeasured = f0Measured;
       double behindShrink = 1, worseShrink = 1;
-      const double gx = Eval(p0x + kProbe, p0y).value - f0;
-      const double gy = Eval(p0x, p0y + kProbe).value - f0;
+      const CriterionOutcome ox = Eval(p0x + kProbe, p0y), oy = Eval(p0x, p0y + kProbe);
+      const double gx = ox.value - f0;
+      const double gy = oy.value - f0;
+      endedAtTheEdge = fStartMeasured && (!ox.measured || !oy.measured);
       const double n = std::sqrt(gx * gx + gy * gy);
       if (!(n >= kProbe)) {
         // Flat at the start: either the start is the minimum already, or
@@ -142,12 +169,25 @@ struct Search {
       const double p2x = p0x - s * dx, p2y = p0y - s * dy;
       const CriterionOutcome o2 = Eval(p2x, p2y);
       const double f1 = o1.value, f2 = o2.value;
+      if (fStartMeasured && (!o1.measured || !o2.measured)) {
+        // A step reached past the edge of the area where windows can be
+        // compared: no parabola through a penalty. The best measured point
+        // is kept and the steps halved, as for a parabola that opens
+        // downwards.
+        s = s / 2;
+        if (Worse(f0, f0Measured, f2, o2.measured)) Set(p2x, p2y, o2);
+        if (Worse(f0, f0Measured, f1, o1.measured)) Set(p1x, p1y, o1);
+        endedAtTheEdge = true;
+        ++counter;
+        if (counter > kMaxIterations) return Stop::Exhausted;
+        continue;
+      }
 
       const double a = ((f0 + f1) / 2 - f2) / (s * s);
       const double b = (2 * f2 - 1.5 * f0 - 0.5 * f1) / s;
       if (a < 0) {
         s = s / 2;
-        if (f1 <= f0) Set(p1x, p1y, o1);
+        if (NoWorse(f1, o1.measured, f0, f0Measured)) Set(p1x, p1y, o1);
         ++counter;
         if (counter > kMaxIterations) return Stop::Exhausted;
         continue;
@@ -166,7 +206,8 @@ struct Search {
         // A NaN t* (only from non-finite values) leaves t at 0.
       }
       Set(p0x - t * dx, p0y - t * dy, Eval(p0x - t * dx, p0y - t * dy));
-      if (f0 > fStart) {
+      if (fStartMeasured && !f0Measured) endedAtTheEdge = true;
+      if (Worse(f0, f0Measured, fStart, fStartMeasured)) {
         t /= 10000;
         worseShrink = 10000;
         px = p0x;
@@ -174,12 +215,12 @@ struct Search {
         f0 = fStart;
         f0Measured = fStartMeasured;
       }
-      if (f0 > f1) {
+      if (Worse(f0, f0Measured, f1, o1.measured)) {
         t /= 10000;
         worseShrink = 10000;
         Set(p1x, p1y, o1);
       }
-      if (f0 > f2) {
+      if (Worse(f0, f0Measured, f2, o2.measured)) {
         t /= 10000;
         worseShrink = 10000;
         Set(p2x, p2y, o2);
@@ -231,14 +272,15 @@ CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, doub
     const Search::Stop stop = search.Descend(precisionStep, R, firstDescent);
     firstDescent = false;
     if (stop == Search::Stop::Flat) return failed;
-    // A descent that ends where the window was not compared with the
-    // picture (every window near it reaches past the picture, or the
-    // penalty there was the best value it met) has measured nothing: the
-    // corner fails, rather than being kept at its estimate or sent to a
-    // scan that finds a whole window wherever one fits. Windows that reach
-    // past the picture on the way are no failure: their penalty is a poor
-    // match for the scans and the descent.
-    if (!search.f0Measured) return failed;
+    // Not measured: a measured window always beats the penalty, so the
+    // descent ends not measured only when no window it tried could be
+    // compared (each reaches past a picture, reference or deformed, or the
+    // crossed correlation was degenerate). Ended at the edge: its last
+    // round reached past the area where windows can be compared, the
+    // criterion falling towards a match past the picture. Either way the
+    // corner fails at once: the fallback scan would find a whole window
+    // near the estimate, not the corner's match.
+    if (!search.f0Measured || search.endedAtTheEdge) return failed;
     const double u = search.px - cx, v = search.py - cy;
     const double distance = std::sqrt((u - su) * (u - su) + (v - sv) * (v - sv));
     // Solved: near enough to the estimate and the descent not exhausted.

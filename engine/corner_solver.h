@@ -55,13 +55,16 @@ double FirstDescentStep(double n, double radius);
 // (su, sv), with the shape tables of the current sweep and the criterion
 // settings in force. scanFirst -1: start from the best whole-pixel position
 // within the search radius (L, or 2 L with LargeStrain) of the estimate.
+// Scans and descents compare outcomes measured first, then by value: a
+// window past a picture (the penalty) never beats one that was compared.
 // A corner fails when its criterion is exactly flat at the start (no
-// grey-level information), when a descent ends where its window was not
-// compared with the picture (the window reaches past it there, or the
-// comparison was degenerate; a corner that no window near its estimate can
-// measure thus fails), or when it ends more than 2 L from the estimate, or
-// exhausted, after the fallback scan. Windows reaching past the picture at
-// other positions of the search are only poor matches.
+// grey-level information); when a descent ends not measured, which happens
+// only when no window it tried could be compared (each reaches past a
+// picture, reference or deformed, or the crossed correlation was
+// degenerate); when a descent ends at the edge of the area where windows
+// can be compared, its last round reaching past it (the criterion falls
+// towards a match past the picture); or when it ends more than 2 L from the
+// estimate, or exhausted, after the fallback scan.
 // The shape tables, settings in force and caches are those of `w`.
 CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, double cy, double su, double sv, int L,
                          int16_t scanFirst);

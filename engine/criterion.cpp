@@ -108,7 +108,6 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
 template <bool kSpline, RefKind kRef>
 CriterionOutcome Evaluate(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
                           bool reloadPattern) {
-  const int h = L / 2;
   // The reference window's centre and its cache key.
   int x0 = 0, y0 = 0, keyX = 0, keyY = 0;
   if constexpr (kRef == RefKind::Pixel) {
@@ -116,9 +115,6 @@ CriterionOutcome Evaluate(const EngineJob& job, SolverScratch& w, double cx, dou
     y0 = NearestInt(cy);
     keyX = x0;
     keyY = y0;
-    // The window must lie in the grey table (the pattern solver's position
-    // test keeps it there; anything else is compared with nothing).
-    if (!(job.RefPixels.Holds(x0 - h, y0 - h) && job.RefPixels.Holds(x0 + h, y0 + h))) return {};
   } else {
     keyX = NearestInt(100 * cx);
     keyY = NearestInt(100 * cy);
@@ -137,21 +133,41 @@ CriterionOutcome Evaluate(const EngineJob& job, SolverScratch& w, double cx, dou
   return Loop<kSpline, kRef, Mode::CrossedRead>(job, w, cx, cy, X, Y, L, x0, y0, cache);
 }
 
+// Whether both windows of an evaluation lie on their pictures, so that the
+// evaluation compares them: the deformed window's samples at least
+// kSampleMargin inside the deformed picture, and the reference window on
+// pixels of the reference picture, never in the grey table's zero margin.
+bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y,
+                          int L) {
+  const ShapeTables& s = w.shape;
+  const int h = L / 2;
+  // Each test is written so that only a window on the picture passes (a NaN
+  // position or offset never does).
+  // The deformed window: every sample in m..W - m along x and m..H - m
+  // along y, m = kSampleMargin, the same margin at all four borders
+  // whatever the pattern size.
+  const double W = job.W, H = job.H, m = kSampleMargin;
+  if (!(X + h + s.WindowMaxU <= W - m && Y + h + s.WindowMaxV <= H - m && X - h + s.WindowMinU >= m &&
+        Y - h + s.WindowMinV >= m))
+    return false;
+  // The reference window. A direct job reads pixels x0 - h..x0 + h: they
+  // must be pixels of the picture (0..W - 1), not the grey table's zero
+  // margin beyond it. An incremental job samples cx - h..cx + h, which must
+  // lie where the reference picture is sampled (2 <= x < W - 1; outside,
+  // SampleRefBicubic reads 0).
+  if (job.settings.IncrementalJob == 0) {
+    const int x0 = NearestInt(cx), y0 = NearestInt(cy);
+    return x0 - h >= 0 && y0 - h >= 0 && x0 + h <= job.W - 1 && y0 + h <= job.H - 1;
+  }
+  return cx - h >= 2 && cy - h >= 2 && cx + h < W - 1 && cy + h < H - 1;
+}
+
 }  // namespace
 
 CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
                                    double Y, int L, bool reloadPattern) {
-  const ShapeTables& s = w.shape;
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
-  const int h = L / 2;
-  // Window test, written so that only an inside window passes (a NaN
-  // position or offset never does): every sample then lies in
-  // m..W - m along x and m..H - m along y, m = kSampleMargin, the same
-  // margin at all four borders whatever the pattern size.
-  const double W = job.W, H = job.H, m = kSampleMargin;
-  const bool inside = X + h + s.WindowMaxU <= W - m && Y + h + s.WindowMaxV <= H - m &&
-                      X - h + s.WindowMinU >= m && Y - h + s.WindowMinV >= m;
-  if (!inside) return {};
+  if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return {};
   const bool spline = w.Interpolation != 0;
   if (spline && job.DefBicubic.Empty()) return {};
   if (job.settings.IncrementalJob != 0) {

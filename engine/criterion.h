@@ -5,8 +5,9 @@
 // Square criterion (settings.params.Dazeveation 0): the sum of squared
 // grey-level differences over the (L + 1)^2 window pixels. Crossed criterion
 // (other values): |1 - Sfg / sqrt(Sff Sgg)| * 100000, the normalised
-// cross-correlation of the raw grey levels. A window that would leave the
-// picture (or a degenerate crossed correlation) gives the penalty 100000.
+// cross-correlation of the raw grey levels. A window that would leave its
+// picture, deformed or reference (or a degenerate crossed correlation)
+// gives the penalty 100000, not measured.
 #pragma once
 
 #include <cstdint>

@@ -4,15 +4,15 @@
 // (0.6, -0.4) px), the outline 3 px from the border and a grid step of 4,
 // so that the first and last patterns of every row and column have corners
 // whose windows reach past the picture at the known field, or nearly so.
-// Such a corner is solved only where its window was compared with the
-// picture; one that cannot be compared anywhere near its estimate fails its
-// pattern. Over every pattern size, criterion and interpolation: no pattern
-// is written good with its centre or any of its corners more than half a
-// pixel off the known field; each direct job, and each incremental job of
-// sizes 8 and 16, keeps good and right at least as many patterns as the
-// corner rule that sent such corners to the fallback scan and solved them
-// wherever a whole window fitted; and the result files are the same byte
-// for byte on 1 and 8 threads.
+// Such a corner is solved only where its windows lie on both pictures and
+// were compared there, at a minimum of the criterion rather than against
+// the edge of the area where windows can be compared. Over every pattern
+// size, criterion and interpolation: no pattern is written good with its
+// centre or any of its corners more than half a pixel off the known field;
+// each job keeps good and right at least as many patterns as the corner
+// rule that sent such corners to the fallback scan and solved them wherever
+// a whole window fitted; and the result files are the same byte for byte
+// on 1 and 8 threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,8 +56,7 @@ struct BorderCase {
   // rule (a corner whose descent ended where its window was not compared
   // went to the fallback scan, and was solved wherever the scan and a
   // second descent found a whole window) kept in the direct and in the
-  // incremental job, counted with that rule on these pictures. -1: not
-  // held to it (see the cases).
+  // incremental job, counted with that rule on these pictures.
   int rightBefore[2];
 };
 
@@ -175,9 +174,7 @@ TEST_P(BorderPatterns, NoneWrittenGoodIsOffTheFieldAndTheRightOnesAreKept) {
     const JobCount n = CheckJob(results[k], truths[k], c.L);
     std::printf("%s, %s job: %d records, %d good (%d of them within %d px of the border), %d right\n", c.name, jobs[k],
                 n.records, n.good, n.goodAtTheBorder, 2 * c.L, n.right);
-    if (c.rightBefore[k] >= 0) {
-      EXPECT_GE(n.right, c.rightBefore[k]);
-    }
+    EXPECT_GE(n.right, c.rightBefore[k]);
     EXPECT_GT(n.goodAtTheBorder, 0);
   }
 }
@@ -192,16 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BorderCase{"L16_Square_Spline", 16, 0, 1, {651, 628}},
                       BorderCase{"L16_Crossed_Bilinear", 16, 1, 0, {651, 630}},
                       BorderCase{"L16_Crossed_Spline", 16, 1, 1, {651, 630}},
-                      // Incremental jobs of size 32 lose good patterns of
-                      // the earlier rule: the coarse pass's squared
-                      // differences over 33 x 33 pixels exceed the penalty of
-                      // a window past the picture, the descent from a poor
-                      // estimate walks out of the picture, and the corner now
-                      // fails where the fallback scan used to find it.
-                      BorderCase{"L32_Square_Bilinear", 32, 0, 0, {299, -1}},
-                      BorderCase{"L32_Square_Spline", 32, 0, 1, {299, -1}},
-                      BorderCase{"L32_Crossed_Bilinear", 32, 1, 0, {299, -1}},
-                      BorderCase{"L32_Crossed_Spline", 32, 1, 1, {299, -1}}),
+                      BorderCase{"L32_Square_Bilinear", 32, 0, 0, {299, 264}},
+                      BorderCase{"L32_Square_Spline", 32, 0, 1, {299, 264}},
+                      BorderCase{"L32_Crossed_Bilinear", 32, 1, 0, {299, 264}},
+                      BorderCase{"L32_Crossed_Spline", 32, 1, 1, {299, 264}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -76,6 +76,38 @@ TEST_F(Criterion, StretchedWindowsKeepTheSameMarginAtEveryBorder) {
     EXPECT_EQ(dz::EvaluateCriterion(job, 30, 25, c.X, c.Y, kL).measured, c.inside) << c.X << "," << c.Y;
 }
 
+TEST_F(Criterion, ReferenceWindowsAreComparedOnlyOnThePicture) {
+  // L = 10, h = 5, W = 60, H = 50, the deformed window well inside. A
+  // direct job reads the reference pixels x0 - h..x0 + h (x0 the nearest
+  // whole number to cx): they must be pixels of the picture, 0..W - 1 and
+  // 0..H - 1, not the zero margin of the grey table beyond. An incremental
+  // job samples cx - h..cx + h, which must lie where the reference picture
+  // is sampled, 2 <= x < W - 1 and 2 <= y < H - 1. Anything else is the
+  // penalty, not measured.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    int16_t incremental;
+    double cx, cy;
+    bool measured;
+  } cases[] = {
+      {0, 5, 25, true},        {0, 4, 25, false},      {0, 54, 25, true},      {0, 55, 25, false},
+      {0, 30, 5, true},        {0, 30, 4, false},      {0, 30, 44, true},      {0, 30, 45, false},
+      {0, 54.4, 44.4, true},   {0, 54.6, 25, false},   {0, 30, 44.6, false},   {0, nan, 25, false},
+      {-1, 7, 25, true},       {-1, 6.99, 25, false},  {-1, 53.99, 25, true},  {-1, 54, 25, false},
+      {-1, 30, 7, true},       {-1, 30, 6.99, false},  {-1, 30, 43.99, true},  {-1, 30, 44, false},
+      {-1, nan, 25, false},
+  };
+  for (int kind : {0, 1})
+    for (const auto& c : cases) {
+      Load(speckle, speckle, kind, 1, c.incremental);
+      const auto o = dz::EvaluateCriterion(job, c.cx, c.cy, 30, 25, kL);
+      EXPECT_EQ(o.measured, c.measured) << kind << " " << c.incremental << " " << c.cx << "," << c.cy;
+      if (!c.measured) {
+        EXPECT_EQ(o.value, 100000.0);
+      }
+    }
+}
+
 TEST_F(Criterion, IdenticalWindowsGiveZero) {
   for (int interpolation : {0, 1}) {
     Load(speckle, speckle, 0, interpolation);

@@ -7,6 +7,7 @@
 #include <vector>
 #include <limits>
 
+#include "bilinear_field.h"
 #include "corner_solver.h"
 #include "pattern_solver.h"
 #include "solver_fixture.h"
@@ -349,6 +350,42 @@ TEST_F(Solver, SharedScanKeepsTheLastOfEqualValues) {
   EXPECT_EQ(r.v, 8.0);
 }
 
+TEST_F(Solver, AWindowPastThePictureNeverBeatsAMeasuredOne) {
+  // A shift of half a pixel, and corners whose scans or descents meet
+  // windows that reach past the picture. Under the square criterion the
+  // squared differences of a poor match over 25 x 25 or 33 x 33 pixels
+  // exceed the penalty of a window past the picture: a scan or descent
+  // that took the penalty for the better value would settle out of the
+  // picture and fail the corner. Every case is solved at the shift.
+  struct Case {
+    const char* name;
+    int criterion, interpolation, L;
+    double cx, su, sv;
+    int16_t scan;
+  } cases[] = {
+      {"square, bilinear, scan, L 32", 0, 0, 32, 40, 0, 0, -1},
+      {"square, spline, scan, L 32", 0, 1, 32, 40, 0, 0, -1},
+      {"square, spline, scan, L 24", 0, 1, 24, 40, 0, 0, -1},
+      {"square, spline, descent, L 24", 0, 1, 24, 20, -3, -3, 0},
+      {"square, spline, descent, L 32", 0, 1, 32, 22, -1, 4, 0},
+      {"crossed, spline, scan, L 32", 1, 1, 32, 40, 0, 0, -1},
+      {"crossed, bilinear, descent, L 24", 1, 0, 24, 20, -3, -3, 0},
+  };
+  const auto pair = vqtest::MakeSpecklePair(80, 80, 7, vqtest::Translation(0.5, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobOptions o;
+    o.criterion = c.criterion;
+    o.interpolation = c.interpolation;
+    Load(pair.reference, pair.deformed, o);
+    dz::FillShapeTables(job, dz::BilinearField{}, c.L);
+    const auto r = dz::SolveCorner(job, c.cx, 40, c.su, c.sv, c.L, c.scan);
+    EXPECT_EQ(r.CornerFailed, 0);
+    EXPECT_NEAR(r.u, 0.5, 0.02);
+    EXPECT_NEAR(r.v, 0, 0.02);
+  }
+}
+
 // ---- pattern solver ----
 
 void ExpectJobSettings(const dz::EngineJob& job, int criterion, int interpolation, double step) {
@@ -366,33 +403,140 @@ dz::BilinearField SomeEstimate() {
   return f;
 }
 
+// The largest distance of a pattern's centre and of its four corners, by
+// its field, from the known field.
+double LargestError(const dz::BilinearField& f, double x, double y, int L, const vqtest::DisplacementField& truth) {
+  const double h = L / 2.0;
+  const double cornerX[4] = {x - h, x + h, x + h, x - h}, cornerY[4] = {y - h, y - h, y + h, y + h};
+  const double cornerU[4] = {f.du, f.du + f.au, f.du + f.au + f.bu + f.cu, f.du + f.bu};
+  const double cornerV[4] = {f.dv, f.dv + f.av, f.dv + f.av + f.bv + f.cv, f.dv + f.bv};
+  double u = 0, v = 0;
+  truth(x, y, u, v);
+  double largest = std::hypot(f.CentreU() - u, f.CentreV() - v);
+  for (int k = 0; k < 4; ++k) {
+    truth(cornerX[k], cornerY[k], u, v);
+    largest = std::max(largest, std::hypot(cornerU[k] - u, cornerV[k] - v));
+  }
+  return largest;
+}
+
+// The field that takes the known field's values at the pattern's corners,
+// moved by (du, dv).
+dz::BilinearField EstimateOf(const vqtest::DisplacementField& truth, double x, double y, int L, double du, double dv) {
+  const double h = L / 2.0;
+  dz::CornerValues u, v;
+  truth(x - h, y - h, u.topLeft, v.topLeft);
+  truth(x + h, y - h, u.topRight, v.topRight);
+  truth(x + h, y + h, u.bottomRight, v.bottomRight);
+  truth(x - h, y + h, u.bottomLeft, v.bottomLeft);
+  for (double* c : {&u.topLeft, &u.topRight, &u.bottomRight, &u.bottomLeft}) *c += du;
+  for (double* c : {&v.topLeft, &v.topRight, &v.bottomRight, &v.bottomLeft}) *c += dv;
+  return dz::FieldFromCorners(u, v);
+}
+
 TEST_F(Solver, PositionTestBoundsAndRejectionBeforeSolving) {
-  const auto s = vqtest::MakeSpeckle(100, 90, 23);
-  Load(s, s);
+  // L = 10 on 100 x 90: the position test places a centre in 10..90 along x
+  // and 10..80 along y. A contraction of 12 % about the centre moves the
+  // corners at the bounds 4.8 to 5.4 px inwards, so that their deformed
+  // windows lie on the picture, more than a pixel from its edge, at the
+  // known field. At the left and top
+  // bounds the reference windows begin at column (row) 0: the pattern is
+  // solved. At the right and bottom bounds the right (lower) corners'
+  // reference windows reach column W (row H), past the picture: they are
+  // never compared, and the pattern fails with L unchanged and its
+  // estimate. A centre beyond the bounds is rejected before solving.
+  const auto field = vqtest::Affine(0, 0, -0.12, 0, 0, -0.12, 50, 45);
+  const auto pair = vqtest::MakeSpecklePair(100, 90, 23, field);
+  Load(pair.reference, pair.deformed);
+  enum class Outcome { RejectedBeforeSolving, Solved, Failed };
   struct Case {
     double x, y;
-    bool placed;
-  } cases[] = {{10, 45, true},  {9.5, 45, false}, {90, 45, true},  {90.5, 45, false},
-               {50, 10, true},  {50, 9.99, false}, {50, 80, true}, {50, 80.01, false},
-               {std::numeric_limits<double>::quiet_NaN(), 45, false}};
+    Outcome outcome;
+  } cases[] = {{10, 45, Outcome::Solved},
+               {9.5, 45, Outcome::RejectedBeforeSolving},
+               {90, 45, Outcome::Failed},
+               {90.5, 45, Outcome::RejectedBeforeSolving},
+               {50, 10, Outcome::Solved},
+               {50, 9.99, Outcome::RejectedBeforeSolving},
+               {50, 80, Outcome::Failed},
+               {50, 80.01, Outcome::RejectedBeforeSolving},
+               {std::numeric_limits<double>::quiet_NaN(), 45, Outcome::RejectedBeforeSolving}};
   for (const auto& c : cases) {
-    int L = 10;
+    SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+    const int kL = 10;
+    const dz::BilinearField estimate = std::isnan(c.x) ? SomeEstimate() : EstimateOf(field, c.x, c.y, kL, 0.3, -0.2);
+    int L = kL;
     dz::BilinearField out;
-    const auto r = dz::SolvePattern(job, c.x, c.y, SomeEstimate(), L, out, 0);
-    if (!c.placed) {
-      EXPECT_EQ(r, 0) << c.x << "," << c.y;
-      EXPECT_EQ(L, 33) << c.x << "," << c.y;  // LpatMax + 1
-      EXPECT_EQ(out.du, 0.5);
-      EXPECT_EQ(out.au, 0.1);
-    } else {
-      // Placed at the bound: solved, but its corner windows reach past the
-      // picture wherever they are near the estimate, so it fails with L
-      // unchanged and the estimate.
-      EXPECT_EQ(L, 10) << c.x << "," << c.y;
-      EXPECT_EQ(r, 0) << c.x << "," << c.y;
-      EXPECT_EQ(out.du, 0.5) << c.x << "," << c.y;
+    const auto r = dz::SolvePattern(job, c.x, c.y, estimate, L, out, 0);
+    switch (c.outcome) {
+      case Outcome::RejectedBeforeSolving:
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(L, 33);  // LpatMax + 1
+        EXPECT_EQ(0, std::memcmp(&out, &estimate, sizeof out));
+        break;
+      case Outcome::Solved:
+        EXPECT_EQ(r, -1);
+        EXPECT_EQ(L, kL);
+        EXPECT_LE(LargestError(out, c.x, c.y, kL, field), 0.1);
+        break;
+      case Outcome::Failed:
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(L, kL);
+        EXPECT_EQ(0, std::memcmp(&out, &estimate, sizeof out));
+        break;
     }
     ExpectJobSettings(job, 1, 1, 0.01);
+  }
+}
+
+TEST_F(Solver, APatternAtTheRightOrLowerBoundIsNeverWrittenGoodOff) {
+  // The position test places a centre up to x = W - L (y = H - L), where
+  // the reference windows of the right (lower) corners reach column W (row
+  // H), past the picture. A field that moves those corners 4 to 5 px
+  // inwards keeps their deformed windows on the picture. Every position
+  // along both bounds, from the known field's estimate and from estimates
+  // 0.4 px off: no pattern written good more than half a pixel off the
+  // field. One pixel further in the reference windows lie on the picture:
+  // most patterns there are solved (those near the other bound's corner
+  // of the picture have windows past it), and right.
+  const int W = 100, H = 90;
+  const auto field = vqtest::Affine(-4.3, -3.6, -0.01, 0.004, -0.003, -0.008, W / 2.0, H / 2.0);
+  const auto pair = vqtest::MakeSpecklePair(W, H, 29, field);
+  struct Case {
+    int L, criterion, interpolation;
+  };
+  std::vector<Case> cases;
+  for (int L : {8, 16, 32})
+    for (int criterion : {0, 1})
+      for (int interpolation : {0, 1}) cases.push_back({L, criterion, interpolation});
+  for (const Case& c : cases) {
+    JobOptions o;
+    o.criterion = c.criterion;
+    o.interpolation = c.interpolation;
+    Load(pair.reference, pair.deformed, o);
+    for (int inset : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "L " << c.L << ", criterion " << c.criterion << ", interpolation "
+                                        << c.interpolation << ", " << inset << " px inside the bound");
+      int tried = 0, good = 0;
+      for (int border : {0, 1}) {
+        // Along the right bound (border 0) and the lower bound (border 1),
+        // short of the other bound.
+        const int last = (border == 0 ? H : W) - c.L - 1;
+        for (int t = c.L; t <= last; ++t)
+          for (double off : {0.0, 0.4, -0.4}) {
+            const double x = border == 0 ? W - c.L - inset : t, y = border == 0 ? t : H - c.L - inset;
+            int L = c.L;
+            dz::BilinearField out;
+            ++tried;
+            if (dz::SolvePattern(job, x, y, EstimateOf(field, x, y, c.L, off, -off), L, out, 0) != -1) continue;
+            ++good;
+            EXPECT_LE(LargestError(out, x, y, c.L, field), 0.5) << "(" << x << ", " << y << ") from " << off;
+          }
+      }
+      if (inset == 1) {
+        EXPECT_GE(good, tried / 2);
+      }
+    }
   }
 }
 
