@@ -385,10 +385,6 @@ long GetProfileInt(const std::string& path, std::string_view section, std::strin
   return p.GetInt(section, key, def);
 }
 
-std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key) {
-  return file.FindCut(section, key, kMaxPathBytes + 1);
-}
-
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error) {
   Profile p;

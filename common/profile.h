@@ -16,7 +16,6 @@
 // or sections is held in less than 4 times its size.
 #pragma once
 
-#include <climits>
 #include <cstddef>
 #include <optional>
 #include <cstdint>
@@ -28,10 +27,6 @@ namespace vq {
 
 // The largest file the profile layer reads.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t{256} << 20;
-
-// The longest path the system opens (PATH_MAX less its terminating zero).
-// A file name longer than that names no file.
-inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
 
 // A text as the profile reads it as a value: without its leading blanks
 // and its trailing blanks and carriage returns. A CR left at the end of a
@@ -113,13 +108,6 @@ class Profile {
   mutable std::vector<uint32_t> keySlots_;      // by section and name: where a key line starts, plus 1
 
 };
-
-// A text value of a data file (its pictures, its previous result, its
-// version), read by one rule wherever a data file is read: only to one byte
-// beyond the longest path, so that the value is never held whole and a
-// longer one, which names no file, is told by its length
-// (size() > kMaxPathBytes) and refused by the caller with a reason.
-std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key);
 
 // One-call helpers over a file, in the manner of the old profile functions.
 std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,

@@ -281,31 +281,3 @@ TEST(Profile, ASavedProfileReadsBackAsItWasWhateverItsFirstBytes) {
   EXPECT_EQ(vq::GetProfileString(f.string(), "PATH", "LastDir", ""), "/new");
   fs::remove_all(dir);
 }
-
-// A text value of a data file is read to one byte beyond the longest path:
-// a value that long or shorter whole (trimmed as any value), a longer one cut
-// there, so that its length tells it was longer.
-TEST(Profile, ADataFileTextIsReadToOneByteBeyondTheLongestPath) {
-  const std::size_t most = vq::kMaxPathBytes;
-  const struct {
-    const char* name;
-    std::string line;       // after "v="
-    std::string expected;   // as read
-  } cases[] = {
-      {"short, blanks around", "  a.bmp \t\r", "a.bmp"},
-      {"the longest path", std::string(most, 'p'), std::string(most, 'p')},
-      {"the longest path, blanks after", std::string(most, 'p') + "   ", std::string(most, 'p')},
-      {"one byte more", std::string(most + 1, 'p'), std::string(most + 1, 'p')},
-      {"one megabyte, blanks before", "  " + std::string(std::size_t{1} << 20, 'p'), std::string(most + 1, 'p')},
-      {"cut among blanks", std::string(most, 'p') + "   x", std::string(most, 'p') + " "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Profile p({"[PICTURES]", "v=" + c.line});
-    const std::optional<std::string> value = vq::FindDataFileText(p, "pictures", "V");
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(*value, c.expected);
-    EXPECT_EQ(p.FindCut("PICTURES", "v", 3), c.expected.substr(0, 3));
-  }
-  EXPECT_FALSE(vq::FindDataFileText(Profile({"[PICTURES]", "w=a"}), "PICTURES", "v").has_value());
-}

@@ -292,6 +292,49 @@ TEST(ReadJobData, FailuresAreReported) {
   EXPECT_EQ(dz::ReadJobData((dir / "big.don").string(), dir.string() + "/", s, host), -1);
 }
 
+// "not found" is what a missing key reads as: a data file that gives it as
+// a value lacks that key. A picture "not found" is a file not right
+// formatted (not a picture to look for), a previous result "not found" a
+// direct job, a first picture "not found" the reference picture.
+TEST(ReadJobData, NotFoundIsAMissingValue) {
+  const fs::path dir = FreshDir("not_found");
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int16_t result;
+    bool notRightFormatted;
+    const char* picRefini;  // when read
+  };
+  const Case cases[] = {
+      {"PicRef", {"[PICTURES]", "PicRef=not found", "PicDef=b.bmp"}, 0, true, nullptr},
+      {"PicDef", {"[PICTURES]", "PicRef=a.bmp", "  PicDef = not found  "}, 0, true, nullptr},
+      {"PicRefini", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "PicRefini=not found"}, -1, false, "a.bmp"},
+      {"ResultFrom", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "[INCREMENTAL]", "ResultFrom=not found"}, -1,
+       false, "a.bmp"},
+      {"a name that only begins so", {"[PICTURES]", "PicRef=not found.bmp", "PicDef=b.bmp"}, -1, false,
+       "not found.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / "job.don";
+    WriteLines(file, c.lines);
+    RecordingHost host;
+    dz::JobSettings s;
+    EXPECT_EQ(dz::ReadJobData(file.string(), dir.string() + "/", s, host), c.result);
+    EXPECT_TRUE(host.log.empty()) << ::testing::PrintToString(host.log);
+    if (c.notRightFormatted) {
+      EXPECT_EQ(host.messages, std::vector<std::string>{"This file :" + file.string() +
+                                                        " is not right formatted, no data could be retrieved "
+                                                        "from this file"});
+      continue;
+    }
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(s.IncrementalJob, 0);
+    EXPECT_TRUE(s.ResultFrom.empty());
+    EXPECT_EQ(s.PicRefini, c.picRefini);
+  }
+}
+
 TEST(NormaliseParams, BringsSizesAndStepIntoRange) {
   struct Case {
     int mn, mx, lg;
