@@ -16,6 +16,7 @@
 #include "core/editor_operations.h"
 #include "core/splash_window.h"
 #include "core/stand_ins.h"
+#include "data_file_text.h"
 #include "real_mouse.h"
 #include "shell_fixture.h"
 
@@ -317,6 +318,37 @@ TEST_F(ShellTest, AnalyseOfASequenceReadsItsSet) {
   auto* analysis = dynamic_cast<NewAnalyseDouble*>(WorkWindowInstance(WorkWindow::Analysis));
   ASSERT_NE(analysis, nullptr);
   EXPECT_EQ(analysis->SetList()->count(), 2);
+}
+
+// A set whose data file names its reference picture by a name longer than
+// any path is refused with a message that says which name, as a sequence
+// file that cannot be read; a name as long as the longest path is read.
+TEST_F(ShellTest, ASetNamingAReferenceLongerThanAnyPathIsRefusedSayingWhy) {
+  ASSERT_TRUE(Start());
+  WorkbenchState& s = State();
+  s.LastDir = Dir();
+  s.CurrentFile = Dir() + "/set-S.seq";
+  WriteFile(Dir() + "/set-S.seq", "a-1.don\r\na-2.don\r\n");
+  WriteFile(Dir() + "/a-1.don", "[PICTURES]\r\n  PicRef=a0.bmp\r\n");
+  const std::size_t most = vq::kMaxPathBytes;
+  for (const std::size_t size : {most, most + 1, std::size_t{8} << 20}) {
+    SCOPED_TRACE(size);
+    WriteFile(Dir() + "/a-2.don", "[PICTURES]\r\n  PicRef=" + std::string(size, 'n') + "\r\n");
+    dialogs_.messages.clear();
+    if (size <= most) {
+      EXPECT_TRUE(ReadCurrentSet());
+      EXPECT_EQ(s.SeqCount, 2);
+      EXPECT_EQ(s.SequenceMode, 1);
+      EXPECT_TRUE(dialogs_.messages.empty());
+      continue;
+    }
+    EXPECT_FALSE(ReadCurrentSet());
+    EXPECT_EQ(s.SeqCount, 0);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+              "The data file " + Dir() + "/a-2.don cannot be opened: the name of its reference picture (PicRef in "
+              "[PICTURES]) is longer than any path the system can open (" + std::to_string(most) + " bytes).");
+  }
 }
 
 TEST_F(ShellTest, SequenceBeyondItsCapacityIsRefusedWithAMessage) {

@@ -4,6 +4,7 @@
 
 #include "core/sequence_file.h"
 #include "core/workbench_state.h"
+#include "data_file_text.h"
 #include "profile.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -181,7 +182,7 @@ DataFileRead ReadSections(const vq::Profile& p, const std::string& path, DataFil
 std::optional<std::string> ReadPicRefName(const std::string& path) {
   vq::Profile p;
   if (!p.Load(path)) return std::nullopt;
-  return Text(p, "PICTURES", "PicRef");
+  return vq::FindDataFileText(p, "PICTURES", "PicRef");
 }
 
 DataFileRead ReadDataFile(const std::string& path, DataFileContent& content, std::string* message) {
@@ -189,8 +190,14 @@ DataFileRead ReadDataFile(const std::string& path, DataFileContent& content, std
   vq::Profile p;
   std::optional<std::string> ref, def;
   if (p.Load(path)) {
-    ref = Text(p, "PICTURES", "PicRef");
-    def = Text(p, "PICTURES", "PicDef");
+    ref = vq::FindDataFileText(p, "PICTURES", "PicRef");
+    def = vq::FindDataFileText(p, "PICTURES", "PicDef");
+  }
+  for (const std::string& why :
+       {vq::TooLongDataFileText("PICTURES", "PicRef", ref), vq::TooLongDataFileText("PICTURES", "PicDef", def)}) {
+    if (why.empty()) continue;
+    if (message) *message = vq::RefusedDataFileText("data file", path, why);
+    return DataFileRead::TooLongValue;
   }
   if (!ref || !def) {
     if (message)
