@@ -41,6 +41,21 @@ long ParseProfileInt(std::string_view value) {
   return negative ? -n : n;
 }
 
+std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value) {
+  const struct {
+    std::string_view text;
+    std::string what;
+  } parts[] = {
+      {section, "the name of a section"},
+      {key, "the name of a key in [" + std::string(section) + "]"},
+      {value, "the value of " + std::string(key) + " in [" + std::string(section) + "]"},
+  };
+  for (const auto& part : parts)
+    if (part.text.find_first_of("\r\n") != std::string_view::npos)
+      return part.what + " holds a line end (CR or LF), which would split its line in two: nothing is written";
+  return {};
+}
+
 namespace {
 
 std::string_view WithoutBlanks(std::string_view t) {
@@ -348,7 +363,11 @@ std::size_t Profile::FinishLastLine(std::size_t at) {
   return at + end.size();
 }
 
-void Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
+bool Profile::Set(std::string_view section, std::string_view key, std::string_view value, std::string* why) {
+  if (std::string refused = UnwritableProfileText(section, key, value); !refused.empty()) {
+    if (why) *why = std::move(refused);
+    return false;
+  }
   const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
   const std::optional<std::size_t> s = FindSection(section);
   if (s) {
@@ -362,6 +381,7 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
     text_ += "[" + std::string(Trim(section)) + "]\r\n" + newLine + "\r\n";
   }
   indexed_ = false;
+  return true;
 }
 
 std::vector<std::string> Profile::Lines() const {
@@ -387,6 +407,11 @@ long GetProfileInt(const std::string& path, std::string_view section, std::strin
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error) {
+  // A text that cannot be written is refused before the file is read.
+  if (std::string refused = UnwritableProfileText(section, key, value); !refused.empty()) {
+    if (error) *error = std::move(refused);
+    return false;
+  }
   Profile p;
   std::string why;
   // A missing file starts empty and is created; one that is there but cannot

@@ -38,6 +38,12 @@ std::string ProfileValue(std::string_view text);
 // The whole-number reading rule of profile values. No digit reads 0.
 long ParseProfileInt(std::string_view value);
 
+// Why `section`, `key` and `value` cannot be written as a profile's section
+// line and key line: a carriage return or a line feed in any of them would
+// end the line there, and what follows would be read as a line of its own
+// (a key, a section) that nobody wrote. Empty when they can be.
+std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value);
+
 class Profile {
  public:
   Profile() = default;
@@ -72,8 +78,10 @@ class Profile {
   std::optional<int32_t> FindInt32(std::string_view section, std::string_view key) const;
   bool HasSection(std::string_view section) const;
 
-  // Profile-write of one key: the key line becomes "key=value".
-  void Set(std::string_view section, std::string_view key, std::string_view value);
+  // Profile-write of one key: the key line becomes "key=value". False, with
+  // `why` (UnwritableProfileText), and nothing changed, when a name or the
+  // value holds a line end.
+  bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* why = nullptr);
 
   // The lines without line ends.
   std::vector<std::string> Lines() const;
@@ -113,8 +121,10 @@ class Profile {
 std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,
                              std::string_view def);
 long GetProfileInt(const std::string& path, std::string_view section, std::string_view key, long def);
-// Missing file: created. False (with `error`) when it cannot be written, or
-// when it is there but cannot be read (it is then left as it is).
+// Missing file: created. False (with `error`) when it cannot be written,
+// when it is there but cannot be read, or when the section, the key or the
+// value holds a line end (UnwritableProfileText); the file is then left as
+// it is.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error = nullptr);
 
