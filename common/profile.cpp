@@ -206,9 +206,9 @@ std::string Profile::Text() const {
   return out;
 }
 
-bool Profile::Save(const std::string& path, std::string* error) const {
-  return WriteFileAtomic(path, text_.starts_with(kByteOrderMark) ? Text() : text_, error);
-}
+// Text alone decides the bytes written (a copy of the text, for the short
+// time of the write).
+bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, Text(), error); }
 
 std::size_t Profile::LineCount() const {
   std::size_t n = 0;
