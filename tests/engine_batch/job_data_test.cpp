@@ -1,6 +1,7 @@
 // Reading data files (and the sections of a previous result), normalising the
 // parameters, and the text of result files.
 #include "test_files.h"
+#include "calculation.h"
 #include "job_data.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,47 @@ TEST(ReadJobData, NotFoundIsAMissingValue) {
     EXPECT_EQ(s.IncrementalJob, 0);
     EXPECT_TRUE(s.ResultFrom.empty());
     EXPECT_EQ(s.PicRefini, c.picRefini);
+  }
+}
+
+// The head of an incremental result names the job's pictures and its
+// previous result on lines of their own. A name read from the data file
+// that holds a carriage return (a line of the data file ends only at its
+// line feed) cannot be written so: the head is refused with a log line,
+// and no name of the previous result is left in its place.
+TEST(IncrementalHeader, NamesThePicturesOrIsRefused) {
+  const fs::path dir = FreshDir("incremental_head");
+  WriteLines(dir / "pair1.res", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "[RESULTS]"});
+  const struct {
+    const char* name;
+    std::string pictures;  // the [PICTURES] lines of the data file
+    const char* refused;   // in the log line, or nullptr when the head is written
+  } cases[] = {
+      {"plain names", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=a.bmp\r\n", nullptr},
+      {"a carriage return in PicDef", "PicRef=b.bmp\r\nPicDef=c\r.bmp\r\n", "the value of PicDef in [PICTURES]"},
+      {"a carriage return in PicRefini", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=\ra.bmp\r\n",
+       "the value of PicRefini in [PICTURES]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir / "pair2.don", std::ios::binary | std::ios::trunc)
+        << "[PICTURES]\r\n" + c.pictures + "[INCREMENTAL]\r\nResultFrom=pair1.res\r\n";
+    RecordingHost host;
+    dz::JobSettings s;
+    ASSERT_EQ(dz::ReadJobData((dir / "pair2.don").string(), dir.string() + "/", s, host), -1);
+    std::vector<std::string> head;
+    dz::RecordLines records;
+    const bool written = dz::WriteIncrementalHeader(s, host, head, records);
+    if (!c.refused) {
+      ASSERT_TRUE(written) << ::testing::PrintToString(host.log);
+      EXPECT_EQ(head, (std::vector<std::string>{"[PICTURES]", "PicRef=b.bmp", "PicDef=c.bmp", "PicRefini=a.bmp",
+                                                "[INCREMENTAL]", "ResultFrom=pair1.res", "[RESULTS]"}));
+      continue;
+    }
+    EXPECT_FALSE(written);
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0].rfind(std::string("* The result cannot name its pictures: ") + c.refused, 0), 0u)
+        << host.log[0];
   }
 }
 
