@@ -5,8 +5,8 @@
 // - A value is read only to one byte beyond the longest path, so that a
 //   value of megabytes is never held whole and a longer one, which names no
 //   file, is told by its length (size() > kMaxPathBytes).
-// - "not found" is what the old readers gave for a missing key: a value of
-//   just that text counts as missing too.
+// - "not found" is the value a missing key reads as (the readers' default):
+//   a value of just that text counts as missing too.
 // - A file holding a longer value is refused, and the user is told why in
 //   one wording (TooLongDataFileText, RefusedDataFileText).
 #pragma once

@@ -42,18 +42,17 @@ long ParseProfileInt(std::string_view value) {
 }
 
 std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value) {
-  const struct {
-    std::string_view text;
-    std::string what;
-  } parts[] = {
-      {section, "the name of a section"},
-      {key, "the name of a key in [" + std::string(section) + "]"},
-      {value, "the value of " + std::string(key) + " in [" + std::string(section) + "]"},
-  };
-  for (const auto& part : parts)
-    if (part.text.find_first_of("\r\n") != std::string_view::npos)
-      return part.what + " holds a line end (CR or LF), which would split its line in two: nothing is written";
-  return {};
+  const auto holdsLineEnd = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
+  std::string what;
+  if (holdsLineEnd(section))
+    what = "the name of a section";
+  else if (holdsLineEnd(key))
+    what = "the name of a key in [" + std::string(section) + "]";
+  else if (holdsLineEnd(value))
+    what = "the value of " + std::string(key) + " in [" + std::string(section) + "]";
+  else
+    return {};
+  return what + " holds a line end (CR or LF), which would split its line in two: nothing is written";
 }
 
 namespace {
