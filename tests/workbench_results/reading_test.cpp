@@ -8,12 +8,13 @@
 
 #include "address_sanitizer.h"
 #include "bmp_file.h"
-#include "data_file_text.h"
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
+#include "data_file_text.h"
 #include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
+#include "test_files.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -485,7 +486,7 @@ TEST(ResultLoadFailure, ARefusedFileKeepsTheResultShown) {
 // longest path is read whole. (The reader once kept a name of 60 MiB whole
 // and copied it many times: seconds and half a gigabyte for one load.)
 TEST(ResultLoadFailure, APictureNameLongerThanAnyPathRefusesTheFile) {
-  const fs::path dir = vqtest::TestDir("long_picture_names");
+  const fs::path dir = vq::test::FreshDir("workbench_results", "long_picture_names");
   SyntheticResult r;
   r.lima = 200;
   r.hima = 160;
