@@ -13,8 +13,6 @@ namespace vq::wb {
 
 namespace {
 
-constexpr const char* kNotFound = "not found";
-
 std::string Num(long long i) { return std::to_string(i); }
 
 std::optional<int32_t> Whole(const vq::Profile& p, const char* section, const std::string& key) {
@@ -25,9 +23,11 @@ int32_t WholeOr(const vq::Profile& p, const char* section, const std::string& ke
   return Whole(p, section, key).value_or(def);
 }
 
+// A text value other than a picture name, whole; nothing when missing or
+// "not found" (as FindDataFileText reads a name).
 std::optional<std::string> Text(const vq::Profile& p, const char* section, const std::string& key) {
-  std::string v = p.GetString(section, key, kNotFound);
-  if (v == kNotFound) return std::nullopt;
+  std::string v = p.GetString(section, key, vq::kNotFoundText);
+  if (v == vq::kNotFoundText) return std::nullopt;
   return v;
 }
 

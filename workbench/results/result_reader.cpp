@@ -37,10 +37,11 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// A text value; nullopt when missing (the profile default "not found").
+// A text value other than a file name, whole; nullopt when missing or
+// "not found" (as FindDataFileText reads a name).
 std::optional<std::string> Text(const vq::Profile& p, std::string_view section, std::string_view key) {
-  std::string v = p.GetString(section, key, "not found");
-  if (v == "not found") return std::nullopt;
+  std::string v = p.GetString(section, key, vq::kNotFoundText);
+  if (v == vq::kNotFoundText) return std::nullopt;
   return v;
 }
 
