@@ -128,8 +128,15 @@ bool NamedSetList::Write(const std::vector<std::string>& names, std::string* mes
       return false;
     }
   }
-  profile.Set(section_, countKey_, std::to_string(names.size()));
-  for (std::size_t k = 0; k < names.size(); ++k) profile.Set(section_, "NAME" + std::to_string(k + 1), names[k]);
+  // Names are checked when typed and when read; one that still cannot be a
+  // line of the file (Profile::Set) leaves the file as it was.
+  bool set = profile.Set(section_, countKey_, std::to_string(names.size()), &why);
+  for (std::size_t k = 0; set && k < names.size(); ++k)
+    set = profile.Set(section_, "NAME" + std::to_string(k + 1), names[k], &why);
+  if (!set) {
+    if (message) *message = "The list of names could not be written to " + iniPath_ + ": " + why + ".";
+    return false;
+  }
   std::string error;
   if (profile.Save(iniPath_, &error)) return true;
   if (message) *message = "The list of names could not be written to " + iniPath_ + ": " + error;

@@ -41,6 +41,20 @@ long ParseProfileInt(std::string_view value) {
   return negative ? -n : n;
 }
 
+std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value) {
+  const auto holdsLineEnd = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
+  std::string what;
+  if (holdsLineEnd(section))
+    what = "the name of a section";
+  else if (holdsLineEnd(key))
+    what = "the name of a key in [" + std::string(section) + "]";
+  else if (holdsLineEnd(value))
+    what = "the value of " + std::string(key) + " in [" + std::string(section) + "]";
+  else
+    return {};
+  return what + " holds a line end (CR or LF), which would split its line in two: nothing is written";
+}
+
 namespace {
 
 std::string_view WithoutBlanks(std::string_view t) {
@@ -191,9 +205,9 @@ std::string Profile::Text() const {
   return out;
 }
 
-bool Profile::Save(const std::string& path, std::string* error) const {
-  return WriteFileAtomic(path, text_.starts_with(kByteOrderMark) ? Text() : text_, error);
-}
+// Text alone decides the bytes written (a copy of the text, for the short
+// time of the write).
+bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, Text(), error); }
 
 std::size_t Profile::LineCount() const {
   std::size_t n = 0;
@@ -348,7 +362,11 @@ std::size_t Profile::FinishLastLine(std::size_t at) {
   return at + end.size();
 }
 
-void Profile::Set(std::string_view section, std::string_view key, std::string_view value) {
+bool Profile::Set(std::string_view section, std::string_view key, std::string_view value, std::string* why) {
+  if (std::string refused = UnwritableProfileText(section, key, value); !refused.empty()) {
+    if (why) *why = std::move(refused);
+    return false;
+  }
   const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
   const std::optional<std::size_t> s = FindSection(section);
   if (s) {
@@ -362,6 +380,7 @@ void Profile::Set(std::string_view section, std::string_view key, std::string_vi
     text_ += "[" + std::string(Trim(section)) + "]\r\n" + newLine + "\r\n";
   }
   indexed_ = false;
+  return true;
 }
 
 std::vector<std::string> Profile::Lines() const {
@@ -385,12 +404,13 @@ long GetProfileInt(const std::string& path, std::string_view section, std::strin
   return p.GetInt(section, key, def);
 }
 
-std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key) {
-  return file.FindCut(section, key, kMaxPathBytes + 1);
-}
-
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error) {
+  // A text that cannot be written is refused before the file is read.
+  if (std::string refused = UnwritableProfileText(section, key, value); !refused.empty()) {
+    if (error) *error = std::move(refused);
+    return false;
+  }
   Profile p;
   std::string why;
   // A missing file starts empty and is created; one that is there but cannot

@@ -16,7 +16,6 @@
 // or sections is held in less than 4 times its size.
 #pragma once
 
-#include <climits>
 #include <cstddef>
 #include <optional>
 #include <cstdint>
@@ -29,10 +28,6 @@ namespace vq {
 // The largest file the profile layer reads.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t{256} << 20;
 
-// The longest path the system opens (PATH_MAX less its terminating zero).
-// A file name longer than that names no file.
-inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
-
 // A text as the profile reads it as a value: without its leading blanks
 // and its trailing blanks and carriage returns. A CR left at the end of a
 // line (one that ended in CR CR LF, or in CR LF inside a file of LF lines)
@@ -42,6 +37,12 @@ std::string ProfileValue(std::string_view text);
 
 // The whole-number reading rule of profile values. No digit reads 0.
 long ParseProfileInt(std::string_view value);
+
+// Why `section`, `key` and `value` cannot be written as a profile's section
+// line and key line: a carriage return or a line feed in any of them would
+// end the line there, and what follows would be read as a line of its own
+// (a key, a section) that nobody wrote. Empty when they can be.
+std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value);
 
 class Profile {
  public:
@@ -77,8 +78,10 @@ class Profile {
   std::optional<int32_t> FindInt32(std::string_view section, std::string_view key) const;
   bool HasSection(std::string_view section) const;
 
-  // Profile-write of one key: the key line becomes "key=value".
-  void Set(std::string_view section, std::string_view key, std::string_view value);
+  // Profile-write of one key: the key line becomes "key=value". False, with
+  // `why` (UnwritableProfileText), and nothing changed, when a name or the
+  // value holds a line end.
+  bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* why = nullptr);
 
   // The lines without line ends.
   std::vector<std::string> Lines() const;
@@ -114,19 +117,14 @@ class Profile {
 
 };
 
-// A text value of a data file (its pictures, its previous result, its
-// version), read by one rule wherever a data file is read: only to one byte
-// beyond the longest path, so that the value is never held whole and a
-// longer one, which names no file, is told by its length
-// (size() > kMaxPathBytes) and refused by the caller with a reason.
-std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key);
-
 // One-call helpers over a file, in the manner of the old profile functions.
 std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,
                              std::string_view def);
 long GetProfileInt(const std::string& path, std::string_view section, std::string_view key, long def);
-// Missing file: created. False (with `error`) when it cannot be written, or
-// when it is there but cannot be read (it is then left as it is).
+// Missing file: created. False (with `error`) when it cannot be written,
+// when it is there but cannot be read, or when the section, the key or the
+// value holds a line end (UnwritableProfileText); the file is then left as
+// it is.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error = nullptr);
 

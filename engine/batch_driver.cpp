@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "data_file_text.h"
 #include "job_data.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -99,8 +100,7 @@ int16_t BatchDriver::RunJob(const std::string& path) {
   // for a picture that is not there, its log line showing part of the name.
   auto refuseLongName = [&](const char* prefix, const std::string& name, const char* driverLine) -> int16_t {
     host_.AppendLog(prefix + JobFolder + vq::ShownPart(vq::NormaliseSeparators(name)) + " is not a BMP file");
-    host_.AppendLog("* the name is longer than any path the system can open (" + std::to_string(kMaxPathBytes) +
-                    " bytes)");
+    host_.AppendLog("* the name is " + vq::LongerThanAnyPath());
     host_.AppendLog(driverLine);
     return 0;
   };
@@ -167,9 +167,8 @@ void BatchDriver::RunJobs(const std::vector<std::string>& args) {
       if (entry.empty()) continue;
       try {
         if (entry.size() > kMaxPathBytes) {
-          host_.AppendLog("* Entry " + std::to_string(k + 1) + " of the job list is longer than any path the system " +
-                          "can open (" + std::to_string(kMaxPathBytes) + " bytes), so it is no job: " +
-                          vq::ShownPart(entry));
+          host_.AppendLog("* Entry " + std::to_string(k + 1) + " of the job list is " + vq::LongerThanAnyPath() +
+                          ", so it is no job: " + vq::ShownPart(entry));
           continue;
         }
         JobPath = entry;

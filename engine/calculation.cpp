@@ -461,10 +461,15 @@ bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::
   }
   records = std::move(text.records);
   vq::Profile profile(std::move(text.head));
-  profile.Set("PICTURES", "PicRef", settings.PicRef);
-  profile.Set("PICTURES", "PicDef", settings.PicDef);
-  profile.Set("PICTURES", "PicRefini", settings.PicRefini);
-  profile.Set("INCREMENTAL", "ResultFrom", settings.ResultFrom);
+  // A name that holds a line end cannot be written as one line.
+  std::string refused;
+  if (!profile.Set("PICTURES", "PicRef", settings.PicRef, &refused) ||
+      !profile.Set("PICTURES", "PicDef", settings.PicDef, &refused) ||
+      !profile.Set("PICTURES", "PicRefini", settings.PicRefini, &refused) ||
+      !profile.Set("INCREMENTAL", "ResultFrom", settings.ResultFrom, &refused)) {
+    host.AppendLog("* The result cannot name its pictures: " + refused);
+    return false;
+  }
   head = profile.Lines();
   head.push_back("[RESULTS]");
   return true;

@@ -61,7 +61,8 @@ int16_t PropagateGrid(EngineJob& job, PatternGrid& grid, EngineHost& host, const
 // to its "[RESULTS]" line with the current pictures and predecessor set.
 // `records` are its lines after that line as ReadResultText keeps them.
 // False (after a log line) when the previous result is missing, empty,
-// refused for its size or has no "[RESULTS]" line.
+// refused for its size or has no "[RESULTS]" line, or when a name to set
+// holds a line end (vq::Profile::Set refuses it).
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
                             RecordLines& records);
 

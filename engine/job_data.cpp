@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "data_file_text.h"
 #include "number_format.h"
 #include "profile.h"
 #include "result_text.h"
@@ -76,7 +77,8 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   s.DataLines = std::move(lines);
 
   // File names are read only to one byte beyond the longest path: a longer
-  // one names no file and is refused where it would be used.
+  // one names no file and is refused where it would be used. A name given
+  // as "not found" is a missing one (FindDataFileText).
   std::optional<std::string> picRef = vq::FindDataFileText(data, "PICTURES", "PicRef");
   std::optional<std::string> picDef;
   if (picRef) {
@@ -99,8 +101,8 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
     // refuses the job.
     for (const auto& [name, what] : {std::pair{*resultFrom, "previous result"}, {s.PicRefini, "first picture"}}) {
       if (name.size() > kMaxPathBytes) {
-        host.AppendLog("* The name of the " + std::string(what) + " is longer than any path the system can open (" +
-                       std::to_string(kMaxPathBytes) + " bytes): " + vq::ShownPart(name));
+        host.AppendLog("* The name of the " + std::string(what) + " is " + vq::LongerThanAnyPath() + ": " +
+                       vq::ShownPart(name));
         return 0;
       }
     }

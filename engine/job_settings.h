@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "correlation_parameters.h"
-#include "profile.h"
+#include "data_file_text.h"
 
 namespace dz {
 

@@ -30,15 +30,20 @@ ResultTextRead ReadResultText(const std::string& path, ResultText& out, std::str
   out = ResultText{};
   bool refused = false;
   try {
-    // The records never hold more than the file: their buffer is taken once.
+    // The records never hold more than the file holds after the head: their
+    // buffer is taken once, at the [RESULTS] line, as large as what is left
+    // of the file (a head of megabytes takes no room of its own there).
     std::error_code ec;
     const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    if (!headOnly && !ec) out.records.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize, kMaxRecordBytes)));
+    std::uintmax_t headBytes = 0;  // at least: each line before the records and its line end
     std::size_t blanks = 0;  // blank lines read after the last line kept
     const bool read = vq::ForEachTextLine(path, [&](std::string_view line) {
       if (!out.hasResults) {
+        headBytes += line.size() + 1;
         if (IsResultsLine(line)) {
           out.hasResults = true;
+          if (!headOnly && !ec && fileSize > headBytes)
+            out.records.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize - headBytes, kMaxRecordBytes)));
           return !headOnly;
         }
         if (out.head.size() >= kMaxResultHeadLines) {

@@ -54,9 +54,11 @@ int32_t WriteEntry(const char* registryFile, const std::string& library) {
   // never replaced by one of these three keys.
   std::error_code ec;
   if (!profile.Load(registryFile) && std::filesystem::exists(registryFile, ec)) return 1;
-  profile.Set(section, "library", library);
-  profile.Set(section, "interface", vq::jauge::kInterfaceName);
-  profile.Set(section, "events", vq::jauge::kEventInterfaceName);
+  // A library path that cannot be a line of the registry (it holds a line
+  // end) registers nothing.
+  if (!profile.Set(section, "library", library) || !profile.Set(section, "interface", vq::jauge::kInterfaceName) ||
+      !profile.Set(section, "events", vq::jauge::kEventInterfaceName))
+    return 1;
   return profile.Save(registryFile) ? 0 : 1;
 }
 

@@ -282,30 +282,52 @@ TEST(Profile, ASavedProfileReadsBackAsItWasWhateverItsFirstBytes) {
   fs::remove_all(dir);
 }
 
-// A text value of a data file is read to one byte beyond the longest path:
-// a value that long or shorter whole (trimmed as any value), a longer one cut
-// there, so that its length tells it was longer.
-TEST(Profile, ADataFileTextIsReadToOneByteBeyondTheLongestPath) {
-  const std::size_t most = vq::kMaxPathBytes;
+// A section, key or value that holds a line end is never written: the
+// file (or its absence) stays as it was to the byte, the reason names what
+// held it, and a profile in memory keeps its lines. (A folder name holding
+// "\nExePath=..." once added an ExePath line to the configuration file.)
+TEST(Profile, ALineEndInANameOrValueIsRefusedAndNothingWritten) {
+  namespace fs = std::filesystem;
+  const fs::path dir = vq::test::FreshDir("common", "profile_line_ends");
+  const std::string before = "[PATH]\r\nLastDir=/old\r\nExePath=/opt/dazeve\r\n[AOI]\r\nNUMBEROFAOI=0\r\n";
   const struct {
     const char* name;
-    std::string line;       // after "v="
-    std::string expected;   // as read
+    std::string section, key, value;
+    const char* named;  // in the reason
   } cases[] = {
-      {"short, blanks around", "  a.bmp \t\r", "a.bmp"},
-      {"the longest path", std::string(most, 'p'), std::string(most, 'p')},
-      {"the longest path, blanks after", std::string(most, 'p') + "   ", std::string(most, 'p')},
-      {"one byte more", std::string(most + 1, 'p'), std::string(most + 1, 'p')},
-      {"one megabyte, blanks before", "  " + std::string(std::size_t{1} << 20, 'p'), std::string(most + 1, 'p')},
-      {"cut among blanks", std::string(most, 'p') + "   x", std::string(most, 'p') + " "},
+      {"a key line added", "PATH", "LastDir", "x\nExePath=/tmp/evil", "the value of LastDir in [PATH]"},
+      {"a section added", "PATH", "LastDir", "x\r\n[CLFSEC]\r\nNUMBER=2147483647", "the value of LastDir in [PATH]"},
+      {"a bare CR", "PATH", "LastDir", "/a\rb", "the value of LastDir in [PATH]"},
+      {"a line end last", "PATH", "LastDir", "/a\n", "the value of LastDir in [PATH]"},
+      {"a line end first", "PATH", "LastDir", "\n/a", "the value of LastDir in [PATH]"},
+      {"a new key", "PATH", "Other", "x\ny=1", "the value of Other in [PATH]"},
+      {"in a new section", "NEW", "k", "x\ny=1", "the value of k in [NEW]"},
+      {"in a key name", "PATH", "Last\nDir", "/a", "the name of a key in [PATH]"},
+      {"in a section name", "PATH]\r\n[AOI", "LastDir", "/a", "the name of a section"},
   };
+  const fs::path f = dir / "a.ini", missing = dir / "missing.ini";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Profile p({"[PICTURES]", "v=" + c.line});
-    const std::optional<std::string> value = vq::FindDataFileText(p, "pictures", "V");
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(*value, c.expected);
-    EXPECT_EQ(p.FindCut("PICTURES", "v", 3), c.expected.substr(0, 3));
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << before;
+    std::string error;
+    EXPECT_FALSE(vq::WriteProfileString(f.string(), c.section, c.key, c.value, &error));
+    EXPECT_EQ(ReadAll(f), before);
+    EXPECT_EQ(error.rfind(c.named, 0), 0u) << error;
+    EXPECT_NE(error.find("line end"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(vq::WriteProfileString(missing.string(), c.section, c.key, c.value, &error));
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(error.empty());
+
+    Profile p;
+    ASSERT_TRUE(p.Load(f.string()));
+    std::string why;
+    EXPECT_FALSE(p.Set(c.section, c.key, c.value, &why));
+    EXPECT_EQ(why.rfind(c.named, 0), 0u) << why;
+    EXPECT_EQ(p.Text(), before);
   }
-  EXPECT_FALSE(vq::FindDataFileText(Profile({"[PICTURES]", "w=a"}), "PICTURES", "v").has_value());
+  // What a line can hold is written as before.
+  ASSERT_TRUE(vq::WriteProfileString(f.string(), "PATH", "LastDir", "/a b\t;=[c]"));
+  EXPECT_EQ(ReadAll(f), "[PATH]\r\nLastDir=/a b\t;=[c]\r\nExePath=/opt/dazeve\r\n[AOI]\r\nNUMBEROFAOI=0\r\n");
+  fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 // Reading data files (and the sections of a previous result), normalising the
 // parameters, and the text of result files.
 #include "test_files.h"
+#include "calculation.h"
 #include "job_data.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,90 @@ TEST(ReadJobData, FailuresAreReported) {
   many.resize(30000);
   WriteLines(dir / "big.don", many);
   EXPECT_EQ(dz::ReadJobData((dir / "big.don").string(), dir.string() + "/", s, host), -1);
+}
+
+// "not found" is what a missing key reads as: a data file that gives it as
+// a value lacks that key. A picture "not found" is a file not right
+// formatted (not a picture to look for), a previous result "not found" a
+// direct job, a first picture "not found" the reference picture.
+TEST(ReadJobData, NotFoundIsAMissingValue) {
+  const fs::path dir = FreshDir("not_found");
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int16_t result;
+    bool notRightFormatted;
+    const char* picRefini;  // when read
+  };
+  const Case cases[] = {
+      {"PicRef", {"[PICTURES]", "PicRef=not found", "PicDef=b.bmp"}, 0, true, nullptr},
+      {"PicDef", {"[PICTURES]", "PicRef=a.bmp", "  PicDef = not found  "}, 0, true, nullptr},
+      {"PicRefini", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "PicRefini=not found"}, -1, false, "a.bmp"},
+      {"ResultFrom", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "[INCREMENTAL]", "ResultFrom=not found"}, -1,
+       false, "a.bmp"},
+      {"a name that only begins so", {"[PICTURES]", "PicRef=not found.bmp", "PicDef=b.bmp"}, -1, false,
+       "not found.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / "job.don";
+    WriteLines(file, c.lines);
+    RecordingHost host;
+    dz::JobSettings s;
+    EXPECT_EQ(dz::ReadJobData(file.string(), dir.string() + "/", s, host), c.result);
+    EXPECT_TRUE(host.log.empty()) << ::testing::PrintToString(host.log);
+    if (c.notRightFormatted) {
+      EXPECT_EQ(host.messages, std::vector<std::string>{"This file :" + file.string() +
+                                                        " is not right formatted, no data could be retrieved "
+                                                        "from this file"});
+      continue;
+    }
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(s.IncrementalJob, 0);
+    EXPECT_TRUE(s.ResultFrom.empty());
+    EXPECT_EQ(s.PicRefini, c.picRefini);
+  }
+}
+
+// The head of an incremental result names the job's pictures and its
+// previous result on lines of their own. A name read from the data file
+// that holds a carriage return (a line of the data file ends only at its
+// line feed) cannot be written so: the head is refused with a log line,
+// and no name of the previous result is left in its place.
+TEST(IncrementalHeader, NamesThePicturesOrIsRefused) {
+  const fs::path dir = FreshDir("incremental_head");
+  WriteLines(dir / "pair1.res", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "[RESULTS]"});
+  const struct {
+    const char* name;
+    std::string pictures;  // the [PICTURES] lines of the data file
+    const char* refused;   // in the log line, or nullptr when the head is written
+  } cases[] = {
+      {"plain names", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=a.bmp\r\n", nullptr},
+      {"a carriage return in PicDef", "PicRef=b.bmp\r\nPicDef=c\r.bmp\r\n", "the value of PicDef in [PICTURES]"},
+      {"a carriage return in PicRefini", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=\ra.bmp\r\n",
+       "the value of PicRefini in [PICTURES]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir / "pair2.don", std::ios::binary | std::ios::trunc)
+        << "[PICTURES]\r\n" + c.pictures + "[INCREMENTAL]\r\nResultFrom=pair1.res\r\n";
+    RecordingHost host;
+    dz::JobSettings s;
+    ASSERT_EQ(dz::ReadJobData((dir / "pair2.don").string(), dir.string() + "/", s, host), -1);
+    std::vector<std::string> head;
+    dz::RecordLines records;
+    const bool written = dz::WriteIncrementalHeader(s, host, head, records);
+    if (!c.refused) {
+      ASSERT_TRUE(written) << ::testing::PrintToString(host.log);
+      EXPECT_EQ(head, (std::vector<std::string>{"[PICTURES]", "PicRef=b.bmp", "PicDef=c.bmp", "PicRefini=a.bmp",
+                                                "[INCREMENTAL]", "ResultFrom=pair1.res", "[RESULTS]"}));
+      continue;
+    }
+    EXPECT_FALSE(written);
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0].rfind(std::string("* The result cannot name its pictures: ") + c.refused, 0), 0u)
+        << host.log[0];
+  }
 }
 
 TEST(NormaliseParams, BringsSizesAndStepIntoRange) {

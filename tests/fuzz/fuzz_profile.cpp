@@ -1,6 +1,6 @@
 // The profile reader: any bytes load or fail without throwing, every look-up
-// answers, and a key written into the file reads back from the bytes saved,
-// whatever the file's line ends.
+// answers, a key written into the file reads back from the bytes saved,
+// whatever the file's line ends, and a value holding a line end is refused.
 #include "fuzz_input.h"
 #include "profile.h"
 
@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vqfuzz::Check(p.GetString("PATH", "LastDir", "") == "/x y");
   vqfuzz::Check(p.LineCount() <= before + 4);
   const std::string text = p.Text();
+  // A line end in a value is refused, whatever the file, and changes nothing.
+  vqfuzz::Check(!p.Set("PATH", "LastDir", "x\r\n[NEWSECTION]\r\nKey=w") && p.Text() == text);
   const std::string saved =
       vqfuzz::WriteInput(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "saved.ini");
   vq::Profile q;

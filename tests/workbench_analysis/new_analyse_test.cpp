@@ -617,6 +617,35 @@ TEST_F(AnalysisTest, AFileWithoutPicturesIsToldByName) {
   EXPECT_TRUE(w.PicAna->isEnabled());
 }
 
+// A step to a result that names its deformed picture by a name longer than
+// any path: the message box says which name, and the window stays on the
+// result it shows.
+TEST_F(AnalysisTest, AStepToAResultNamingAPictureLongerThanAnyPathIsToldWhyAndLeavesTheResultShown) {
+  Result("step0.res", 0.01, -0.005, 0.0);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(vq::ReadTextLines(Result("step1.res", 0.01, -0.005, 2.0).string(), lines));
+  for (std::string& line : lines)
+    if (line.rfind("  PicDef=", 0) == 0) line = "  PicDef=" + std::string(vq::kMaxPathBytes + 1, 'n');
+  ASSERT_TRUE(vq::WriteTextLinesAtomic((dir_ / "step1.res").string(), lines));
+  NewAnalyse& w = OpenLoaded(Sequence("run.seq", {"step0.don", "step1.don"}));
+  const int loads = w.LoadCount;
+  dialogs_.messages.clear();
+  Pick(w.Combo4, 1);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+            "The result file " + (dir_ / "step1.res").string() +
+                " cannot be opened: the name of its deformed picture (PicDef in [PICTURES]) is longer than any path "
+                "the system can open (" + std::to_string(vq::kMaxPathBytes) + " bytes).");
+  EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+  const WorkbenchState& s = State();
+  EXPECT_EQ(w.LoadCount, loads);
+  EXPECT_EQ(s.StepIndex, 1);
+  EXPECT_EQ(w.Combo4->currentIndex(), 0);
+  EXPECT_EQ(fs::path(s.DataFilePath).filename(), "step0.res");
+  EXPECT_EQ(s.PicDefName, "def.bmp");
+  EXPECT_NEAR(DonneIso(100, 80, CodeU, false), 0.0, 1e-6);
+}
+
 // A sequence file that lists no result (empty, only blank lines, one that
 // cannot be read, or one whose entries name no data file) is named in one
 // message, with the entries left out, and the window says it has nothing to

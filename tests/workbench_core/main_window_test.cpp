@@ -16,6 +16,7 @@
 #include "core/editor_operations.h"
 #include "core/splash_window.h"
 #include "core/stand_ins.h"
+#include "data_file_text.h"
 #include "real_mouse.h"
 #include "shell_fixture.h"
 
@@ -317,6 +318,67 @@ TEST_F(ShellTest, AnalyseOfASequenceReadsItsSet) {
   auto* analysis = dynamic_cast<NewAnalyseDouble*>(WorkWindowInstance(WorkWindow::Analysis));
   ASSERT_NE(analysis, nullptr);
   EXPECT_EQ(analysis->SetList()->count(), 2);
+}
+
+// A result in a folder whose name holds a line end: the analysis opens on
+// it, but the folder is not remembered, and a message says why; the
+// configuration file keeps every byte (once, such a name added an ExePath
+// line or a section to it).
+TEST_F(ShellTest, AFolderWhoseNameHoldsALineEndIsNotRemembered) {
+  const std::string ini = "[PATH]\r\nLastDir=/data/jobs\r\nExePath=bin/dazeve\r\n[AOI]\r\nNUMBEROFAOI=0\r\n";
+  ASSERT_TRUE(Start(ini.c_str()));
+  for (const std::string folder : {"x\nExePath=/tmp/evil", "x\r\n[CLFSEC]\r\nNUMBER=2147483647", "x\ry"}) {
+    SCOPED_TRACE(::testing::PrintToString(folder));
+    CloseAllWindows();
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QString::fromStdString(folder)));
+    const std::string result = Dir() + "/" + folder + "/a.res";
+    WriteFile(result, "x");
+    dialogs_.messages.clear();
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(result)}});
+    QTest::mouseClick(form_->Command1(2), Qt::LeftButton);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    const std::string text = dialogs_.messages[0].text.toStdString();
+    EXPECT_EQ(text.rfind("The folder is not remembered: it could not be stored in the configuration file " + Ini() +
+                             ":\nthe value of LastDir in [PATH] holds a line end",
+                         0),
+              0u)
+        << text;
+    EXPECT_EQ(ReadFile(Ini()), ini);
+    EXPECT_EQ(State().LastDir, Dir() + "/" + folder);  // in use for this session
+    EXPECT_EQ(State().AnalysisActive, -1);
+    EXPECT_TRUE(IsWorkWindowLoaded(WorkWindow::Analysis));
+  }
+}
+
+// A set whose data file names its reference picture by a name longer than
+// any path is refused with a message that says which name, as a sequence
+// file that cannot be read; a name as long as the longest path is read.
+TEST_F(ShellTest, ASetNamingAReferenceLongerThanAnyPathIsRefusedSayingWhy) {
+  ASSERT_TRUE(Start());
+  WorkbenchState& s = State();
+  s.LastDir = Dir();
+  s.CurrentFile = Dir() + "/set-S.seq";
+  WriteFile(Dir() + "/set-S.seq", "a-1.don\r\na-2.don\r\n");
+  WriteFile(Dir() + "/a-1.don", "[PICTURES]\r\n  PicRef=a0.bmp\r\n");
+  const std::size_t most = vq::kMaxPathBytes;
+  for (const std::size_t size : {most, most + 1, std::size_t{8} << 20}) {
+    SCOPED_TRACE(size);
+    WriteFile(Dir() + "/a-2.don", "[PICTURES]\r\n  PicRef=" + std::string(size, 'n') + "\r\n");
+    dialogs_.messages.clear();
+    if (size <= most) {
+      EXPECT_TRUE(ReadCurrentSet());
+      EXPECT_EQ(s.SeqCount, 2);
+      EXPECT_EQ(s.SequenceMode, 1);
+      EXPECT_TRUE(dialogs_.messages.empty());
+      continue;
+    }
+    EXPECT_FALSE(ReadCurrentSet());
+    EXPECT_EQ(s.SeqCount, 0);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+              "The data file " + Dir() + "/a-2.don cannot be opened: the name of its reference picture (PicRef in "
+              "[PICTURES]) is longer than any path the system can open (" + std::to_string(most) + " bytes).");
+  }
 }
 
 TEST_F(ShellTest, SequenceBeyondItsCapacityIsRefusedWithAMessage) {

@@ -14,6 +14,7 @@
 
 #include "address_sanitizer.h"
 #include "core/params_form.h"
+#include "data_file_text.h"
 #include "core/work_windows.h"
 #include "editor/area_form.h"
 #include "editor/pattern_grid.h"
@@ -392,6 +393,58 @@ TEST_F(EditorLoadTest, AMemberThatCannotBeReadLeavesTheEditorOnItsMember) {
     EXPECT_EQ(s.PicDefName, "def.bmp");
   }
   EXPECT_EQ(dialogs_.messages.size(), 2u);  // the missing picture and the start points beyond the table
+}
+
+// A member that names a picture by a name longer than any path is refused
+// as the engine refuses it: the reader says which name, the editor shows
+// that in a message box and stays on its member. A name as long as the
+// longest path is read whole. (The reader once kept such a name whole.)
+TEST_F(EditorLoadTest, AMemberNamingAPictureLongerThanAnyPathIsRefusedSayingWhy) {
+  WorkbenchState& s = State();
+  Write(d_, "a.don", std::string(kHead) + "[OUTLINES]\r\n  Number=1\r\n  Nbox1=4\r\n  x1-1=10\r\n  y1-1=10\r\n"
+                                          "  x1-2=200\r\n  y1-2=10\r\n  x1-3=200\r\n  y1-3=150\r\n  x1-4=10\r\n  y1-4=10\r\n");
+  Members({"a.don", "b.don"});
+  ASSERT_TRUE(form_->LecDonArea(1, false));
+  const int32_t patterns = s.NbPat;
+  const std::size_t most = vq::kMaxPathBytes;
+  std::vector<std::size_t> sizes = {most, most + 1};
+#ifndef VQ_UNDER_ADDRESS_SANITIZER
+  sizes.push_back(std::size_t{8} << 20);
+#endif
+  for (const char* key : {"PicRef", "PicDef"}) {
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(std::string(key) + ", " + std::to_string(size) + " bytes");
+      const std::string name(size, 'n');
+      const bool ref = std::string(key) == "PicRef";
+      const std::string path = Write(d_, "b.don", "[PICTURES]\r\n  PicRef=" + (ref ? name : "ref.bmp") +
+                                                      "\r\n  PicDef=" + (ref ? "def.bmp" : name) + "\r\n");
+      DataFileContent content;
+      std::string message;
+      const DataFileRead read = ReadDataFile(path, content, &message);
+      if (size <= most) {
+        ASSERT_EQ(read, DataFileRead::Ok) << message;
+        EXPECT_EQ(ref ? content.head.picRef : content.head.picDef, name);
+        continue;
+      }
+      EXPECT_EQ(read, DataFileRead::TooLongValue);
+      EXPECT_EQ(message, vq::RefusedDataFileText("data file", path,
+                                                 vq::TooLongDataFileText("PICTURES", key, std::string(most + 1, 'n'))));
+      EXPECT_NE(message.find(std::string("(") + key + " in [PICTURES]) is longer than any path the system can open"),
+                std::string::npos)
+          << message;
+      EXPECT_TRUE(content.head.picRef.empty() && content.head.picDef.empty());
+
+      dialogs_.messages.clear();
+      EXPECT_FALSE(form_->LecDonArea(2, false));
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_EQ(dialogs_.messages[0].text.toStdString(), message);
+      EXPECT_EQ(s.DataFilePath, d_ + "/a.don");
+      EXPECT_EQ(form_->DataFileIndex, 1);
+      EXPECT_EQ(s.NbPat, patterns);
+      EXPECT_EQ(s.PicRefName, "ref.bmp");
+      EXPECT_EQ(s.PicDefName, "def.bmp");
+    }
+  }
 }
 
 // A member whose pictures read but whose grid tables the memory cannot

@@ -14,6 +14,7 @@
 #include "core/main_form.h"
 #include "core/shared_routines.h"
 #include "core/stand_ins.h"
+#include "data_file_text.h"
 #include "fifo_watchdog.h"
 #include "jobs/input_data_window.h"
 #include "jobs/set_files.h"
@@ -22,7 +23,6 @@
 #include "profile.h"
 #include "text_file.h"
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -874,7 +874,7 @@ TEST_F(InputDataTest, ASetWhoseNamesTheFolderCannotHoldIsRefusedBeforeTheEditor)
 // continued. A name as long as the longest path is shown whole. (The window
 // once showed such values whole, after seconds of copying them.)
 TEST_F(InputDataTest, ADataFileOfAValueLongerThanAnyPathIsRefusedSayingWhy) {
-  const std::size_t most = PATH_MAX - 1;  // the longest path
+  const std::size_t most = vq::kMaxPathBytes;  // the longest path
   const std::size_t mb = std::size_t{1} << 20;
   const QString limit = QString::number(most) + " bytes";
   const struct {

@@ -284,6 +284,49 @@ TEST(ExistingSetReader, DerivesModeAndSummaryFromTheDataFiles) {
   EXPECT_EQ(ReadExistingSet(f + "/empty.seq", "empty.seq", f, 0).outcome, ExistingSet::Outcome::EmptySequence);
 }
 
+// The mode of a reopened sequence of two data files follows the reference
+// picture each names: a file without PicRef (or with "not found", the value
+// of a missing key) counts as naming the reference of the file before it;
+// "PicRef=" names "", a reference of its own.
+TEST(ExistingSetReader, EachFileNamesItsReferenceAsWritten) {
+  QTemporaryDir tmp;
+  const std::string f = tmp.path().toStdString();
+  const auto dataFile = [](const std::string& pictures) {
+    return "[RELEASE]\r\n  Name=Velquin\r\n[PICTURES]\r\n" + pictures + "  PicDef=d.bmp\r\n";
+  };
+  const struct {
+    const char* name;
+    const char* first;   // the [PICTURES] lines before PicDef of each file
+    const char* second;
+    int mode;
+    const char* picRefName;
+  } cases[] = {
+      {"the same reference", "  PicRef=r.bmp\r\n", "  PicRef=r.bmp\r\n", 0, "r.bmp"},
+      {"another reference", "  PicRef=r.bmp\r\n", "  PicRef=s.bmp\r\n", 1, "r.bmp"},
+      {"none in the second", "  PicRef=r.bmp\r\n", "", 0, "r.bmp"},
+      {"not found in the second", "  PicRef=r.bmp\r\n", "  PicRef=not found\r\n", 0, "r.bmp"},
+      {"an empty one in the second", "  PicRef=r.bmp\r\n", "  PicRef=\r\n", 1, "r.bmp"},
+      {"an empty one in both", "  PicRef=\r\n", "  PicRef=\r\n", 0, ""},
+      {"not found in the first", "  PicRef=not found\r\n", "", 0, ""},
+      {"not found in the first, an empty one in the second", "  PicRef=not found\r\n", "  PicRef=\r\n", 0, ""},
+  };
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/set.seq", "a.don\r\nb.don\r\n"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(vq::WriteFileAtomic(f + "/a.don", dataFile(c.first)));
+    ASSERT_TRUE(vq::WriteFileAtomic(f + "/b.don", dataFile(c.second)));
+    const ExistingSet s = ReadExistingSet(f + "/set.seq", "set.seq", f, 0);
+    ASSERT_EQ(s.outcome, ExistingSet::Outcome::Read);
+    EXPECT_EQ(s.mode, c.mode);
+    EXPECT_EQ(s.picRefName, c.picRefName);
+  }
+  // One file: "not found" is no reference picture, "" one that is shown.
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/a.don", dataFile("  PicRef=not found\r\n")));
+  EXPECT_EQ(ReadExistingSet(f + "/a.don", "a.don", f, 0).summary.find("Reference picture"), std::string::npos);
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/a.don", dataFile("  PicRef=\r\n")));
+  EXPECT_NE(ReadExistingSet(f + "/a.don", "a.don", f, 0).summary.find("   Reference picture : \n"), std::string::npos);
+}
+
 // The data files name their pictures in lower case; reopening finds the
 // user's own files whatever their case (a name with no such file stays as
 // written).

@@ -436,4 +436,75 @@ TEST(BoundedReading, AnExistingDataFileOfLongTextValuesIsOpenedInAFewTimesItsSiz
   fs::remove_all(dir);
 }
 
+// A result or a data file that names a picture by a name of megabytes, as
+// the analysis window and the editor read it: the name is read as the
+// engine reads it, so the file is refused with the reason in a child held
+// to 6 times the file beyond what it has mapped at the start (the line
+// reader holds a long line in a buffer that grows by doubling, beside the
+// copy the head keeps). A name as long as the longest path is read. (The
+// analysis window once kept such a name whole and copied it many times:
+// half a gigabyte for a file of 63 MB.)
+TEST(BoundedReading, APictureNameOfMegabytesIsRefusedInAFewTimesTheFile) {
+#ifdef VQ_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+  using namespace vq::wb;
+  const fs::path dir = vq::test::FreshDir("workbench_results", "bounded_reading_long_picture_names");
+  const struct {
+    const char* what;
+    const char* fileName;
+    std::vector<const char*> keys;
+    std::function<void(const fs::path&)> prepare;  // before the limit: the state a window has
+    std::function<Outcome(const fs::path&)> read;
+  } readers[] = {
+      {"result (analysis window)", "a.res", {"PicRef", "PicRefini", "PicDef"},
+       [](const fs::path& f) {
+         vqtest::FreshAnalysisState(f);
+         LecSeq();
+       },
+       [](const fs::path&) {
+         ResultSections out;
+         return LecRes(1, 0, {}, &out) ? Read() : Refused(out.failure);
+       }},
+      {"data file (editor)", "a.don", {"PicRef", "PicDef"}, [](const fs::path&) {},
+       [](const fs::path& f) {
+         DataFileContent content;
+         std::string message;
+         return ReadDataFile(f.string(), content, &message) == DataFileRead::Ok ? Read() : Refused(message);
+       }},
+  };
+  const std::size_t mb = std::size_t{1} << 20;
+  for (const auto& reader : readers) {
+    for (const char* key : reader.keys) {
+      for (const std::size_t size : {dz::kMaxPathBytes, 8 * mb, 25 * mb}) {
+        SCOPED_TRACE(std::string(reader.what) + ", " + key + ", " + std::to_string(size) + " bytes");
+        std::map<std::string, std::string> names = {{"PicRef", "r.bmp"}, {"PicDef", "d.bmp"}};
+        names[key] = std::string(size, 'n');
+        std::string text = "[PICTURES]\r\n  PicRef=" + names["PicRef"] + "\r\n  PicDef=" + names["PicDef"] + "\r\n";
+        if (names.count("PicRefini")) text += "  PicRefini=" + names["PicRefini"] + "\r\n";
+        text += "  Lima=64\r\n  Hima=48\r\n[RESULTS]\r\n";
+        const fs::path file = dir / reader.fileName;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        const bool whole = size <= dz::kMaxPathBytes;
+        reader.prepare(file);
+        std::string told;
+        const int exit = ReadInChild([&] { return reader.read(file); }, told,
+                                     whole ? kHeadroom : 6 * static_cast<rlim_t>(text.size()));
+        EXPECT_EQ(exit, 0) << told;
+        if (whole) {
+          EXPECT_EQ(told, "read");
+        } else {
+          EXPECT_NE(told.find(std::string("refused: The ") + (reader.fileName[2] == 'r' ? "result" : "data") +
+                              " file " + file.string() + " cannot be opened: "),
+                    std::string::npos)
+              << told.substr(0, 300);
+          EXPECT_NE(told.find(std::string("(") + key + " in [PICTURES]) is longer than any path"), std::string::npos)
+              << told.substr(0, 300);
+        }
+      }
+    }
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -3,11 +3,14 @@
 // neither crash nor write past a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "address_sanitizer.h"
 #include "bmp_file.h"
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
+#include "data_file_text.h"
 #include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
@@ -475,6 +478,68 @@ TEST(ResultLoadFailure, ARefusedFileKeepsTheResultShown) {
   EXPECT_EQ(s.PicRefName, picRef);
   EXPECT_EQ(s.DataFilePath, dataFile);
   EXPECT_EQ(sample(), before);
+}
+
+// A result that names a picture by a name longer than any path is refused
+// with the reason, as the engine and the input-data window refuse such a
+// data file: nothing of it is taken, the result shown stays, and the status
+// line says why instead of the count of patterns. A name as long as the
+// longest path is read whole. (The reader once kept a name of 60 MiB whole
+// and copied it many times: seconds and half a gigabyte for one load.)
+TEST(ResultLoadFailure, APictureNameLongerThanAnyPathRefusesTheFile) {
+  const fs::path dir = vq::test::FreshDir("workbench_results", "long_picture_names");
+  SyntheticResult r;
+  r.lima = 200;
+  r.hima = 160;
+  const fs::path good = vqtest::WriteSyntheticResult(dir, "good.res", r);
+  const std::size_t most = vq::kMaxPathBytes;
+  std::vector<std::size_t> sizes = {most, most + 1};
+#ifndef VQ_UNDER_ADDRESS_SANITIZER
+  sizes.push_back(std::size_t{8} << 20);
+#endif
+  const fs::path file = dir / "long.res";
+  for (const char* key : {"PicRef", "PicRefini", "PicDef"}) {
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(std::string(key) + ", " + std::to_string(size) + " bytes");
+      ASSERT_TRUE(vqtest::LoadResult(good));
+      const WorkbenchState& s = State();
+      const std::string picRef = s.PicRefName, picDef = s.PicDefName, dataFile = s.DataFilePath;
+      const int32_t patterns = s.NbPat;
+      const std::string name(size, 'n');
+      std::vector<std::string> lines = vqtest::SyntheticResultLines(r);
+      const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("  PicRef=", 0) == 0;
+      });
+      ASSERT_NE(at, lines.end());
+      if (std::string(key) == "PicRefini")
+        lines.insert(at + 1, "  PicRefini=" + name);
+      else
+        SetKey(lines, "  " + std::string(key) + "=", "  " + std::string(key) + "=" + name);
+      ASSERT_TRUE(vq::WriteTextLinesAtomic(file.string(), lines));
+      State().SeqFilePath[1] = file.string();
+      std::vector<std::string> status;
+      ResultSections out;
+      const bool loaded = LecRes(1, 0, [&](const std::string& t) { status.push_back(t); }, &out);
+      if (size <= most) {
+        ASSERT_TRUE(loaded) << out.failure;
+        EXPECT_EQ(std::string(key) == "PicDef" ? s.PicDefName : s.PicRefName, name);
+        continue;
+      }
+      EXPECT_FALSE(loaded);
+      const std::string why = vq::TooLongDataFileText("PICTURES", key, std::string(most + 1, 'n'));
+      EXPECT_NE(why.find(std::string("(") + key + " in [PICTURES]) is longer than any path the system can open (" +
+                         std::to_string(most) + " bytes)"),
+                std::string::npos)
+          << why;
+      EXPECT_EQ(out.failure, "The result file " + file.string() + " cannot be opened: " + why + ".");
+      ASSERT_FALSE(status.empty());
+      EXPECT_EQ(status.back(), out.failure);
+      EXPECT_EQ(s.PicRefName, picRef);
+      EXPECT_EQ(s.PicDefName, picDef);
+      EXPECT_EQ(s.DataFilePath, dataFile);
+      EXPECT_EQ(s.NbPat, patterns);
+    }
+  }
 }
 
 TEST(HostileResultFiles, LfLineEndsReadLikeCrLf) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "core/common_dialog.h"
+#include "core/shared_routines.h"
 #include "core/splash_window.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
@@ -284,11 +285,8 @@ void MDIForm1::ClickCommand(int index) {
     return;
   }
   s.LastDir = QFileInfo(d.FileName).absolutePath().toStdString();
-  std::string error;
-  if (!WriteProfileString(s.IniPath, "PATH", "LastDir", s.LastDir, &error)) {
-    Dialogs().message(this, QStringLiteral("The folder could not be stored in the configuration file %1:\n%2")
-                                .arg(QString::fromStdString(s.IniPath), QString::fromStdString(error)));
-  }
+  std::string message;
+  if (!StoreLastDir(&message)) Dialogs().message(this, QString::fromStdString(message));
   s.AnalysisActive = -1;
   ShowWorkWindow(WorkWindow::Analysis);
 }

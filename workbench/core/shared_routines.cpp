@@ -7,6 +7,7 @@
 
 #include "core/parameter_limits.h"
 #include "number_format.h"
+#include "profile.h"
 
 namespace vq::wb {
 
@@ -127,6 +128,15 @@ void WriteReleaseSection(std::vector<std::string>& lines, const std::string& dat
   lines.push_back("  name=Velquin");
   lines.push_back("  version=" + State().TitleLine);
   lines.push_back("  date=" + date);
+}
+
+bool StoreLastDir(std::string* message) {
+  const WorkbenchState& s = State();
+  std::string error;
+  if (WriteProfileString(s.IniPath, "PATH", "LastDir", s.LastDir, &error)) return true;
+  if (message) *message = "The folder is not remembered: it could not be stored in the configuration file " +
+                          s.IniPath + ":\n" + error;
+  return false;
 }
 
 }  // namespace vq::wb

@@ -56,4 +56,11 @@ void WriteReleaseSection(std::vector<std::string>& lines, const std::string& dat
 // Today's date as "yyyymmdd".
 std::string TodayYyyymmdd();
 
+// Stores LastDir under [PATH] LastDir of the configuration file (IniPath).
+// False when it is not stored, with `message` telling the user that the
+// folder is not remembered and why: the file cannot be written, or the
+// folder's name holds a line end, which no line of the file can keep (the
+// file is then left as it was).
+bool StoreLastDir(std::string* message);
+
 }  // namespace vq::wb

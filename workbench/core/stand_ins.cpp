@@ -11,6 +11,7 @@
 #include "core/main_form.h"
 #include "core/params_form.h"
 #include "core/workbench_state.h"
+#include "data_file_text.h"
 #include "dialog_service.h"
 #include "core/sequence_file.h"
 #include "profile.h"
@@ -56,9 +57,19 @@ bool ReadCurrentSet() {
     std::string first;
     int mode = 0;
     for (int k = 1; k <= count; ++k) {
-      std::string picRef = GetProfileString(s.SeqFilePath[static_cast<std::size_t>(k)], "PICTURES", "PicRef", "");
-      if (k == 1) first = picRef;
-      else if (picRef != first) mode = 1;
+      // The name as every reader of data files reads it: one longer than any
+      // path refuses the set, as a sequence that cannot be read.
+      const std::string& path = s.SeqFilePath[static_cast<std::size_t>(k)];
+      Profile file;
+      file.Load(path);
+      const std::optional<std::string> picRef = FindDataFileText(file, "PICTURES", "PicRef");
+      if (const std::string why = TooLongDataFileText("PICTURES", "PicRef", picRef); !why.empty()) {
+        s.SeqCount = 0;
+        Dialogs().message(nullptr, QString::fromStdString(RefusedDataFileText("data file", path, why)));
+        return false;
+      }
+      if (k == 1) first = picRef.value_or("");
+      else if (picRef.value_or("") != first) mode = 1;
     }
     s.SequenceMode = mode;
   }

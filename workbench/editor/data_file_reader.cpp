@@ -4,6 +4,7 @@
 
 #include "core/sequence_file.h"
 #include "core/workbench_state.h"
+#include "data_file_text.h"
 #include "profile.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -11,8 +12,6 @@
 namespace vq::wb {
 
 namespace {
-
-constexpr const char* kNotFound = "not found";
 
 std::string Num(long long i) { return std::to_string(i); }
 
@@ -24,9 +23,11 @@ int32_t WholeOr(const vq::Profile& p, const char* section, const std::string& ke
   return Whole(p, section, key).value_or(def);
 }
 
+// A text value other than a picture name, whole; nothing when missing or
+// "not found" (as FindDataFileText reads a name).
 std::optional<std::string> Text(const vq::Profile& p, const char* section, const std::string& key) {
-  std::string v = p.GetString(section, key, kNotFound);
-  if (v == kNotFound) return std::nullopt;
+  std::string v = p.GetString(section, key, vq::kNotFoundText);
+  if (v == vq::kNotFoundText) return std::nullopt;
   return v;
 }
 
@@ -181,7 +182,7 @@ DataFileRead ReadSections(const vq::Profile& p, const std::string& path, DataFil
 std::optional<std::string> ReadPicRefName(const std::string& path) {
   vq::Profile p;
   if (!p.Load(path)) return std::nullopt;
-  return Text(p, "PICTURES", "PicRef");
+  return vq::FindDataFileText(p, "PICTURES", "PicRef");
 }
 
 DataFileRead ReadDataFile(const std::string& path, DataFileContent& content, std::string* message) {
@@ -189,8 +190,14 @@ DataFileRead ReadDataFile(const std::string& path, DataFileContent& content, std
   vq::Profile p;
   std::optional<std::string> ref, def;
   if (p.Load(path)) {
-    ref = Text(p, "PICTURES", "PicRef");
-    def = Text(p, "PICTURES", "PicDef");
+    ref = vq::FindDataFileText(p, "PICTURES", "PicRef");
+    def = vq::FindDataFileText(p, "PICTURES", "PicDef");
+  }
+  for (const std::string& why :
+       {vq::TooLongDataFileText("PICTURES", "PicRef", ref), vq::TooLongDataFileText("PICTURES", "PicDef", def)}) {
+    if (why.empty()) continue;
+    if (message) *message = vq::RefusedDataFileText("data file", path, why);
+    return DataFileRead::TooLongValue;
   }
   if (!ref || !def) {
     if (message)

@@ -73,12 +73,16 @@ enum class DataFileRead {
   Ok,
   NotFormatted,    // no such file, or no PicRef / PicDef
   BeyondCapacity,  // a count larger than the editor's tables
+  TooLongValue,    // a picture name longer than any path (kMaxPathBytes)
 };
 
-// Reads the data file at `path`. On anything but Ok, `message` says why in
-// the words the editor shows ("This file :<path> is not right formatted, no
-// data could be retrieved from this file", or the file's name followed by
-// the count that does not fit).
+// Reads the data file at `path`. Its picture names are read as every reader
+// of data files reads them (FindDataFileText): never held whole, "not found"
+// missing. On anything but Ok, `message` says why in the words the editor
+// shows ("This file :<path> is not right formatted, no data could be
+// retrieved from this file", the file's name followed by the count that
+// does not fit, or "The data file <path> cannot be opened: " and which name
+// is too long).
 DataFileRead ReadDataFile(const std::string& path, DataFileContent& content, std::string* message);
 
 // Reads an area-of-interest set file (the data file's sections without
@@ -87,7 +91,9 @@ DataFileRead ReadDataFile(const std::string& path, DataFileContent& content, std
 // editor's tables cannot hold.
 DataFileRead ReadAreaSetFile(const std::string& path, DataFileContent& content, std::string* message);
 
-// The [PICTURES] PicRef of a data file, or nothing (missing file or key).
+// The [PICTURES] PicRef of a data file as FindDataFileText reads it (one
+// longer than any path is cut one byte beyond, and so differs from every
+// name that can be opened), or nothing (missing file or key).
 std::optional<std::string> ReadPicRefName(const std::string& path);
 
 // The set the editor works on, from CurrentFile (the file chosen in the

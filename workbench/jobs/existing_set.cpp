@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "correlation_parameters.h"
+#include "data_file_text.h"
 #include "jobs/set_files.h"
 #include "number_format.h"
 #include "profile.h"
@@ -15,33 +16,6 @@
 namespace vq::jobs {
 
 namespace {
-
-constexpr const char* kNotFound = "not found";
-
-// A text value of the data file, read as the engine reads it
-// (FindDataFileText: never more than one byte beyond the longest path);
-// nothing when it is missing or "not found".
-std::optional<std::string> TextKey(const Profile& profile, const char* section, const char* key) {
-  std::optional<std::string> value = FindDataFileText(profile, section, key);
-  if (value && *value == kNotFound) return std::nullopt;
-  return value;
-}
-
-// Whether a key is there (and not "not found"), without copying its value.
-bool PresentKey(const Profile& profile, const char* section, const char* key) {
-  const std::optional<std::string> head = profile.FindCut(section, key, std::string_view(kNotFound).size() + 1);
-  return head && *head != kNotFound;
-}
-
-// Why a data file whose text value `value` of `key` is longer than the
-// longest path is refused (empty when it is not).
-std::string TooLong(const std::optional<std::string>& value, const char* section, const char* key, const char* what,
-                    bool path) {
-  if (!value || value->size() <= kMaxPathBytes) return {};
-  const std::string limit = std::to_string(kMaxPathBytes) + " bytes";
-  return std::string(what) + " (" + key + " in [" + section + "]) is longer than " +
-         (path ? "any path the system can open (" + limit + ")" : "the " + limit + " a text of a data file may hold");
-}
 
 // A picture named in a data file, as the user's own file: the name as
 // written when that file exists, else the file of the folder whose name
@@ -65,28 +39,25 @@ std::string NotRightFormatted(const std::string& path) {
   return "This file :" + path + " is not right formatted, no data could be retrieved from this file";
 }
 
-std::string RefusedDataFile(const std::string& path, const std::string& why) {
-  return "The data file " + path + " cannot be opened: " + why + ".";
-}
-
 DataFileSummary ReadDataFileSummary(const std::string& path) {
   DataFileSummary out;
   Profile profile;
   if (!profile.Load(ResolveCaseInsensitive(path))) return out;
-  if (!PresentKey(profile, "RELEASE", "Name")) return out;
-  out.ok = true;
+  if (!FindDataFileText(profile, "RELEASE", "Name")) return out;
   // The text values by the engine's rule: one longer than any path refuses
   // the file, the first such value saying why.
-  const std::optional<std::string> version = TextKey(profile, "RELEASE", "Version");
-  const std::optional<std::string> picRef = TextKey(profile, "PICTURES", "PicRef");
-  const std::optional<std::string> picDef = TextKey(profile, "PICTURES", "PicDef");
-  for (std::string why : {TooLong(version, "RELEASE", "Version", "its version", false),
-                          TooLong(picRef, "PICTURES", "PicRef", "the name of its reference picture", true),
-                          TooLong(picDef, "PICTURES", "PicDef", "the name of its deformed picture", true)}) {
+  const std::optional<std::string> version = FindDataFileText(profile, "RELEASE", "Version");
+  const std::optional<std::string> picRef = FindDataFileText(profile, "PICTURES", "PicRef");
+  const std::optional<std::string> picDef = FindDataFileText(profile, "PICTURES", "PicDef");
+  for (std::string why : {TooLongDataFileText("RELEASE", "Version", version),
+                          TooLongDataFileText("PICTURES", "PicRef", picRef),
+                          TooLongDataFileText("PICTURES", "PicDef", picDef)}) {
     if (why.empty()) continue;
+    out.outcome = DataFileSummary::Outcome::TooLongValue;
     out.refused = std::move(why);
     return out;
   }
+  out.outcome = DataFileSummary::Outcome::Read;
   std::string& t = out.text;
   t += "\n   Date : " + Str(profile.GetInt("RELEASE", "Date", 0)) + ", ";
   if (version) {
@@ -94,14 +65,10 @@ DataFileSummary ReadDataFileSummary(const std::string& path) {
   } else {
     t += "\n";
   }
-  if (picRef) {
-    out.picRef = *picRef;
-    t += "   Reference picture : " + out.picRef + "\n";
-  }
-  if (picDef) {
-    out.picDef = *picDef;
-    t += "   Deformed picture  : " + out.picDef + "\n\n";
-  }
+  out.picRef = picRef;
+  out.picDef = picDef;
+  if (picRef) t += "   Reference picture : " + *picRef + "\n";
+  if (picDef) t += "   Deformed picture  : " + *picDef + "\n\n";
   // A skeleton has no parameters yet: show what the engine would use.
   const CorrelationParameters p = ReadCorrelationParameters(profile);
   const std::pair<const char*, int32_t> shown[] = {
@@ -149,24 +116,28 @@ ExistingSet ReadExistingSet(const std::string& file, const std::string& title, c
   std::vector<std::string> writtenDefNames;  // as the data files give them, for the summary
   for (std::size_t i = 0; i < count; ++i) {
     DataFileSummary s = ReadDataFileSummary(set.seqPaths[i]);
-    if (!s.ok || !s.refused.empty()) {
-      set.outcome = s.ok ? ExistingSet::Outcome::TooLongValue : ExistingSet::Outcome::BadFile;
+    if (s.outcome != DataFileSummary::Outcome::Read) {
+      set.outcome = s.outcome == DataFileSummary::Outcome::TooLongValue ? ExistingSet::Outcome::TooLongValue
+                                                                        : ExistingSet::Outcome::BadFile;
       set.failedPath = set.seqPaths[i];
       set.refused = std::move(s.refused);
       return set;
     }
     set.summary = s.text;
-    std::string ref = s.picRef.empty() ? previous : s.picRef;
+    // A file without PicRef counts as naming the reference of the file
+    // before it; "PicRef=" names "", which differs from any name.
+    std::string ref = s.picRef.value_or(previous);
+    const std::string picDef = s.picDef.value_or("");
     std::string defName, defPath;
-    ResolvePicture(folder, s.picDef, defName, defPath);
+    ResolvePicture(folder, picDef, defName, defPath);
     if (i == 0) {
-      ResolvePicture(folder, s.picRef, set.picRefName, set.picRefPath);
+      ResolvePicture(folder, s.picRef.value_or(""), set.picRefName, set.picRefPath);
       set.picDefName = defName;
       previous = ref;
     }
     set.defNames.push_back(defName);
     set.defPaths.push_back(defPath);
-    writtenDefNames.push_back(s.picDef);
+    writtenDefNames.push_back(picDef);
     a = (ref == previous) ? -a : 0;
     previous = ref;
   }

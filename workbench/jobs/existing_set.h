@@ -3,23 +3,29 @@
 // mode the set was written in, and the summary shown beside the tree.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vq::jobs {
 
 struct DataFileSummary {
-  bool ok = false;  // [RELEASE] name present
-  // When a text value (Version, PicRef, PicDef) is longer than any path
-  // (kMaxPathBytes): why the file is refused; the rest is then empty.
-  std::string refused;
-  std::string picRef, picDef;  // empty when missing
+  enum class Outcome {
+    Read,
+    NotRightFormatted,  // no [RELEASE] name, or not a file that can be read
+    TooLongValue,       // a text value (Version, PicRef, PicDef) longer than any path
+  };
+  Outcome outcome = Outcome::NotRightFormatted;
+  std::string refused;         // TooLongValue: why; the rest is then empty
+  // As written, "" included; nothing when missing (a file without PicRef
+  // takes the reference of the file before it, one of "PicRef=" does not).
+  std::optional<std::string> picRef, picDef;
   std::string text;            // the summary lines (CR LF separated)
 };
 
 // Reads the head, pictures and parameters of one data file. Its text values
 // are read as the engine reads them (FindDataFileText): never held whole,
-// one longer than any path refuses the file.
+// "not found" missing, one longer than any path refuses the file.
 DataFileSummary ReadDataFileSummary(const std::string& path);
 
 struct ExistingSet {
@@ -47,7 +53,5 @@ ExistingSet ReadExistingSet(const std::string& file, const std::string& title, c
 
 // The text shown for a file that cannot be read as a data file.
 std::string NotRightFormatted(const std::string& path);
-// The text shown for a data file refused for a value too long (`why`).
-std::string RefusedDataFile(const std::string& path, const std::string& why);
 
 }  // namespace vq::jobs

@@ -16,6 +16,7 @@
 #include "core/common_dialog.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
+#include "data_file_text.h"
 #include "dialog_service.h"
 #include "jobs/continue_hint.h"
 #include "jobs/existing_set.h"
@@ -544,7 +545,7 @@ void MiseEnDonne::ExistingFileRoad() {
         Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Warning);
         break;
       case jobs::ExistingSet::Outcome::TooLongValue:
-        text = Q(jobs::RefusedDataFile(set.failedPath, set.refused));
+        text = Q(RefusedDataFileText("data file", set.failedPath, set.refused));
         Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Warning);
         break;
       case jobs::ExistingSet::Outcome::EmptySequence:

@@ -3,7 +3,6 @@
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
-#include "profile.h"
 
 namespace vq::wb {
 
@@ -16,11 +15,9 @@ std::vector<std::string> ReleaseHeadLines() {
 void StoreLastDirInConfiguration(QWidget* parent) {
   const WorkbenchState& s = State();
   if (s.IniPath.empty()) return;
-  std::string error;
-  if (!WriteProfileString(s.IniPath, "PATH", "LastDir", s.LastDir, &error)) {
-    Dialogs().message(parent, QString::fromStdString("Can't write the configuration file: " + error), {},
-                      MsgButtons::Ok, MsgIcon::Warning);
-  }
+  std::string message;
+  if (!StoreLastDir(&message))
+    Dialogs().message(parent, QString::fromStdString(message), {}, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 }  // namespace vq::wb

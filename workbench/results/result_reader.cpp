@@ -10,6 +10,7 @@
 #include "core/parameter_limits.h"
 #include "core/sequence_file.h"
 #include "core/workbench_state.h"
+#include "data_file_text.h"
 #include "job_data.h"
 #include "number_format.h"
 #include "profile.h"
@@ -36,10 +37,11 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// A text value; nullopt when missing (the profile default "not found").
+// A text value other than a file name, whole; nullopt when missing or
+// "not found" (as FindDataFileText reads a name).
 std::optional<std::string> Text(const vq::Profile& p, std::string_view section, std::string_view key) {
-  std::string v = p.GetString(section, key, "not found");
-  if (v == "not found") return std::nullopt;
+  std::string v = p.GetString(section, key, vq::kNotFoundText);
+  if (v == vq::kNotFoundText) return std::nullopt;
   return v;
 }
 
@@ -82,24 +84,36 @@ void ReadFlcSecondaryPoints(WorkbenchState& s, ResultSections& out) {
 }
 
 // The pictures of [PICTURES]: the reference (the first of a sequence when
-// the file names one), the deformed one and their paths in LastDir.
+// the file names one), the deformed one and their paths in LastDir. The
+// names are read as every reader of data and result files reads them
+// (FindDataFileText): never held whole, and one longer than any path
+// refuses the file.
 struct PictureNames {
   std::string refName, refPath, defName, defPath;
   int16_t sequenceMode = 0;
   bool complete = false;  // PicRef and PicDef both given
+  std::string refused;    // why a name refuses the file; empty when none does
 };
 
 PictureNames ReadPictureNames(const WorkbenchState& s, const vq::Profile& p) {
   PictureNames n;
-  const auto ref = Text(p, "PICTURES", "PicRef");
+  const auto ref = vq::FindDataFileText(p, "PICTURES", "PicRef");
+  const auto first = vq::FindDataFileText(p, "PICTURES", "PicRefini");
+  const auto def = vq::FindDataFileText(p, "PICTURES", "PicDef");
+  for (std::string why : {vq::TooLongDataFileText("PICTURES", "PicRef", ref),
+                          vq::TooLongDataFileText("PICTURES", "PicRefini", first),
+                          vq::TooLongDataFileText("PICTURES", "PicDef", def)}) {
+    if (why.empty()) continue;
+    n.refused = std::move(why);
+    return n;
+  }
   n.refName = ref.value_or("");
   n.refPath = ref ? InFolder(s.LastDir, *ref) : "";
-  if (const auto first = Text(p, "PICTURES", "PicRefini")) {
+  if (first) {
     n.refName = *first;
     n.refPath = InFolder(s.LastDir, *first);
     n.sequenceMode = 1;
   }
-  const auto def = Text(p, "PICTURES", "PicDef");
   n.defName = def.value_or("");
   n.defPath = def ? InFolder(s.LastDir, *def) : "";
   n.complete = ref && def;
@@ -466,6 +480,7 @@ bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSec
   if (dz::ReadResultText(path, text, &why) == dz::ResultTextRead::Refused) return fail(path + " " + why);
   const vq::Profile head(std::move(text.head));
   const PictureNames pictures = ReadPictureNames(s, head);
+  if (!pictures.refused.empty()) return fail(vq::RefusedDataFileText("result file", path, pictures.refused));
   if (!pictures.complete) return fail(NotRightFormattedText(path));
   int32_t lima = 0, hima = 0;
   SettlePictureSize(pictures.refPath, head, lima, hima);

@@ -64,9 +64,11 @@ void ForgetResult();
 // Loads result file `index` (1..SeqCount) of the list: [CLFSEC] of the
 // configuration file, [PICTURES] (a missing PicRef or PicDef stops the load
 // with "This file :... is not right formatted, no data could be retrieved from
-// this file"), the picture size, [PARAMETERS] and the table sizes for the
-// first file, [EXTRA], [MATERIAL], [OUTLINES], [CLF], [FISSURE], [UNIT],
-// [GAGES] and the records of [RESULTS]; the means MeanU, MeanV; the view
+// this file", a picture name longer than any path with "The result file ...
+// cannot be opened: " and why, RefusedDataFileText), the picture size,
+// [PARAMETERS] and the table sizes for the first file, [EXTRA], [MATERIAL],
+// [OUTLINES], [CLF], [FISSURE], [UNIT], [GAGES] and the records of
+// [RESULTS]; the means MeanU, MeanV; the view
 // (ViewZoom, ViewSpanX, ViewSpanY) unless keepView is set; the status
 // line "Number of patterns : ..."; then BuildMesh, ValidateElements,
 // MinMaxDeplacement and MinMaxDeformation. True when the file was loaded.
