@@ -627,7 +627,7 @@ TEST_F(AnalysisTest, AStepToAResultNamingAPictureLongerThanAnyPathIsToldWhyAndLe
   for (std::string& line : lines)
     if (line.rfind("  PicDef=", 0) == 0) line = "  PicDef=" + std::string(vq::kMaxPathBytes + 1, 'n');
   ASSERT_TRUE(vq::WriteTextLinesAtomic((dir_ / "step1.res").string(), lines));
-  NewAnalyse& w = OpenLoaded(Sequence("run.seq", {"step0.don", "step1.don"}));
+  NewAnalyse& w = Open(Sequence("run.seq", {"step0.don", "step1.don"}));
   const int loads = w.LoadCount;
   dialogs_.messages.clear();
   Pick(w.Combo4, 1);
