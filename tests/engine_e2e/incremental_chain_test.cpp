@@ -120,18 +120,7 @@ TEST_P(IncrementalChain, NoPatternWrittenGoodIsOffTheFieldAndTheRightOnesAreKept
   direct.criterion = c.criterion;
   direct.outlines = {vqtest::Rectangle(kMargin, kMargin, kWidth - kMargin, kHeight - kMargin)};
   direct.startPoints = {{kWidth / 2, kHeight / 2, 0, 0}};
-  ASSERT_TRUE(vqtest::WriteDataFile((dir / "d.don").string(), direct));
-  // The incremental pair takes its parameters and outline from the direct
-  // job's result.
-  vqtest::DataFileSpec incremental;
-  incremental.picRef = "p1.bmp";
-  incremental.picDef = "p2.bmp";
-  incremental.picRefini = "ref.bmp";
-  incremental.resultFrom = "d.res";
-  std::vector<std::string> lines = vqtest::DataFileLines(incremental);
-  lines.erase(std::find(lines.begin(), lines.end(), std::string("[PARAMETERS]")), lines.end());
-  ASSERT_TRUE(vq::WriteTextLinesAtomic((dir / "i.don").string(), lines));
-  ASSERT_TRUE(vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"d.don", "i.don"}));
+  ASSERT_TRUE(vqtest::WriteDirectThenIncremental(dir.string(), direct, "p2.bmp"));
 
   dz::test::RecordingHost host;
   dz::BatchDriver driver(host);

@@ -89,6 +89,26 @@ bool WriteDataFile(const std::string& path, const DataFileSpec& spec) {
   return vq::WriteTextLinesAtomic(path, DataFileLines(spec));
 }
 
+bool WriteLaterPairDataFile(const std::string& path, const std::string& picRef, const std::string& picDef,
+                            const std::string& picRefini, const std::string& resultFrom) {
+  DataFileSpec later;
+  later.picRef = picRef;
+  later.picDef = picDef;
+  later.picRefini = picRefini;
+  later.resultFrom = resultFrom;
+  std::vector<std::string> l = DataFileLines(later);
+  l.erase(std::find(l.begin(), l.end(), std::string("[PARAMETERS]")), l.end());
+  return vq::WriteTextLinesAtomic(path, l);
+}
+
+bool WriteDirectThenIncremental(const std::string& folder, const DataFileSpec& direct,
+                                const std::string& nextPicture) {
+  const std::filesystem::path dir(folder);
+  return WriteDataFile((dir / "d.don").string(), direct) &&
+         WriteLaterPairDataFile((dir / "i.don").string(), direct.picDef, nextPicture, direct.picRef, "d.res") &&
+         vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"d.don", "i.don"});
+}
+
 std::vector<std::pair<int, int>> Rectangle(int x0, int y0, int x1, int y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
 }
@@ -133,16 +153,9 @@ std::vector<ExampleJob> WriteExampleSet(const std::string& folder, const Example
   // Pairs 2 and 3 of the incremental set (inc1 -> inc2, inc2 -> inc3):
   // skeleton files as written for the later pairs of a set, whose sections
   // come from the previous pair's result.
-  for (std::size_t i = 4; i < 6; ++i) {
-    DataFileSpec later;
-    later.picRef = pictures[i - 1];
-    later.picDef = pictures[i];
-    later.picRefini = "ref.bmp";
-    later.resultFrom = dz::ResultPathFor(jobs[i - 1].dataFile);
-    std::vector<std::string> l = DataFileLines(later);
-    l.erase(std::find(l.begin(), l.end(), std::string("[PARAMETERS]")), l.end());
-    vq::WriteTextLinesAtomic((fs::path(folder) / jobs[i].dataFile).string(), l);
-  }
+  for (std::size_t i = 4; i < 6; ++i)
+    WriteLaterPairDataFile((fs::path(folder) / jobs[i].dataFile).string(), pictures[i - 1], pictures[i], "ref.bmp",
+                           dz::ResultPathFor(jobs[i - 1].dataFile));
   std::vector<std::string> list;
   for (const ExampleJob& j : jobs) list.push_back(j.dataFile);
   vq::WriteTextLinesAtomic((fs::path(folder) / "entre.dat").string(), list);

@@ -30,6 +30,18 @@ struct DataFileSpec {
 std::vector<std::string> DataFileLines(const DataFileSpec& spec);
 bool WriteDataFile(const std::string& path, const DataFileSpec& spec);
 
+// The data file of a later pair of an incremental set, as written for such
+// pairs: its two pictures, the set's first picture and the previous result,
+// and none of the sections that the engine takes from that result.
+bool WriteLaterPairDataFile(const std::string& path, const std::string& picRef, const std::string& picDef,
+                            const std::string& picRefini, const std::string& resultFrom);
+
+// A chain of two jobs in `folder`: the direct job `direct` (d.don), an
+// incremental job on its result d.res from direct.picDef to `nextPicture`
+// (i.don), and the job list entre.dat naming both.
+bool WriteDirectThenIncremental(const std::string& folder, const DataFileSpec& direct,
+                                const std::string& nextPicture);
+
 // A rectangle as a closed outline.
 std::vector<std::pair<int, int>> Rectangle(int x0, int y0, int x1, int y1);
 
