@@ -415,23 +415,29 @@ class SolvedByPosition {
     return 0;
   }
 
-  // The field solved good at the neighbour of (x, y) in the first of the
-  // directions 1..8 (the four straight ones first) that has one, with
-  // that direction.
-  std::optional<std::pair<BilinearField, int>> Neighbour(int x, int y) const {
+  // The field solved good at the neighbour of (x, y) in direction
+  // `first` (0: none preferred), else in the first of the directions 1..8
+  // (the four straight ones first) that has one, with that direction.
+  std::optional<std::pair<BilinearField, int>> Neighbour(int x, int y, int first) const {
     if (g_ <= 0 || fields_.empty()) return std::nullopt;
-    for (int d = 1; d <= 8; ++d) {
-      const long long nx = x + static_cast<long long>(kNeighbourDX[static_cast<std::size_t>(d)]) * g_;
-      const long long ny = y + static_cast<long long>(kNeighbourDY[static_cast<std::size_t>(d)]) * g_;
-      constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-      if (nx < lo || nx > hi || ny < lo || ny > hi) continue;
-      const auto found = fields_.find(Key(static_cast<int>(nx), static_cast<int>(ny)));
-      if (found != fields_.end()) return std::pair{found->second, d};
-    }
+    if (first != 0)
+      if (const BilinearField* f = At(x, y, first)) return std::pair{*f, first};
+    for (int d = 1; d <= 8; ++d)
+      if (const BilinearField* f = At(x, y, d)) return std::pair{*f, d};
     return std::nullopt;
   }
 
  private:
+  // The field solved good at the neighbour of (x, y) in direction d.
+  const BilinearField* At(int x, int y, int d) const {
+    const long long nx = x + static_cast<long long>(kNeighbourDX[static_cast<std::size_t>(d)]) * g_;
+    const long long ny = y + static_cast<long long>(kNeighbourDY[static_cast<std::size_t>(d)]) * g_;
+    constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (nx < lo || nx > hi || ny < lo || ny > hi) return nullptr;
+    const auto found = fields_.find(Key(static_cast<int>(nx), static_cast<int>(ny)));
+    return found != fields_.end() ? &found->second : nullptr;
+  }
+
   static std::uint64_t Key(int x, int y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
   }
@@ -505,8 +511,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   // that record is a neighbour, else the first neighbour's found. Where no
   // neighbour has been solved good yet, a record starts from zero with a
   // scan of whole-pixel positions.
-  BilinearField E;               // the field of the record solved just before,
-  bool lastSolvedGood = false;  // when it was solved good, at (lastX, lastY)
+  bool lastSolvedGood = false;  // the record just before, at (lastX, lastY)
   int lastX = 0, lastY = 0;
   SolvedByPosition solved(grid.g, previous.size() / 4);
   int bad = 0;
@@ -541,10 +546,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         BilinearField start;
         int16_t startScan = -1;
         const int fromLast = lastSolvedGood ? solved.DirectionFrom(lastX, lastY, prev.x, prev.y) : 0;
-        if (fromLast != 0) {
-          start = EstimateFrom(E, fromLast, grid.g, LpatMin);
-          startScan = 0;
-        } else if (const auto neighbour = solved.Neighbour(prev.x, prev.y)) {
+        if (const auto neighbour = solved.Neighbour(prev.x, prev.y, fromLast)) {
           start = EstimateFrom(neighbour->first, neighbour->second, grid.g, LpatMin);
           startScan = 0;
         }
@@ -562,7 +564,6 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         }
         lastSolvedGood = r == -1;
         if (r == -1) {
-          E = O;
           lastX = prev.x;
           lastY = prev.y;
           solved.Keep(prev.x, prev.y, O);
