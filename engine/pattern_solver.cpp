@@ -4,6 +4,7 @@
 
 #include "bilinear_field.h"
 #include "corner_solver.h"
+#include "criterion.h"
 #include "number_format.h"
 
 namespace dz {
@@ -35,6 +36,51 @@ BilinearField FieldOf(const Corners& c) {
 }
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// A solved pattern is accepted only where its windows match: the shape
+// tests pass for any field whose four corners move together, a wrong match
+// included, and the walk would hand such a field on to every neighbour.
+// The correlations are zero-normalised, so that a change of brightness and
+// contrast between the pictures moves neither. Each corner's window must
+// hold texture, a reference grey-level variance of at least kTexture (a
+// window of one grey matches anything), and correlate at least
+// kCornerMatch: the corner windows show a wrong match that the pattern's
+// window averages out. The pattern's own window, which the corner windows
+// cover, must correlate at least kPatternMatch where it holds texture.
+constexpr double kPatternMatch = 0.9;
+constexpr double kCornerMatch = 0.95;
+constexpr double kTexture = 1.0;
+
+// Whether a window match holds: a correlation of at least `least`, or one
+// short of 1 by no more than the rounding of grey levels explains. Rounding
+// each picture's grey levels to whole numbers adds a variance of 1/12 to
+// each; two windows of variance s^2 that match exactly then correlate about
+// 1 - 1 / (12 s^2), less where the deformed picture is interpolated between
+// rounded pixels, so a faint window (a speckle spread over a few grey
+// levels) is allowed twice that.
+bool MatchHolds(const WindowMatch& m, double least) {
+  const double rounding = m.referenceVariance > 0 ? 1 / (6 * m.referenceVariance) : 0;
+  return m.correlation >= least || 1 - m.correlation <= rounding;
+}
+
+// Whether the windows of the pattern of size L centred on (x, y), with the
+// converged field and its corners at (refX, refY) + the corner
+// displacements, match. A window off its picture is not judged: the corner
+// solver compared it nowhere. The shape tables of `w` are left holding the
+// field.
+bool WindowsMatch(const EngineJob& job, SolverScratch& w, double x, double y, const double refX[4],
+                  const double refY[4], const Corners& corners, const BilinearField& field, int L) {
+  FillShapeTables(w.shape, field, L);
+  const WindowMatch pattern = MatchWindows(job, w, x, y, x + field.CentreU(), y + field.CentreV(), L);
+  if (pattern.compared && pattern.referenceVariance >= kTexture && !MatchHolds(pattern, kPatternMatch)) return false;
+  for (int k = 0; k < 4; ++k) {
+    const WindowMatch corner =
+        MatchWindows(job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L);
+    if (!corner.compared) continue;
+    if (!(corner.referenceVariance >= kTexture && MatchHolds(corner, kCornerMatch))) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -202,8 +248,8 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
     if (sweeps >= kMaxSweeps) {
       // Did not converge: the short acceptance test.
       fieldOut = field;
-      if (!PatternShapeAcceptable(field, L, false)) return 0;
-      return settings.IncrementalJob != 0 ? int16_t{0} : int16_t{-1};
+      if (!PatternShapeAcceptable(field, L, false) || settings.IncrementalJob != 0) return 0;
+      return WindowsMatch(job, w, x, y, refX, refY, corners, field, L) ? int16_t{-1} : int16_t{0};
     }
     const double d2 = (oldVc - vc) * (oldVc - vc) + (oldUc - uc) * (oldUc - uc);
     if (!(d2 <= w.ConvergenceLimit)) continue;
@@ -214,7 +260,9 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
       continue;
     }
     fieldOut = field;
-    return PatternShapeAcceptable(field, L, true) ? int16_t{-1} : int16_t{0};
+    const bool accepted =
+        PatternShapeAcceptable(field, L, true) && WindowsMatch(job, w, x, y, refX, refY, corners, field, L);
+    return accepted ? int16_t{-1} : int16_t{0};
   }
 }
 
