@@ -52,14 +52,15 @@ constexpr double kCornerMatch = 0.95;
 constexpr double kTexture = 1.0;
 
 // Whether a window match holds: a correlation of at least `least`, or one
-// short of 1 by no more than the rounding of grey levels explains. Rounding
-// each picture's grey levels to whole numbers adds a variance of 1/12 to
-// each; two windows of variance s^2 that match exactly then correlate about
-// 1 - 1 / (12 s^2), less where the deformed picture is interpolated between
-// rounded pixels, so a faint window (a speckle spread over a few grey
-// levels) is allowed twice that.
+// short of 1 by no more than the rounding of grey levels explains.
+// Rounding each picture's grey levels to whole numbers adds a variance of
+// 1/12 to the reference window and at most that to the deformed one (its
+// samples are interpolated between rounded pixels); two windows of
+// variance s^2 that match exactly then correlate at least about
+// 1 - 1 / (12 s^2), which in a faint window (a speckle spread over a few
+// grey levels) falls below the thresholds.
 bool MatchHolds(const WindowMatch& m, double least) {
-  const double rounding = m.referenceVariance > 0 ? 1 / (6 * m.referenceVariance) : 0;
+  const double rounding = m.referenceVariance > 0 ? 1 / (12 * m.referenceVariance) : 0;
   return m.correlation >= least || 1 - m.correlation <= rounding;
 }
 
