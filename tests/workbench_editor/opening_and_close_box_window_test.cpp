@@ -6,8 +6,9 @@
 // written (areas, gauges, start points, extra values, calibration,
 // parameters): No keeps the editor with its work, Yes closes it; with nothing
 // unwritten it closes without a word. A close box clicked during a work is
-// held by the gate and asks once the work is over; the main window's buttons
-// ask their own question once.
+// held by the gate and asks once the work is over (during the "enddata"
+// wait, which lets it through, it asks at once); the main window's buttons
+// ask their own question once, and the program's unload asks nothing.
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -21,6 +22,7 @@
 #include "editor/data_file_writer.h"
 #include "editor/editor_keys.h"
 #include "jauge_host.h"
+#include "speckle.h"
 #include "workbench_editor_fixture.h"
 
 using namespace editor_test;
@@ -348,6 +350,50 @@ TEST_P(CloseBoxDuringWorkTest, TheCloseBoxIsHeldAndAsksOnceTheWorkIsOver) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseBoxDuringWorkTest, ::testing::ValuesIn(kDuringWork),
                          [](const ::testing::TestParamInfo<DuringWorkCase>& info) { return info.param.name; });
+
+// While "enddata" waits for the start point of file 2, the close box passes
+// the gate (the run may be abandoned): with an extra value typed meanwhile,
+// No keeps the editor, the value and the wait; Yes abandons the run and
+// writes nothing more.
+TEST_F(OpeningAndCloseTest, TheCloseBoxDuringTheEndDataWaitAsks) {
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(200, 160, 4242)));
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/d2.bmp", vqtest::MakeSpeckle(200, 160, 4242, vqtest::Translation(4, -2))));
+  const std::string pictures = "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=";
+  const std::string params = "[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n";
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a1.don", pictures + "ref.bmp\r\n" + params + "[OUTLINES]\r\n  Number=1\r\n" +
+                                                      Rectangle(1, 20, 20, 180, 140) +
+                                                      "[STARTPOINTS]\r\n  Number=1\r\n  x1=100\r\n  y1=80\r\n"
+                                                      "  du1=0\r\n  dv1=0\r\n"));
+  const std::string file2 = pictures + "d2.bmp\r\n" + params;
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a2.don", file2));
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a1.don\r\na2.don\r\n"));
+  StartMainWindow();
+  ShowLoaded("set.seq");
+  ASSERT_TRUE(ed_->Preview.PropagationComplete);
+  const WorkbenchState& s = State();
+
+  bool keptOnNo = false, closedOnYes = false;
+  DuringWork user(ed_, [this, &s] { return ed_->DataFileIndex == 2 && s.StartSolved[1] == 0 && ed_->EndDataWaitAlone(); },
+                  [&] {
+                    TypeAndEnter(ed_->Combo2->lineEdit(), "Force");
+                    TypeAndEnter(ed_->Text2, "12");
+                    dialogs_.messageAnswers.push_back(vq::MsgResult::No);
+                    ClickCloseBox(ed_);
+                    keptOnNo = dialogs_.messages.size() == 1 && EditorOpen() && ed_->EndDataWaitAlone() &&
+                               ed_->Extras.Count() == 1 && s.DataInputActive == -1;
+                    dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+                    ClickCloseBox(ed_);
+                    closedOnYes = dialogs_.messages.size() == 2 && s.DataInputActive == 0;
+                  });
+  MouseClick(*ed_->Toolbar1, key::kEndData);
+  ASSERT_TRUE(user.done());
+  ExpectQuestion(0);
+  ExpectQuestion(1);
+  EXPECT_TRUE(keptOnNo);
+  EXPECT_TRUE(closedOnYes);
+  ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
+  EXPECT_EQ(ReadFile(d_ + "/a2.don"), file2);  // the run abandoned: nothing more written
+}
 
 namespace {
 
