@@ -654,8 +654,14 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
   hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
   hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   hooks.readParams = [this] { ParamsForDataFile(); };
-  return vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks);
+  if (!vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks)) return false;
+  NoteDataSaved();
+  return true;
 }
+
+void AreaForm::NoteDataSaved() { savedData_ = EditedDataLines(State(), GaugeSlots(), Extras); }
+
+bool AreaForm::HoldsUnsavedWork() const { return EditedDataLines(State(), GaugeSlots(), Extras) != savedData_; }
 
 void AreaForm::ParamsForDataFile() {
   WorkbenchState& s = State();

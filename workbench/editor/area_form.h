@@ -139,6 +139,11 @@ class AreaForm : public QWidget, public EditorOperations {
   void ParamsForDataFile();
   // The grid step (Lgrid) of the grid drawn; 0 while no grid is built.
   int32_t GridLgrid = 0;
+  // What the user made of the file on screen (its parameters, areas,
+  // gauges, start points, extra values, calibration, material, forming-limit
+  // area and crack) differs from what it held when it was last read or
+  // written: the close box asks before it throws that away.
+  bool HoldsUnsavedWork() const;
 
   // ---- data-file set
   // The set of data files chosen in the input-data window (once per opening).
@@ -390,6 +395,11 @@ class AreaForm : public QWidget, public EditorOperations {
   void OnPicDefResized();
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard
+
+  // The file on screen as the editor holds it now is the one on disk (read
+  // or just written): HoldsUnsavedWork compares with this.
+  void NoteDataSaved();
+  std::vector<std::string> savedData_;  // EditedDataLines when last read or written
 
   // Start points and navigation.
   enum class MoveResult { Moved, Stayed, Finished, Gone };
