@@ -282,6 +282,12 @@ void PlaceOnPicture(QWidget* control, const vq::PictureBox& picAna, QPoint pixel
 
 }  // namespace
 
+int PictureTitleLeft(int pictureWidth, int titleWidth, int axesRight) {
+  const int centred = (pictureWidth - titleWidth) / 2;
+  if (centred >= axesRight) return centred;
+  return std::max(centred, std::min(axesRight, pictureWidth - titleWidth));
+}
+
 RedrawGuard::RedrawGuard(QObject* window)
     : hasWindow_(window != nullptr), work_(window, kRedrawWork), found_(State().RefreshBusy) {
   entered_ = found_ == 0 && (!hasWindow_ || work_.entered());
@@ -311,7 +317,10 @@ AnalysisRedraw RedrawAnalysisPicture(const RedrawGuard& guard, vq::PictureBox& p
   const double M = std::max(s.ViewSpanX, s.ViewSpanY);
   const double ratio = static_cast<double>(pw) / ph;
   picAna.setScale(picAna.scaleLeft(), picAna.scaleTop(), ratio * M / s.ViewZoom, M / s.ViewZoom);
-  if (view.pictureLabel) PlaceOnPicture(view.pictureLabel, picAna, QPoint((pw - view.pictureLabel->width()) / 2, 0));
+  if (view.pictureLabel) {
+    const int axesRight = view.axesBox ? view.axesBox->geometry().right() + 1 : 0;
+    PlaceOnPicture(view.pictureLabel, picAna, QPoint(PictureTitleLeft(pw, view.pictureLabel->width(), axesRight), 0));
+  }
   if (view.zoomButton)
     PlaceOnPicture(view.zoomButton, picAna, QPoint(pw - view.zoomButton->width(), ph - view.zoomButton->height()));
 
