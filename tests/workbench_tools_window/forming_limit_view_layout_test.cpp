@@ -2,7 +2,8 @@
 // main window, from 800 x 600 up: every control of the view in a place of
 // its own (no visible control over another), everything the graph's frame
 // draws on the panel in sight (no label or title under the graph or under
-// the options), the y labels ending before the axis.
+// the options), the y labels ending before the axis; and the colour bar's
+// distribution line drawn the same from the window's first paint.
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -189,6 +190,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FormingLimitViewSizeTest,
                            return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
 
+
+// The colour bar with the distribution of the map over it, as the window's
+// first paint draws it and as it is drawn again after the main window was
+// made larger and given its size back: the same pixels, in the map view as
+// in the forming-limit view, the black line over its white shadow from the
+// first paint on.
+TEST_F(FormingLimitViewTest, TheColourBarIsDrawnAlikeFromTheFirstPaint) {
+  const struct {
+    const char* view;
+    std::vector<std::string> head;
+    int32_t code;
+  } views[] = {{"map", {}, CodeU}, {"forming_limit", kFlcHead, CodeFlcDetermination}};
+  const QSize size(1024, 768), larger(1270, 990);
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.view);
+    NewAnalyse* w = OpenAt(NeckResult(v.head), size);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(State().DisplayCode, v.code);
+    ASSERT_GT(State().LevelHistogramPeak, 0) << "no distribution to draw";
+    const QImage first = w->IsoPic->image();
+    GiveSize(larger);
+    Settle(*w);
+    GiveSize(size);
+    Settle(*w);
+    const QImage again = w->IsoPic->image();
+    Save(first, std::string(v.view) + "_colour_bar_first_paint");
+    Save(again, std::string(v.view) + "_colour_bar_after_resize");
+    ASSERT_EQ(first.size(), again.size());
+    EXPECT_TRUE(first == again) << "the first paint draws the bar otherwise";
+    // The shadow: white pixels inside the bar's white frame.
+    const QRect inside = first.rect().adjusted(2, 2, -2, -2);
+    EXPECT_LT(DrawnPixels(first, inside, qRgb(255, 255, 255)), inside.width() * inside.height())
+        << "no white shadow under the line";
+    CloseWorkWindow(WorkWindow::Analysis);
+    main_.reset();
+  }
+}
 
 }  // namespace
 }  // namespace tools_test

@@ -223,16 +223,17 @@ void DrawLevelDistribution(vq::PictureBox& bar) {
   if (peak == 0) return;
   const double left = bar.scaleLeft(), W = bar.scaleWidth(), top = bar.scaleTop(), H = bar.scaleHeight();
   auto yAt = [&](int i) { return top + H - (hist[i] / peak) * H; };
+  // The line in black over its white shadow, the shadow drawn with the
+  // bar's wide pen at every redraw, the first one of a window included.
   for (int pass = 0; pass < 2; ++pass) {
     const QColor colour = pass == 0 ? Classic(15) : Classic(0);
-    if (pass == 1) bar.setDrawWidth(1);
+    bar.setDrawWidth(pass == 0 ? kScaleBarWidePen : 1);
     bar.setCurrentPos(left, yAt(1));
     if (pass == 0) bar.pset(left, yAt(1), Classic(0));
     for (int i = 1; i <= 100; ++i) bar.lineTo(left + (i / 100.0) * W, yAt(i), colour);
   }
   const double xm = left + median * W / 100.0;
   bar.line(xm, top, xm, top + H, Classic(12));
-  bar.setDrawWidth(2);
 }
 
 void DrawOutlines(vq::PictureBox& picAna) {

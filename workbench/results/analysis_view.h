@@ -33,6 +33,11 @@ class PictureBox;
 
 namespace vq::wb {
 
+// The pen width, in pixels, of the colour-scale bar's white frame and of the
+// white shadow under the distribution line: both are drawn with it at every
+// drawing of the bar, so that the first one looks as every later one.
+inline constexpr int kScaleBarWidePen = 2;
+
 // The window's own members that the redraw reads.
 struct AnalysisView {
   // The pictures of the result at full size, one pixel per picture pixel
