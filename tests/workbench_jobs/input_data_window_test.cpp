@@ -22,6 +22,7 @@
 #include "picture_box.h"
 #include "profile.h"
 #include "text_file.h"
+#include "wrapping_label.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -806,6 +807,102 @@ TEST_F(InputDataTest, ARefusedFilesReasonIsReadWholeInTheSummary) {
   PickReference(w, D("Ref.bmp"));
   EXPECT_EQ(summary->text(), "\nRef.bmp");
   EXPECT_FALSE(summary->wordWrap());
+}
+
+// Names of 60 characters, wider than the summary panel of the window inside
+// the main window at 800 x 600 (a label breaks lines only at blanks and
+// after "/"), in each text the summary shows: a data file read (its
+// pictures), a sequence (its deformed pictures), a file that is not right
+// formatted and a refused file (their paths). Every character of the text is
+// on a line that lies whole in the panel, the long names broken inside; a
+// picture's preview afterwards names its picture on one line again.
+TEST_F(InputDataTest, LongNamesAreShownWholeInTheSummary) {
+  vq::wb::MDIForm1 main;
+  main.resize(800, 600);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_EQ(main.size(), QSize(800, 600));
+  QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+  auto* w = qobject_cast<MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+  ASSERT_NE(w, nullptr);
+
+  const QString folderName = "second_series_of_necking_tests_on_the_sheet_of_grade_dc04_mm";
+  const QString reference = "reference_picture_of_the_necking_test_on_sheet_dc04_0001.bmp";
+  const QString deformed[2] = {"deformed_picture_of_the_necking_test_on_sheet_dc04_00001.bmp",
+                               "deformed_picture_of_the_necking_test_on_sheet_dc04_00002.bmp"};
+  const QString unreadable = "data_file_of_the_necking_test_on_sheet_dc04_not_readable.don";
+  const QString refused = "megabyte_value_data_file_with_a_long_name_for_its_panels.don";
+  for (const QString& name : {folderName, reference, deformed[0], deformed[1], unreadable, refused})
+    ASSERT_EQ(name.size(), 60) << name.toStdString();
+  const QString folder = D(folderName);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto dataFile = [&reference](const std::string& version, const QString& def) {
+    return "[RELEASE]\r\n  Name=x\r\n  Date=20261215\r\n  Version=" + version + "\r\n[PICTURES]\r\n  PicRef=" +
+           reference.toStdString() + "\r\n  PicDef=" + def.toStdString() + "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n";
+  };
+  ASSERT_TRUE(WriteAll(folder + "/pair1.don", dataFile("4.21", deformed[0])));
+  ASSERT_TRUE(WriteAll(folder + "/pair2.don", dataFile("4.21", deformed[1])));
+  ASSERT_TRUE(WriteAll(folder + "/pairs.seq", "pair1.don\r\npair2.don\r\n"));
+  ASSERT_TRUE(WriteAll(folder + "/" + unreadable, "not a data file\r\n"));
+  ASSERT_TRUE(WriteAll(folder + "/" + refused, dataFile(std::string(vq::kMaxPathBytes + 1, 'n'), deformed[0])));
+
+  const struct {
+    const char* name;
+    QString opened;
+    QStringList shown;  // long names the summary shows
+  } cases[] = {
+      {"data_file", "pair1.don", {reference, deformed[0]}},
+      {"sequence", "pairs.seq", {deformed[0], deformed[1]}},
+      {"not_right_formatted", unreadable, {folderName, unreadable}},
+      {"refused", refused, {folderName, refused}},
+  };
+  vq::WrappingLabel* summary = w->Label2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    dialogs_.fileAnswers.push_back(Chosen({folder + "/" + c.opened}));
+    ClickNode(w->Tree1, "Root");
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    SaveScreenshot(&main, QString("input_data_long_names_800x600_%1.png").arg(c.name));
+
+    const QString text = summary->text();
+    for (const QString& name : c.shown) EXPECT_TRUE(text.contains(name)) << text.toStdString();
+    EXPECT_TRUE(summary->wordWrap());
+    const QRect client(QPoint(0, 0), main.ClientMdi()->viewport()->size());
+    EXPECT_TRUE(client.contains(QRect(summary->mapTo(main.ClientMdi()->viewport(), QPoint(0, 0)), summary->size())));
+
+    // The lines the panel shows hold the whole text, in order, and each
+    // lies whole in the panel, as the font measures it.
+    const QRect room = summary->textRoom();
+    ASSERT_TRUE(summary->contentsRect().contains(room));
+    const QFontMetrics fm = summary->fontMetrics();
+    for (const QString& name : c.shown) EXPECT_GT(fm.horizontalAdvance(name), room.width()) << "a name that fits";
+    const QStringList lines = summary->shownLines();
+    EXPECT_EQ(lines.join(QString()), QString(text).remove('\n'));
+    for (QString line : lines) {
+      while (line.endsWith(' ')) line.chop(1);
+      EXPECT_LE(fm.horizontalAdvance(line), room.width()) << "runs out of the panel: " << line.toStdString();
+    }
+    EXPECT_LE(lines.size() * fm.height(), room.height()) << "lines run below the panel";
+    // And the panel paints them: text on every line that holds some.
+    const QImage painted = summary->grab().toImage();
+    const qreal lineHeight = QFontMetricsF(summary->font()).height();
+    for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i].trimmed().isEmpty()) continue;
+      const QRect band(room.left(), qRound(room.top() + i * lineHeight), room.width(), qRound(lineHeight));
+      int dark = 0;
+      for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) dark += qGray(painted.pixel(x, y)) < 96;
+      EXPECT_GT(dark, 0) << "line " << i << " not painted: " << lines[i].toStdString();
+    }
+  }
+
+  // A picture's preview: its name on one line.
+  ASSERT_TRUE(MakePicture(D("Ref.bmp"), 64, 48, 0));
+  PickReference(w, D("Ref.bmp"));
+  EXPECT_EQ(summary->text(), "\nRef.bmp");
+  EXPECT_FALSE(summary->wordWrap());
+  EXPECT_EQ(summary->shownLines(), (QStringList{"", "Ref.bmp"}));
 }
 
 // A picture named inside an opened data file is previewed only once the

@@ -115,7 +115,7 @@ MiseEnDonne::~MiseEnDonne() = default;
 void MiseEnDonne::BuildLayout() {
   setAutoFillBackground(true);
 
-  Label2 = new QLabel(this);
+  Label2 = new WrappingLabel(this);
   Label2->setObjectName("Label2");
   Label2->setAutoFillBackground(true);
   QPalette pal = Label2->palette();
@@ -288,8 +288,9 @@ void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool sho
 }
 
 void MiseEnDonne::SetSummary(const QString& text) {
-  // The summary and a refused file's reason wrap within the panel, paths
-  // at their separators, so that every word of them can be read there.
+  // The summary and a refused file's reason wrap within the panel, at
+  // blanks and after "/" and, inside a name wider than the panel, anywhere,
+  // so that every character of them can be read there.
   Label2->setWordWrap(true);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label2->setText(text);

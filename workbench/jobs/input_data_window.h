@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "wrapping_label.h"
+
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -54,7 +56,7 @@ class MiseEnDonne : public QWidget {
   QTimer* Timer1 = nullptr;
   QToolButton* EditButton = nullptr;
   QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
+  WrappingLabel* Label2 = nullptr;  // the summary panel, and the preview's caption
   PictureBox* Image2 = nullptr;
   // Whether the preview holds a picture now.
   bool PreviewHasPicture() const { return previewLoaded_; }

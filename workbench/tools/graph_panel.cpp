@@ -119,7 +119,8 @@ void GraphPanel::resizeEvent(QResizeEvent* event) {
 void GraphPanel::LayoutGraphFrames() {
   const double SW = GrapheAna->width(), SH = GrapheAna->height();
   Graphe->setGeometry(qRound(0.2 * SW), qRound(0.15 * SH), qRound(0.7 * SW), qRound(0.5 * SH));
-  FrameCLF->setGeometry(0, qRound(SH) - FrameCLF->height(), qRound(SW), FrameCLF->height());
+  const int frameHeight = FrameCLF->sizeHint().height();
+  FrameCLF->setGeometry(0, qRound(SH) - frameHeight, qRound(SW), frameHeight);
   const QRect g = Graphe->geometry();
   TextCLF->move(g.x() + g.width() - 10 - TextCLF->width(), g.y() + g.height() - 10 - TextCLF->height());
   OnGrapheResize();
