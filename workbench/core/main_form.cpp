@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "core/common_dialog.h"
 #include "core/shared_routines.h"
@@ -23,6 +25,7 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "about_box.h"
+#include "data_file_text.h"
 #include "dialog_service.h"
 #include "profile.h"
 #include "screen_room.h"
@@ -118,21 +121,26 @@ class StatusLine : public QLabel {
   int leastLines_ = 1;
 };
 
+// A text value of [PATH] in the configuration file at `iniPath`; nothing
+// when the file or the key is missing or the value is "not found".
+std::optional<std::string> PathValue(const std::string& iniPath, std::string_view key) {
+  Profile p;
+  p.Load(iniPath);
+  return FindTextValue(p, "PATH", key);
+}
+
 }  // namespace
 
 std::string ReadExePath(const std::string& iniPath) {
-  const std::string notFound = "not found";
-  std::string exePath = GetProfileString(iniPath, "PATH", "ExePath", notFound);
-  if (exePath == notFound) return {};
-  return NormaliseSeparators(exePath);
+  const std::optional<std::string> exePath = PathValue(iniPath, "ExePath");
+  return exePath ? NormaliseSeparators(*exePath) : std::string();
 }
 
 bool ReadConfiguration(WorkbenchState& s) {
-  const std::string notFound = "not found";
   // LastDir: the whole value; missing key, missing file or an empty value
   // give the start folder.
-  std::string lastDir = GetProfileString(s.IniPath, "PATH", "LastDir", notFound);
-  s.LastDir = (lastDir == notFound || lastDir.empty()) ? s.StartDir : NormaliseSeparators(lastDir);
+  const std::optional<std::string> lastDir = PathValue(s.IniPath, "LastDir");
+  s.LastDir = (!lastDir || lastDir->empty()) ? s.StartDir : NormaliseSeparators(*lastDir);
 
   std::string exePath = ReadExePath(s.IniPath);
   if (exePath.empty()) return false;
