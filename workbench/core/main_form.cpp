@@ -19,7 +19,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/analysis_window.h"
 #include "core/common_dialog.h"
+#include "core/data_collector.h"
+#include "core/editor_operations.h"
 #include "core/shared_routines.h"
 #include "core/splash_window.h"
 #include "core/work_windows.h"
@@ -253,7 +256,7 @@ bool MDIForm1::Load() {
 void MDIForm1::ClickCommand(int index) {
   if (index < 0 || index > 2) return;
   WorkbenchState& s = State();
-  CloseWorkWindow(WorkWindow::DataCollector);
+  CloseInfo();
   if (s.DataInputActive == -1) {
     MsgResult answer = Dialogs().message(this, QString::fromLatin1(kEraseQuestion), QStringLiteral("WARNING"),
                                          MsgButtons::YesNo, MsgIcon::Question);
@@ -262,9 +265,11 @@ void MDIForm1::ClickCommand(int index) {
     s.AnalysisActive = 0;
   }
   auto closeWorkWindows = [] {
-    for (WorkWindow id : {WorkWindow::JobQueue, WorkWindow::Parameters, WorkWindow::Analysis, WorkWindow::Editor,
-                          WorkWindow::InputData})
-      CloseWorkWindow(id);
+    CloseWorkWindow(WorkWindow::JobQueue);
+    CloseWorkWindow(WorkWindow::Parameters);
+    CloseNewAnalyse();
+    CloseAreaForm();
+    CloseWorkWindow(WorkWindow::InputData);
   };
   if (index == 0 || index == 1) {
     s.AnalysisActive = 0;
@@ -296,7 +301,7 @@ void MDIForm1::ClickCommand(int index) {
   std::string message;
   if (!StoreLastDir(&message)) Dialogs().message(this, QString::fromStdString(message));
   s.AnalysisActive = -1;
-  ShowWorkWindow(WorkWindow::Analysis);
+  ShowNewAnalyse();
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -324,10 +329,8 @@ void MDIForm1::resizeEvent(QResizeEvent* event) {
 void MDIForm1::LayoutClientArea() {
   if (pub_) pub_->CentreInParent();
   WorkbenchState& s = State();
-  if (s.AnalysisActive == -1 && IsWorkWindowLoaded(WorkWindow::Analysis))
-    FitToClientArea(WorkWindowInstance(WorkWindow::Analysis));
-  if (s.DataInputActive == -1 && IsWorkWindowLoaded(WorkWindow::Editor))
-    FitToClientArea(WorkWindowInstance(WorkWindow::Editor));
+  if (s.AnalysisActive == -1 && IsNewAnalyseLoaded()) FitToClientArea(WorkWindowInstance(WorkWindow::Analysis));
+  if (s.DataInputActive == -1 && IsAreaFormLoaded()) FitToClientArea(WorkWindowInstance(WorkWindow::Editor));
   // The other child windows stay whole and in the middle at every size.
   CentreChildWindows();
 }
