@@ -209,12 +209,6 @@ std::string Profile::Text() const {
 // time of the write).
 bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, Text(), error); }
 
-std::size_t Profile::LineCount() const {
-  std::size_t n = 0;
-  ForEachLine(text_, [&](std::size_t, std::size_t, std::size_t) { ++n; });
-  return n;
-}
-
 void Profile::BuildIndex() const {
   sections_ = {};
   sectionSlots_ = {};
@@ -352,8 +346,6 @@ std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_
   if (n < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(n);
 }
-
-bool Profile::HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
 std::size_t Profile::FinishLastLine(std::size_t at) {
   if (at == 0 || text_[at - 1] == '\n') return at;  // only the file's last line lacks a LF

@@ -76,7 +76,6 @@ class Profile {
   // A whole number held to the 32-bit range (a wild value reads as the
   // nearest end), or nothing when the key is missing.
   std::optional<int32_t> FindInt32(std::string_view section, std::string_view key) const;
-  bool HasSection(std::string_view section) const;
 
   // Profile-write of one key: the key line becomes "key=value". False, with
   // `why` (UnwritableProfileText), and nothing changed, when a name or the
@@ -85,7 +84,6 @@ class Profile {
 
   // The lines without line ends.
   std::vector<std::string> Lines() const;
-  std::size_t LineCount() const;
 
  private:
   // The index: the section lines that count (the first of each name), in

@@ -118,7 +118,7 @@ TEST(Profile, WhatIsNotARegularFileIsAReadFailureNeverAnException) {
     std::string why;
     EXPECT_FALSE(p.Load(path, &why));
     EXPECT_FALSE(why.empty());
-    EXPECT_EQ(p.LineCount(), 0u);
+    EXPECT_TRUE(p.Lines().empty());
     EXPECT_EQ(vq::GetProfileString(path, "S", "k", "default"), "default");
     EXPECT_EQ(vq::GetProfileInt(path, "S", "k", 7), 7);
   }

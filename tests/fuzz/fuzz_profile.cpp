@@ -10,12 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!p.Load(path)) return 0;
   (void)p.GetString("PICTURES", "PicRef", "not found");
   (void)p.GetInt("PARAMETERS", "LpatMin", 9);
-  (void)p.HasSection("OUTLINES");
-  const std::size_t before = p.LineCount();
+  (void)p.Find("OUTLINES", "Number");
+  const std::size_t before = p.Lines().size();
   p.Set("PATH", "LastDir", "/x y");
   p.Set("NEWSECTION", "Key", "v");
   vqfuzz::Check(p.GetString("PATH", "LastDir", "") == "/x y");
-  vqfuzz::Check(p.LineCount() <= before + 4);
+  vqfuzz::Check(p.Lines().size() <= before + 4);
   const std::string text = p.Text();
   // A line end in a value is refused, whatever the file, and changes nothing.
   vqfuzz::Check(!p.Set("PATH", "LastDir", "x\r\n[NEWSECTION]\r\nKey=w") && p.Text() == text);

@@ -219,12 +219,12 @@ TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
   // The trash: one data file of a sequence, then a sequence with its files.
   MouseDrag(t, "FicSeq0003-0004", "Trash");
   EXPECT_EQ(t->childKeys("FicSeq0003"), (QStringList{"FicSeq0003-0005"}));
-  ASSERT_TRUE(t->DragNodeOnto("FicSeq0003", "Trash"));
+  MouseDrag(t, "FicSeq0003", "Trash");
   EXPECT_FALSE(t->exists("FicSeq0003"));
   EXPECT_FALSE(t->exists("FicSeq0003-0005"));
   EXPECT_EQ(t->keysInCreationOrder(), (QStringList{"Computer", "Root", "Seq", "Trash", "FicSeq0001", "FicSeq0002"}));
   // A drop on empty space changes nothing.
-  ASSERT_TRUE(t->DragNodeOnto("FicSeq0001", {}));
+  MouseDrag(t, "FicSeq0001", {});
   EXPECT_EQ(w->JobEntries(), (QStringList{"b.don", "a.don"}));
 
   // The right button opens a queued file in the text editor; fixed nodes name no file.

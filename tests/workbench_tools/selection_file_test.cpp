@@ -112,8 +112,9 @@ TEST_F(SelectionFiles, HandEditedFilesGiveWhatTheyHoldAndNoMore) {
       {"[GAGES]\r\nNumber=2\r\nname1=a\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\n"
        "name2=b\r\ntype2=0\r\nxdep2=1\r\nydep2=2\r\nxarr2=3\r\nyarr2=4\r\n",
        true, 0, 1},
-      // A name that reads like the old default is a name.
-      {"[GAGES]\r\nNumber=1\r\nname1=not found\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n", true, 0, 1},
+      // A name of "not found" is a missing name, as in every reader: that
+      // gauge is skipped.
+      {"[GAGES]\r\nNumber=1\r\nname1=not found\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n", true, 0, 0},
       // Counts beyond the point table or the gauge control are refused.
       {"[OUTLINES]\r\nNboxAOS=51\r\nx-1=5\r\ny-1=6\r\n", false, 0, 0},
       {"[OUTLINES]\r\nNboxAOS=1\r\nx-1=5\r\ny-1=6\r\n[GAGES]\r\nNumber=257\r\n", false, 1, 0},

@@ -268,18 +268,11 @@ void AreaForm::FillHiddenSurface(PictureBox* surface, bool reference) {
   surface->setPicture(image);
 }
 
-bool AreaForm::LoadPictures() {
-  std::string message;
-  const bool ok = ChargePicArea(&message);
-  ShowPictures(ok, message);
-  return ok;
-}
-
-void AreaForm::ShowPictures(bool ok, const std::string& message) {
+void AreaForm::ShowPictures() {
   FillHiddenSurface(PicRefTemp, true);
   FillHiddenSurface(PicDefTemp, false);
   const WorkbenchState& s = State();
-  const double w = ok ? s.Lima : 0, h = ok ? s.Hima : 0;
+  const double w = s.Lima, h = s.Hima;
   RefPictureWidth = DefPictureWidth = w;
   RefPictureHeight = DefPictureHeight = h;
   RefZoom = DefZoom = 0.65;
@@ -287,9 +280,8 @@ void AreaForm::ShowPictures(bool ok, const std::string& message) {
     // The extent follows from the zoom at the redraw.
     const ViewOrigin o = LoadedViewOrigin(view->pixelWidth(), view->pixelHeight(), w, h);
     view->setScale(o.left, o.top, 1, 1);
-    view->setEnabled(ok);
+    view->setEnabled(true);
   }
-  if (!ok && !message.empty()) Dialogs().message(this, QString::fromStdString(message));
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }

@@ -80,12 +80,9 @@ class AreaForm : public QWidget, public EditorOperations {
   ~AreaForm() override;
 
   // ---- pictures (grey levels and views)
-  // ChargePicArea, then ShowPictures.
-  bool LoadPictures();
-  // The hidden full-size surfaces from the grey levels and the first view
-  // (zoom 0.65); after a refusal (`ok` false) `message`, when not empty, is
-  // shown and both views are left empty.
-  void ShowPictures(bool ok, const std::string& message);
+  // The hidden full-size surfaces from the grey levels of the pictures just
+  // taken, and both views enabled at their first scale (zoom 0.65).
+  void ShowPictures();
   void AreAPicRefRefresh();
   void AreAPicDefRefresh();
   void AfficheAreaPicRef();

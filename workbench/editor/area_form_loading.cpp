@@ -147,7 +147,7 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   if (!sized) return false;
   TakeGreyLevels(pictures);
   pictures = PicturePair{};
-  ShowPictures(true, {});
+  ShowPictures();
   Label1->setText(SizeCaption(s.PicRefName, RefPictureWidth, RefPictureHeight));
   Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
   Text1->setText(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));

@@ -12,7 +12,6 @@
 
 #include "dialog_service.h"
 #include "picture_box.h"
-#include "results/analysis_layout.h"
 #include "results/field_sampling.h"
 #include "tools/flc_points_text.h"
 #include "tools/graph_frame.h"
@@ -45,17 +44,6 @@ wb::WorkbenchState& S() { return wb::State(); }
 bool FlcCode(int32_t code) { return code == wb::CodeFlcDiagram || code == wb::CodeFlcDetermination; }
 
 }  // namespace
-
-GraphViewPlacement PlaceGraphView(bool shown, int innerWidth, int innerHeight, int menuWidth, int toolbarHeight,
-                                  int colourScaleHeight) {
-  // The analysis window's own layout of its frame.
-  const wb::AnalysisFrameLayout frame =
-      wb::LayoutAnalysisFrame(innerWidth, innerHeight, shown, menuWidth, toolbarHeight, colourScaleHeight);
-  GraphViewPlacement p;
-  p.picAnaWidth = frame.picture.width();
-  p.panel = frame.graph;
-  return p;
-}
 
 GraphPanel::GraphPanel(QWidget* parent) : QWidget(parent) {
   field_ = [](double x, double y, int32_t code) { return wb::DonneIso(x, y, code); };
