@@ -414,11 +414,16 @@ TEST_F(WriterTest, AValueNoLineCanHoldWritesNeitherTheDataFileNorTheAreaSet) {
   ASSERT_TRUE(vq::WriteFileAtomic(data, "[PICTURES]\r\n  PicRef=ref.bmp\r\n"));
   ASSERT_TRUE(vq::WriteFileAtomic(areaSet, "[OUTLINES]\r\n  Number=00  \r\n"));
   const std::string dataBefore = ReadBytes(data), areaSetBefore = ReadBytes(areaSet);
+  FullState();
+  TwoMembers();
+  const WorkbenchState& s = State();
+  const std::string unitX = s.UnitNameX, unitY = s.UnitNameY, reference = s.PicRefName;
   for (const auto& v : values) {
     for (const Where& w : wheres) {
       SCOPED_TRACE(std::string(v.name) + " in " + w.name);
-      FullState();
-      TwoMembers();
+      State().UnitNameX = unitX;
+      State().UnitNameY = unitY;
+      State().PicRefName = reference;
       std::vector<GaugeSlot> gauges = Gauges();
       ExtraValueList extras = Extras();
       w.put(gauges, extras, v.value);
