@@ -15,12 +15,13 @@
 
 namespace vq {
 
-// The characters no line of a text file holds: LF, CR and NUL.
-inline constexpr std::string_view kLineBreakingCharacters{"\n\r\0", 3};
-
-// True when `value` can be written into one line of a text file.
+// True when `value` can be written into one line of a text file: it holds
+// no LF, CR or NUL. (One search a character: each is a fast scan of memory,
+// where a search for any of the three compares every byte three times; the
+// writers check every line of their files.)
 inline bool FitsInALine(std::string_view value) {
-  return value.find_first_of(kLineBreakingCharacters) == std::string_view::npos;
+  return value.find('\n') == std::string_view::npos && value.find('\r') == std::string_view::npos &&
+         value.find('\0') == std::string_view::npos;
 }
 
 // What in `value` keeps it out of a line, as a message words it: "a line

@@ -46,7 +46,7 @@ TEST(LineValues, ALineEndOrANulKeepsAValueOutOfALine) {
   }
   // What a line can hold: blanks, tabs, "=", "[", other control characters,
   // letters of several bytes.
-  for (const std::string fits : {""s, "a.bmp"s, " a b\t=[c];"s, "\x1b\x7f"s, "\xC3\x89prouvette"s}) {
+  for (const std::string& fits : {""s, "a.bmp"s, " a b\t=[c];"s, "\x1b\x7f"s, "\xC3\x89prouvette"s}) {
     SCOPED_TRACE(vq::VisibleText(fits));
     EXPECT_TRUE(vq::FitsInALine(fits));
     EXPECT_EQ(vq::LineBreakingContent(fits), "");

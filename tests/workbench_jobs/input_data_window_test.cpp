@@ -950,8 +950,11 @@ TEST_F(InputDataTest, APictureNamedWithALineEndOrANulIsRefusedWhereItIsChosen) {
       {"CR", "a\rb.bmp"},
       {"NUL", QString("a") + QChar(u'\0') + "b.bmp"},
   };
-  for (const auto& n : names)
-    if (!n.picture.contains(QChar(u'\0'))) ASSERT_TRUE(MakePicture(D(n.picture), 64, 48, 4));
+  for (const auto& n : names) {
+    if (!n.picture.contains(QChar(u'\0'))) {
+      ASSERT_TRUE(MakePicture(D(n.picture), 64, 48, 4));
+    }
+  }
   enum class Route { Reference, OneDeformed, SeveralDeformed };
   const struct {
     const char* name;
@@ -1050,7 +1053,7 @@ TEST_F(InputDataTest, APictureNamedWithALineEndOrANulIsRefusedWhereItIsChosen) {
 TEST_F(InputDataTest, AReopenedSetWhoseNamesNoLineCanHoldIsNotWrittenAgain) {
   MakeWorkedExample();
   using namespace std::string_literals;
-  for (const std::string picture : {"a\rb.bmp"s, "a\0b.bmp"s}) {
+  for (const std::string& picture : {"a\rb.bmp"s, "a\0b.bmp"s}) {
     SCOPED_TRACE(vq::VisibleText(picture));
     ASSERT_TRUE(WriteAll(D("set-S.seq"), "Ref-a1.don\r\nRef-a2.don\r\n"));
     const std::string head = "[RELEASE]\r\n  name=Velquin\r\n[PICTURES]\r\n  PicRef=ref.bmp\r\n";
