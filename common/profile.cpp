@@ -7,6 +7,7 @@
 #include <new>
 #include <system_error>
 
+#include "line_values.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -42,17 +43,21 @@ long ParseProfileInt(std::string_view value) {
 }
 
 std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value) {
-  const auto holdsLineEnd = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
   std::string what;
-  if (holdsLineEnd(section))
+  std::string_view text;
+  if (!FitsInALine(section)) {
     what = "the name of a section";
-  else if (holdsLineEnd(key))
+    text = section;
+  } else if (!FitsInALine(key)) {
     what = "the name of a key in [" + std::string(section) + "]";
-  else if (holdsLineEnd(value))
+    text = key;
+  } else if (!FitsInALine(value)) {
     what = "the value of " + std::string(key) + " in [" + std::string(section) + "]";
-  else
+    text = value;
+  } else {
     return {};
-  return what + " holds a line end (CR or LF), which would split its line in two: nothing is written";
+  }
+  return what + " holds " + LineBreakingContent(text) + ", which no line of the file can hold: nothing is written";
 }
 
 namespace {

@@ -340,8 +340,9 @@ TEST(ReadJobData, NotFoundIsAMissingValue) {
 // The head of an incremental result names the job's pictures and its
 // previous result on lines of their own. A name read from the data file
 // that holds a carriage return (a line of the data file ends only at its
-// line feed) cannot be written so: the head is refused with a log line,
-// and no name of the previous result is left in its place.
+// line feed) or a NUL cannot be written so: the head is refused with a log
+// line that says what the name holds, and no name of the previous result
+// is left in its place.
 TEST(IncrementalHeader, NamesThePicturesOrIsRefused) {
   const fs::path dir = FreshDir("incremental_head");
   WriteLines(dir / "pair1.res", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "[RESULTS]"});
@@ -351,9 +352,12 @@ TEST(IncrementalHeader, NamesThePicturesOrIsRefused) {
     const char* refused;   // in the log line, or nullptr when the head is written
   } cases[] = {
       {"plain names", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=a.bmp\r\n", nullptr},
-      {"a carriage return in PicDef", "PicRef=b.bmp\r\nPicDef=c\r.bmp\r\n", "the value of PicDef in [PICTURES]"},
+      {"a carriage return in PicDef", "PicRef=b.bmp\r\nPicDef=c\r.bmp\r\n",
+       "the value of PicDef in [PICTURES] holds a line end (CR)"},
       {"a carriage return in PicRefini", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=\ra.bmp\r\n",
-       "the value of PicRefini in [PICTURES]"},
+       "the value of PicRefini in [PICTURES] holds a line end (CR)"},
+      {"a NUL in PicRef", std::string("PicRef=b\0.bmp\r\nPicDef=c.bmp\r\n", 29),
+       "the value of PicRef in [PICTURES] holds a NUL character"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,7 @@
 #include "jobs/input_data_window.h"
 #include "jobs/set_files.h"
 #include "jobs_fixture.h"
+#include "line_values.h"
 #include "picture_box.h"
 #include "profile.h"
 #include "text_file.h"
@@ -1022,5 +1023,165 @@ TEST_F(InputDataTest, ADataFileOfAValueLongerThanAnyPathIsRefusedSayingWhy) {
     EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
     EXPECT_FALSE(w->Command1->isEnabled());
     EXPECT_FALSE(w->Option1[0]->isEnabled());
+  }
+}
+
+// A picture may be named with a line end (Linux allows any byte but "/" and
+// NUL in a name; a name with NUL can only come from a dialog's answer). Such
+// a name would be written into the set's files as lines of its own: a
+// "picdef=" line of a pair, an "[OUTLINES]" section that moves PicRefini out
+// of [PICTURES] and makes the skeleton look prepared, lines of the sequence
+// file that name no pair. Wherever it is chosen (the reference, the one
+// deformed picture, one of several), it is refused at once: a message names
+// it with its line ends visible, the tree keeps no such picture, nothing can
+// be continued, and no file of the folder nor the configuration file
+// changes. A picture chosen after it is taken as usual.
+TEST_F(InputDataTest, APictureNamedWithALineEndOrANulIsRefusedWhereItIsChosen) {
+  MakeWorkedExample();
+  const struct {
+    const char* name;
+    QString picture;
+  } names[] = {
+      {"LF", "a\nPicDef=evil.bmp"},
+      {"CR LF", "a2\r\n[OUTLINES]\r\nx.bmp"},
+      {"CR", "a\rb.bmp"},
+      {"NUL", QString("a") + QChar(u'\0') + "b.bmp"},
+  };
+  for (const auto& n : names) {
+    if (!n.picture.contains(QChar(u'\0'))) {
+      ASSERT_TRUE(MakePicture(D(n.picture), 64, 48, 4));
+    }
+  }
+  enum class Route { Reference, OneDeformed, SeveralDeformed };
+  const struct {
+    const char* name;
+    Route route;
+    int mode;
+  } routes[] = {
+      {"the reference picture", Route::Reference, 0},
+      {"the first picture of an incremental set", Route::Reference, 1},
+      {"the one deformed picture", Route::OneDeformed, 0},
+      {"one of several deformed pictures, incremental", Route::SeveralDeformed, 1},
+      {"one of several deformed pictures, sequential", Route::SeveralDeformed, 0},
+  };
+  const auto folder = [this] {
+    std::map<QString, std::string> bytes;
+    for (const QString& name : QDir(data_).entryList(QDir::Files | QDir::Hidden)) bytes[name] = ReadAll(D(name));
+    bytes["dazeve.ini"] = ReadAll(start_ + "/dazeve.ini");
+    return bytes;
+  };
+  for (const auto& n : names) {
+    for (const auto& r : routes) {
+      SCOPED_TRACE(std::string(n.name) + ", " + r.name);
+      MiseEnDonne* w = Open();
+      if (r.mode == 1) QTest::mouseClick(w->Option1[1], Qt::LeftButton);
+      if (r.route != Route::Reference) PickReference(w, D("Ref.bmp"));
+      const auto before = folder();
+      struct Kept {
+        std::string PicRefPath, LastDir, PicDefName, PicDefPath, CurrentFile;
+      } const kept{State().PicRefPath, State().LastDir, State().PicDefName, State().PicDefPath, State().CurrentFile};
+      dialogs_.messages.clear();
+      switch (r.route) {
+        case Route::Reference: PickReference(w, D(n.picture)); break;
+        case Route::OneDeformed: PickDeformed(w, {D(n.picture)}); break;
+        case Route::SeveralDeformed: PickDeformed(w, {D("a1.bmp"), D(n.picture), D("a3.bmp")}); break;
+      }
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_EQ(dialogs_.messages[0].text,
+                QString::fromStdString(vq::LineValueRefusal("The picture name", n.picture.toStdString())) +
+                    "\nRename the picture to use it in a set.");
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+      // The name on one line, its line ends shown as escapes.
+      EXPECT_EQ(dialogs_.messages[0].text.count(u'\n'), 1);
+      EXPECT_FALSE(dialogs_.messages[0].text.contains(u'\r') || dialogs_.messages[0].text.contains(QChar(u'\0')));
+      // As if the dialog had been cancelled: no such picture anywhere.
+      if (r.route == Route::Reference) {
+        EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+        EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+        EXPECT_EQ(State().PicRefPath, kept.PicRefPath);
+        EXPECT_EQ(State().LastDir, kept.LastDir);
+      } else {
+        EXPECT_EQ(w->Tree1->text("FicRef"), "Ref.bmp");
+        EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+        EXPECT_EQ(w->Tree1->text("Root"), D("Ref-"));
+        EXPECT_EQ(State().PicDefName, kept.PicDefName);
+        EXPECT_EQ(State().PicDefPath, kept.PicDefPath);
+        EXPECT_EQ(State().CurrentFile, kept.CurrentFile);
+      }
+      EXPECT_FALSE(w->Command1->isEnabled());
+      Continue(w);
+      EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+      EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+      EXPECT_EQ(folder(), before);
+      vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+      Settle();
+    }
+  }
+
+  // Several such names are listed in one message, each visible.
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  dialogs_.messages.clear();
+  PickDeformed(w, {D(names[0].picture), D("a1.bmp"), D(names[2].picture)});
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "These picture names cannot be written into a line of a file:\n"
+            "   \"a\\nPicDef=evil.bmp\": it holds a line end (LF).\n"
+            "   \"a\\rb.bmp\": it holds a line end (CR).\n"
+            "Rename the pictures to use them in a set.");
+  EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+
+  // The window goes on as usual: the pair chosen next is written, and its
+  // data file holds the skeleton's lines only.
+  PickDeformed(w, {D("a1.bmp")});
+  ASSERT_TRUE(w->Command1->isEnabled());
+  Continue(w);
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(vq::ReadTextLines(D("Ref-a1.don").toStdString(), lines));
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[17], "  PicDef=a1.bmp");
+}
+
+// A set reopened from files edited by hand may still name a picture with a
+// line end or a NUL in a line of its data file (a bare CR, a NUL), and a new
+// order writes it again: the set is refused before any question, with the
+// line and its file named, and no file changes.
+TEST_F(InputDataTest, AReopenedSetWhoseNamesNoLineCanHoldIsNotWrittenAgain) {
+  MakeWorkedExample();
+  using namespace std::string_literals;
+  for (const std::string& picture : {"a\rb.bmp"s, "a\0b.bmp"s}) {
+    SCOPED_TRACE(vq::VisibleText(picture));
+    ASSERT_TRUE(WriteAll(D("set-S.seq"), "Ref-a1.don\r\nRef-a2.don\r\n"));
+    const std::string head = "[RELEASE]\r\n  name=Velquin\r\n[PICTURES]\r\n  PicRef=ref.bmp\r\n";
+    ASSERT_TRUE(WriteAll(D("Ref-a1.don"), head + "  PicDef=a1.bmp\r\n"));
+    ASSERT_TRUE(WriteAll(D("Ref-a2.don"), head + "  PicDef=" + picture + "\r\n"));
+    std::map<QString, std::string> before;
+    for (const QString& name : QDir(data_).entryList(QDir::Files)) before[name] = ReadAll(D(name));
+    MiseEnDonne* w = Open();
+    dialogs_.fileAnswers.push_back(Chosen({D("set-S.seq")}));
+    ClickNode(w->Tree1, "Root");
+    ASSERT_EQ(w->Tree1->childCount("Dp"), 2);
+    MouseDrag(w->Tree1, "FicDef0002", "FicDef0001");
+    ASSERT_EQ(w->ExistingSet, 0);
+    dialogs_.messages.clear();
+    Continue(w);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    const QString text = dialogs_.messages[0].text;
+    // The first pair of the new order names the picture in its line 18,
+    // after the head of 13 lines and four of [PICTURES].
+    EXPECT_TRUE(text.startsWith("The set could not be written:\nline 18 (\"  PicDef=" +
+                                QString::fromStdString(vq::VisibleText(picture)) + "\") holds "))
+        << text.toStdString();
+    const QString file = D(QString::fromStdString("Ref-" + vq::jobs::Stem(picture) + ".don"));
+    EXPECT_TRUE(text.endsWith(" and cannot be written: " + file)) << text.toStdString();
+    EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::Ok);
+    EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+    EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    std::map<QString, std::string> after;
+    for (const QString& name : QDir(data_).entryList(QDir::Files)) after[name] = ReadAll(D(name));
+    EXPECT_EQ(after, before);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+    Settle();
   }
 }

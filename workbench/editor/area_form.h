@@ -108,6 +108,10 @@ class AreaForm : public QWidget, public EditorOperations {
   void PropagArea();
 
   // ---- extra values and calibration boxes
+  // Enter in the name box, and in the value box: a name or value that no
+  // line of the data file can hold (line_values.h) is refused with a
+  // message, the lists keep what they held and both boxes show the chosen
+  // name and its value again.
   void OnCombo2Enter();
   // The Delete key in the name box: removes the chosen name and its value;
   // false (the key left to the text) while a name is being typed.
@@ -120,10 +124,14 @@ class AreaForm : public QWidget, public EditorOperations {
   // left), the box shows the value in use as it is written.
   void OnUnitPixChanged(bool xAxis);
   void OnUnitPixFinished(bool xAxis);
+  // A unit name box: the name follows each change of its text; a text that
+  // no line of the data file can hold is told, and the box shows the name
+  // in use again at once.
   void OnUnitNameChanged(bool xAxis);
   // The readers' way to show values: each box disabled while its text is set.
   void ShowCalibration();
   void ShowExtraValues();
+  void ShowChosenExtraValue();
 
   // ---- data file
   // The gauge control's slots 1 .. NbJauge.
