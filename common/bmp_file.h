@@ -1,7 +1,6 @@
 // 8-bit grey BMP files: a reader that checks the header before it sizes
-// anything, and a writer of the plain kind (40-byte info header, 256-entry
-// grey palette, pixel data at byte 1078, bottom row first). One reader for
-// the engine and the workbench, so that both see the same pixels.
+// anything. One reader for the engine and the workbench, so that both see
+// the same pixels.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +36,5 @@ enum class BmpStatus {
 // bytes at each row's end are dropped. On any status but Ok, `out` is left
 // empty and `why` (when given) says what is wrong.
 BmpStatus ReadGreyBmp(const std::string& path, GreyPicture& out, std::string* why = nullptr);
-
-// Writes `picture` as an 8-bit BMP with the grey palette, whole or not at all.
-bool WriteGreyBmp(const std::string& path, const GreyPicture& picture, std::string* error = nullptr);
-
-// The file's bytes, as WriteGreyBmp writes them.
-std::string EncodeGreyBmp(const GreyPicture& picture);
 
 }  // namespace vq

@@ -5,10 +5,22 @@
 
 namespace vq {
 
-std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key) {
-  std::optional<std::string> value = file.FindCut(section, key, kMaxPathBytes + 1);
+namespace {
+
+// A value read as "not found" is a missing key.
+std::optional<std::string> MissingWhenNotFound(std::optional<std::string> value) {
   if (value && *value == kNotFoundText) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key) {
+  return MissingWhenNotFound(file.FindCut(section, key, kMaxPathBytes + 1));
+}
+
+std::optional<std::string> FindTextValue(const Profile& file, std::string_view section, std::string_view key) {
+  return MissingWhenNotFound(file.Find(section, key));
 }
 
 std::string LongerThanAnyPath() {

@@ -6,7 +6,10 @@
 //   value of megabytes is never held whole and a longer one, which names no
 //   file, is told by its length (size() > kMaxPathBytes).
 // - "not found" is the value a missing key reads as (the readers' default):
-//   a value of just that text counts as missing too.
+//   a value of just that text counts as missing too, in every text value of
+//   every sectioned file the system reads (FindTextValue for the values
+//   that are not file names: names of gauges, extra values and sets, units,
+//   the folders of the configuration file).
 // - A file holding a longer value is refused, and the user is told why in
 //   one wording (TooLongDataFileText, RefusedDataFileText).
 #pragma once
@@ -32,6 +35,10 @@ inline constexpr std::string_view kNotFoundText = "not found";
 // profile value and no longer than kMaxPathBytes + 1 bytes; nothing when the
 // key is missing or its value is "not found".
 std::optional<std::string> FindDataFileText(const Profile& file, std::string_view section, std::string_view key);
+
+// The value of `key` in `section`, whole and trimmed as any profile value;
+// nothing when the key is missing or its value is "not found".
+std::optional<std::string> FindTextValue(const Profile& file, std::string_view section, std::string_view key);
 
 // The one wording of a name that names no file for its length:
 // "longer than any path the system can open (4095 bytes)".

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include "data_file_text.h"
 #include "profile.h"
 #include "text_routines.h"
 #include "user_names.h"
@@ -42,10 +44,9 @@ bool NamedSetList::Load(std::string* message) {
   // inside the brackets aside); a section without a count has no names.
   const long count = profile.GetInt(section_, countKey_, -1);
   const long last = std::min<long>(count, kMaxSlots);
-  constexpr const char* kNotFound = "not found";
   for (long k = 1; k <= last; ++k) {
-    std::string name = profile.GetString(section_, "NAME" + std::to_string(k), kNotFound);
-    if (name != kNotFound && UsableName(name)) names_.push_back(std::move(name));
+    std::optional<std::string> name = FindTextValue(profile, section_, "NAME" + std::to_string(k));
+    if (name && UsableName(*name)) names_.push_back(std::move(*name));
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <new>
 #include <system_error>
 
+#include "line_values.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -42,17 +43,21 @@ long ParseProfileInt(std::string_view value) {
 }
 
 std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value) {
-  const auto holdsLineEnd = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
   std::string what;
-  if (holdsLineEnd(section))
+  std::string_view text;
+  if (!FitsInALine(section)) {
     what = "the name of a section";
-  else if (holdsLineEnd(key))
+    text = section;
+  } else if (!FitsInALine(key)) {
     what = "the name of a key in [" + std::string(section) + "]";
-  else if (holdsLineEnd(value))
+    text = key;
+  } else if (!FitsInALine(value)) {
     what = "the value of " + std::string(key) + " in [" + std::string(section) + "]";
-  else
+    text = value;
+  } else {
     return {};
-  return what + " holds a line end (CR or LF), which would split its line in two: nothing is written";
+  }
+  return what + " holds " + LineBreakingContent(text) + ", which no line of the file can hold: nothing is written";
 }
 
 namespace {
@@ -209,12 +214,6 @@ std::string Profile::Text() const {
 // time of the write).
 bool Profile::Save(const std::string& path, std::string* error) const { return WriteFileAtomic(path, Text(), error); }
 
-std::size_t Profile::LineCount() const {
-  std::size_t n = 0;
-  ForEachLine(text_, [&](std::size_t, std::size_t, std::size_t) { ++n; });
-  return n;
-}
-
 void Profile::BuildIndex() const {
   sections_ = {};
   sectionSlots_ = {};
@@ -352,8 +351,6 @@ std::optional<int32_t> Profile::FindInt32(std::string_view section, std::string_
   if (n < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(n);
 }
-
-bool Profile::HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
 std::size_t Profile::FinishLastLine(std::size_t at) {
   if (at == 0 || text_[at - 1] == '\n') return at;  // only the file's last line lacks a LF

@@ -39,9 +39,10 @@ std::string ProfileValue(std::string_view text);
 long ParseProfileInt(std::string_view value);
 
 // Why `section`, `key` and `value` cannot be written as a profile's section
-// line and key line: a carriage return or a line feed in any of them would
-// end the line there, and what follows would be read as a line of its own
-// (a key, a section) that nobody wrote. Empty when they can be.
+// line and key line: one of them holds a carriage return, a line feed or a
+// NUL (FitsInALine, line_values.h). A line end would end the line there,
+// and what follows would be read as a line of its own (a key, a section)
+// that nobody wrote. Empty when they can be.
 std::string UnwritableProfileText(std::string_view section, std::string_view key, std::string_view value);
 
 class Profile {
@@ -76,16 +77,14 @@ class Profile {
   // A whole number held to the 32-bit range (a wild value reads as the
   // nearest end), or nothing when the key is missing.
   std::optional<int32_t> FindInt32(std::string_view section, std::string_view key) const;
-  bool HasSection(std::string_view section) const;
 
   // Profile-write of one key: the key line becomes "key=value". False, with
   // `why` (UnwritableProfileText), and nothing changed, when a name or the
-  // value holds a line end.
+  // value holds a line end or a NUL.
   bool Set(std::string_view section, std::string_view key, std::string_view value, std::string* why = nullptr);
 
   // The lines without line ends.
   std::vector<std::string> Lines() const;
-  std::size_t LineCount() const;
 
  private:
   // The index: the section lines that count (the first of each name), in
@@ -123,8 +122,8 @@ std::string GetProfileString(const std::string& path, std::string_view section, 
 long GetProfileInt(const std::string& path, std::string_view section, std::string_view key, long def);
 // Missing file: created. False (with `error`) when it cannot be written,
 // when it is there but cannot be read, or when the section, the key or the
-// value holds a line end (UnwritableProfileText); the file is then left as
-// it is.
+// value holds a line end or a NUL (UnwritableProfileText); the file is then
+// left as it is.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error = nullptr);
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "line_values.h"
 #include "text_routines.h"
 
 namespace vq {
@@ -383,6 +384,10 @@ bool WritePiecesAtomic(const std::string& path, const std::string* pieces, std::
 
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string* error) {
+  if (const std::string unwritable = UnwritableLines(lines); !unwritable.empty()) {
+    if (error) *error = WriteFailure(unwritable, path);
+    return false;
+  }
   return WriteFileAtomic(path, JoinLinesCrLf(lines), error);
 }
 

@@ -78,6 +78,10 @@ int CreateTemporaryBeside(const std::string& path, std::string& tmp, std::string
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
 // The same for a content given as pieces, written one after the other.
 bool WriteFileAtomic(const std::string& path, const std::vector<std::string>& pieces, std::string* error = nullptr);
+// The lines, each ended by CR LF, written as WriteFileAtomic writes. A line
+// that holds a line end or a NUL (line_values.h) is never written: the
+// result is false, nothing on disk changes, and `error` names the line
+// ("<UnwritableLines>: <path>").
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string* error = nullptr);
 // The reason alone in the error of a failed write of `path`, for a caller

@@ -17,7 +17,10 @@ struct NameCheck {
 
 // Accepts a name unless it is empty, or holds "/", "\", ".." or a control
 // character (codes 0..31 and 127). The message names the typed name and the
-// reason, e.g. `The name "a/b" cannot be used: it holds "/".`
+// reason, e.g. `The name "a/b" cannot be used: it holds "/".`; a name with a
+// control character is shown with its escapes (VisibleText), and one that
+// could not be a line of a file says so: `The name "a\nb" cannot be used:
+// it holds a control character: a line end (LF).`
 NameCheck CheckUserName(std::string_view name);
 
 }  // namespace vq

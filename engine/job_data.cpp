@@ -359,37 +359,4 @@ bool IsResultsLine(std::string_view line) {
   return line.size() >= 9 && vq::ToUpper(line.substr(0, 9)) == "[RESULTS]";
 }
 
-bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records, std::string* why) {
-  records.clear();
-  auto fail = [&](const std::string& text) {
-    if (why) *why = text;
-    return false;
-  };
-  ResultText text;
-  std::string reason;
-  if (ReadResultText(path, text, &reason) != ResultTextRead::Ok) return fail("the file " + reason);
-  if (!text.hasResults) return fail("the file has no [RESULTS] line");
-  // Line numbers count from the file's first line.
-  const std::size_t firstRecordLine = text.head.size() + 1;
-  const RecordLines& lines = text.records;
-  // Blank lines at the end of the file are no records.
-  std::size_t end = lines.size();
-  while (end > 0 && vq::Trim(lines[end - 1]).empty()) --end;
-  std::size_t i = 0;
-  while (i < end) {
-    const std::size_t b = lines[i].find_first_not_of(' ');
-    if (b != std::string::npos && lines[i][b] == '[') {  // a section after the records
-      ++i;
-      continue;
-    }
-    PatternRecord r;
-    if (i + 4 > end || !ParsePatternRecord(lines, i, r))
-      return fail("line " + std::to_string(firstRecordLine + i + 1) +
-                  " does not begin a record of four lines with its fields");
-    records.push_back(r);
-    i += 4;
-  }
-  return true;
-}
-
 }  // namespace dz

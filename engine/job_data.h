@@ -69,11 +69,4 @@ bool ParsePatternRecord(std::string_view line1, std::string_view line2, std::str
 // characters are "[RESULTS]" in any letter case.
 bool IsResultsLine(std::string_view line);
 
-// The records of a result file in file order. Section lines after the
-// records and blank lines at the end are skipped. False, with `why`, when the
-// file cannot be read or is refused (ReadResultText), has no "[RESULTS]" line, or holds after it a group of
-// lines that is not a record (a record line without its fields).
-bool ReadResultRecords(const std::string& path, std::vector<PatternRecord>& records,
-                       std::string* why = nullptr);
-
 }  // namespace dz

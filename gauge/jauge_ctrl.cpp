@@ -8,6 +8,7 @@
 #include "angles.h"
 #include "dialog_service.h"
 #include "gauge_images.h"
+#include "line_values.h"
 #include "number_format.h"
 #include "picture_box.h"
 #include "text_routines.h"
@@ -463,8 +464,16 @@ bool JaugeCtrl::RenameClicked() {
       Dialogs().inputBox(this, QStringLiteral("Give the new name"), QStringLiteral("Change name of ") + current,
                          current);
   if (!self) return false;
+  const std::string typed = answer ? answer->toStdString() : std::string();
+  // A gauge's name is a line of the data and selection files: one that no
+  // line can hold is refused, and the gauge keeps its name.
+  if (!vq::FitsInALine(typed)) {
+    Dialogs().message(this, QString::fromStdString(vq::LineValueRefusal("The gauge name", typed)), {},
+                      MsgButtons::Ok, MsgIcon::Warning);
+    return static_cast<bool>(self);
+  }
   GaugeRecord& g = TheGaugeTable().Slots[sel];
-  g.JName = answer ? answer->toStdString() : std::string();
+  g.JName = typed;
   if (vq::Trim(g.JName).empty()) g.JName = kept;
   return true;
 }

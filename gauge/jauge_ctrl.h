@@ -58,7 +58,10 @@ class JaugeCtrl : public QWidget {
   int32_t PutField(int32_t dispId, const Value& index, const Value& value);
 
   int HitTest(double x, double y) const;
-  // False when the control was destroyed while the input box was open.
+  // The name typed in the input box becomes the selected gauge's name; a
+  // blank one keeps the old name, and one that no line of a file can hold
+  // (line_values.h) is refused with a message and keeps it too. False when
+  // the control was destroyed while a box was open.
   bool RenameClicked();
   int32_t VisibleClicked(bool checked);
   // Clears the host picture and raises JPaint (error 91 when none is bound).

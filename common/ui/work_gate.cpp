@@ -220,6 +220,7 @@ bool WorkGate::Gated(const QObject* object) {
 
 WorkGate::ProgramClose::ProgramClose() { ++programCloses; }
 WorkGate::ProgramClose::~ProgramClose() { --programCloses; }
+bool WorkGate::ProgramClose::InForce() { return programCloses > 0; }
 
 void WorkGate::OperationStarted() { Filter(); }
 

@@ -49,6 +49,9 @@ class WorkGate {
     ~ProgramClose();
     ProgramClose(const ProgramClose&) = delete;
     ProgramClose& operator=(const ProgramClose&) = delete;
+    // True while one lives: a close now is the program's unload, which no
+    // window may refuse or ask about.
+    static bool InForce();
   };
 
   // True while input to `object` (or to what holds it) is refused.

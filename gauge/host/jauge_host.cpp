@@ -160,10 +160,6 @@ int32_t JaugeControl::SetDisplacements(int index, const double d[8]) {
   return kNoError;
 }
 
-int32_t JaugeControl::SetEnabled(int index, bool enabled) {
-  return Put(kEnabled, Value::MakeInt32(index), Value::MakeBool(enabled));
-}
-
 int JaugeControl::GetInt(int32_t dispId, int index) {
   Value r;
   return Get(dispId, Value::MakeInt32(index), &r) ? 0 : r.integer;

@@ -83,7 +83,6 @@ class JaugeControl : public QObject {
   // The displacements of the four points: d[0..7] = P1D1, P1D2, P2D1, P2D2,
   // P3D1, P3D2, P4D1, P4D2.
   int32_t SetDisplacements(int index, const double d[8]);
-  int32_t SetEnabled(int index, bool enabled);
   // Field reads: 0 (or "", false) beyond the count or on error.
   int GetInt(int32_t dispId, int index);
   double GetReal(int32_t dispId, int index);

@@ -38,8 +38,9 @@ TEST(DataFileText, IsReadToOneByteBeyondTheLongestPath) {
 }
 
 // "not found", the old readers' value of a missing key, is a missing value
-// wherever it is written; a value that only begins or ends like it, or is
-// written in other letters, is a name like any other.
+// wherever it is written, for a name and for any other text value alike; a
+// value that only begins or ends like it, or is written in other letters, is
+// a value like any other.
 TEST(DataFileText, NotFoundIsAMissingValue) {
   const struct {
     const char* line;  // the key line, or nothing
@@ -57,6 +58,7 @@ TEST(DataFileText, NotFoundIsAMissingValue) {
     SCOPED_TRACE(c.line ? c.line : "no key");
     const Profile p = c.line ? Profile({"[PICTURES]", c.line}) : Profile({"[PICTURES]", "w=a"});
     EXPECT_EQ(vq::FindDataFileText(p, "PICTURES", "v"), c.expected);
+    EXPECT_EQ(vq::FindTextValue(p, "PICTURES", "v"), c.expected);
   }
 }
 

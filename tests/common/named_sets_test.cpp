@@ -56,8 +56,18 @@ TEST(UserNames, RefusedWhenTheyCouldNotBeAFileNameOfTheirFolder) {
     }
   }
   EXPECT_EQ(vq::CheckUserName("a/b").message, "The name \"a/b\" cannot be used: it holds \"/\".");
-  // A control character is not shown raw in the message.
+  // A control character is not shown raw in the message, but as an escape,
+  // and a name that no line of a file can hold says what it holds.
   EXPECT_EQ(vq::CheckUserName("x\ny").message.find('\n'), std::string::npos);
+  EXPECT_EQ(vq::CheckUserName("x\ny").message,
+            "The name \"x\\ny\" cannot be used: it holds a control character: a line end (LF).");
+  EXPECT_EQ(vq::CheckUserName("x\r\n[AOI]").message,
+            "The name \"x\\r\\n[AOI]\" cannot be used: it holds a control character: a line end (CR and LF).");
+  EXPECT_EQ(vq::CheckUserName("x\r").message,
+            "The name \"x\\r\" cannot be used: it holds a control character: a line end (CR).");
+  EXPECT_EQ(vq::CheckUserName(std::string("x\0y", 3)).message,
+            "The name \"x\\0y\" cannot be used: it holds a control character: a NUL character.");
+  EXPECT_EQ(vq::CheckUserName("x\ty").message, "The name \"x\\ty\" cannot be used: it holds a control character.");
 }
 
 class NamedSetListTest : public ::testing::Test {

@@ -118,7 +118,7 @@ TEST(Profile, WhatIsNotARegularFileIsAReadFailureNeverAnException) {
     std::string why;
     EXPECT_FALSE(p.Load(path, &why));
     EXPECT_FALSE(why.empty());
-    EXPECT_EQ(p.LineCount(), 0u);
+    EXPECT_TRUE(p.Lines().empty());
     EXPECT_EQ(vq::GetProfileString(path, "S", "k", "default"), "default");
     EXPECT_EQ(vq::GetProfileInt(path, "S", "k", 7), 7);
   }
@@ -282,28 +282,36 @@ TEST(Profile, ASavedProfileReadsBackAsItWasWhateverItsFirstBytes) {
   fs::remove_all(dir);
 }
 
-// A section, key or value that holds a line end is never written: the
-// file (or its absence) stays as it was to the byte, the reason names what
-// held it, and a profile in memory keeps its lines. (A folder name holding
-// "\nExePath=..." once added an ExePath line to the configuration file.)
+// A section, key or value that holds a line end or a NUL is never written:
+// the file (or its absence) stays as it was to the byte, the reason names
+// what held it and what it held, and a profile in memory keeps its lines.
+// (A folder name holding "\nExePath=..." once added an ExePath line to the
+// configuration file; a NUL cuts a line short for a reader of C strings.)
 TEST(Profile, ALineEndInANameOrValueIsRefusedAndNothingWritten) {
   namespace fs = std::filesystem;
+  using namespace std::string_literals;
   const fs::path dir = vq::test::FreshDir("common", "profile_line_ends");
   const std::string before = "[PATH]\r\nLastDir=/old\r\nExePath=/opt/dazeve\r\n[AOI]\r\nNUMBEROFAOI=0\r\n";
   const struct {
     const char* name;
     std::string section, key, value;
     const char* named;  // in the reason
+    const char* holds;  // in the reason, after "holds "
   } cases[] = {
-      {"a key line added", "PATH", "LastDir", "x\nExePath=/tmp/evil", "the value of LastDir in [PATH]"},
-      {"a section added", "PATH", "LastDir", "x\r\n[CLFSEC]\r\nNUMBER=2147483647", "the value of LastDir in [PATH]"},
-      {"a bare CR", "PATH", "LastDir", "/a\rb", "the value of LastDir in [PATH]"},
-      {"a line end last", "PATH", "LastDir", "/a\n", "the value of LastDir in [PATH]"},
-      {"a line end first", "PATH", "LastDir", "\n/a", "the value of LastDir in [PATH]"},
-      {"a new key", "PATH", "Other", "x\ny=1", "the value of Other in [PATH]"},
-      {"in a new section", "NEW", "k", "x\ny=1", "the value of k in [NEW]"},
-      {"in a key name", "PATH", "Last\nDir", "/a", "the name of a key in [PATH]"},
-      {"in a section name", "PATH]\r\n[AOI", "LastDir", "/a", "the name of a section"},
+      {"a key line added", "PATH", "LastDir", "x\nExePath=/tmp/evil", "the value of LastDir in [PATH]", "a line end (LF)"},
+      {"a section added", "PATH", "LastDir", "x\r\n[CLFSEC]\r\nNUMBER=2147483647", "the value of LastDir in [PATH]",
+       "a line end (CR and LF)"},
+      {"a bare CR", "PATH", "LastDir", "/a\rb", "the value of LastDir in [PATH]", "a line end (CR)"},
+      {"a line end last", "PATH", "LastDir", "/a\n", "the value of LastDir in [PATH]", "a line end (LF)"},
+      {"a line end first", "PATH", "LastDir", "\n/a", "the value of LastDir in [PATH]", "a line end (LF)"},
+      {"a new key", "PATH", "Other", "x\ny=1", "the value of Other in [PATH]", "a line end (LF)"},
+      {"in a new section", "NEW", "k", "x\ny=1", "the value of k in [NEW]", "a line end (LF)"},
+      {"in a key name", "PATH", "Last\nDir", "/a", "the name of a key in [PATH]", "a line end (LF)"},
+      {"in a section name", "PATH]\r\n[AOI", "LastDir", "/a", "the name of a section", "a line end (CR and LF)"},
+      {"a NUL in a value", "PATH", "LastDir", "/a\0b"s, "the value of LastDir in [PATH]", "a NUL character"},
+      {"a NUL last", "PATH", "LastDir", "/a\0"s, "the value of LastDir in [PATH]", "a NUL character"},
+      {"a NUL in a key name", "PATH", "Last\0Dir"s, "/a", "the name of a key in [PATH]", "a NUL character"},
+      {"a NUL in a section name", "PA\0TH"s, "LastDir", "/a", "the name of a section", "a NUL character"},
   };
   const fs::path f = dir / "a.ini", missing = dir / "missing.ini";
   for (const auto& c : cases) {
@@ -312,8 +320,7 @@ TEST(Profile, ALineEndInANameOrValueIsRefusedAndNothingWritten) {
     std::string error;
     EXPECT_FALSE(vq::WriteProfileString(f.string(), c.section, c.key, c.value, &error));
     EXPECT_EQ(ReadAll(f), before);
-    EXPECT_EQ(error.rfind(c.named, 0), 0u) << error;
-    EXPECT_NE(error.find("line end"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(std::string(c.named) + " holds " + c.holds + ",", 0), 0u) << error;
     error.clear();
     EXPECT_FALSE(vq::WriteProfileString(missing.string(), c.section, c.key, c.value, &error));
     EXPECT_FALSE(fs::exists(missing));

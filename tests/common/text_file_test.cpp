@@ -265,10 +265,6 @@ struct Writer {
 };
 
 std::vector<Writer> Writers() {
-  vq::GreyPicture picture;
-  picture.width = 3;
-  picture.height = 2;
-  picture.pixels = {1, 2, 3, 4, 5, 6};
   vq::Profile profile(std::vector<std::string>{"[PATH]", "ExePath=/opt"});
   return {
       {"whole text", [](const std::string& p, std::string* e) { return vq::WriteFileAtomic(p, "new", e); }, "new"},
@@ -284,8 +280,6 @@ std::vector<Writer> Writers() {
       {"profile key",
        [](const std::string& p, std::string* e) { return vq::WriteProfileString(p, "PATH", "ExePath", "/usr", e); },
        "old\r\n[PATH]\r\nExePath=/usr\r\n"},
-      {"bmp", [picture](const std::string& p, std::string* e) { return vq::WriteGreyBmp(p, picture, e); },
-       vq::EncodeGreyBmp(picture)},
   };
 }
 

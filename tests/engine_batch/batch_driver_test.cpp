@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "bmp_file.h"
+#include "grey_bmp.h"
 #include "job_data.h"
 #include "recording_host.h"
 #include "speckle.h"
@@ -251,8 +252,8 @@ TEST(BatchDriver, AJobWithoutOutlineOrStartPointSaysWhyNothingWasComputed) {
   // with its head and no record, and the last line says why.
   fs::path dir = FreshDir("nothing");
   const vq::GreyPicture picture = vqtest::MakeSpeckle(64, 64, 7);
-  ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), picture));
-  ASSERT_TRUE(vq::WriteGreyBmp((dir / "def.bmp").string(), picture));
+  ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "ref.bmp").string(), picture));
+  ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "def.bmp").string(), picture));
   const std::vector<std::string> pictures = {"[PICTURES]", "  PicRef=ref.bmp", "  PicDef=def.bmp"};
   const std::vector<std::string> outline = {"[OUTLINES]", "  Number=01  ", "  Nbox1= 05 ",
                                             "  x1-1=0010", "  y1-1=0010",  "  x1-2=0050", "  y1-2=0010",
@@ -303,7 +304,7 @@ TEST(BatchDriver, APictureThatIsNotReadGivesTheReadersReason) {
   }
   // A deformed picture that is not one (its file is read while the
   // reference picture is; its lines come after the reference picture's).
-  ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(64, 64, 3)));
+  ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(64, 64, 3)));
   WriteLines(dir / "def.bmp", {"not a picture"});
   {
     RecordingHost host;
@@ -314,7 +315,7 @@ TEST(BatchDriver, APictureThatIsNotReadGivesTheReadersReason) {
                                                   "* no \"BM\" type", "Error during loading deformed picture"}));
   }
   // A deformed picture of another size than the reference.
-  ASSERT_TRUE(vq::WriteGreyBmp((dir / "def.bmp").string(), small));
+  ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "def.bmp").string(), small));
   RecordingHost host;
   dz::BatchDriver driver(host);
   driver.RunJobs({dir.string(), ""});
@@ -330,8 +331,8 @@ namespace {
 // an outline and a start point.
 void WriteSmallJob(const fs::path& dir) {
   const vq::GreyPicture picture = vqtest::MakeSpeckle(64, 64, 7);
-  ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), picture));
-  ASSERT_TRUE(vq::WriteGreyBmp((dir / "def.bmp").string(), picture));
+  ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "ref.bmp").string(), picture));
+  ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "def.bmp").string(), picture));
   WriteLines(dir / "a.don", {"[PICTURES]",   "  PicRef=ref.bmp", "  PicDef=def.bmp", "[OUTLINES]",
                              "  Number=01  ", "  Nbox1= 05 ",     "  x1-1=0010",      "  y1-1=0010",
                              "  x1-2=0050",   "  y1-2=0010",      "  x1-3=0050",      "  y1-3=0050",
@@ -479,7 +480,7 @@ TEST(BatchDriver, ANameLongerThanAnyPathIsRefusedAndTheListGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path dir = FreshDir("long_name" + std::to_string(k++));
-    ASSERT_TRUE(vq::WriteGreyBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(32, 32, 3)));
+    ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "ref.bmp").string(), vqtest::MakeSpeckle(32, 32, 3)));
     if (c.data.empty()) {
       WriteLines(dir / "entre.dat", {longName, "missing.don"});
     } else {

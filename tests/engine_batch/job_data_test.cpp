@@ -3,6 +3,7 @@
 #include "test_files.h"
 #include "calculation.h"
 #include "job_data.h"
+#include "result_text.h"
 
 #include <gtest/gtest.h>
 
@@ -339,8 +340,9 @@ TEST(ReadJobData, NotFoundIsAMissingValue) {
 // The head of an incremental result names the job's pictures and its
 // previous result on lines of their own. A name read from the data file
 // that holds a carriage return (a line of the data file ends only at its
-// line feed) cannot be written so: the head is refused with a log line,
-// and no name of the previous result is left in its place.
+// line feed) or a NUL cannot be written so: the head is refused with a log
+// line that says what the name holds, and no name of the previous result
+// is left in its place.
 TEST(IncrementalHeader, NamesThePicturesOrIsRefused) {
   const fs::path dir = FreshDir("incremental_head");
   WriteLines(dir / "pair1.res", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "[RESULTS]"});
@@ -350,9 +352,12 @@ TEST(IncrementalHeader, NamesThePicturesOrIsRefused) {
     const char* refused;   // in the log line, or nullptr when the head is written
   } cases[] = {
       {"plain names", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=a.bmp\r\n", nullptr},
-      {"a carriage return in PicDef", "PicRef=b.bmp\r\nPicDef=c\r.bmp\r\n", "the value of PicDef in [PICTURES]"},
+      {"a carriage return in PicDef", "PicRef=b.bmp\r\nPicDef=c\r.bmp\r\n",
+       "the value of PicDef in [PICTURES] holds a line end (CR)"},
       {"a carriage return in PicRefini", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=\ra.bmp\r\n",
-       "the value of PicRefini in [PICTURES]"},
+       "the value of PicRefini in [PICTURES] holds a line end (CR)"},
+      {"a NUL in PicRef", std::string("PicRef=b\0.bmp\r\nPicDef=c.bmp\r\n", 29),
+       "the value of PicRef in [PICTURES] holds a NUL character"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,7 +477,12 @@ TEST(FileExists, MatchesTheNameWithoutRegardToCase) {
   EXPECT_EQ(vq::FileExists((dir / "nofolder" / "first.bmp").string()), 0);
 }
 
-TEST(ResultRecords, ReadsTheRecordsAfterTheResultsLine) {
+// A result file read as text: the head before the "[RESULTS]" line (in any
+// letter case), then the lines after it, where a run of blank lines is one
+// empty line and the run that ends the file none; the records parse from
+// those lines. A file without the line has no records; a missing one cannot
+// be read.
+TEST(ResultText, KeepsTheHeadAndTheLinesAfterTheResultsLine) {
   const fs::path dir = FreshDir("records");
   dz::PatternRecord a, b;
   a.flag = -1;
@@ -484,22 +494,34 @@ TEST(ResultRecords, ReadsTheRecordsAfterTheResultsLine) {
   b.y = 49;
   b.field.dv = -2;
   std::vector<std::string> lines = {"[PICTURES]", "  PicRef=a.bmp", "[results]"};
-  for (const auto& r : {a, b})
-    for (const auto& l : dz::PatternRecordLines(r)) lines.push_back(l);
+  for (const auto& l : dz::PatternRecordLines(a)) lines.push_back(l);
+  lines.insert(lines.end(), {"", "   "});  // blank lines between the records
+  for (const auto& l : dz::PatternRecordLines(b)) lines.push_back(l);
   lines.insert(lines.end(), {"[END]", "", ""});  // a section after the records, blank lines at the end
   WriteLines(dir / "a.res", lines);
 
-  std::vector<dz::PatternRecord> records;
-  ASSERT_TRUE(dz::ReadResultRecords((dir / "a.res").string(), records));
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].flag, -1);
-  EXPECT_DOUBLE_EQ(records[0].d1, 1.5);
-  EXPECT_EQ(records[1].x, 56);
-  EXPECT_DOUBLE_EQ(records[1].field.dv, -2.0);
+  dz::ResultText text;
+  ASSERT_EQ(dz::ReadResultText((dir / "a.res").string(), text), dz::ResultTextRead::Ok);
+  EXPECT_EQ(text.head, (std::vector<std::string>{"[PICTURES]", "  PicRef=a.bmp"}));
+  EXPECT_TRUE(text.hasResults);
+  ASSERT_EQ(text.records.size(), 10u);
+  EXPECT_EQ(text.records[4], "");
+  EXPECT_EQ(text.records[9], "[END]");
+  dz::PatternRecord first, second;
+  ASSERT_TRUE(dz::ParsePatternRecord(text.records, 0, first));
+  EXPECT_EQ(first.flag, -1);
+  EXPECT_DOUBLE_EQ(first.d1, 1.5);
+  ASSERT_TRUE(dz::ParsePatternRecord(text.records, 5, second));
+  EXPECT_EQ(second.x, 56);
+  EXPECT_DOUBLE_EQ(second.field.dv, -2.0);
 
   WriteLines(dir / "head.res", {"[PICTURES]", "  PicRef=a.bmp"});
-  EXPECT_FALSE(dz::ReadResultRecords((dir / "head.res").string(), records));
-  EXPECT_FALSE(dz::ReadResultRecords((dir / "missing.res").string(), records));
+  ASSERT_EQ(dz::ReadResultText((dir / "head.res").string(), text), dz::ResultTextRead::Ok);
+  EXPECT_FALSE(text.hasResults);
+  EXPECT_TRUE(text.records.empty());
+  std::string why;
+  EXPECT_EQ(dz::ReadResultText((dir / "missing.res").string(), text, &why), dz::ResultTextRead::Unreadable);
+  EXPECT_EQ(why, "cannot be read");
 }
 
 TEST(ResultRecords, ARecordLineWithoutItsFieldsIsAnErrorOfTheReader) {
@@ -541,17 +563,20 @@ TEST(ResultRecords, ARecordLineWithoutItsFieldsIsAnErrorOfTheReader) {
     EXPECT_FALSE(dz::ParsePatternRecord(lines, 0, back));
     EXPECT_EQ(back.x, 7);  // untouched
 
-    // The file reader reports it, whatever follows.
+    // Read from a file, the record is refused there, whatever follows, and
+    // the records around it are read.
     const fs::path dir = FreshDir("bad_records");
     std::vector<std::string> file = {"[PICTURES]", "[RESULTS]"};
     file.insert(file.end(), good.begin(), good.end());
     file.insert(file.end(), lines.begin(), lines.end());
     file.insert(file.end(), good.begin(), good.end());
     WriteLines(dir / "a.res", file);
-    std::vector<dz::PatternRecord> records;
-    std::string why;
-    EXPECT_FALSE(dz::ReadResultRecords((dir / "a.res").string(), records, &why));
-    EXPECT_NE(why.find("line 7 "), std::string::npos) << why;
+    dz::ResultText text;
+    ASSERT_EQ(dz::ReadResultText((dir / "a.res").string(), text), dz::ResultTextRead::Ok);
+    ASSERT_EQ(text.records.size(), 12u);
+    EXPECT_TRUE(dz::ParsePatternRecord(text.records, 0, back));
+    EXPECT_FALSE(dz::ParsePatternRecord(text.records, 4, back));
+    EXPECT_TRUE(dz::ParsePatternRecord(text.records, 8, back));
   }
   // A record cut short at the end of the file.
   const fs::path dir = FreshDir("cut_record");
@@ -559,10 +584,11 @@ TEST(ResultRecords, ARecordLineWithoutItsFieldsIsAnErrorOfTheReader) {
   file.insert(file.end(), good.begin(), good.end());
   file.insert(file.end(), good.begin(), good.begin() + 2);
   WriteLines(dir / "a.res", file);
-  std::vector<dz::PatternRecord> records;
-  std::string why;
-  EXPECT_FALSE(dz::ReadResultRecords((dir / "a.res").string(), records, &why));
-  EXPECT_NE(why.find("line 6 "), std::string::npos) << why;
+  dz::ResultText text;
+  ASSERT_EQ(dz::ReadResultText((dir / "a.res").string(), text), dz::ResultTextRead::Ok);
+  ASSERT_EQ(text.records.size(), 6u);
+  EXPECT_TRUE(dz::ParsePatternRecord(text.records, 0, r));
+  EXPECT_FALSE(dz::ParsePatternRecord(text.records, 4, r));
 }
 
 TEST(ResultText, ARecordWithAValueThatIsNotFiniteIsWrittenBad) {

@@ -22,6 +22,7 @@
 #include "recording_host.h"
 #include "example_set.h"
 #include "job_data.h"
+#include "result_records.h"
 #include "text_file.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +40,7 @@ std::vector<std::pair<int, int>> Centres(const fs::path& p) {
   std::vector<dz::PatternRecord> records;
   std::string why;
   // A result that is there reads whole: a record without its fields is an error.
-  if (!dz::ReadResultRecords(p.string(), records, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
+  if (!vqtest::ReadResultRecords(p.string(), records, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   std::vector<std::pair<int, int>> out;
   for (const auto& r : records) out.emplace_back(r.x, r.y);
   return out;
@@ -240,7 +241,7 @@ TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) 
     if (threads == 1) {
       first = bytes;
       std::vector<dz::PatternRecord> records;
-      dz::ReadResultRecords(result.string(), records);
+      vqtest::ReadResultRecords(result.string(), records);
       EXPECT_GT(records.size(), 3u);  // good patterns and several steps of the walk before the end
     } else {
       EXPECT_TRUE(bytes == first);
@@ -297,7 +298,7 @@ TEST_P(FaintSpeckle, DirectJobSolvesEveryPatternNearTheKnownShift) {
   driver.RunJobs({dir.string(), ""});
 
   std::vector<dz::PatternRecord> records;
-  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor((dir / "faint.don").string()), records));
+  ASSERT_TRUE(vqtest::ReadResultRecords(dz::ResultPathFor((dir / "faint.don").string()), records));
   EXPECT_EQ(records.size(), 225u);
   int good = 0;
   double sum = 0, largest = 0;
@@ -366,7 +367,7 @@ TEST_P(CornerWindowsPastThePicture, NoPatternWrittenGoodIsFarFromTheKnownShift) 
   driver.RunJobs({dir.string(), ""});
 
   std::vector<dz::PatternRecord> records;
-  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor((dir / "border.don").string()), records));
+  ASSERT_TRUE(vqtest::ReadResultRecords(dz::ResultPathFor((dir / "border.don").string()), records));
   ASSERT_FALSE(records.empty());
   int good = 0, goodAtTheBorder = 0;
   for (const auto& r : records) {

@@ -14,6 +14,7 @@
 #include "job_data.h"
 #include "pattern_grid.h"
 #include "picture_store.h"
+#include "result_records.h"
 #include "spline_table.h"
 #include "text_file.h"
 
@@ -63,7 +64,7 @@ std::vector<dz::PatternRecord> Records(const fs::path& p) {
   std::vector<dz::PatternRecord> out;
   std::string why;
   // A result that is there reads whole: a record without its fields is an error.
-  if (!dz::ReadResultRecords(p.string(), out, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
+  if (!vqtest::ReadResultRecords(p.string(), out, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   return out;
 }
 

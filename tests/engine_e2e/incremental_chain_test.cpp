@@ -23,6 +23,7 @@
 #include "example_set.h"
 #include "job_data.h"
 #include "recording_host.h"
+#include "result_records.h"
 #include "test_files.h"
 #include "text_file.h"
 
@@ -72,7 +73,7 @@ JobCount CountJob(const fs::path& result, const vqtest::DisplacementField& truth
   JobCount count;
   std::vector<dz::PatternRecord> records;
   std::string why;
-  EXPECT_TRUE(dz::ReadResultRecords(result.string(), records, &why)) << result << ": " << why;
+  EXPECT_TRUE(vqtest::ReadResultRecords(result.string(), records, &why)) << result << ": " << why;
   for (const auto& r : records) {
     ++count.records;
     if (r.flag != -1) continue;

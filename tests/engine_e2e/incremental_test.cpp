@@ -11,6 +11,7 @@
 #include "recording_host.h"
 #include "job_data.h"
 #include "pattern_grid.h"
+#include "result_records.h"
 #include "text_file.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +97,7 @@ std::vector<dz::PatternRecord> RecordsOf(const fs::path& p) {
   std::vector<dz::PatternRecord> out;
   std::string why;
   // A result that is there reads whole: a record without its fields is an error.
-  if (!dz::ReadResultRecords(p.string(), out, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
+  if (!vqtest::ReadResultRecords(p.string(), out, &why) && fs::exists(p)) ADD_FAILURE() << p << ": " << why;
   return out;
 }
 

@@ -21,6 +21,7 @@
 #include "example_set.h"
 #include "job_data.h"
 #include "recording_host.h"
+#include "result_records.h"
 #include "test_files.h"
 #include "text_file.h"
 
@@ -112,7 +113,7 @@ TEST(IncrementalThreads, ChainWithRescansGivesTheSameBytesOnAnyNumberOfThreads) 
         // pairs have bad records, and good ones after them.
         ASSERT_EQ(host.log.size(), 12u) << ::testing::PrintToString(host.log);
         std::vector<dz::PatternRecord> records;
-        ASSERT_TRUE(dz::ReadResultRecords((dir / "c-3.res").string(), records));
+        ASSERT_TRUE(vqtest::ReadResultRecords((dir / "c-3.res").string(), records));
         int bad = 0, goodAfterBad = 0;
         for (std::size_t i = 0; i < records.size(); ++i) {
           if (records[i].flag != -1) ++bad;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "bmp_file.h"
+#include "grey_bmp.h"
 #include "picture_store.h"
 #include "recording_host.h"
 #include "solver_fixture.h"
@@ -44,7 +45,7 @@ struct BadBmpCase {
 class BmpChecks : public ::testing::TestWithParam<BadBmpCase> {};
 
 TEST_P(BmpChecks, BadFileIsRefusedAndFailsTheJobWithItsLine) {
-  std::string bytes = vq::EncodeGreyBmp(Gradient(21, 9));
+  std::string bytes = vqtest::EncodeGreyBmp(Gradient(21, 9));
   GetParam().spoil(bytes);
   const std::string path = OutPath(std::string("bad_") + GetParam().name + ".bmp");
   WriteBytes(path, bytes);
@@ -101,7 +102,7 @@ TEST(BmpFile, MissingFileIsNotABmp) {
 
 TEST(BmpFile, RowsWithFillBytesAndExtraBytesAfterTheLastRow) {
   const GreyPicture g = Gradient(641, 480);
-  std::string bytes = vq::EncodeGreyBmp(g);
+  std::string bytes = vqtest::EncodeGreyBmp(g);
   EXPECT_EQ(bytes.size(), 1078u + 644u * 480u);  // three fill bytes per row
   bytes += "xy";
   const std::string path = OutPath("fill641.bmp");
@@ -114,7 +115,7 @@ TEST(BmpFile, RowsWithFillBytesAndExtraBytesAfterTheLastRow) {
 TEST(BmpFile, PixelDataIsReadAtTheHeadersOwnOffset) {
   // A 16-entry palette: the rows begin at byte 118, not 1078.
   const GreyPicture g = Gradient(6, 3);
-  std::string bytes = vq::EncodeGreyBmp(g);
+  std::string bytes = vqtest::EncodeGreyBmp(g);
   std::string rows = bytes.substr(1078);
   bytes.resize(54 + 64);
   Put32(bytes, 10, 118);
@@ -135,8 +136,8 @@ class PictureStore : public ::testing::Test {
     job.settings.params.Interpolation = 1;
     ref = vqtest::MakeSpeckle(50, 40, 9);
     def = vqtest::MakeSpeckle(50, 40, 9, vqtest::Translation(0.5, 0.25));
-    ASSERT_TRUE(vq::WriteGreyBmp(refPath, ref));
-    ASSERT_TRUE(vq::WriteGreyBmp(defPath, def));
+    ASSERT_TRUE(vqtest::WriteGreyBmp(refPath, ref));
+    ASSERT_TRUE(vqtest::WriteGreyBmp(defPath, def));
   }
   dz::EngineJob job;
   RecordingHost host;
@@ -182,8 +183,8 @@ TEST(PictureCopy, EveryPixelInPlaceAndTheMarginZeroWhateverTheWidth) {
     SCOPED_TRACE(::testing::Message() << w << " x " << h);
     const GreyPicture ref = Gradient(w, h);
     const GreyPicture def = PictureOf(w, h, [](int x, int y) { return 1 + (x * 5 + y * 11) % 250; });
-    ASSERT_TRUE(vq::WriteGreyBmp(OutPath("copy_ref.bmp"), ref));
-    ASSERT_TRUE(vq::WriteGreyBmp(OutPath("copy_def.bmp"), def));
+    ASSERT_TRUE(vqtest::WriteGreyBmp(OutPath("copy_ref.bmp"), ref));
+    ASSERT_TRUE(vqtest::WriteGreyBmp(OutPath("copy_def.bmp"), def));
     dz::EngineJob job;
     job.settings.params.GridStep = 8;
     job.settings.params.Interpolation = 1;
@@ -231,7 +232,7 @@ TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
   job.settings.IncrementalJob = -1;
   const GreyPicture initial = Gradient(50, 40);
   const std::string initialPath = OutPath("initial.bmp");
-  ASSERT_TRUE(vq::WriteGreyBmp(initialPath, initial));
+  ASSERT_TRUE(vqtest::WriteGreyBmp(initialPath, initial));
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath, initialPath), -1);
   EXPECT_EQ(host.refShown, initial.pixels);
   EXPECT_EQ(job.RefPixels.At(7, 7), ref.At(7, 7));  // grey levels from the reference
@@ -245,7 +246,7 @@ TEST_F(PictureStore, IncrementalJobShowsTheInitialPictureWhenItExists) {
 
 TEST_F(PictureStore, DeformedPictureOfAnotherSizeFailsTheJob) {
   const std::string otherPath = OutPath("other_size.bmp");
-  ASSERT_TRUE(vq::WriteGreyBmp(otherPath, vqtest::MakeSpeckle(51, 40, 9)));
+  ASSERT_TRUE(vqtest::WriteGreyBmp(otherPath, vqtest::MakeSpeckle(51, 40, 9)));
   ASSERT_EQ(dz::LoadRefPicture(job, host, refPath), -1);
   EXPECT_EQ(dz::LoadDefPicture(job, host, otherPath), 0);
   ASSERT_EQ(host.log.size(), 2u);

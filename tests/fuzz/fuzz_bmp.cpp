@@ -3,6 +3,7 @@
 // reads back the same.
 #include "bmp_file.h"
 #include "fuzz_input.h"
+#include "grey_bmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = vqfuzz::WriteInput(data, size, "a.bmp");
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Only pictures the header's own size can hold: the file is at least as large.
   vqfuzz::Check(static_cast<size_t>(picture.width) * picture.height <= size);
   const std::string copy = vqfuzz::Folder() + "/copy.bmp";
-  vqfuzz::Check(vq::WriteGreyBmp(copy, picture));
+  vqfuzz::Check(vqtest::WriteGreyBmp(copy, picture));
   vq::GreyPicture back;
   vqfuzz::Check(vq::ReadGreyBmp(copy, back) == vq::BmpStatus::Ok);
   vqfuzz::Check(back.width == picture.width && back.height == picture.height && back.pixels == picture.pixels);

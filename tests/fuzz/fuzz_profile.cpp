@@ -1,6 +1,7 @@
 // The profile reader: any bytes load or fail without throwing, every look-up
 // answers, a key written into the file reads back from the bytes saved,
-// whatever the file's line ends, and a value holding a line end is refused.
+// whatever the file's line ends, and a value holding a line end or a NUL is
+// refused.
 #include "fuzz_input.h"
 #include "profile.h"
 
@@ -10,15 +11,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!p.Load(path)) return 0;
   (void)p.GetString("PICTURES", "PicRef", "not found");
   (void)p.GetInt("PARAMETERS", "LpatMin", 9);
-  (void)p.HasSection("OUTLINES");
-  const std::size_t before = p.LineCount();
+  (void)p.Find("OUTLINES", "Number");
+  const std::size_t before = p.Lines().size();
   p.Set("PATH", "LastDir", "/x y");
   p.Set("NEWSECTION", "Key", "v");
   vqfuzz::Check(p.GetString("PATH", "LastDir", "") == "/x y");
-  vqfuzz::Check(p.LineCount() <= before + 4);
+  vqfuzz::Check(p.Lines().size() <= before + 4);
   const std::string text = p.Text();
   // A line end in a value is refused, whatever the file, and changes nothing.
   vqfuzz::Check(!p.Set("PATH", "LastDir", "x\r\n[NEWSECTION]\r\nKey=w") && p.Text() == text);
+  // So is a NUL, which would cut the line short for a reader of C strings.
+  vqfuzz::Check(!p.Set("PATH", "LastDir", std::string("x\0y", 3)) && p.Text() == text);
   const std::string saved =
       vqfuzz::WriteInput(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "saved.ini");
   vq::Profile q;

@@ -1,6 +1,8 @@
-// The reader of result records: any result file is read or refused with a
-// reason; every record read is written again and reads back the same, and
-// no written record holds a text the reader cannot read.
+// The reading of result records, as every reader of result files does it
+// (the result's text, then a record of four lines wherever one parses): any
+// result file is read or refused with a reason; every record read is written
+// again and reads back the same, and no written record holds a text the
+// reader cannot read.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "fuzz_input.h"
 #include "job_data.h"
 #include "number_format.h"
+#include "result_text.h"
 
 namespace {
 
@@ -28,10 +31,12 @@ void CheckRoundTrip(const dz::PatternRecord& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = vqfuzz::WriteInput(data, size, "a.res");
-  std::vector<dz::PatternRecord> records;
+  dz::ResultText text;
   std::string why;
-  if (!dz::ReadResultRecords(path, records, &why)) vqfuzz::Check(!why.empty());
-  for (const dz::PatternRecord& r : records) {
+  if (dz::ReadResultText(path, text, &why) == dz::ResultTextRead::Refused) vqfuzz::Check(!why.empty());
+  for (std::size_t i = 0; i < text.records.size(); ++i) {
+    dz::PatternRecord r;
+    if (!dz::ParsePatternRecord(text.records, i, r)) continue;
     vqfuzz::Check(r.flag == -1 || r.flag == 0);
     CheckRoundTrip(r);
   }

@@ -1,8 +1,12 @@
 // The selection files of the analysis window: any file is read or reported
 // as failed part-way; what is read fits the point table and the gauge
-// control, is written again, and reads back the same. LecAOS puts what it
-// read into the state.
+// control, is written again (unless a gauge name holds what no line can) and
+// reads back the same. LecAOS puts what it read into the state.
+#include <cstdio>
+#include <filesystem>
+
 #include "fuzz_workbench.h"
+#include "line_values.h"
 #include "text_file.h"
 #include "tools/selection_file.h"
 
@@ -40,12 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vqfuzz::Check(onAPicture(g.xdep) && onAPicture(g.ydep) && onAPicture(g.xarr) && onAPicture(g.yarr));
   }
 
-  // What was read is written as the writer writes it and reads back the same.
+  // What was read is written as the writer writes it and reads back the
+  // same; a gauge name that no line can hold (a bare CR or a NUL inside a
+  // line of the file) is refused by the writer, which writes nothing.
   if (read.ok) {
     const std::string again = vqfuzz::Folder() + "/again-AOS.ini";
-    vqfuzz::Check(vq::WriteTextLinesAtomic(again, vq::wb::AosFileLines(sel)));
-    const vq::wb::AosRead back = vq::wb::ReadAosFile(again);
-    vqfuzz::Check(back.ok && Same(sel, back.selection));
+    std::remove(again.c_str());
+    const std::vector<std::string> lines = vq::wb::AosFileLines(sel);
+    const bool writable = vq::UnwritableLines(lines).empty();
+    vqfuzz::Check(vq::WriteTextLinesAtomic(again, lines) == writable);
+    if (writable) {
+      const vq::wb::AosRead back = vq::wb::ReadAosFile(again);
+      vqfuzz::Check(back.ok && Same(sel, back.selection));
+    } else {
+      vqfuzz::Check(!std::filesystem::exists(again));
+    }
   }
 
   const std::string status = vq::wb::LecAOS("fuzz", {});

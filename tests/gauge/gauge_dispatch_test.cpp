@@ -94,7 +94,7 @@ TEST_F(Dispatch, FullTableOverwritesSlot256) {
   for (int k = 1; k <= 256; ++k) ASSERT_EQ(Add(0, k, 0, k, 100), k);
   EXPECT_EQ(ctrl->NbJauge(), 256);
   ASSERT_EQ(ctrl->Put(J::kTagBox, I(256), I(77)), 0);
-  ASSERT_EQ(ctrl->SetEnabled(256, false), 0);
+  ASSERT_EQ(PutEnabled(256, false), 0);
   const int i = Add(2, 5, 6, 7, 8);
   EXPECT_EQ(i, 256);
   EXPECT_EQ(ctrl->NbJauge(), 256);
@@ -250,11 +250,11 @@ TEST_F(Dispatch, EnabledWriteClearsThePictureAndRaisesOneJPaint) {
   EXPECT_EQ(paints, 0);
   EXPECT_GT(Count(pic->image(), Qt::red), 0);  // Visible does not clear
 
-  ASSERT_EQ(ctrl->SetEnabled(1, false), 0);
+  ASSERT_EQ(PutEnabled(1, false), 0);
   EXPECT_EQ(paints, 1);
   EXPECT_TRUE(clearedAtPaint);
   EXPECT_FALSE(ctrl->Enabled(1));
-  ASSERT_EQ(ctrl->SetEnabled(1, true), 0);  // a deleted gauge comes back
+  ASSERT_EQ(PutEnabled(1, true), 0);  // a deleted gauge comes back
   EXPECT_EQ(paints, 2);
   EXPECT_TRUE(ctrl->Enabled(1));
 }
@@ -312,9 +312,9 @@ TEST_F(Dispatch, AHandleOfNoHostPictureBindsNothing) {
   EXPECT_EQ(index, 1);
   // The table changes; clearing and drawing fail with 91, no event, and
   // nothing is drawn on the other picture.
-  EXPECT_EQ(ctrl->SetEnabled(1, false), J::kObjectNotSet);
+  EXPECT_EQ(PutEnabled(1, false), J::kObjectNotSet);
   EXPECT_FALSE(ctrl->Enabled(1));
-  EXPECT_EQ(ctrl->SetEnabled(1, true), J::kObjectNotSet);
+  EXPECT_EQ(PutEnabled(1, true), J::kObjectNotSet);
   EXPECT_EQ(ctrl->AfficheTout(stranger.hDC()), J::kObjectNotSet);
   EXPECT_EQ(ctrl->DeleteJauge(1), J::kObjectNotSet);
   EXPECT_EQ(ctrl->DeleteAll(), J::kObjectNotSet);

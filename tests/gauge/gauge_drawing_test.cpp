@@ -210,7 +210,7 @@ TEST_F(Drawing, SavedPictureOfTheThreeKindsOnASpeckle) {
   EXPECT_EQ(pic->image().copy(0, 0, 20, 360), Speckle(480, 360, 12345).copy(0, 0, 20, 360));
   // Renaming through the table and a redraw: the new name shows.
   ASSERT_EQ(ctrl->Put(J::kJName, Value::MakeInt32(1), Value::MakeText("Strain 1")), 0);
-  ASSERT_EQ(ctrl->SetEnabled(1, true), 0);  // clears and repaints
+  ASSERT_EQ(PutEnabled(1, true), 0);  // clears and repaints
   EXPECT_EQ(paints, 1);
   EXPECT_TRUE(pic->image().save(QStringLiteral(VQ_TEST_OUTPUT_DIR "/gauges_on_speckle_renamed.png")));
 }

@@ -49,6 +49,11 @@ class GaugeHost : public testing::Test {
     return index;
   }
 
+  // A host's write of the Enabled field of gauge `index`.
+  int32_t PutEnabled(int index, bool enabled) {
+    return ctrl->Put(J::kEnabled, Value::MakeInt32(index), Value::MakeBool(enabled));
+  }
+
   static int CountNot(const QImage& img, QColor c, QRect area = {}) {
     if (area.isNull()) area = img.rect();
     int n = 0;

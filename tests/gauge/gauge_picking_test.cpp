@@ -108,6 +108,47 @@ TEST_F(Picking, RenameThroughTheInputBox) {
   EXPECT_EQ(ctrl->JName(1), "J1");
 }
 
+// A gauge's name is a line of the data and selection files its host
+// writes: a name that holds a line end or a NUL would add lines of its own
+// there. It is refused where it is typed, with a message that names it,
+// its line ends shown as escapes, and the gauge keeps its name.
+TEST_F(Picking, ARenameThatNoLineCanHoldIsRefusedAndTheNameKept) {
+  Add(0, 150, 50, 250, 50, "Left edge");
+  const struct {
+    const char* name;
+    QString answer;
+    const char* message;
+  } cases[] = {
+      {"LF", "J\nPicDef=evil.bmp",
+       "The gauge name \"J\\nPicDef=evil.bmp\" cannot be written into a line of a file: it holds a line end (LF)."},
+      {"CR LF", "J\r\n[OUTLINES]",
+       "The gauge name \"J\\r\\n[OUTLINES]\" cannot be written into a line of a file: it holds a line end (CR and "
+       "LF)."},
+      {"CR", "J\r", "The gauge name \"J\\r\" cannot be written into a line of a file: it holds a line end (CR)."},
+      {"NUL", QString("J") + QChar(u'\0') + "K",
+       "The gauge name \"J\\0K\" cannot be written into a line of a file: it holds a NUL character."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.menuAnswers.push_back(0);
+    dialogs.inputAnswers.push_back(c.answer);
+    dialogs.messages.clear();
+    paints = 0;
+    ASSERT_EQ(RightClick(200, 55), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, c.message);
+    EXPECT_EQ(ctrl->JName(1), "Left edge");
+    EXPECT_EQ(paints, 1);
+  }
+  // The next name that a line can hold is taken.
+  dialogs.menuAnswers.push_back(0);
+  dialogs.inputAnswers.push_back(QString("Right edge"));
+  dialogs.messages.clear();
+  ASSERT_EQ(RightClick(200, 55), 0);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(ctrl->JName(1), "Right edge");
+}
+
 TEST_F(Picking, VisibleItemHidesAndShowsAgain) {
   pic->setBackColor(QColor(128, 128, 128));
   pic->cls();

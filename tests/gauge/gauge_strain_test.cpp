@@ -245,7 +245,7 @@ TEST_F(Strain, OnlyLiveGaugesOfKnownKindsAreComputed) {
   ASSERT_EQ(ctrl->Calculate(), 0);
   for (int i : {hidden, disabled, odd}) ASSERT_NEAR(Get(J::kEpsi11, i), 1, 1e-12);
   ASSERT_EQ(ctrl->Put(J::kVisible, Value::MakeInt32(hidden), Value::MakeBool(false)), 0);
-  ASSERT_EQ(ctrl->SetEnabled(disabled, false), 0);
+  ASSERT_EQ(PutEnabled(disabled, false), 0);
   ASSERT_EQ(ctrl->Put(J::kTypeJauge, Value::MakeInt32(odd), Value::MakeInt32(9)), 0);
   for (int i : {hidden, disabled, odd}) SetD(i, {0, 0, 0, 0, 2, 0, 0, 0});
   ASSERT_EQ(ctrl->Calculate(), 0);

@@ -6,6 +6,7 @@
 
 #include "job_data.h"
 #include "number_format.h"
+#include "result_records.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -165,7 +166,7 @@ std::vector<ExampleJob> WriteExampleSet(const std::string& folder, const Example
 ResultSummary SummariseResult(const std::string& resultPath, const DisplacementField& truth) {
   ResultSummary s;
   std::vector<dz::PatternRecord> records;
-  if (!dz::ReadResultRecords(resultPath, records)) return s;
+  if (!vqtest::ReadResultRecords(resultPath, records)) return s;
   s.read = true;
   double sum = 0;
   for (const auto& r : records) {

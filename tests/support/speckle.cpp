@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "grey_bmp.h"
+
 namespace vqtest {
 
 DisplacementField ZeroField() { return DisplacementField{}; }
@@ -108,7 +110,7 @@ SpecklePair MakeSpecklePair(int width, int height, uint32_t seed, const Displace
 }
 
 bool WriteSpeckleBmp(const std::string& path, const GreyPicture& picture, std::string* error) {
-  return vq::WriteGreyBmp(path, picture, error);
+  return vqtest::WriteGreyBmp(path, picture, error);
 }
 
 }  // namespace vqtest

@@ -20,6 +20,7 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "grey_bmp.h"
 #include "results/analysis_keys.h"
 #include "results/new_analyse.h"
 #include "speckle.h"
@@ -49,8 +50,8 @@ class AnalysisTest : public ::testing::Test {
     // shifted by 3 px to the right.
     const vq::GreyPicture ref = vqtest::MakeSpeckle(200, 160, 7);
     const vq::GreyPicture def = vqtest::MakeSpeckle(200, 160, 7, vqtest::Translation(3, 0));
-    ASSERT_TRUE(vq::WriteGreyBmp((dir_ / "ref.bmp").string(), ref));
-    ASSERT_TRUE(vq::WriteGreyBmp((dir_ / "def.bmp").string(), def));
+    ASSERT_TRUE(vqtest::WriteGreyBmp((dir_ / "ref.bmp").string(), ref));
+    ASSERT_TRUE(vqtest::WriteGreyBmp((dir_ / "def.bmp").string(), def));
   }
 
   void TearDown() override {

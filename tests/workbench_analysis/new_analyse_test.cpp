@@ -22,6 +22,7 @@
 
 #include "analysis_fixture.h"
 #include "fifo_watchdog.h"
+#include "grey_bmp.h"
 #include "test_files.h"
 #include "core/main_form.h"
 #include "core/shared_routines.h"
@@ -249,7 +250,7 @@ TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
 // picture it had, and the load goes on.
 TEST_F(AnalysisTest, APictureThatIsAFifoOrCutShortLeavesItsHolderAsItWas) {
   const vq::GreyPicture small = vqtest::MakeSpeckle(64, 48, 3);
-  const std::string whole = vq::EncodeGreyBmp(small);
+  const std::string whole = vqtest::EncodeGreyBmp(small);
   {
     std::ofstream cut(dir_ / "cut.bmp", std::ios::binary);
     cut << whole.substr(0, 1078 + 64 * 6);

@@ -50,7 +50,7 @@ TEST_F(CommonDialogAnswers, OneFileOpened) {
 TEST_F(CommonDialogAnswers, SeveralFilesArePackedAsAMultipleSelection) {
   d.Flags = 0x8120C;
   dialogs.fileAnswers.push_back({true, {QStringLiteral("/p/b.bmp"), QStringLiteral("/p/a.bmp")}});
-  d.SetAction(1);
+  d.ShowOpen();
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);
   EXPECT_TRUE(dialogs.fileRequests[0].multiSelect);
   EXPECT_EQ(d.FileName, QStringLiteral("/p") + QChar(u'\0') + "b.bmp" + QChar(u'\0') + "a.bmp");
@@ -90,7 +90,7 @@ TEST_F(CommonDialogAnswers, CancelErrorTellsACancelFromAConfirmedProposal) {
   EXPECT_FALSE(d.Cancelled);
   EXPECT_EQ(d.FileName, "/r/a-1.cfr");
   dialogs.fileAnswers.push_back({false, {}});
-  EXPECT_FALSE(d.SetAction(1));
+  EXPECT_FALSE(d.ShowOpen());
 }
 
 TEST_F(CommonDialogAnswers, OverwritePromptFollowsItsFlagOnSaving) {
@@ -152,7 +152,7 @@ TEST_F(CommonDialogAnswers, SaveAddsTheDefaultExtension) {
   EXPECT_FALSE(dialogs.fileRequests[0].multiSelect);
   EXPECT_FALSE(dialogs.fileRequests[0].mustExist);
   EXPECT_EQ(d.FileName, "/w/set.seq");
-  d.SetAction(2);
+  d.ShowSave();
   EXPECT_EQ(d.FileName, "/w/set.txt");
 }
 

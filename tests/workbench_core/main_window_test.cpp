@@ -314,7 +314,6 @@ TEST_F(ShellTest, AnalyseOfASequenceReadsItsSet) {
   EXPECT_EQ(s.SeqFileName[2], "p-2.res");
   EXPECT_EQ(s.SeqFilePath[1], Dir() + "/p-1.res");
   EXPECT_EQ(s.SeqFilePath[2], Dir() + "/P-2.RES");  // found without regard to case
-  EXPECT_EQ(s.SequenceMode, 1);                     // two reference pictures
   auto* analysis = dynamic_cast<NewAnalyseDouble*>(WorkWindowInstance(WorkWindow::Analysis));
   ASSERT_NE(analysis, nullptr);
   EXPECT_EQ(analysis->SetList()->count(), 2);
@@ -350,56 +349,6 @@ TEST_F(ShellTest, AFolderWhoseNameHoldsALineEndIsNotRemembered) {
   }
 }
 
-// A set whose data file names its reference picture by a name longer than
-// any path is refused with a message that says which name, as a sequence
-// file that cannot be read; a name as long as the longest path is read.
-TEST_F(ShellTest, ASetNamingAReferenceLongerThanAnyPathIsRefusedSayingWhy) {
-  ASSERT_TRUE(Start());
-  WorkbenchState& s = State();
-  s.LastDir = Dir();
-  s.CurrentFile = Dir() + "/set-S.seq";
-  WriteFile(Dir() + "/set-S.seq", "a-1.don\r\na-2.don\r\n");
-  WriteFile(Dir() + "/a-1.don", "[PICTURES]\r\n  PicRef=a0.bmp\r\n");
-  const std::size_t most = vq::kMaxPathBytes;
-  for (const std::size_t size : {most, most + 1, std::size_t{8} << 20}) {
-    SCOPED_TRACE(size);
-    WriteFile(Dir() + "/a-2.don", "[PICTURES]\r\n  PicRef=" + std::string(size, 'n') + "\r\n");
-    dialogs_.messages.clear();
-    if (size <= most) {
-      EXPECT_TRUE(ReadCurrentSet());
-      EXPECT_EQ(s.SeqCount, 2);
-      EXPECT_EQ(s.SequenceMode, 1);
-      EXPECT_TRUE(dialogs_.messages.empty());
-      continue;
-    }
-    EXPECT_FALSE(ReadCurrentSet());
-    EXPECT_EQ(s.SeqCount, 0);
-    ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
-              "The data file " + Dir() + "/a-2.don cannot be opened: the name of its reference picture (PicRef in "
-              "[PICTURES]) is longer than any path the system can open (" + std::to_string(most) + " bytes).");
-  }
-}
-
-TEST_F(ShellTest, SequenceBeyondItsCapacityIsRefusedWithAMessage) {
-  ASSERT_TRUE(Start());
-  std::string lines;
-  for (int i = 1; i <= kMaxSeq + 3; ++i) lines += "d" + std::to_string(i) + ".don\r\n";
-  WriteFile(Dir() + "/big-S.seq", lines);
-  State().CurrentFile = Dir() + "/big-S.seq";
-  State().LastDir = Dir();
-  EXPECT_FALSE(ReadCurrentSet());
-  EXPECT_EQ(State().SeqCount, 0);
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("2048")));
-
-  dialogs_.messages.clear();
-  State().CurrentFile = Dir() + "/missing-S.seq";
-  EXPECT_FALSE(ReadCurrentSet());
-  EXPECT_EQ(State().SeqCount, 0);
-  EXPECT_EQ(dialogs_.messages.size(), 1u);
-}
-
 TEST_F(ShellTest, EditorFillsTheClientAreaAndFollowsIt) {
   ASSERT_TRUE(Start());
   WriteFile(Dir() + "/a-1.don", "[PICTURES]\r\n  PicRef=a0.bmp\r\n");
@@ -408,14 +357,12 @@ TEST_F(ShellTest, EditorFillsTheClientAreaAndFollowsIt) {
   State().CurrentFile = Dir() + "/a-S.seq";
   State().CurrentFileTitle = "a-S.seq";
   State().LastDir = Dir();
-  State().SequenceMode = 1;
   State().PicRefPath = "old";
   ShowAreaForm();
   EXPECT_EQ(State().DataInputActive, -1);
   EXPECT_EQ(State().NbColorLevels, 100);
   EXPECT_TRUE(State().PicRefPath.empty());
   EXPECT_EQ(State().SeqCount, 2);
-  EXPECT_EQ(State().SequenceMode, 0);  // one reference picture
   EXPECT_TRUE(form_->Label2()->isVisible());
   QWidget* editor = WorkWindowInstance(WorkWindow::Editor);
   QWidget* client = form_->ClientMdi()->viewport();

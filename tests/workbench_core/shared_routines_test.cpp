@@ -27,11 +27,6 @@ TEST_F(RoutinesTest, AngleRoutines) {
     double got, expected;
   };
   const Case cases[] = {
-      {"SlopeAngle(1, 1)", SlopeAngle(1, 1), kPi / 4},
-      {"SlopeAngle(0, 2)", SlopeAngle(0, 2), kPi / 2},
-      {"SlopeAngle(0, -2)", SlopeAngle(0, -2), -kPi / 2},
-      {"SlopeAngle(-1, 1)", SlopeAngle(-1, 1), -kPi / 4},
-      {"SlopeAngle(0, 0)", SlopeAngle(0, 0), kPi / 2},
       {"SegmentDirection(5, 5, 5, 5)", SegmentDirection(5, 5, 5, 5), 0.0},
       // The unit vector's first component is d - b, its second c - a.
       {"SegmentDirection(0, 0, 0, 3)", SegmentDirection(0, 0, 0, 3), 0.0},

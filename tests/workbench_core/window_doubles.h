@@ -15,10 +15,30 @@
 #include "core/editor_operations.h"
 #include "core/main_form.h"
 #include "core/params_form.h"
+#include "core/sequence_file.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 
 namespace vq::wb::test {
+
+// The set named by CurrentFile into SeqFilePath, SeqFileName and SeqCount:
+// the names of a sequence file as the one sequence reader gives them (none
+// when it cannot be read or holds too many), any other file as the one entry.
+inline void TakeCurrentSet() {
+  WorkbenchState& s = State();
+  if (!s.CurrentFile.ends_with("seq")) {
+    s.SeqCount = 1;
+    s.SeqFilePath[1] = s.CurrentFile;
+    s.SeqFileName[1] = s.CurrentFileTitle;
+    return;
+  }
+  const SequenceRead seq = ReadSequenceFile(s.CurrentFile, s.LastDir);
+  s.SeqCount = static_cast<int32_t>(seq.names.size());
+  for (std::size_t k = 0; k < seq.names.size(); ++k) {
+    s.SeqFileName[k + 1] = seq.names[k];
+    s.SeqFilePath[k + 1] = seq.paths[k];
+  }
+}
 
 inline void FillSetList(QListWidget* list) {
   const WorkbenchState& s = State();
@@ -43,7 +63,7 @@ class AreaFormDouble : public QWidget, public EditorOperations {
     layout->addWidget(new QLabel(QStringLiteral("Data files of the set:"), this));
     list_ = new QListWidget(this);
     layout->addWidget(list_, 1);
-    ReadCurrentSet();
+    TakeCurrentSet();
     FillSetList(list_);
   }
   ~AreaFormDouble() override { SetCursorStatusVisible(false); }
@@ -74,7 +94,7 @@ class NewAnalyseDouble : public QWidget, public AnalysisOperations {
     layout->addWidget(new QLabel(QStringLiteral("Result files:"), this));
     list_ = new QListWidget(this);
     layout->addWidget(list_, 1);
-    ReadCurrentSet();
+    TakeCurrentSet();
     FillSetList(list_);
     SetCursorStatusVisible(true);
   }

@@ -15,6 +15,7 @@
 #include "jauge_host.h"
 #include "profile.h"
 #include "speckle.h"
+#include "text_file.h"
 
 using namespace editor_test;
 using namespace vq::wb;
@@ -75,7 +76,8 @@ class AreaFormTest : public EditorTest {
 TEST_F(AreaFormTest, ViewsShowOutlinesGridPreviewAndStartPoints) {
   AreaForm& f = *form_;
   ASSERT_NE(f.JaugeCtrl1, nullptr);
-  ASSERT_TRUE(f.LoadPictures());
+  ASSERT_TRUE(TakePictures());
+  f.ShowPictures();
   f.ShowGrid(true);  // the pattern boxes drawn with the views
   WorkbenchState& s = State();
   AddRectangle(20, 20, 110, 160);
@@ -156,7 +158,8 @@ TEST_F(AreaFormTest, ViewsShowOutlinesGridPreviewAndStartPoints) {
 
 TEST_F(AreaFormTest, ZoomButtonsToggleTheirViews) {
   AreaForm& f = *form_;
-  ASSERT_TRUE(f.LoadPictures());
+  ASSERT_TRUE(TakePictures());
+  f.ShowPictures();
   QTest::mouseClick(f.Command1, Qt::LeftButton);
   EXPECT_EQ(f.Command1->text(), "1:x");
   EXPECT_EQ(f.RefZoom, 1.0);
@@ -177,8 +180,15 @@ TEST_F(AreaFormTest, NoPictureDrawsNothing) {
   f.AreAPicDefRefresh();
   const QImage image = f.PicRef->image();
   EXPECT_EQ(CountNear(image, image.width() / 2.0, image.height() / 2.0, 50, qRgb(128, 128, 128)), 101 * 101);
-  State().PicDefPath = dir_.path().toStdString() + "/missing.bmp";
-  EXPECT_FALSE(f.LoadPictures());
+  // A member whose deformed picture is missing is refused with a message,
+  // and the views stay empty.
+  WorkbenchState& s = State();
+  const std::string member = dir_.path().toStdString() + "/a.don";
+  ASSERT_TRUE(vq::WriteTextLinesAtomic(member, {"[PICTURES]", "  PicRef=ref.bmp", "  PicDef=missing.bmp"}));
+  s.SeqCount = 1;
+  s.SeqFileName[1] = "a.don";
+  s.SeqFilePath[1] = member;
+  EXPECT_FALSE(f.LecDonArea(1, false));
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_FALSE(f.PicRef->isEnabled());
   EXPECT_EQ(f.RefPictureWidth, 0);
@@ -186,7 +196,8 @@ TEST_F(AreaFormTest, NoPictureDrawsNothing) {
 
 TEST_F(AreaFormTest, CalibrationAndExtraValueBoxes) {
   AreaForm& f = *form_;
-  ASSERT_TRUE(f.LoadPictures());
+  ASSERT_TRUE(TakePictures());
+  f.ShowPictures();
   f.UnitPixX->clear();  // an empty box keeps the value
   EXPECT_EQ(State().UnitPX, 1.0);
   QTest::keyClicks(f.UnitPixX, "1,5");

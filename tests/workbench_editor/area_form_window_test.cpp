@@ -34,6 +34,7 @@
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
 #include "profile.h"
+#include "result_records.h"
 #include "speckle.h"
 #include "text_file.h"
 
@@ -374,7 +375,7 @@ TEST_F(EditorWindowTest, APreparedFileOpenedWrittenAndComputedByTheEngine) {
     s.Interpolation = s.Dazeveation = 1;
     s.Precision = 100;
     std::string message;
-    ASSERT_TRUE(ChargePicArea(&message)) << message;
+    ASSERT_TRUE(TakePictures(&message)) << message;
     AddRectangle(36, 36, 164, 164);
     ASSERT_TRUE(BuildGrid(preview_).built);
     const int best = s.BestPatternOfOutline[1];
@@ -415,7 +416,7 @@ TEST_F(EditorWindowTest, APreparedFileOpenedWrittenAndComputedByTheEngine) {
   ASSERT_TRUE(run.waitForStarted(30000));
   ASSERT_TRUE(run.waitForFinished(300000)) << "the engine did not end";
   std::vector<dz::PatternRecord> records;
-  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor(d_ + "/a.don"), records));
+  ASSERT_TRUE(vqtest::ReadResultRecords(dz::ResultPathFor(d_ + "/a.don"), records));
   ASSERT_EQ(static_cast<int>(records.size()), s.NbPat);
   int good = 0;
   double worst = 0;

@@ -18,6 +18,7 @@
 #include "core/work_windows.h"
 #include "editor/area_form.h"
 #include "editor/pattern_grid.h"
+#include "grey_bmp.h"
 #include "jauge_host.h"
 #include "editor/data_file_reader.h"
 #include "editor_fixture.h"
@@ -234,6 +235,33 @@ TEST_F(DataFileReaderTest, SequenceSetsSequentialIncrementalAndCapitals) {
   EXPECT_FALSE(set.endDataShown);
 }
 
+// A sequence file of more names than the set holds, or one that cannot be
+// read, gives an empty set and a message that says why.
+TEST_F(DataFileReaderTest, ASequenceThatCannotBeTakenGivesAnEmptySetAndSaysWhy) {
+  std::string many;
+  for (int i = 1; i <= kMaxSeq + 3; ++i) many += "d" + std::to_string(i) + ".don\r\n";
+  Write(d_, "big.seq", many);
+  struct Case {
+    const char* file;
+    std::string says;
+  } cases[] = {
+      {"big.seq", "names more than 2048 files: it cannot be opened."},
+      {"missing.seq", "cannot be read."},
+  };
+  WorkbenchState& s = State();
+  s.LastDir = d_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    s.CurrentFile = d_ + "/" + c.file;
+    s.SeqCount = 5;
+    std::vector<int16_t> written;
+    const DataFileSet set = LecSeq(written);
+    EXPECT_EQ(s.SeqCount, 0);
+    EXPECT_EQ(set.message, "The sequence file " + s.CurrentFile + " " + c.says);
+    EXPECT_FALSE(set.endDataShown);
+  }
+}
+
 namespace {
 
 // The editor window on a member of a set in a folder with speckle pictures.
@@ -293,7 +321,8 @@ TEST_F(EditorLoadTest, AFileReadAndWrittenBackIsTheSameApartFromTheDate) {
   s.Interpolation = 1;
   s.Dazeveation = 0;
   ParamsToForm();  // the grid is built with what the parameters window shows
-  ASSERT_TRUE(f.LoadPictures());
+  ASSERT_TRUE(TakePictures());
+  f.ShowPictures();
   // Gauge boxes after the ordinary outlines, where a reader puts them back.
   AddRectangle(20, 20, 110, 160);
   AddOutline({{130, 20}, {235, 25}, {230, 165}});
@@ -469,7 +498,7 @@ TEST_F(EditorLoadTest, AMemberWhoseGridTheMemoryCannotHoldLeavesTheEditorOnItsMe
   vq::GreyPicture large;
   large.width = large.height = kSide;
   large.pixels.assign(static_cast<std::size_t>(kSide) * kSide, 128);
-  ASSERT_TRUE(vq::WriteGreyBmp(d_ + "/large.bmp", large));
+  ASSERT_TRUE(vqtest::WriteGreyBmp(d_ + "/large.bmp", large));
   large = vq::GreyPicture{};
   Write(d_, "b.don", "[PICTURES]\r\n  PicRef=large.bmp\r\n  PicDef=large.bmp\r\n");
   Members({"a.don", "b.don"});

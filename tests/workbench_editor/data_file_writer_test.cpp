@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
+#include "editor/aoi_sets.h"
 #include "editor/data_file_writer.h"
 #include "editor_fixture.h"
 #include "job_data.h"
 #include "profile.h"
 #include "recording_host.h"
+#include "line_values.h"
 #include "text_file.h"
+#include "text_routines.h"
 
 using namespace editor_test;
 using namespace vq::wb;
@@ -371,4 +375,81 @@ TEST_F(WriterTest, RefusedNameOrFailedWriteChangesNothing) {
   EXPECT_EQ(State().SeqFilePath[1], Dir() + "/ref-a1.don");
   // A member beyond the set.
   EXPECT_FALSE(SauveDonArea(3, "x", {}, {}, Hooks()));
+}
+
+// A gauge name, an extra value's name or value, a unit name or a picture
+// name that holds a line end or a NUL (read from a file edited by hand, or
+// given by a caller that did not check it) would add lines of its own to
+// the data file and to an area set file. Each writer checks its lines again
+// and writes nothing: the file on disk keeps every byte, the user is told
+// which line cannot be written, and the state says nothing was written.
+TEST_F(WriterTest, AValueNoLineCanHoldWritesNeitherTheDataFileNorTheAreaSet) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string value;
+    const char* holds;
+  } values[] = {
+      {"LF", "J\nPicDef=evil.bmp", "a line end (LF)"},
+      {"CR LF", "J\r\n[OUTLINES]\r\nNumber=99", "a line end (CR and LF)"},
+      {"CR", "J\rK", "a line end (CR)"},
+      {"NUL", "J\0K"s, "a NUL character"},
+  };
+  struct Where {
+    const char* name;
+    std::function<void(std::vector<GaugeSlot>&, ExtraValueList&, const std::string&)> put;
+    std::string key;  // of the line refused
+    bool inAreaSet;   // the area set file holds it too
+  };
+  const Where wheres[] = {
+      {"a gauge name", [](auto& g, auto&, const std::string& v) { g[2].name = v; }, "  name3=", true},
+      {"an extra value's name", [](auto&, auto& e, const std::string& v) { e.names[1] = v; }, "  name1=", true},
+      {"an extra value", [](auto&, auto& e, const std::string& v) { e.values[0] = v; }, "  value0=", true},
+      {"the unit name of x", [](auto&, auto&, const std::string& v) { State().UnitNameX = v; }, "  UnitNameX=", true},
+      {"the unit name of y", [](auto&, auto&, const std::string& v) { State().UnitNameY = v; }, "  UnitNameY=", true},
+      {"the reference picture", [](auto&, auto&, const std::string& v) { State().PicRefName = v; }, "  PicRef=", false},
+  };
+  State().StartDir = Dir();
+  const std::string data = Dir() + "/ref-a1.don", areaSet = AoiFilePath("set");
+  ASSERT_TRUE(vq::WriteFileAtomic(data, "[PICTURES]\r\n  PicRef=ref.bmp\r\n"));
+  ASSERT_TRUE(vq::WriteFileAtomic(areaSet, "[OUTLINES]\r\n  Number=00  \r\n"));
+  const std::string dataBefore = ReadBytes(data), areaSetBefore = ReadBytes(areaSet);
+  FullState();
+  TwoMembers();
+  const WorkbenchState& s = State();
+  const std::string unitX = s.UnitNameX, unitY = s.UnitNameY, reference = s.PicRefName;
+  for (const auto& v : values) {
+    for (const Where& w : wheres) {
+      SCOPED_TRACE(std::string(v.name) + " in " + w.name);
+      State().UnitNameX = unitX;
+      State().UnitNameY = unitY;
+      State().PicRefName = reference;
+      std::vector<GaugeSlot> gauges = Gauges();
+      ExtraValueList extras = Extras();
+      w.put(gauges, extras, v.value);
+      const std::string line = vq::ToLower(w.key).find("picref") != std::string::npos ? w.key + vq::ToLower(v.value)
+                                                                                    : w.key + v.value;
+      told.clear();
+      statuses.clear();
+      State().DataFilePath.clear();
+      EXPECT_FALSE(SauveDonArea(1, "ref-a1.don", gauges, extras, Hooks()));
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].rfind("The data file " + data + " could not be written: line ", 0), 0u) << told[0];
+      EXPECT_NE(told[0].find("(\"" + vq::VisibleText(line) + "\") holds " + v.holds + " and cannot be written"),
+                std::string::npos)
+          << told[0];
+      EXPECT_EQ(ReadBytes(data), dataBefore);
+      EXPECT_TRUE(statuses.empty());
+      EXPECT_TRUE(State().DataFilePath.empty());
+
+      std::string message;
+      EXPECT_EQ(SauveAOI("set", gauges, extras, &message), !w.inAreaSet);
+      if (w.inAreaSet) {
+        EXPECT_NE(message.find("(\"" + vq::VisibleText(line) + "\") holds " + v.holds), std::string::npos) << message;
+        EXPECT_EQ(ReadBytes(areaSet), areaSetBefore);
+      } else {
+        ASSERT_TRUE(vq::WriteFileAtomic(areaSet, areaSetBefore));
+      }
+    }
+  }
 }

@@ -4,6 +4,7 @@
 // editor's status line are readable in the main window at 800 x 600 and at
 // 1920 x 1080, each in a room of its own.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,7 +12,10 @@
 #include <QListWidget>
 #include <QStatusBar>
 
+#include "line_values.h"
 #include "number_format.h"
+#include "test_files.h"
+#include "user_names.h"
 #include "workbench_editor_fixture.h"
 
 using namespace editor_test;
@@ -247,4 +251,120 @@ TEST_F(WorkbenchEditorTest, FramesAndStatusLineHaveTheirOwnRoomAtBothSizes) {
       EXPECT_EQ(ed_->PicDef->size(), def) << message.toStdString();
     }
   }
+}
+
+// A name or value that holds a line end or a NUL, pasted into a box of the
+// editor (a paste keeps them in a line box), would add lines of its own to
+// the data file and to the area set files: an "[OUTLINES]" section, a
+// "PicDef=" line. Every box that takes such a text refuses it where it is
+// taken, with a message that names it with its line ends shown as escapes;
+// the lists keep what they held, the box shows what is in use again, and
+// the data file written afterwards is the one written before, byte for
+// byte. The name boxes of area sets and of the data file refuse it too, and
+// nothing is stored.
+TEST_F(EditorWindowTest, ATypedValueNoLineCanHoldIsRefusedWhereItIsTyped) {
+  Pictures(240, 180);
+  DataFile(kSolvedArea + "[EXTRA]\r\n  Number=1\r\n  name0=Force\r\n  value0=12\r\n" +
+           "[UNIT]\r\n  UnitNameX=mm\r\n  UnitPX= .05\r\n  UnitNameY=um\r\n  UnitPY= .05\r\n");
+  OpenLoaded();
+  ASSERT_TRUE(WaitFor([this] { return form_->Preview.PropagationComplete; }));
+  ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
+  const std::string written = vq::test::ReadBytes(d_ + "/a.don");
+  const std::string ini = vq::test::ReadBytes(State().IniPath);
+  const QStringList files = QDir(QString::fromStdString(d_)).entryList(QDir::Files);
+
+  const struct {
+    const char* name;
+    QString text;
+  } texts[] = {
+      {"LF", "J\nPicDef=evil.bmp"},
+      {"CR LF", "J\r\n[OUTLINES]\r\n  Number=99"},
+      {"CR", "J\rK"},
+      {"NUL", QString("J") + QChar(u'\0') + "K"},
+  };
+  // Pastes `text` over the box's text, as a user does with Ctrl+A, Ctrl+V
+  // (the keys go where the keyboard sends them: to a name list's own box).
+  const auto paste = [](QWidget* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  };
+  const auto refusal = [](const char* what, const QString& text, const char* into) {
+    return QString::fromStdString(vq::LineValueRefusal(what, text.toStdString(), into));
+  };
+  struct Box {
+    const char* name;
+    std::function<void(const QString&)> type;
+    std::function<QString(const QString&)> message;
+  };
+  QComboBox* names = form_->Combo2;
+  const Box boxes[] = {
+      {"the name of a new extra value and Enter",
+       [&](const QString& t) {
+         paste(names, t);
+         QTest::keyClick(names, Qt::Key_Return);
+       },
+       [&](const QString& t) { return refusal("The name of the extra value", t, "a line of the data file"); }},
+      {"a value and Enter",
+       [&](const QString& t) {
+         paste(form_->Text2, t);
+         QTest::keyClick(form_->Text2, Qt::Key_Return);
+       },
+       [&](const QString& t) { return refusal("The extra value", t, "a line of the data file"); }},
+      {"a new name in the name box, then a value and Enter",
+       [&](const QString& t) {
+         paste(names, t);
+         paste(form_->Text2, "5");
+         QTest::keyClick(form_->Text2, Qt::Key_Return);
+       },
+       [&](const QString& t) { return refusal("The name of the extra value", t, "a line of the data file"); }},
+      {"the unit name of x", [&](const QString& t) { paste(form_->UnitX, t); },
+       [&](const QString& t) { return refusal("The unit name", t, "a line of the data file"); }},
+      {"the unit name of y", [&](const QString& t) { paste(form_->UnitY, t); },
+       [&](const QString& t) { return refusal("The unit name", t, "a line of the data file"); }},
+      {"the name of an area set and Enter",
+       [&](const QString& t) {
+         paste(form_->Combo1, t);
+         QTest::keyClick(form_->Combo1, Qt::Key_Return);
+       },
+       [](const QString& t) { return QString::fromStdString(vq::CheckUserName(t.toStdString()).message); }},
+      {"the name of the data file and nextdata",
+       [&](const QString& t) {
+         paste(form_->Text1, t);
+         dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);  // change the name
+         MouseClick(Bar1(), "nextdata");
+       },
+       [](const QString& t) { return QString::fromStdString(vq::CheckUserName(t.toStdString()).message); }},
+  };
+  for (const Box& box : boxes) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(std::string(box.name) + ", " + t.name);
+      names->setCurrentIndex(0);
+      const std::size_t before = dialogs_.messages.size();
+      box.type(t.text);
+      ASSERT_EQ(dialogs_.messages.size(), before + 1 + (std::string(box.name).find("nextdata") != std::string::npos));
+      const QString shown = dialogs_.messages.back().text;
+      EXPECT_EQ(shown, box.message(t.text));
+      for (const QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(u'\0')}) EXPECT_FALSE(shown.contains(c));
+      // What the editor holds, and shows, is what it held.
+      EXPECT_EQ(form_->Extras.names, std::vector<std::string>{"Force"});
+      EXPECT_EQ(form_->Extras.values, std::vector<std::string>{"12"});
+      EXPECT_EQ(names->count(), 1);
+      EXPECT_EQ(form_->List2->count(), 1);
+      EXPECT_EQ(names->currentText(), "Force");
+      EXPECT_EQ(form_->Text2->text(), "12");
+      EXPECT_EQ(State().UnitNameX, "mm");
+      EXPECT_EQ(State().UnitNameY, "um");
+      EXPECT_EQ(form_->UnitX->text(), "mm");
+      EXPECT_EQ(form_->UnitY->text(), "um");
+      EXPECT_EQ(form_->Combo1->count(), 0);
+      EXPECT_TRUE(form_->isVisible());
+      EXPECT_EQ(State().SeqFileName[1], "a.don");
+      EXPECT_EQ(vq::test::ReadBytes(State().IniPath), ini);
+      EXPECT_EQ(QDir(QString::fromStdString(d_)).entryList(QDir::Files), files);
+      form_->Text1->setText("a.don");
+    }
+  }
+  ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
+  EXPECT_EQ(vq::test::ReadBytes(d_ + "/a.don"), written);
 }

@@ -10,6 +10,7 @@
 
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "editor/editor_pictures.h"
 #include "editor/pattern_grid.h"
 #include "editor/propagation_preview.h"
 #include "editor/start_point_search.h"
@@ -71,6 +72,20 @@ class EditorTest : public ::testing::Test {
   }
   static void AddRectangle(int x1, int y1, int x2, int y2, int tag = 0) {
     AddOutline({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, tag);
+  }
+  // Takes the pictures PicRefPath and PicDefPath into the state as a
+  // member's load does: both read (ReadPicturePair), the grid tables sized
+  // for them, their grey levels kept. False, with `message`, when the pair
+  // is refused.
+  static bool TakePictures(std::string* message = nullptr) {
+    WorkbenchState& s = State();
+    vq::wb::PicturePair pair;
+    if (!vq::wb::ReadPicturePair(s.PicRefPath, s.PicDefPath, s.GridStep, pair, message)) return false;
+    s.Lima = pair.ref.width;
+    s.Hima = pair.ref.height;
+    if (!vq::wb::AllocateGrid()) return false;
+    vq::wb::TakeGreyLevels(pair);
+    return true;
   }
   // Adds a solved start point.
   static void AddStart(int x, int y, int du = 0, int dv = 0, bool solved = true) {

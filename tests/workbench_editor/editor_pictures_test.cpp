@@ -1,5 +1,5 @@
 // The editor's pictures: grey levels through the system's BMP reader, the
-// refusals that leave no stale levels behind, and the geometry of the views.
+// refusals that take nothing, and the geometry of the views.
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -7,6 +7,7 @@
 #include "bmp_file.h"
 #include "editor/editor_pictures.h"
 #include "editor_fixture.h"
+#include "grey_bmp.h"
 
 using namespace editor_test;
 using namespace vq::wb;
@@ -29,7 +30,7 @@ class PicturesTest : public EditorTest {
       for (int x = 0; x < w; ++x) p.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<uint8_t>((3 * x + 7 * y + offset) % 256);
     return p;
   }
-  void Write(const std::string& name, const vq::GreyPicture& p) { ASSERT_TRUE(vq::WriteGreyBmp(Path(name), p)); }
+  void Write(const std::string& name, const vq::GreyPicture& p) { ASSERT_TRUE(vqtest::WriteGreyBmp(Path(name), p)); }
   QTemporaryDir dir_;
 };
 
@@ -43,7 +44,7 @@ TEST_F(PicturesTest, RowsOfA101PixelPictureArePaddedTo104Bytes) {
   State().PicRefPath = Path("ref.bmp");
   State().PicDefPath = Path("def.bmp");
   std::string message;
-  ASSERT_TRUE(ChargePicArea(&message)) << message;
+  ASSERT_TRUE(TakePictures(&message)) << message;
   const WorkbenchState& s = State();
   EXPECT_EQ(s.Lima, 101);
   EXPECT_EQ(s.Hima, 13);
@@ -59,7 +60,9 @@ TEST_F(PicturesTest, RowsOfA101PixelPictureArePaddedTo104Bytes) {
   EXPECT_GT(s.MaxPat, 0);  // the grid tables are sized
 }
 
-TEST_F(PicturesTest, RefusalsLeaveNoStaleGreyLevels) {
+// A pair that cannot be taken is refused with the reason, gives no
+// picture, and leaves the pictures the editor holds as they were.
+TEST_F(PicturesTest, RefusedPairsAreToldAndTakeNothing) {
   Write("ref.bmp", Ramp(64, 48));
   Write("def.bmp", Ramp(64, 48, 1));
   Write("small.bmp", Ramp(60, 48));
@@ -78,20 +81,23 @@ TEST_F(PicturesTest, RefusalsLeaveNoStaleGreyLevels) {
       {"text.bmp", "def.bmp", "can't be read"},
       {"ref.bmp", "missing.bmp", "can't be read"},
   };
+  State().PicRefPath = Path("ref.bmp");
+  State().PicDefPath = Path("def.bmp");
+  std::string message;
+  ASSERT_TRUE(TakePictures(&message)) << message;
+  const WorkbenchState& s = State();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ref) + " / " + c.def);
-    State().PicRefPath = Path("ref.bmp");
-    State().PicDefPath = Path("def.bmp");
-    std::string message;
-    ASSERT_TRUE(ChargePicArea(&message)) << message;
-    State().PicRefPath = Path(c.ref);
-    State().PicDefPath = Path(c.def);
-    EXPECT_FALSE(ChargePicArea(&message));
+    PicturePair pair;
+    message.clear();
+    EXPECT_FALSE(ReadPicturePair(Path(c.ref), Path(c.def), s.GridStep, pair, &message));
     EXPECT_NE(message.find(c.words), std::string::npos) << message;
-    EXPECT_TRUE(State().RefGrey.Empty());
-    EXPECT_TRUE(State().DefGrey.Empty());
-    EXPECT_EQ(State().Lima, 64);  // the deformed header never sets the size
-    EXPECT_EQ(State().Hima, 48);
+    EXPECT_TRUE(pair.ref.pixels.empty());
+    EXPECT_TRUE(pair.def.pixels.empty());
+    EXPECT_EQ(s.Lima, 64);
+    EXPECT_EQ(s.Hima, 48);
+    EXPECT_EQ(s.RefGrey(5, 7), (3 * 5 + 7 * 7) % 256);
+    EXPECT_EQ(s.DefGrey(5, 7), (3 * 5 + 7 * 7 + 1) % 256);
   }
 }
 

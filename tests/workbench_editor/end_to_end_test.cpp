@@ -14,6 +14,7 @@
 #include "editor/editor_pictures.h"
 #include "editor_fixture.h"
 #include "job_data.h"
+#include "result_records.h"
 #include "speckle.h"
 #include "text_file.h"
 
@@ -53,7 +54,7 @@ TEST_F(EditorTest, WrittenDataFileIsComputedByTheEngine) {
   s.YoungModulus = 210000;
   s.PoissonRatio = 0.3;
   std::string message;
-  ASSERT_TRUE(ChargePicArea(&message)) << message;
+  ASSERT_TRUE(TakePictures(&message)) << message;
 
   AddRectangle(36, 36, 164, 164);
   GridBuildResult grid = BuildGrid(preview_);
@@ -93,7 +94,7 @@ TEST_F(EditorTest, WrittenDataFileIsComputedByTheEngine) {
   EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
 
   std::vector<dz::PatternRecord> records;
-  ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor(folder + "/Ref-Def.don"), records));
+  ASSERT_TRUE(vqtest::ReadResultRecords(dz::ResultPathFor(folder + "/Ref-Def.don"), records));
   // The engine keeps exactly the editor's patterns.
   std::set<std::pair<int, int>> editorNodes, engineNodes;
   for (int n = 1; n <= s.NbPat; ++n)

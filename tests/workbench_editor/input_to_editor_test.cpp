@@ -22,6 +22,7 @@
 #include "jobs/jobs_windows.h"
 #include "jobs/keyed_tree.h"
 #include "number_format.h"
+#include "result_records.h"
 #include "text_file.h"
 
 using namespace editor_test;
@@ -184,7 +185,7 @@ TEST_F(InputToEditorTest, ASetFromTheInputWindowThroughTheEditorToTheEngine) {
   ASSERT_TRUE(run.waitForFinished(600000)) << "the engine did not end";
   for (int k = 0; k < 3; ++k) {
     std::vector<dz::PatternRecord> records;
-    ASSERT_TRUE(dz::ReadResultRecords(dz::ResultPathFor(members[static_cast<std::size_t>(k)]), records)) << k;
+    ASSERT_TRUE(vqtest::ReadResultRecords(dz::ResultPathFor(members[static_cast<std::size_t>(k)]), records)) << k;
     int good = 0;
     double worst = 0;
     for (const auto& r : records) {

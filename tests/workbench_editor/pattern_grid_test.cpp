@@ -71,26 +71,35 @@ TEST_F(EditorTest, NoOutlineGivesAnEmptyGrid) {
   EXPECT_EQ(r.status, " 0 patterns created");
 }
 
-TEST_F(EditorTest, OutlineTestTellsWhichOutlineHoldsThePoint) {
-  Picture(200, 100, 10);
-  AddRectangle(10, 10, 50, 50);   // 1
-  AddRectangle(60, 10, 90, 50);   // 2
-  AddRectangle(40, 30, 70, 45);   // 3 overlaps 1 and 2
-  AddOutline({{120, 10}, {160, 50}, {120, 90}, {100, 50}});  // 4, a diamond
-  State().WorkRectangle = {10, 190, 10, 90};
+TEST_F(EditorTest, EachNodeTakesTheOutlineThatHoldsIt) {
+  Picture(400, 200, 10);
+  AddRectangle(20, 20, 100, 100);   // 1
+  AddRectangle(120, 20, 180, 100);  // 2
+  AddRectangle(80, 60, 140, 90);    // 3 overlaps 1 and 2
+  AddOutline({{240, 20}, {320, 100}, {240, 180}, {200, 100}});  // 4, a diamond
+  ASSERT_TRUE(BuildGrid(preview_).built);
+  const WorkbenchState& s = State();
+  // The outline of the node at (x, y), 0 when the grid has no node there.
+  auto outlineAt = [&s](int x, int y) {
+    for (int32_t n = 1; n <= s.NbPat; ++n) {
+      const auto un = static_cast<std::size_t>(n);
+      if (s.PatX[un] == x && s.PatY[un] == y) return s.PatOutline[un];
+    }
+    return 0;
+  };
   struct Case {
-    double x, y;
+    int x, y;
     int outline;
   };
   const Case cases[] = {
-      {30, 20, 1}, {75, 20, 2}, {55, 20, 0},  // between the two
-      {45, 35, 0},                             // inside 1 and 3
-      {65, 40, 0},                             // inside 2 and 3
-      {55, 40, 3},                             // inside 3 alone
-      {120, 50, 4}, {95, 50, 0},               // ray through the diamond's side vertex
-      {120, 5, 0},
+      {60, 40, 1}, {150, 40, 2}, {110, 40, 0},  // between the two
+      {90, 70, 0},                              // inside 1 and 3
+      {130, 80, 0},                             // inside 2 and 3
+      {110, 80, 3},                             // inside 3 alone
+      {240, 100, 4}, {190, 100, 0},             // ray through the diamond's side vertex
+      {240, 10, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(InSurfArea(c.x, c.y), c.outline) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(outlineAt(c.x, c.y), c.outline) << c.x << "," << c.y;
 }
 
 TEST_F(EditorTest, GaugeBoxInsideAnAreaRemovesItsNodes) {

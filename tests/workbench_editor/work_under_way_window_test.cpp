@@ -32,6 +32,7 @@
 #include <set>
 
 #include "bmp_file.h"
+#include "grey_bmp.h"
 #include "number_format.h"
 #include "real_mouse.h"
 #include "text_routines.h"
@@ -227,8 +228,8 @@ TEST_F(WorkbenchEditorTest, AConfirmedGridStepOutlivesTheCloseBoxInTheEditor) {
 // The analysis window shows a result's parameters read-only: opened again
 // after its close box, the parameters window shows them still.
 TEST_F(WorkbenchEditorTest, AResultsParametersOutliveTheCloseBoxInTheAnalysisWindow) {
-  ASSERT_TRUE(vq::WriteGreyBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(200, 160, 7)));
-  ASSERT_TRUE(vq::WriteGreyBmp(d_ + "/def.bmp", vqtest::MakeSpeckle(200, 160, 7, vqtest::Translation(3, 0))));
+  ASSERT_TRUE(vqtest::WriteGreyBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(200, 160, 7)));
+  ASSERT_TRUE(vqtest::WriteGreyBmp(d_ + "/def.bmp", vqtest::MakeSpeckle(200, 160, 7, vqtest::Translation(3, 0))));
   vqtest::SyntheticResult r;
   r.lgrid = 14;
   r.lpatMin = r.lpatMax = 18;

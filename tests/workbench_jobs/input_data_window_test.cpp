@@ -19,9 +19,11 @@
 #include "jobs/input_data_window.h"
 #include "jobs/set_files.h"
 #include "jobs_fixture.h"
+#include "line_values.h"
 #include "picture_box.h"
 #include "profile.h"
 #include "text_file.h"
+#include "wrapping_label.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -808,6 +810,102 @@ TEST_F(InputDataTest, ARefusedFilesReasonIsReadWholeInTheSummary) {
   EXPECT_FALSE(summary->wordWrap());
 }
 
+// Names of 60 characters, wider than the summary panel of the window inside
+// the main window at 800 x 600 (a label breaks lines only at blanks and
+// after "/"), in each text the summary shows: a data file read (its
+// pictures), a sequence (its deformed pictures), a file that is not right
+// formatted and a refused file (their paths). Every character of the text is
+// on a line that lies whole in the panel, the long names broken inside; a
+// picture's preview afterwards names its picture on one line again.
+TEST_F(InputDataTest, LongNamesAreShownWholeInTheSummary) {
+  vq::wb::MDIForm1 main;
+  main.resize(800, 600);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_EQ(main.size(), QSize(800, 600));
+  QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+  auto* w = qobject_cast<MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+  ASSERT_NE(w, nullptr);
+
+  const QString folderName = "second_series_of_necking_tests_on_the_sheet_of_grade_dc04_mm";
+  const QString reference = "reference_picture_of_the_necking_test_on_sheet_dc04_0001.bmp";
+  const QString deformed[2] = {"deformed_picture_of_the_necking_test_on_sheet_dc04_00001.bmp",
+                               "deformed_picture_of_the_necking_test_on_sheet_dc04_00002.bmp"};
+  const QString unreadable = "data_file_of_the_necking_test_on_sheet_dc04_not_readable.don";
+  const QString refused = "megabyte_value_data_file_with_a_long_name_for_its_panels.don";
+  for (const QString& name : {folderName, reference, deformed[0], deformed[1], unreadable, refused})
+    ASSERT_EQ(name.size(), 60) << name.toStdString();
+  const QString folder = D(folderName);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto dataFile = [&reference](const std::string& version, const QString& def) {
+    return "[RELEASE]\r\n  Name=x\r\n  Date=20261215\r\n  Version=" + version + "\r\n[PICTURES]\r\n  PicRef=" +
+           reference.toStdString() + "\r\n  PicDef=" + def.toStdString() + "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n";
+  };
+  ASSERT_TRUE(WriteAll(folder + "/pair1.don", dataFile("4.21", deformed[0])));
+  ASSERT_TRUE(WriteAll(folder + "/pair2.don", dataFile("4.21", deformed[1])));
+  ASSERT_TRUE(WriteAll(folder + "/pairs.seq", "pair1.don\r\npair2.don\r\n"));
+  ASSERT_TRUE(WriteAll(folder + "/" + unreadable, "not a data file\r\n"));
+  ASSERT_TRUE(WriteAll(folder + "/" + refused, dataFile(std::string(vq::kMaxPathBytes + 1, 'n'), deformed[0])));
+
+  const struct {
+    const char* name;
+    QString opened;
+    QStringList shown;  // long names the summary shows
+  } cases[] = {
+      {"data_file", "pair1.don", {reference, deformed[0]}},
+      {"sequence", "pairs.seq", {deformed[0], deformed[1]}},
+      {"not_right_formatted", unreadable, {folderName, unreadable}},
+      {"refused", refused, {folderName, refused}},
+  };
+  vq::WrappingLabel* summary = w->Label2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    dialogs_.fileAnswers.push_back(Chosen({folder + "/" + c.opened}));
+    ClickNode(w->Tree1, "Root");
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    SaveScreenshot(&main, QString("input_data_long_names_800x600_%1.png").arg(c.name));
+
+    const QString text = summary->text();
+    for (const QString& name : c.shown) EXPECT_TRUE(text.contains(name)) << text.toStdString();
+    EXPECT_TRUE(summary->wordWrap());
+    const QRect client(QPoint(0, 0), main.ClientMdi()->viewport()->size());
+    EXPECT_TRUE(client.contains(QRect(summary->mapTo(main.ClientMdi()->viewport(), QPoint(0, 0)), summary->size())));
+
+    // The lines the panel shows hold the whole text, in order, and each
+    // lies whole in the panel, as the font measures it.
+    const QRect room = summary->textRoom();
+    ASSERT_TRUE(summary->contentsRect().contains(room));
+    const QFontMetrics fm = summary->fontMetrics();
+    for (const QString& name : c.shown) EXPECT_GT(fm.horizontalAdvance(name), room.width()) << "a name that fits";
+    const QStringList lines = summary->shownLines();
+    EXPECT_EQ(lines.join(QString()), QString(text).remove('\n'));
+    for (QString line : lines) {
+      while (line.endsWith(' ')) line.chop(1);
+      EXPECT_LE(fm.horizontalAdvance(line), room.width()) << "runs out of the panel: " << line.toStdString();
+    }
+    EXPECT_LE(lines.size() * fm.height(), room.height()) << "lines run below the panel";
+    // And the panel paints them: text on every line that holds some.
+    const QImage painted = summary->grab().toImage();
+    const qreal lineHeight = QFontMetricsF(summary->font()).height();
+    for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i].trimmed().isEmpty()) continue;
+      const QRect band(room.left(), qRound(room.top() + i * lineHeight), room.width(), qRound(lineHeight));
+      int dark = 0;
+      for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) dark += qGray(painted.pixel(x, y)) < 96;
+      EXPECT_GT(dark, 0) << "line " << i << " not painted: " << lines[i].toStdString();
+    }
+  }
+
+  // A picture's preview: its name on one line.
+  ASSERT_TRUE(MakePicture(D("Ref.bmp"), 64, 48, 0));
+  PickReference(w, D("Ref.bmp"));
+  EXPECT_EQ(summary->text(), "\nRef.bmp");
+  EXPECT_FALSE(summary->wordWrap());
+  EXPECT_EQ(summary->shownLines(), (QStringList{"", "Ref.bmp"}));
+}
+
 // A picture named inside an opened data file is previewed only once the
 // engine's reader finds it whole: a FIFO is never opened (nothing waits for
 // a writer), a BMP cut short is not drawn from memory it does not hold. A
@@ -925,5 +1023,165 @@ TEST_F(InputDataTest, ADataFileOfAValueLongerThanAnyPathIsRefusedSayingWhy) {
     EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
     EXPECT_FALSE(w->Command1->isEnabled());
     EXPECT_FALSE(w->Option1[0]->isEnabled());
+  }
+}
+
+// A picture may be named with a line end (Linux allows any byte but "/" and
+// NUL in a name; a name with NUL can only come from a dialog's answer). Such
+// a name would be written into the set's files as lines of its own: a
+// "picdef=" line of a pair, an "[OUTLINES]" section that moves PicRefini out
+// of [PICTURES] and makes the skeleton look prepared, lines of the sequence
+// file that name no pair. Wherever it is chosen (the reference, the one
+// deformed picture, one of several), it is refused at once: a message names
+// it with its line ends visible, the tree keeps no such picture, nothing can
+// be continued, and no file of the folder nor the configuration file
+// changes. A picture chosen after it is taken as usual.
+TEST_F(InputDataTest, APictureNamedWithALineEndOrANulIsRefusedWhereItIsChosen) {
+  MakeWorkedExample();
+  const struct {
+    const char* name;
+    QString picture;
+  } names[] = {
+      {"LF", "a\nPicDef=evil.bmp"},
+      {"CR LF", "a2\r\n[OUTLINES]\r\nx.bmp"},
+      {"CR", "a\rb.bmp"},
+      {"NUL", QString("a") + QChar(u'\0') + "b.bmp"},
+  };
+  for (const auto& n : names) {
+    if (!n.picture.contains(QChar(u'\0'))) {
+      ASSERT_TRUE(MakePicture(D(n.picture), 64, 48, 4));
+    }
+  }
+  enum class Route { Reference, OneDeformed, SeveralDeformed };
+  const struct {
+    const char* name;
+    Route route;
+    int mode;
+  } routes[] = {
+      {"the reference picture", Route::Reference, 0},
+      {"the first picture of an incremental set", Route::Reference, 1},
+      {"the one deformed picture", Route::OneDeformed, 0},
+      {"one of several deformed pictures, incremental", Route::SeveralDeformed, 1},
+      {"one of several deformed pictures, sequential", Route::SeveralDeformed, 0},
+  };
+  const auto folder = [this] {
+    std::map<QString, std::string> bytes;
+    for (const QString& name : QDir(data_).entryList(QDir::Files | QDir::Hidden)) bytes[name] = ReadAll(D(name));
+    bytes["dazeve.ini"] = ReadAll(start_ + "/dazeve.ini");
+    return bytes;
+  };
+  for (const auto& n : names) {
+    for (const auto& r : routes) {
+      SCOPED_TRACE(std::string(n.name) + ", " + r.name);
+      MiseEnDonne* w = Open();
+      if (r.mode == 1) QTest::mouseClick(w->Option1[1], Qt::LeftButton);
+      if (r.route != Route::Reference) PickReference(w, D("Ref.bmp"));
+      const auto before = folder();
+      struct Kept {
+        std::string PicRefPath, LastDir, PicDefName, PicDefPath, CurrentFile;
+      } const kept{State().PicRefPath, State().LastDir, State().PicDefName, State().PicDefPath, State().CurrentFile};
+      dialogs_.messages.clear();
+      switch (r.route) {
+        case Route::Reference: PickReference(w, D(n.picture)); break;
+        case Route::OneDeformed: PickDeformed(w, {D(n.picture)}); break;
+        case Route::SeveralDeformed: PickDeformed(w, {D("a1.bmp"), D(n.picture), D("a3.bmp")}); break;
+      }
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_EQ(dialogs_.messages[0].text,
+                QString::fromStdString(vq::LineValueRefusal("The picture name", n.picture.toStdString())) +
+                    "\nRename the picture to use it in a set.");
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Critical);
+      // The name on one line, its line ends shown as escapes.
+      EXPECT_EQ(dialogs_.messages[0].text.count(u'\n'), 1);
+      EXPECT_FALSE(dialogs_.messages[0].text.contains(u'\r') || dialogs_.messages[0].text.contains(QChar(u'\0')));
+      // As if the dialog had been cancelled: no such picture anywhere.
+      if (r.route == Route::Reference) {
+        EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+        EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+        EXPECT_EQ(State().PicRefPath, kept.PicRefPath);
+        EXPECT_EQ(State().LastDir, kept.LastDir);
+      } else {
+        EXPECT_EQ(w->Tree1->text("FicRef"), "Ref.bmp");
+        EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+        EXPECT_EQ(w->Tree1->text("Root"), D("Ref-"));
+        EXPECT_EQ(State().PicDefName, kept.PicDefName);
+        EXPECT_EQ(State().PicDefPath, kept.PicDefPath);
+        EXPECT_EQ(State().CurrentFile, kept.CurrentFile);
+      }
+      EXPECT_FALSE(w->Command1->isEnabled());
+      Continue(w);
+      EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+      EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+      EXPECT_EQ(folder(), before);
+      vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+      Settle();
+    }
+  }
+
+  // Several such names are listed in one message, each visible.
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  dialogs_.messages.clear();
+  PickDeformed(w, {D(names[0].picture), D("a1.bmp"), D(names[2].picture)});
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text,
+            "These picture names cannot be written into a line of a file:\n"
+            "   \"a\\nPicDef=evil.bmp\": it holds a line end (LF).\n"
+            "   \"a\\rb.bmp\": it holds a line end (CR).\n"
+            "Rename the pictures to use them in a set.");
+  EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+
+  // The window goes on as usual: the pair chosen next is written, and its
+  // data file holds the skeleton's lines only.
+  PickDeformed(w, {D("a1.bmp")});
+  ASSERT_TRUE(w->Command1->isEnabled());
+  Continue(w);
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(vq::ReadTextLines(D("Ref-a1.don").toStdString(), lines));
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[17], "  PicDef=a1.bmp");
+}
+
+// A set reopened from files edited by hand may still name a picture with a
+// line end or a NUL in a line of its data file (a bare CR, a NUL), and a new
+// order writes it again: the set is refused before any question, with the
+// line and its file named, and no file changes.
+TEST_F(InputDataTest, AReopenedSetWhoseNamesNoLineCanHoldIsNotWrittenAgain) {
+  MakeWorkedExample();
+  using namespace std::string_literals;
+  for (const std::string& picture : {"a\rb.bmp"s, "a\0b.bmp"s}) {
+    SCOPED_TRACE(vq::VisibleText(picture));
+    ASSERT_TRUE(WriteAll(D("set-S.seq"), "Ref-a1.don\r\nRef-a2.don\r\n"));
+    const std::string head = "[RELEASE]\r\n  name=Velquin\r\n[PICTURES]\r\n  PicRef=ref.bmp\r\n";
+    ASSERT_TRUE(WriteAll(D("Ref-a1.don"), head + "  PicDef=a1.bmp\r\n"));
+    ASSERT_TRUE(WriteAll(D("Ref-a2.don"), head + "  PicDef=" + picture + "\r\n"));
+    std::map<QString, std::string> before;
+    for (const QString& name : QDir(data_).entryList(QDir::Files)) before[name] = ReadAll(D(name));
+    MiseEnDonne* w = Open();
+    dialogs_.fileAnswers.push_back(Chosen({D("set-S.seq")}));
+    ClickNode(w->Tree1, "Root");
+    ASSERT_EQ(w->Tree1->childCount("Dp"), 2);
+    MouseDrag(w->Tree1, "FicDef0002", "FicDef0001");
+    ASSERT_EQ(w->ExistingSet, 0);
+    dialogs_.messages.clear();
+    Continue(w);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    const QString text = dialogs_.messages[0].text;
+    // The first pair of the new order names the picture in its line 18,
+    // after the head of 13 lines and four of [PICTURES].
+    EXPECT_TRUE(text.startsWith("The set could not be written:\nline 18 (\"  PicDef=" +
+                                QString::fromStdString(vq::VisibleText(picture)) + "\") holds "))
+        << text.toStdString();
+    const QString file = D(QString::fromStdString("Ref-" + vq::jobs::Stem(picture) + ".don"));
+    EXPECT_TRUE(text.endsWith(" and cannot be written: " + file)) << text.toStdString();
+    EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::Ok);
+    EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+    EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    std::map<QString, std::string> after;
+    for (const QString& name : QDir(data_).entryList(QDir::Files)) after[name] = ReadAll(D(name));
+    EXPECT_EQ(after, before);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+    Settle();
   }
 }

@@ -65,10 +65,11 @@ inline void ClickNode(vq::KeyedTree* tree, const QString& key, Qt::MouseButton b
 }
 
 // A drag with real mouse events: press on `from`, move in steps, release on
-// `to`. `highlightSeen` receives the drop highlight just before the release.
+// `to` (`to` empty: on the empty space at the tree's bottom right).
+// `highlightSeen` receives the drop highlight just before the release.
 inline void MouseDrag(vq::KeyedTree* tree, const QString& from, const QString& to, QString* highlightSeen = nullptr) {
   QPoint a = tree->nodeCentre(from);
-  QPoint b = tree->nodeCentre(to);
+  QPoint b = to.isEmpty() ? QPoint(tree->viewport()->width() - 2, tree->viewport()->height() - 2) : tree->nodeCentre(to);
   QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, a);
   QTest::mouseMove(tree->viewport(), a + QPoint(0, 3));
   QTest::mouseMove(tree->viewport(), a + QPoint(0, 12));

@@ -1,5 +1,5 @@
 // The keyed tree on its own: keys, removal with children, creation order,
-// hit test, drags driven from code and with the mouse.
+// hit test, drags with the mouse (a node the filter refuses stays put).
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,17 +58,19 @@ TEST(KeyedTree, DragsAreFilteredHighlightedAndDropped) {
   QSignalSpy drops(&t, &KeyedTree::dropped);
   QSignalSpy clicks(&t, &KeyedTree::nodeClicked);
 
-  // From code.
-  EXPECT_FALSE(t.DragNodeOnto("A", "B"));  // refused by the filter
-  ASSERT_TRUE(t.DragNodeOnto("A2", "B"));
-  ASSERT_EQ(drops.size(), 1);
-  EXPECT_EQ(drops[0][0].toString(), "A2");
-  EXPECT_EQ(drops[0][1].toString(), "B");
-  EXPECT_TRUE(t.dropHighlight().isEmpty());
+  // A node the filter refuses does not move.
+  QPoint refused = t.nodeCentre("A"), to = t.nodeCentre("B");
+  QTest::mousePress(t.viewport(), Qt::LeftButton, {}, refused);
+  QTest::mouseMove(t.viewport(), refused + QPoint(0, 12));
   EXPECT_FALSE(t.dragging());
+  QTest::mouseMove(t.viewport(), to);
+  EXPECT_TRUE(t.dropHighlight().isEmpty());
+  QTest::mouseRelease(t.viewport(), Qt::LeftButton, {}, to);
+  EXPECT_TRUE(drops.isEmpty());
 
-  // With the mouse: the highlight follows the pointer while the drag lasts.
-  QPoint from = t.nodeCentre("A1x"), over = t.nodeCentre("A2"), to = t.nodeCentre("B");
+  // The highlight follows the pointer while the drag lasts, and goes with
+  // the drop.
+  QPoint from = t.nodeCentre("A1x"), over = t.nodeCentre("A2");
   QTest::mousePress(t.viewport(), Qt::LeftButton, {}, from);
   QTest::mouseMove(t.viewport(), from + QPoint(0, 12));
   EXPECT_TRUE(t.dragging());
@@ -77,9 +79,11 @@ TEST(KeyedTree, DragsAreFilteredHighlightedAndDropped) {
   QTest::mouseMove(t.viewport(), to);
   EXPECT_EQ(t.dropHighlight(), "B");
   QTest::mouseRelease(t.viewport(), Qt::LeftButton, {}, to);
-  ASSERT_EQ(drops.size(), 2);
-  EXPECT_EQ(drops[1][0].toString(), "A1x");
-  EXPECT_EQ(drops[1][1].toString(), "B");
+  ASSERT_EQ(drops.size(), 1);
+  EXPECT_EQ(drops[0][0].toString(), "A1x");
+  EXPECT_EQ(drops[0][1].toString(), "B");
+  EXPECT_TRUE(t.dropHighlight().isEmpty());
+  EXPECT_FALSE(t.dragging());
   EXPECT_TRUE(clicks.isEmpty());  // a drag is no click
 
   // A click is a click; the expand mark in front of a node is not the node.

@@ -11,6 +11,7 @@
 #include "jobs/manage_jobs_window.h"
 #include "jobs/set_files.h"
 #include "jobs_fixture.h"
+#include "line_values.h"
 #include "profile.h"
 
 using namespace jobs_test;
@@ -219,12 +220,12 @@ TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
   // The trash: one data file of a sequence, then a sequence with its files.
   MouseDrag(t, "FicSeq0003-0004", "Trash");
   EXPECT_EQ(t->childKeys("FicSeq0003"), (QStringList{"FicSeq0003-0005"}));
-  ASSERT_TRUE(t->DragNodeOnto("FicSeq0003", "Trash"));
+  MouseDrag(t, "FicSeq0003", "Trash");
   EXPECT_FALSE(t->exists("FicSeq0003"));
   EXPECT_FALSE(t->exists("FicSeq0003-0005"));
   EXPECT_EQ(t->keysInCreationOrder(), (QStringList{"Computer", "Root", "Seq", "Trash", "FicSeq0001", "FicSeq0002"}));
   // A drop on empty space changes nothing.
-  ASSERT_TRUE(t->DragNodeOnto("FicSeq0001", {}));
+  MouseDrag(t, "FicSeq0001", {});
   EXPECT_EQ(w->JobEntries(), (QStringList{"b.don", "a.don"}));
 
   // The right button opens a queued file in the text editor; fixed nodes name no file.
@@ -392,6 +393,56 @@ TEST_F(JobQueueTest, UnwritableJobListIsToldAndNothingStarts) {
       << dialogs_.messages[0].text.toStdString();
   EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));  // the queue is kept
   EXPECT_EQ(w->Tree1->childCount("Seq"), 1);
+  EXPECT_FALSE(QFile::exists(record));
+}
+
+// Each entry of the job list is one line: a data file whose name holds a
+// line end (chosen in the dialog) or whose entry in a sequence file holds a
+// bare CR or a NUL would give the engine jobs that nobody queued, or cut
+// one short. The queue is refused with a message that names the entry, its
+// line ends and NUL shown as escapes: the job list keeps every byte, the
+// engine is not started and the queue stays for a second try.
+TEST_F(JobQueueTest, AnEntryNoLineCanHoldIsRefusedAndNothingRuns) {
+  using namespace std::string_literals;
+  QString record = InstallRecorder();
+  const struct {
+    const char* name;
+    std::string dataFile;  // in the data folder; queued itself or through a sequence file
+    bool throughSequence;
+  } cases[] = {
+      {"LF", "x\nPicDef=evil.don", false},
+      {"CR LF", "a1-a2\r\n[OUTLINES]\r\nx.don", false},
+      {"CR", "a\rb.don", false},
+      {"CR in a sequence file", "a\rb.don", true},
+      {"NUL in a sequence file", "a\0b.don"s, true},
+  };
+  const std::string oldList = "old.don\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteAll(D("entre.dat"), oldList));
+    ASSERT_TRUE(WriteAll(D("z.don"), "x"));
+    ManageJobs* w = Open();
+    if (c.throughSequence) {
+      ASSERT_TRUE(WriteAll(D("s.seq"), "z.don\r\n" + c.dataFile + "\r\n"));
+      Queue(w, {D("s.seq")});
+    } else {
+      ASSERT_TRUE(WriteAll(D(QString::fromStdString(c.dataFile)), "x"));
+      Queue(w, {D("z.don")});
+      Queue(w, {D(QString::fromStdString(c.dataFile))});
+    }
+    ASSERT_TRUE(w->Command1->isEnabled());
+    dialogs_.messages.clear();
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+              vq::LineValueRefusal("The file name", c.dataFile, "the job list"));
+    EXPECT_EQ(ReadAll(D("entre.dat")), oldList);
+    EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
+    EXPECT_EQ(w->Tree1->childCount("Seq"), c.throughSequence ? 1 : 2);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
+    Settle();
+  }
   EXPECT_FALSE(QFile::exists(record));
 }
 

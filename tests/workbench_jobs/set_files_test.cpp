@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -175,6 +176,80 @@ TEST(SetWriter, UnwritableFolderFailsWithTheFileNamed) {
   EXPECT_FALSE(WriteSet(plan, {}, &error));
   EXPECT_NE(error.find("r-a.don"), std::string::npos) << error;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(f + "/r-a-S.seq")));
+}
+
+// A picture whose name holds a line end or a NUL would put lines of its own
+// into the data files and the sequence file (a "picdef=" line, an
+// "[OUTLINES]" section that makes a skeleton look prepared). Such a set is
+// refused whole, wherever the name stands in it: no file of the set is
+// written (not even the pairs before it), and every file already in the
+// folder keeps its bytes. The reason names the line and its file.
+TEST(SetWriter, ASetWithANameNoLineCanHoldWritesNoFile) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string picture;
+    const char* holds;
+  } names[] = {
+      {"LF", "a\nPicDef=evil.bmp", "a line end (LF)"},
+      {"CR LF", "a2\r\n[OUTLINES]\r\nx.bmp", "a line end (CR and LF)"},
+      {"CR", "a\rb.bmp", "a line end (CR)"},
+      {"NUL", "a\0b.bmp"s, "a NUL character"},
+  };
+  const struct {
+    const char* name;
+    int deformedCount;  // 1: a pair
+    int mode;
+    int bad;  // which picture holds the name: 0 the reference, else that deformed picture
+  } sets[] = {
+      {"a pair, the deformed picture", 1, 0, 1},
+      {"a pair, the reference", 1, 0, 0},
+      {"sequential, the last picture", 3, 0, 3},
+      {"incremental, the second picture", 3, 1, 2},
+      {"incremental, the first picture", 3, 1, 0},
+  };
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const std::string f = tmp.path().toStdString();
+  // What the folder holds already: a data file of an earlier set under the
+  // name the first pair takes, and an old sequence file.
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/r-a1.don", "[PICTURES]\r\n  PicRef=r.bmp\r\n  PicDef=a1.bmp\r\n"));
+  ASSERT_TRUE(vq::WriteFileAtomic(f + "/old-S.seq", "r-a1.don\r\n"));
+  const auto snapshot = [&f] {
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : Files(QString::fromStdString(f))) bytes[name] = ReadAll(f + "/" + name);
+    return bytes;
+  };
+  const auto before = snapshot();
+  for (const auto& n : names) {
+    for (const auto& c : sets) {
+      SCOPED_TRACE(std::string(n.name) + ", " + c.name);
+      std::vector<SetPicture> pictures;
+      for (int i = 0; i <= c.deformedCount; ++i) {
+        const std::string name = i == c.bad ? n.picture : (i == 0 ? "r.bmp" : "a" + std::to_string(i) + ".bmp");
+        pictures.push_back({name, f + "/" + name});
+      }
+      const std::vector<SetPicture> deformed(pictures.begin() + 1, pictures.end());
+      const std::string setFile = c.deformedCount == 1 ? f + "/" + Stem(pictures[0].name) + "-" + Stem(deformed[0].name) + ".don"
+                                                       : f + "/set-S.seq";
+      const SetPlan plan = PlanSet(setFile, pictures[0], deformed, c.mode, GoldenHead());
+      const std::string unwritable = UnwritableSetLine(plan);
+      EXPECT_NE(unwritable.find(std::string("holds ") + n.holds + " and cannot be written: " + f + "/"),
+                std::string::npos)
+          << unwritable;
+      std::string error;
+      EXPECT_FALSE(WriteSet(plan, {}, &error));
+      EXPECT_EQ(error, unwritable);
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+  // The same set with names a line can hold is written.
+  const SetPlan plan = PlanSet(f + "/set-S.seq", {"r.bmp", f + "/r.bmp"},
+                               {{"a1.bmp", f + "/a1.bmp"}, {"a 2;=[x].bmp", f + "/a 2;=[x].bmp"}}, 0, GoldenHead());
+  EXPECT_EQ(UnwritableSetLine(plan), "");
+  std::string error;
+  ASSERT_TRUE(WriteSet(plan, {}, &error)) << error;
+  EXPECT_EQ(ReadAll(f + "/set-S.seq"), "r-a1.don\r\nr-a 2;=[x].don\r\n");
 }
 
 TEST(SequenceReader, TrimsLinesJoinsFolderAndChecksCapacity) {

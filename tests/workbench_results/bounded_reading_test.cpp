@@ -34,6 +34,7 @@
 #include "profile.h"
 #include "recording_host.h"
 #include "results/distortion_fit.h"
+#include "result_text.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
 #include "test_files.h"
@@ -213,11 +214,11 @@ std::vector<ReaderCase> Readers() {
          if (!dz::WriteIncrementalHeader(settings, host, head, records)) return Refused(LastLogLine(host));
          return records.empty() || !records[0].empty() ? Read() : Refused("");  // no blank line kept
        }},
-      {"result records (engine)", "a.res", kPictures + "[RESULTS]\n",
+      {"result text (every reader's)", "a.res", kPictures + "[RESULTS]\n",
        [](const fs::path& f) {
-         std::vector<dz::PatternRecord> records;
+         dz::ResultText text;
          std::string why;
-         return dz::ReadResultRecords(f.string(), records, &why) ? Read() : Refused(why);
+         return dz::ReadResultText(f.string(), text, &why) == dz::ResultTextRead::Ok ? Read() : Refused(why);
        }},
       {"result (analysis window)", "a.res", kPictures + "[RESULTS]\n",
        [](const fs::path& f) {
@@ -306,11 +307,9 @@ TEST(BoundedReading, EveryReaderHoldsAFileOfShortLinesInAFewTimesItsSize) {
       keys{"keys", [](std::size_t n) { return "k" + std::to_string(n) + "="; }},
       records{"record lines", [](std::size_t) { return std::string("x"); }};
   // These refuse such a file for what it holds: more lines than a data
-  // file or a result's head has, lines after [RESULTS] that are no record,
-  // too few good patterns to fit.
+  // file or a result's head has, too few good patterns to fit.
   const std::set<std::string> refusers = {"data file (engine)", "previous result, its head",
-                                          "result (analysis window), its head", "result records (engine)",
-                                          "result (distortion fit)"};
+                                          "result (analysis window), its head", "result (distortion fit)"};
   for (const ReaderCase& c : Readers()) {
     if (std::string(c.fileName).ends_with(".seq")) continue;  // its lines are names: below
     const bool result = c.head.find("[RESULTS]") != std::string::npos;
@@ -360,11 +359,14 @@ TEST(BoundedReading, AFileTooLargeForTheMemoryLeftIsRefusedWithAReason) {
          std::string why;
          return p.Load(f.string(), &why) ? Read() : Refused(why);
        }},
-      {"result of record lines", [](std::size_t n) { return n == 0 ? std::string("[RESULTS]") : std::string("x"); },
+      // Lines after [RESULTS] of 100 MiB and more: more than one heap of the
+      // allocator holds, so that what earlier tests left free never takes them.
+      {"result of record lines",
+       [](std::size_t n) { return n == 0 ? std::string("[RESULTS]") : std::string(24, 'x'); },
        [](const fs::path& f) {
-         std::vector<dz::PatternRecord> records;
+         dz::ResultText text;
          std::string why;
-         return dz::ReadResultRecords(f.string(), records, &why) ? Read() : Refused(why);
+         return dz::ReadResultText(f.string(), text, &why) == dz::ResultTextRead::Ok ? Read() : Refused(why);
        }},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
 #include "data_file_text.h"
+#include "grey_bmp.h"
 #include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "synthetic_result.h"
@@ -153,7 +154,7 @@ TEST(ResultRecordsRead, PictureSizeFromTheFileThePictureOr2048) {
   pic.width = 100;
   pic.height = 768;
   pic.pixels.assign(100 * 768, 128);
-  ASSERT_TRUE(vq::WriteGreyBmp((dir / "REF.bmp").string(), pic));  // named in another letter case
+  ASSERT_TRUE(vqtest::WriteGreyBmp((dir / "REF.bmp").string(), pic));  // named in another letter case
   ASSERT_TRUE(vqtest::LoadResult(p));
   EXPECT_EQ(State().Lima, 100);  // a real 100-pixel picture keeps its size
   EXPECT_EQ(State().Hima, 768);

@@ -74,12 +74,15 @@ struct AffineCase {
 std::ostream& operator<<(std::ostream& o, const AffineCase& c) { return o << c.name; }
 
 const double kC2 = std::cos(2 * kPi / 180), kS2 = std::sin(2 * kPi / 180);
+const double kC120 = std::cos(120 * kPi / 180), kS120 = std::sin(120 * kPi / 180);
 const AffineCase kCases[] = {
     {"translation", 0, 0, 0, 0, 0.4, -0.3},
     {"x_stretch", 0.01, 0, 0, 0},
     {"y_stretch", 0, 0, 0, 0.01},
     {"simple_shear", 0, 0.02, 0, 0},
     {"rigid_rotation_2deg", kC2 - 1, -kS2, kS2, kC2 - 1},
+    // Beyond a quarter turn the rotation keeps its quadrant.
+    {"rigid_rotation_120deg", kC120 - 1, -kS120, kS120, kC120 - 1},
     {"general_F", 0.03, 0.01, -0.02, 0.015, 0.2, -0.1},
 };
 

@@ -76,7 +76,8 @@ TEST(FlcDetermination, KnownNeckGivesItsLimitStrainMajorAndMinor) {
     if (c.side == vq::tools::kFlcAll) {
       EXPECT_NEAR(minor.limit, flctest::kMinorAtNeck, 0.3);
       // Not the minimum of the minor curve (about -8.70, away from the neck).
-      EXPECT_GT(minor.limit - vq::tools::TrendMinimum(minor.fit).Value, 0.4);
+      const double valley = std::asin(-2.0 / 3.0);
+      EXPECT_GT(minor.limit - (-5 - 3 * std::cos(valley) + 2 * valley), 0.4);
     }
     EXPECT_TRUE(minor.curvature.empty());
     EXPECT_EQ(major.curvature.size(), 81u);

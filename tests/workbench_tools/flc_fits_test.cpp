@@ -74,17 +74,15 @@ TEST(FlcFits, ExtremeIsFoundOverTheWholeFittedRange) {
     EXPECT_NEAR(c[2], k.b, 1e-10);
     EXPECT_NEAR(c[3], k.c, 1e-10);
     auto curve = [&](double t) { return k.a * std::cos(t) + k.b * t + k.c; };
-    double best = -1e300, bestT = 0, least = 1e300;
+    double best = -1e300, bestT = 0;
     for (int i = 0; i <= 200000; ++i) {
       const double t = -kPi + 2 * kPi * i / 200000;
       if (curve(t) > best) best = curve(t), bestT = t;
-      least = std::min(least, curve(t));
     }
     const vq::tools::TrendExtreme top = vq::tools::TrendMaximum(c);
     EXPECT_NEAR(top.Value, best, 1e-9);
     EXPECT_GE(top.Value, best - 1e-12);
     EXPECT_NEAR(top.X, c[4] + (bestT + kPi) * (c[5] - c[4]) / (2 * kPi), 1e-3);
-    EXPECT_NEAR(vq::tools::TrendMinimum(c).Value, least, 1e-9);
   }
 }
 
@@ -215,8 +213,11 @@ TEST(FlcFits, MinorLimitStrainIsTheMinorTrendAtTheNeck) {
   EXPECT_NEAR(limit.MajorLimit, 30.0, 1e-10);
   EXPECT_NEAR(limit.NeckX, 80.0, 1e-9);
   EXPECT_NEAR(limit.MinorLimit, -8.0, 1e-10);
+  // The fitted minor curve keeps its own valley, lower than the limit.
   const double valley = std::asin(-2.0 / 3.0);
-  EXPECT_NEAR(vq::tools::TrendMinimum(limit.MinorFit).Value, -3 * std::cos(valley) + 2 * valley - 5, 1e-10);
+  const double valleyX = 2.0 + 156.0 * (valley + kPi) / (2 * kPi);
+  EXPECT_NEAR(vq::tools::TrendValue(limit.MinorFit, valleyX), -3 * std::cos(valley) + 2 * valley - 5, 1e-10);
+  EXPECT_LT(vq::tools::TrendValue(limit.MinorFit, valleyX), limit.MinorLimit - 0.6);
 
   p.s.Used.fill(0);
   const vq::tools::FormingLimit none =

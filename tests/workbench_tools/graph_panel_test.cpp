@@ -24,6 +24,7 @@
 #include "picture_box.h"
 #include "profile.h"
 #include "real_mouse.h"
+#include "results/analysis_layout.h"
 
 namespace {
 
@@ -420,12 +421,14 @@ TEST(GraphPanel, ToggleOpensAndClosesThePanelForOtherQuantities) {
   EXPECT_TRUE(toggled[0][0].toBool());
   EXPECT_FALSE(toggled[1][0].toBool());
 
-  const vq::tools::GraphViewPlacement open = vq::tools::PlaceGraphView(true, 1200, 800, 150, 40, 60);
-  EXPECT_EQ(open.picAnaWidth, 350);
-  EXPECT_EQ(open.panel, QRect(350, 40, 700, 700));
-  const vq::tools::GraphViewPlacement closed = vq::tools::PlaceGraphView(false, 1200, 800, 150, 40, 60);
-  EXPECT_EQ(closed.picAnaWidth, 1020);
-  EXPECT_EQ(closed.panel.width(), 30);
+  // Where the window places the panel: open, the picture keeps a third of
+  // the width the options column leaves; closed, the panel is a strip.
+  const vq::wb::AnalysisFrameLayout open = vq::wb::LayoutAnalysisFrame(1200, 800, true, 150, 40, 60);
+  EXPECT_EQ(open.picture.width(), 350);
+  EXPECT_EQ(open.graph, QRect(350, 40, 700, 700));
+  const vq::wb::AnalysisFrameLayout closed = vq::wb::LayoutAnalysisFrame(1200, 800, false, 150, 40, 60);
+  EXPECT_EQ(closed.picture.width(), 1020);
+  EXPECT_EQ(closed.graph.width(), 30);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "core/workbench_state.h"
+#include "line_values.h"
+#include "named_set_list.h"
 #include "profile.h"
 #include "synthetic_result.h"
 #include "test_files.h"
@@ -112,8 +114,9 @@ TEST_F(SelectionFiles, HandEditedFilesGiveWhatTheyHoldAndNoMore) {
       {"[GAGES]\r\nNumber=2\r\nname1=a\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\n"
        "name2=b\r\ntype2=0\r\nxdep2=1\r\nydep2=2\r\nxarr2=3\r\nyarr2=4\r\n",
        true, 0, 1},
-      // A name that reads like the old default is a name.
-      {"[GAGES]\r\nNumber=1\r\nname1=not found\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n", true, 0, 1},
+      // A name of "not found" is a missing name, as in every reader: that
+      // gauge is skipped.
+      {"[GAGES]\r\nNumber=1\r\nname1=not found\r\ntype1=0\r\nxdep1=1\r\nydep1=2\r\nxarr1=3\r\nyarr1=4\r\n", true, 0, 0},
       // Counts beyond the point table or the gauge control are refused.
       {"[OUTLINES]\r\nNboxAOS=51\r\nx-1=5\r\ny-1=6\r\n", false, 0, 0},
       {"[OUTLINES]\r\nNboxAOS=1\r\nx-1=5\r\ny-1=6\r\n[GAGES]\r\nNumber=257\r\n", false, 1, 0},
@@ -260,6 +263,49 @@ TEST_F(SelectionFiles, AFileThatCannotBeWrittenIsSaidAndLeavesNothingBehind) {
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 2u);  // no temporary file left behind
   EXPECT_EQ(ReadBytes(dir_ / "plain"), "y");
+}
+
+// A gauge whose name holds a line end or a NUL (given by a host, or read
+// from a file edited by hand that holds a bare CR or a NUL in a line) would
+// add lines of its own to the selection file. The writer checks its lines
+// and writes nothing: the file keeps every byte, the message names the
+// line, and a selection stored under a new name leaves the list as it was.
+TEST_F(SelectionFiles, AGaugeNameNoLineCanHoldWritesNothing) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string gauge;
+    const char* holds;
+  } cases[] = {
+      {"LF", "J\nx-1=99", "a line end (LF)"},
+      {"CR LF", "J\r\n[OUTLINES]\r\nNboxAOS=50", "a line end (CR and LF)"},
+      {"CR", "J\rK", "a line end (CR)"},
+      {"NUL", "J\0K"s, "a NUL character"},
+  };
+  ASSERT_TRUE(SauveAOS("kept", TwoGaugesAndARectangle()));
+  const std::string before = ReadBytes(AosFilePath("kept"));
+  vq::NamedSetList list(State().IniPath, "AOS");
+  list.Load();
+  ASSERT_TRUE(StoreNamedAos(list, "first", TwoGaugesAndARectangle()).added);
+  const std::string ini = ReadBytes(State().IniPath);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Selection selection = TwoGaugesAndARectangle();
+    selection.gauges[2].name = c.gauge;
+    std::string message;
+    EXPECT_FALSE(SauveAOS("kept", selection, &message));
+    EXPECT_EQ(message, "The selection kept could not be saved: line 10 (\"  name3=" + vq::VisibleText(c.gauge) +
+                           "\") holds " + c.holds + " and cannot be written: " + AosFilePath("kept"));
+    EXPECT_EQ(ReadBytes(AosFilePath("kept")), before);
+
+    const AosStored stored = StoreNamedAos(list, "second", selection);
+    EXPECT_FALSE(stored.ok);
+    EXPECT_FALSE(stored.added);
+    EXPECT_NE(stored.message.find(std::string("holds ") + c.holds), std::string::npos) << stored.message;
+    EXPECT_EQ(list.Names(), std::vector<std::string>{"first"});
+    EXPECT_EQ(ReadBytes(State().IniPath), ini);
+    EXPECT_FALSE(fs::exists(AosFilePath("second")));
+  }
 }
 
 TEST_F(SelectionFiles, StoredNamesGoFirstInTheListWithTheirFiles) {

@@ -317,7 +317,9 @@ TEST(StressIntensity, OneRowPerFileOfASequence) {
     s.StepIndex = i;
     SetCrack(k);
     s.RayonFissure = 500;
-    StressIntensityForFile(s, i == 1, "", "", collector);
+    // As a step of the window: the factors computed, then the file's row.
+    CalculStressIntensity(s);
+    ListStressIntensity(s, i == 1, "", "", collector);
   }
   EXPECT_EQ(collector.resets, 1);
   ASSERT_EQ(collector.rows.size(), 3u);

@@ -4,6 +4,7 @@
 // a name.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +201,43 @@ TEST_F(AosNamesTest, RefusedNamesAndAFailedWriteSaySo) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_TRUE(dialogs_.messages[0].text.startsWith("The list of names could not be written"))
       << dialogs_.messages[0].text.toStdString();
+  (void)w;
+}
+
+// A selection's name is a line of the configuration file's [AOS] list and
+// part of a file name: one that holds a line end or a NUL, pasted into the
+// name box, is refused with a message that names it, its line ends shown
+// as escapes. Nothing is listed or written.
+TEST_F(AosNamesTest, ANameNoLineCanHoldIsRefusedWhereItIsTyped) {
+  NewAnalyse& w = Open(Result("one.res"));
+  OnePoint(40, 50);
+  const struct {
+    const char* name;
+    QString text;
+    const char* message;
+  } cases[] = {
+      {"LF", "plate\n[PATH]", "The name \"plate\\n[PATH]\" cannot be used: it holds a control character: a line end (LF)."},
+      {"CR LF", "plate\r\nNAME2=x",
+       "The name \"plate\\r\\nNAME2=x\" cannot be used: it holds a control character: a line end (CR and LF)."},
+      {"CR", "plate\r", "The name \"plate\\r\" cannot be used: it holds a control character: a line end (CR)."},
+      {"NUL", QString("pl") + QChar(u'\0') + "ate",
+       "The name \"pl\\0ate\" cannot be used: it holds a control character: a NUL character."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.messages.clear();
+    QApplication::clipboard()->setText(c.text);
+    KeyInNameBox(Qt::Key_A, Qt::ControlModifier);
+    KeyInNameBox(Qt::Key_V, Qt::ControlModifier);
+    KeyInNameBox(Qt::Key_Return);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, c.message);
+    EXPECT_TRUE(BoxItems().isEmpty());
+  }
+  EXPECT_FALSE(fs::exists(Ini()));
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) files += e.path().string().ends_with("-AOS.ini");
+  EXPECT_EQ(files, 0u);
   (void)w;
 }
 

@@ -26,12 +26,6 @@ QString CommonDialog::ToQtFilter(const QString& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
-bool CommonDialog::SetAction(int action) {
-  if (action == 1) return ShowOpen();
-  if (action == 2) return ShowSave();
-  return true;
-}
-
 bool CommonDialog::ShowOpen() { return Show(Kind::Open); }
 
 bool CommonDialog::ShowSave() { return Show(Kind::Save); }

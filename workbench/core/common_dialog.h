@@ -63,11 +63,10 @@ class CommonDialog {
   // The folder of the last file (or the folder) the user confirmed, in any use.
   QString LastFolder;
 
-  // Action 1 shows the open dialog, 2 the save dialog; both wait for it.
-  // Each returns false when the dialog ended in an error (a cancel while
-  // CancelError is set), true otherwise. The save dialog asks before an
-  // existing file is replaced when Flags holds kOverwritePrompt.
-  bool SetAction(int action);
+  // The open dialog and the save dialog; both wait for it. Each returns
+  // false when the dialog ended in an error (a cancel while CancelError is
+  // set), true otherwise. The save dialog asks before an existing file is
+  // replaced when Flags holds kOverwritePrompt.
   bool ShowOpen();
   bool ShowSave();
   // A folder choice: FileName becomes the chosen folder, FileTitle its last

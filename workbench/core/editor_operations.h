@@ -37,16 +37,4 @@ EditorOperations* LoadedAreaForm();
 // The editor's CreateRectArea; loads the editor when it is not loaded.
 void CreateRectArea();
 
-// Reads the set named by CurrentFile into SeqFilePath, SeqFileName and
-// SeqCount: when CurrentFile ends in "seq", the names of that file as the
-// one sequence reader reads them (blank lines skipped, relative to LastDir
-// unless they begin with "/"); otherwise the one entry CurrentFile. For a set
-// of several data files, SequenceMode becomes 0 when all their reference
-// pictures are the same, else 1 (the names read as FindDataFileText reads
-// them). A sequence file of more than 2048 names, one that cannot be read,
-// and a set of which a data file names its reference picture by a name
-// longer than any path give a message and an empty set. False when the set
-// could not be read.
-bool ReadCurrentSet();
-
 }  // namespace vq::wb

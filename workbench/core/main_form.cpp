@@ -16,13 +16,19 @@
 #include <QToolBar>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
+#include "core/analysis_window.h"
 #include "core/common_dialog.h"
+#include "core/data_collector.h"
+#include "core/editor_operations.h"
 #include "core/shared_routines.h"
 #include "core/splash_window.h"
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "about_box.h"
+#include "data_file_text.h"
 #include "dialog_service.h"
 #include "profile.h"
 #include "screen_room.h"
@@ -118,21 +124,26 @@ class StatusLine : public QLabel {
   int leastLines_ = 1;
 };
 
+// A text value of [PATH] in the configuration file at `iniPath`; nothing
+// when the file or the key is missing or the value is "not found".
+std::optional<std::string> PathValue(const std::string& iniPath, std::string_view key) {
+  Profile p;
+  p.Load(iniPath);
+  return FindTextValue(p, "PATH", key);
+}
+
 }  // namespace
 
 std::string ReadExePath(const std::string& iniPath) {
-  const std::string notFound = "not found";
-  std::string exePath = GetProfileString(iniPath, "PATH", "ExePath", notFound);
-  if (exePath == notFound) return {};
-  return NormaliseSeparators(exePath);
+  const std::optional<std::string> exePath = PathValue(iniPath, "ExePath");
+  return exePath ? NormaliseSeparators(*exePath) : std::string();
 }
 
 bool ReadConfiguration(WorkbenchState& s) {
-  const std::string notFound = "not found";
   // LastDir: the whole value; missing key, missing file or an empty value
   // give the start folder.
-  std::string lastDir = GetProfileString(s.IniPath, "PATH", "LastDir", notFound);
-  s.LastDir = (lastDir == notFound || lastDir.empty()) ? s.StartDir : NormaliseSeparators(lastDir);
+  const std::optional<std::string> lastDir = PathValue(s.IniPath, "LastDir");
+  s.LastDir = (!lastDir || lastDir->empty()) ? s.StartDir : NormaliseSeparators(*lastDir);
 
   std::string exePath = ReadExePath(s.IniPath);
   if (exePath.empty()) return false;
@@ -245,7 +256,7 @@ bool MDIForm1::Load() {
 void MDIForm1::ClickCommand(int index) {
   if (index < 0 || index > 2) return;
   WorkbenchState& s = State();
-  CloseWorkWindow(WorkWindow::DataCollector);
+  CloseInfo();
   if (s.DataInputActive == -1) {
     MsgResult answer = Dialogs().message(this, QString::fromLatin1(kEraseQuestion), QStringLiteral("WARNING"),
                                          MsgButtons::YesNo, MsgIcon::Question);
@@ -254,9 +265,11 @@ void MDIForm1::ClickCommand(int index) {
     s.AnalysisActive = 0;
   }
   auto closeWorkWindows = [] {
-    for (WorkWindow id : {WorkWindow::JobQueue, WorkWindow::Parameters, WorkWindow::Analysis, WorkWindow::Editor,
-                          WorkWindow::InputData})
-      CloseWorkWindow(id);
+    CloseWorkWindow(WorkWindow::JobQueue);
+    CloseWorkWindow(WorkWindow::Parameters);
+    CloseNewAnalyse();
+    CloseAreaForm();
+    CloseWorkWindow(WorkWindow::InputData);
   };
   if (index == 0 || index == 1) {
     s.AnalysisActive = 0;
@@ -288,7 +301,7 @@ void MDIForm1::ClickCommand(int index) {
   std::string message;
   if (!StoreLastDir(&message)) Dialogs().message(this, QString::fromStdString(message));
   s.AnalysisActive = -1;
-  ShowWorkWindow(WorkWindow::Analysis);
+  ShowNewAnalyse();
 }
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -316,10 +329,8 @@ void MDIForm1::resizeEvent(QResizeEvent* event) {
 void MDIForm1::LayoutClientArea() {
   if (pub_) pub_->CentreInParent();
   WorkbenchState& s = State();
-  if (s.AnalysisActive == -1 && IsWorkWindowLoaded(WorkWindow::Analysis))
-    FitToClientArea(WorkWindowInstance(WorkWindow::Analysis));
-  if (s.DataInputActive == -1 && IsWorkWindowLoaded(WorkWindow::Editor))
-    FitToClientArea(WorkWindowInstance(WorkWindow::Editor));
+  if (s.AnalysisActive == -1 && IsNewAnalyseLoaded()) FitToClientArea(WorkWindowInstance(WorkWindow::Analysis));
+  if (s.DataInputActive == -1 && IsAreaFormLoaded()) FitToClientArea(WorkWindowInstance(WorkWindow::Editor));
   // The other child windows stay whole and in the middle at every size.
   CentreChildWindows();
 }

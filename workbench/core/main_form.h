@@ -22,7 +22,8 @@ class Pub;
 extern const char* const kHelpLine;
 // Message when the configuration names no engine.
 extern const char* const kExePathMessage;
-// Question of the three buttons while a data input is open.
+// Question of the three buttons while a data input is open, and of the
+// editor's close box while it holds work not written.
 extern const char* const kEraseQuestion;
 
 // [PATH] ExePath of the configuration file at `iniPath`, its separators made

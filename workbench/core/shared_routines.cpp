@@ -11,8 +11,6 @@
 
 namespace vq::wb {
 
-double SlopeAngle(double x, double y) { return SafeAtn(y, x); }
-
 double SegmentDirection(double a, double b, double c, double d) {
   const double length = std::sqrt((c - a) * (c - a) + (d - b) * (d - b));
   if (length == 0.0) return 0.0;

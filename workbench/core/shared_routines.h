@@ -17,8 +17,6 @@ namespace vq::wb {
 using vq::PolarAngle;
 using vq::SafeAtn;
 
-// SafeAtn(y, x): arctan(y / x), +-pi/2 by the sign of y when x is 0.
-double SlopeAngle(double x, double y);
 // Polar angle of the unit vector ((d - b) / L, (c - a) / L), L the length
 // from (a, b) to (c, d); 0 when L is 0.
 double SegmentDirection(double a, double b, double c, double d);

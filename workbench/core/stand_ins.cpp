@@ -4,77 +4,13 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "core/analysis_window.h"
 #include "core/editor_operations.h"
-#include "core/main_form.h"
 #include "core/params_form.h"
 #include "core/workbench_state.h"
-#include "data_file_text.h"
-#include "dialog_service.h"
-#include "core/sequence_file.h"
-#include "profile.h"
-#include "text_file.h"
-#include "text_routines.h"
 
 namespace vq::wb {
-
-namespace {
-
-bool EndsWithSeq(const std::string& file) {
-  return file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0;
-}
-
-}  // namespace
-
-bool ReadCurrentSet() {
-  WorkbenchState& s = State();
-  const std::string file = s.CurrentFile;
-  if (!EndsWithSeq(file)) {
-    s.SeqCount = 1;
-    s.SeqFilePath[1] = file;
-    s.SeqFileName[1] = s.CurrentFileTitle;
-    return true;
-  }
-  const SequenceRead seq = ReadSequenceFile(file, s.LastDir);
-  if (!seq.opened || seq.overCapacity) {
-    s.SeqCount = 0;
-    const QString path = QString::fromStdString(file);
-    Dialogs().message(nullptr, seq.opened ? QStringLiteral("The sequence file %1 names more than %2 files: it cannot be opened.")
-                                                .arg(path)
-                                                .arg(kMaxSeq)
-                                          : QStringLiteral("The sequence file %1 cannot be read.").arg(path));
-    return false;
-  }
-  const int count = static_cast<int>(seq.names.size());
-  for (int k = 1; k <= count; ++k) {
-    s.SeqFileName[static_cast<std::size_t>(k)] = seq.names[static_cast<std::size_t>(k - 1)];
-    s.SeqFilePath[static_cast<std::size_t>(k)] = seq.paths[static_cast<std::size_t>(k - 1)];
-  }
-  s.SeqCount = count;
-  if (count > 1) {
-    std::string first;
-    int mode = 0;
-    for (int k = 1; k <= count; ++k) {
-      // The name as every reader of data files reads it: one longer than any
-      // path refuses the set, as a sequence that cannot be read.
-      const std::string& path = s.SeqFilePath[static_cast<std::size_t>(k)];
-      Profile file;
-      file.Load(path);
-      const std::optional<std::string> picRef = FindDataFileText(file, "PICTURES", "PicRef");
-      if (const std::string why = TooLongDataFileText("PICTURES", "PicRef", picRef); !why.empty()) {
-        s.SeqCount = 0;
-        Dialogs().message(nullptr, QString::fromStdString(RefusedDataFileText("data file", path, why)));
-        return false;
-      }
-      if (k == 1) first = picRef.value_or("");
-      else if (picRef.value_or("") != first) mode = 1;
-    }
-    s.SequenceMode = mode;
-  }
-  return true;
-}
 
 void EndCollectorPicking() {
   if (AnalysisOperations* analysis = LoadedNewAnalyse()) {

@@ -25,6 +25,7 @@
 #include "editor/editor_pictures.h"
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
+#include "line_values.h"
 #include "number_format.h"
 
 namespace vq::wb {
@@ -60,6 +61,16 @@ void SetTextQuietly(QLineEdit* box, const QString& text) {
 // A box's own enabled state: the guard of the change handlers. A box inside a
 // view that waits for its pictures is not disabled by it.
 bool OwnEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+// Whether a typed name or value can be written into a line of the data
+// file; otherwise the user is told which, and why (line_values.h). The
+// caller keeps what was there before.
+bool FitsInADataFileLine(QWidget* parent, const char* what, const QString& typed) {
+  const std::string refusal = vq::LineValueRefusal(what, typed.toStdString(), "a line of the data file");
+  if (refusal.empty()) return true;
+  Dialogs().message(parent, QString::fromStdString(refusal), {}, MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
 
 }  // namespace
 
@@ -268,18 +279,11 @@ void AreaForm::FillHiddenSurface(PictureBox* surface, bool reference) {
   surface->setPicture(image);
 }
 
-bool AreaForm::LoadPictures() {
-  std::string message;
-  const bool ok = ChargePicArea(&message);
-  ShowPictures(ok, message);
-  return ok;
-}
-
-void AreaForm::ShowPictures(bool ok, const std::string& message) {
+void AreaForm::ShowPictures() {
   FillHiddenSurface(PicRefTemp, true);
   FillHiddenSurface(PicDefTemp, false);
   const WorkbenchState& s = State();
-  const double w = ok ? s.Lima : 0, h = ok ? s.Hima : 0;
+  const double w = s.Lima, h = s.Hima;
   RefPictureWidth = DefPictureWidth = w;
   RefPictureHeight = DefPictureHeight = h;
   RefZoom = DefZoom = 0.65;
@@ -287,9 +291,8 @@ void AreaForm::ShowPictures(bool ok, const std::string& message) {
     // The extent follows from the zoom at the redraw.
     const ViewOrigin o = LoadedViewOrigin(view->pixelWidth(), view->pixelHeight(), w, h);
     view->setScale(o.left, o.top, 1, 1);
-    view->setEnabled(ok);
+    view->setEnabled(true);
   }
-  if (!ok && !message.empty()) Dialogs().message(this, QString::fromStdString(message));
   AreAPicRefRefresh();
   AreAPicDefRefresh();
 }
@@ -518,8 +521,20 @@ void AreaForm::OnCombo2Click(int index) {
   Text2->setText(QString::fromStdString(Extras.ValueAt(index)));
 }
 
+// The name box and the value box show the chosen name and its value again
+// (nothing when none is chosen).
+void AreaForm::ShowChosenExtraValue() {
+  const int chosen = Combo2->currentIndex();
+  Combo2->setEditText(chosen >= 0 ? Combo2->itemText(chosen) : QString());
+  Text2->setText(chosen >= 0 ? QString::fromStdString(Extras.ValueAt(chosen)) : QString());
+}
+
 void AreaForm::OnCombo2Enter() {
   const QString typed = Combo2->currentText();
+  if (!FitsInADataFileLine(this, "The name of the extra value", typed)) {
+    ShowChosenExtraValue();
+    return;
+  }
   const int position = Extras.AddName(typed.toStdString());
   Combo2->addItem(typed);
   List2->addItem("*");
@@ -535,6 +550,12 @@ void AreaForm::OnText2Enter() {
   SetBackground(Text2, Classic(15));
   const QString name = Combo2->currentText();
   const QString value = Text2->text();
+  // Refused: the lists stay as they are, the boxes show what is in use.
+  if (!FitsInADataFileLine(this, "The name of the extra value", name) ||
+      !FitsInADataFileLine(this, "The extra value", value)) {
+    ShowChosenExtraValue();
+    return;
+  }
   const int before = Extras.Count();
   const int position = Extras.StoreValue(name.toStdString(), value.toStdString());
   if (Extras.Count() > before) {
@@ -607,7 +628,18 @@ void AreaForm::OnUnitNameChanged(bool xAxis) {
   QLineEdit* box = xAxis ? UnitX : UnitY;
   if (!OwnEnabled(box)) return;
   std::string& name = xAxis ? State().UnitNameX : State().UnitNameY;
-  name = box->text().toStdString();
+  const QString typed = box->text();
+  if (!vq::FitsInALine(typed.toStdString())) {
+    // Refused where it is typed: the box shows the name in use again (its
+    // signal held, so that the box keeps the focus for the next try).
+    {
+      const QSignalBlocker quiet(box);
+      box->setText(QString::fromStdString(name));
+    }
+    FitsInADataFileLine(this, "The unit name", typed);
+    return;
+  }
+  name = typed.toStdString();
 }
 
 void AreaForm::ShowCalibration() {
@@ -654,8 +686,14 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
   hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
   hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   hooks.readParams = [this] { ParamsForDataFile(); };
-  return vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks);
+  if (!vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks)) return false;
+  NoteDataSaved();
+  return true;
 }
+
+void AreaForm::NoteDataSaved() { savedData_ = EditedDataLines(State(), GaugeSlots(), Extras); }
+
+bool AreaForm::HoldsUnsavedWork() const { return EditedDataLines(State(), GaugeSlots(), Extras) != savedData_; }
 
 void AreaForm::ParamsForDataFile() {
   WorkbenchState& s = State();

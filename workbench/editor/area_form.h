@@ -80,12 +80,9 @@ class AreaForm : public QWidget, public EditorOperations {
   ~AreaForm() override;
 
   // ---- pictures (grey levels and views)
-  // ChargePicArea, then ShowPictures.
-  bool LoadPictures();
-  // The hidden full-size surfaces from the grey levels and the first view
-  // (zoom 0.65); after a refusal (`ok` false) `message`, when not empty, is
-  // shown and both views are left empty.
-  void ShowPictures(bool ok, const std::string& message);
+  // The hidden full-size surfaces from the grey levels of the pictures just
+  // taken, and both views enabled at their first scale (zoom 0.65).
+  void ShowPictures();
   void AreAPicRefRefresh();
   void AreAPicDefRefresh();
   void AfficheAreaPicRef();
@@ -111,6 +108,10 @@ class AreaForm : public QWidget, public EditorOperations {
   void PropagArea();
 
   // ---- extra values and calibration boxes
+  // Enter in the name box, and in the value box: a name or value that no
+  // line of the data file can hold (line_values.h) is refused with a
+  // message, the lists keep what they held and both boxes show the chosen
+  // name and its value again.
   void OnCombo2Enter();
   // The Delete key in the name box: removes the chosen name and its value;
   // false (the key left to the text) while a name is being typed.
@@ -123,10 +124,14 @@ class AreaForm : public QWidget, public EditorOperations {
   // left), the box shows the value in use as it is written.
   void OnUnitPixChanged(bool xAxis);
   void OnUnitPixFinished(bool xAxis);
+  // A unit name box: the name follows each change of its text; a text that
+  // no line of the data file can hold is told, and the box shows the name
+  // in use again at once.
   void OnUnitNameChanged(bool xAxis);
   // The readers' way to show values: each box disabled while its text is set.
   void ShowCalibration();
   void ShowExtraValues();
+  void ShowChosenExtraValue();
 
   // ---- data file
   // The gauge control's slots 1 .. NbJauge.
@@ -139,6 +144,11 @@ class AreaForm : public QWidget, public EditorOperations {
   void ParamsForDataFile();
   // The grid step (Lgrid) of the grid drawn; 0 while no grid is built.
   int32_t GridLgrid = 0;
+  // What the user made of the file on screen (its parameters, areas,
+  // gauges, start points, extra values, calibration, material, forming-limit
+  // area and crack) differs from what it held when it was last read or
+  // written: the close box asks before it throws that away.
+  bool HoldsUnsavedWork() const;
 
   // ---- data-file set
   // The set of data files chosen in the input-data window (once per opening).
@@ -390,6 +400,11 @@ class AreaForm : public QWidget, public EditorOperations {
   void OnPicDefResized();
 
   vq::BusyOperation* previewBusy_ = nullptr;  // the running preview's guard
+
+  // The file on screen as the editor holds it now is the one on disk (read
+  // or just written): HoldsUnsavedWork compares with this.
+  void NoteDataSaved();
+  std::vector<std::string> savedData_;  // EditedDataLines when last read or written
 
   // Start points and navigation.
   enum class MoveResult { Moved, Stayed, Finished, Gone };

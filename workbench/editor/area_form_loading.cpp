@@ -34,6 +34,27 @@ QString SizeCaption(const std::string& name, double width, double height) {
          QString::number(static_cast<long long>(height)) + ")";
 }
 
+// What the status line says while a data file is read: its name, and to
+// wait. A read that ends without a word of its own there (the head alone, a
+// refusal told in a box, the window closed meanwhile) takes it away again,
+// unless another window has written the line since.
+class ReadingStatus {
+ public:
+  explicit ReadingStatus(const std::string& name)
+      : text_(QString::fromStdString("Read data file " + name + " ... Please wait")) {
+    ShowStatus(text_);
+  }
+  ~ReadingStatus() {
+    const MDIForm1* form = MDIForm1::Instance();
+    if (form && form->Label1()->text() == u' ' + text_) ShowStatus({});
+  }
+  ReadingStatus(const ReadingStatus&) = delete;
+  ReadingStatus& operator=(const ReadingStatus&) = delete;
+
+ private:
+  QString text_;
+};
+
 }  // namespace
 
 void AreaForm::LecSeq() {
@@ -54,6 +75,11 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   // 1. The whole file, checked before anything changes.
   if (index < 1 || index > std::min(s.SeqCount, kMaxSeq)) return false;
   const std::string path = s.SeqFilePath[static_cast<std::size_t>(index)];
+  // Large pictures take seconds to read: the status line and the busy
+  // pointer say so before the read begins (the yield shows them; the gate
+  // keeps the user's input out of it as out of the load's other yields).
+  const ReadingStatus reading(s.SeqFileName[static_cast<std::size_t>(index)]);
+  if (!busy.yield()) return false;
   DataFileContent file;
   std::string message;
   const DataFileRead read = ReadDataFile(path, file, &message);
@@ -121,7 +147,7 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   if (!sized) return false;
   TakeGreyLevels(pictures);
   pictures = PicturePair{};
-  ShowPictures(true, {});
+  ShowPictures();
   Label1->setText(SizeCaption(s.PicRefName, RefPictureWidth, RefPictureHeight));
   Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
   Text1->setText(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));
@@ -129,7 +155,10 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   // 4. Calibration and extra values. Lists kept empty show empty boxes.
   RestoreCalibrationAndExtras(file.head);
   if (Extras.Count() == 0) ShowExtraValues();
-  if (headerOnly) return true;
+  if (headerOnly) {
+    NoteDataSaved();
+    return true;
+  }
 
   // 5. Material, forming-limit area, crack.
   const DataFileBody& b = file.body;
@@ -145,12 +174,15 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   if (!self || !busy.windowAlive()) return false;
 
   // 8. Start points: solved exactly when the file gives both displacements.
-  if (b.startPoints.empty()) return true;
-  const bool anySolved = RestoreStartPoints(b, false);
-  AreAPicRefRefresh();
-  AreAPicDefRefresh();
-  EnterStartPointMode();
-  if (anySolved) PropagArea();
+  if (!b.startPoints.empty()) {
+    const bool anySolved = RestoreStartPoints(b, false);
+    AreAPicRefRefresh();
+    AreAPicDefRefresh();
+    EnterStartPointMode();
+    if (anySolved) PropagArea();
+    if (!self || !busy.windowAlive()) return false;
+  }
+  NoteDataSaved();
   return true;
 }
 

@@ -112,6 +112,7 @@ AreaForm::MoveResult AreaForm::SaveAndMoveOn() {
     LecAOI(kTemporaryAoi);
     if (!busy.windowAlive()) return MoveResult::Gone;
     if (Toolbar1) Toolbar1->unsetCursor();
+    NoteDataSaved();  // the file as the move brought it up, with the areas carried over
   }
   return MoveResult::Moved;
 }

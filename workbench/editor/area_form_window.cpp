@@ -25,6 +25,7 @@
 #include "editor/pattern_grid.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
+#include "work_gate.h"
 
 namespace vq::wb {
 
@@ -114,6 +115,7 @@ void AreaForm::OnFormLoad() {
   LecSeq();
   DataFileIndex = 1;
   Text1->setText(QString::fromStdString(s.SeqFileName[1]));
+  NoteDataSaved();  // nothing made yet
   // The first data file once the window is shown and laid out; the timer
   // belongs to the window and never fires after it closed.
   vq::SingleShot(this, kFirstLoadDelayMs, [this] { OnTimer3Timer(); });
@@ -301,6 +303,21 @@ void AreaForm::LayoutViews() {
 }
 
 void AreaForm::closeEvent(QCloseEvent* event) {
+  // The user's close (the close box) while the data input is open asks the
+  // main window's question before it throws away what was not written; No
+  // keeps the editor with its work. The closings that end the data input
+  // themselves (the main window's buttons, which asked already, and the
+  // navigation after the last file) and the program's unload never ask.
+  if (State().DataInputActive == -1 && !vq::WorkGate::ProgramClose::InForce() && HoldsUnsavedWork()) {
+    const QPointer<AreaForm> self(this);
+    const MsgResult answer = Dialogs().message(this, QString::fromLatin1(kEraseQuestion), QStringLiteral("WARNING"),
+                                               MsgButtons::YesNo, MsgIcon::Question);
+    if (!self) return;
+    if (answer != MsgResult::Yes) {
+      event->ignore();
+      return;
+    }
+  }
   // Closing the editor, by any way, ends the data input.
   State().DataInputActive = 0;
   SetCursorStatusVisible(false);

@@ -23,16 +23,8 @@ int32_t WholeOr(const vq::Profile& p, const char* section, const std::string& ke
   return Whole(p, section, key).value_or(def);
 }
 
-// A text value other than a picture name, whole; nothing when missing or
-// "not found" (as FindDataFileText reads a name).
-std::optional<std::string> Text(const vq::Profile& p, const char* section, const std::string& key) {
-  std::string v = p.GetString(section, key, vq::kNotFoundText);
-  if (v == vq::kNotFoundText) return std::nullopt;
-  return v;
-}
-
 std::optional<double> Real(const vq::Profile& p, const char* section, const std::string& key) {
-  const std::optional<std::string> v = Text(p, section, key);
+  const std::optional<std::string> v = vq::FindTextValue(p, section, key);
   if (!v) return std::nullopt;
   return vq::ParseNumber(std::string_view(*v));
 }
@@ -56,8 +48,8 @@ bool FitsLimit(long long count, long long limit, const char* what, const std::st
 void ReadHead(const vq::Profile& p, DataFileHead& h) {
   h.releaseDate = WholeOr(p, "RELEASE", "date", -1);
   h.parameters = vq::ReadCorrelationParameters(p);
-  h.unitNameX = Text(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName);
-  h.unitNameY = Text(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName);
+  h.unitNameX = vq::FindTextValue(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName);
+  h.unitNameY = vq::FindTextValue(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName);
   h.unitPX = Real(p, "UNIT", "UnitPX").value_or(kDefaultUnitPerPixel);
   h.unitPY = Real(p, "UNIT", "UnitPY").value_or(kDefaultUnitPerPixel);
 }
@@ -68,10 +60,10 @@ bool ReadExtras(const vq::Profile& p, DataFileHead& h, const std::string& path, 
   if (!FitsLimit(n, kMaxExtraValues, "extra values", path, message)) return false;
   ExtraValueList list;
   for (int32_t i = 0; i < n; ++i) {
-    const std::optional<std::string> name = Text(p, "EXTRA", "name" + Num(i));
+    const std::optional<std::string> name = vq::FindTextValue(p, "EXTRA", "name" + Num(i));
     if (!name) continue;
     list.names.push_back(*name);
-    list.values.push_back(Text(p, "EXTRA", "value" + Num(i)).value_or(""));
+    list.values.push_back(vq::FindTextValue(p, "EXTRA", "value" + Num(i)).value_or(""));
   }
   h.extras = std::move(list);
   return true;
@@ -121,7 +113,7 @@ bool ReadGauges(const vq::Profile& p, DataFileBody& b, const std::string& path, 
   const int32_t n = WholeOr(p, "GAGES", "Number", 0);
   if (!FitsLimit(n, kMaxGaugeSlots, "gauges", path, message)) return false;
   for (int32_t i = 1; i <= n; ++i) {
-    const std::optional<std::string> name = Text(p, "GAGES", "name" + Num(i));
+    const std::optional<std::string> name = vq::FindTextValue(p, "GAGES", "name" + Num(i));
     const int32_t type = WholeOr(p, "GAGES", "type" + Num(i), -1);
     const std::optional<int32_t> xd = Whole(p, "GAGES", "xdep" + Num(i)), yd = Whole(p, "GAGES", "ydep" + Num(i)),
                                  xa = Whole(p, "GAGES", "xarr" + Num(i)), ya = Whole(p, "GAGES", "yarr" + Num(i));

@@ -181,6 +181,14 @@ std::vector<std::string> AoiFileLines(const WorkbenchState& s, const std::vector
   return l;
 }
 
+std::vector<std::string> EditedDataLines(const WorkbenchState& s, const std::vector<GaugeSlot>& gauges,
+                                         const ExtraValueList& extras) {
+  std::vector<std::string> l;
+  AddParameters(s, l);
+  for (std::string& line : AoiFileLines(s, gauges, extras)) l.push_back(std::move(line));
+  return l;
+}
+
 bool SauveDonArea(int index, const std::string& typedName, const std::vector<GaugeSlot>& gauges,
                   const ExtraValueList& extras, const DataFileSaveHooks& hooks) {
   WorkbenchState& s = State();

@@ -37,6 +37,13 @@ std::vector<std::string> DataFileLines(const WorkbenchState& s, const std::vecto
 std::vector<std::string> AoiFileLines(const WorkbenchState& s, const std::vector<GaugeSlot>& gauges,
                                       const ExtraValueList& extras);
 
+// What the user makes of a data file, line for line as the file holds it:
+// its [PARAMETERS] and the area-set lines above. Two states that give the
+// same lines write the same file but for its banner, pictures and bad
+// patterns, which the user does not edit.
+std::vector<std::string> EditedDataLines(const WorkbenchState& s, const std::vector<GaugeSlot>& gauges,
+                                         const ExtraValueList& extras);
+
 // The closing comment block (14 lines).
 std::vector<std::string> ResultsCommentBlock();
 

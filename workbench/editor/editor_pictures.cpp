@@ -64,26 +64,6 @@ void TakeGreyLevels(const PicturePair& pair) {
   NotePicturesChanged();
 }
 
-bool ChargePicArea(std::string* message) {
-  WorkbenchState& s = State();
-  PicturePair pair;
-  bool ok = ReadPicturePair(s.PicRefPath, s.PicDefPath, s.GridStep, pair, message);
-  if (ok) {
-    s.Lima = pair.ref.width;
-    s.Hima = pair.ref.height;
-    ok = AllocateGrid();  // short of memory it says so itself
-    if (!ok && message) message->clear();
-  }
-  if (!ok) {
-    s.RefGrey.Clear();
-    s.DefGrey.Clear();
-    NotePicturesChanged();
-    return false;
-  }
-  TakeGreyLevels(pair);
-  return true;
-}
-
 bool ViewScale(int boxWidth, int boxHeight, double pictureWidth, double pictureHeight, double zoom,
                ViewExtent& extent) {
   if (boxWidth <= 0 || boxHeight <= 0 || !(pictureWidth > 0) || !(pictureHeight > 0) || !(zoom > 0)) return false;

@@ -27,15 +27,6 @@ bool ReadPicturePair(const std::string& refPath, const std::string& defPath, int
 // sized for them.
 void TakeGreyLevels(const PicturePair& pair);
 
-// Reads PicRefPath into RefGrey and PicDefPath into DefGrey; Lima and Hima
-// become the reference picture's size and the grid tables are sized
-// (AllocateGrid). A picture that is not a valid 8-bit BMP, or a deformed
-// picture of another size than the reference, makes the load fail with
-// `message` set: the grey-level tables are then emptied, so no earlier
-// picture's levels stay behind as if they were these pictures'. An empty
-// `message` after a failure means the refusal was already shown.
-bool ChargePicArea(std::string* message);
-
 // The user scale of a view: one user unit is one picture pixel, at zoom 1
 // the larger picture side spans the box's height. False (nothing to draw)
 // for a box or picture of zero size or a zoom that is not positive.

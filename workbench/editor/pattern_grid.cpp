@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/propagation_preview.h"
+#include "inside_outlines.h"
 #include "number_format.h"
 
 namespace vq::wb {
@@ -27,8 +28,7 @@ void ZeroAll(std::vector<T>& v) {
   std::fill(v.begin(), v.end(), T{});
 }
 
-}  // namespace
-
+// The outlines in use (1 .. NbOutline - 1) as polygons for the outline test.
 std::vector<vq::OutlinePolygon> OutlinePolygons(const WorkbenchState& s) {
   std::vector<vq::OutlinePolygon> polygons;
   const int32_t n = OutlinesInUse(s);
@@ -42,10 +42,7 @@ std::vector<vq::OutlinePolygon> OutlinePolygons(const WorkbenchState& s) {
   return polygons;
 }
 
-int32_t InSurfArea(double x, double y) {
-  const WorkbenchState& s = State();
-  return vq::InsideOutlineNumber(OutlinePolygons(s), x, y, s.WorkRectangle.xmax, s.WorkRectangle.ymax);
-}
+}  // namespace
 
 int32_t DonIRec(double x, double y) {
   const WorkbenchState& s = State();

@@ -14,18 +14,10 @@
 #include <vector>
 
 #include "core/workbench_state.h"
-#include "inside_outlines.h"
 
 namespace vq::wb {
 
 class PropagationPreview;
-
-// The outlines in use (1 .. NbOutline - 1) as polygons for the outline test.
-std::vector<vq::OutlinePolygon> OutlinePolygons(const WorkbenchState& s);
-
-// Number of the outline that holds (x, y), 0 when none; a point inside two
-// overlapping outlines is outside. Gauge boxes take part like the others.
-int32_t InSurfArea(double x, double y);
 
 // Cell number of a picture point on the current grid, 0 when it has none
 // (the first column and row of nodes lie outside every cell).
@@ -44,10 +36,13 @@ struct GridBuildResult {
 };
 
 // The grid part of CreateRectArea: DeleteGrille, GridStep from Lgrid,
-// WorkRectangle over the whole picture, the nodes inside the outlines,
-// CellPattern, ColumnWindow and BestPatternOfOutline. The
-// per-pattern tables are sized again whenever they do not fit the grid step
-// in force. The caller reads the parameters back first and redraws after.
+// WorkRectangle over the whole picture, the nodes inside the outlines (the
+// outline test of inside_outlines.h: the number of the outline that holds a
+// node, none for a node inside two overlapping outlines; gauge boxes take
+// part like the others), CellPattern, ColumnWindow and
+// BestPatternOfOutline. The per-pattern tables are sized again whenever they
+// do not fit the grid step in force. The caller reads the parameters back
+// first and redraws after.
 GridBuildResult BuildGrid(PropagationPreview& preview);
 
 // The square of side GridStep around pattern n, in picture pixels.

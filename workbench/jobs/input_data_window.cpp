@@ -24,6 +24,7 @@
 #include "jobs/keyed_tree.h"
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
+#include "line_values.h"
 #include "number_format.h"
 #include "picture_box.h"
 #include "text_file.h"
@@ -115,7 +116,7 @@ MiseEnDonne::~MiseEnDonne() = default;
 void MiseEnDonne::BuildLayout() {
   setAutoFillBackground(true);
 
-  Label2 = new QLabel(this);
+  Label2 = new WrappingLabel(this);
   Label2->setObjectName("Label2");
   Label2->setAutoFillBackground(true);
   QPalette pal = Label2->palette();
@@ -288,8 +289,9 @@ void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool sho
 }
 
 void MiseEnDonne::SetSummary(const QString& text) {
-  // The summary and a refused file's reason wrap within the panel, paths
-  // at their separators, so that every word of them can be read there.
+  // The summary and a refused file's reason wrap within the panel, at
+  // blanks and after "/" and, inside a name wider than the panel, anywhere,
+  // so that every character of them can be read there.
   Label2->setWordWrap(true);
   Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label2->setText(text);
@@ -321,6 +323,26 @@ void MiseEnDonne::FolderError() {
   Dialogs().message(this, "Error, The deformed and the reference\npictures must be in the same directory", {},
                     MsgButtons::Ok, MsgIcon::Critical);
   Tree1->setText("Root", Q(jobs::Stem(State().PicRefPath) + "-"));
+}
+
+bool MiseEnDonne::PictureNamesFit(const std::vector<std::string>& names) {
+  std::vector<std::string> refused;
+  for (const std::string& name : names)
+    if (!FitsInALine(name)) refused.push_back(name);
+  if (refused.empty()) return true;
+  QString text;
+  if (refused.size() == 1) {
+    text = Q(LineValueRefusal("The picture name", refused.front())) + "\nRename the picture to use it in a set.";
+  } else {
+    constexpr std::size_t kShown = 10;
+    text = "These picture names cannot be written into a line of a file:\n";
+    for (std::size_t i = 0; i < std::min(kShown, refused.size()); ++i)
+      text += "   \"" + Q(VisibleText(refused[i])) + "\": it holds " + Q(LineBreakingContent(refused[i])) + ".\n";
+    if (refused.size() > kShown) text += QString("   ... and %1 more\n").arg(refused.size() - kShown);
+    text += "Rename the pictures to use them in a set.";
+  }
+  Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Critical);
+  return false;
 }
 
 bool MiseEnDonne::DeformedPicturesFit(const std::vector<std::string>& paths) {
@@ -394,6 +416,14 @@ void MiseEnDonne::ReferenceRoad() {
     Tree1->setText("Root", "Data File Name");
     return;
   }
+  // A name that no line of the set's files can hold is refused before the
+  // picture is read, as if the dialog had been cancelled, with the reason.
+  if (!PictureNamesFit({S(d.FileTitle)})) {
+    HidePreview();
+    Label2->clear();
+    Tree1->setText("Root", "Data File Name");
+    return;
+  }
   const PictureCheck reference = CheckPicture(S(d.FileName));
   if (!reference.ok) {
     // Refused as if the dialog had been cancelled, with the reason.
@@ -458,6 +488,10 @@ void MiseEnDonne::DeformedRoad() {
       FolderError();
       return;
     }
+    if (!PictureNamesFit({list.begin() + 1, list.end()})) {
+      Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
+      return;
+    }
     const int n = static_cast<int>(list.size()) - 1;
     if (n > jobs::kMaxSetFiles) {
       Dialogs().message(this,
@@ -489,6 +523,10 @@ void MiseEnDonne::DeformedRoad() {
     return;
   }
 
+  if (!PictureNamesFit({S(d.FileTitle)})) {
+    Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
+    return;
+  }
   s.PicDefPath = S(d.FileName);
   s.PicDefName = S(d.FileTitle);
   if (jobs::FolderOf(s.PicDefPath) != s.LastDir) {
@@ -672,6 +710,13 @@ bool MiseEnDonne::SauveSeq() {
                           "\nThis name is too long for the folder (at most " + QString::number(longest) +
                           " bytes). Choose pictures with shorter names.",
                       {}, MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+  }
+
+  // A name that a line of the set's files cannot hold (a set reopened from
+  // files edited by hand) is told before anything is asked or written.
+  if (const std::string unwritable = jobs::UnwritableSetLine(plan); !unwritable.empty()) {
+    Dialogs().message(this, "The set could not be written:\n" + Q(unwritable), {}, MsgButtons::Ok, MsgIcon::Critical);
     return false;
   }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "wrapping_label.h"
+
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -54,7 +56,7 @@ class MiseEnDonne : public QWidget {
   QTimer* Timer1 = nullptr;
   QToolButton* EditButton = nullptr;
   QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
+  WrappingLabel* Label2 = nullptr;  // the summary panel, and the preview's caption
   PictureBox* Image2 = nullptr;
   // Whether the preview holds a picture now.
   bool PreviewHasPicture() const { return previewLoaded_; }
@@ -97,6 +99,9 @@ class MiseEnDonne : public QWidget {
   void StoreLastDir();
   void NameSetFile(const std::string& lastName);
   void FolderError();
+  // Whether every picture name can be written into a line of the set's
+  // files (line_values.h); otherwise the user is told which cannot, and why.
+  bool PictureNamesFit(const std::vector<std::string>& names);
   // Whether every picture at `paths` is one the engine reads, of the
   // reference picture's size; otherwise the user is told which are not, and
   // why, and the set's name goes back to the reference's.

@@ -227,16 +227,6 @@ void KeyedTree::endDrag() {
   viewport()->unsetCursor();
 }
 
-bool KeyedTree::DragNodeOnto(const QString& from, const QString& to) {
-  if (!exists(from)) return false;
-  QPoint start = nodeCentre(from);
-  if (!BeginDragAt(start)) return false;
-  QPoint end = to.isEmpty() ? QPoint(viewport()->width() - 2, viewport()->height() - 2) : nodeCentre(to);
-  DragOverAt(end);
-  DropAt(end);
-  return true;
-}
-
 void KeyedTree::mousePressEvent(QMouseEvent* event) {
   QTreeWidget::mousePressEvent(event);
   QPoint pos = event->position().toPoint();

@@ -75,8 +75,6 @@ class KeyedTree : public QTreeWidget {
   bool BeginDragAt(const QPoint& viewportPos);
   void DragOverAt(const QPoint& viewportPos);
   void DropAt(const QPoint& viewportPos);
-  // Drags the node `from` onto the node `to` (`to` empty: onto empty space).
-  bool DragNodeOnto(const QString& from, const QString& to);
 
  signals:
   // A mouse button went down over the tree (key empty where no node lies).

@@ -19,6 +19,7 @@
 #include "jobs/process_start.h"
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
+#include "line_values.h"
 #include "number_format.h"
 #include "screen_room.h"
 #include "text_file.h"
@@ -297,12 +298,15 @@ void ManageJobs::RunJobQueue() {
   }
   std::vector<std::string> lines;
   for (const QString& e : entries) {
-    if (e.contains('\n') || e.contains('\r')) {
-      Dialogs().message(this, "The file name " + e + " holds a line break: it cannot be put in the job list.", {},
-                        MsgButtons::Ok, MsgIcon::Warning);
+    // Each entry is a line of the job list: one that would add a line (or
+    // cut its own) is refused, and nothing is written or started.
+    const std::string entry = S(e);
+    if (!FitsInALine(entry)) {
+      Dialogs().message(this, Q(LineValueRefusal("The file name", entry, "the job list")), {}, MsgButtons::Ok,
+                        MsgIcon::Warning);
       return;
     }
-    lines.push_back(S(e));
+    lines.push_back(entry);
   }
   // The engine named by the configuration file as it is now: a corrected
   // ExePath is used without a restart. Without the key the start-up's stays.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/workbench_state.h"
+#include "line_values.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -136,7 +137,23 @@ bool HoldsPreparedData(const std::string& path, bool* unreadable) {
   return there;
 }
 
+std::string UnwritableSetLine(const SetPlan& plan) {
+  for (const auto& file : plan.dataFiles) {
+    if (std::string why = UnwritableLines(file.lines); !why.empty()) return why + ": " + file.path;
+  }
+  if (plan.isSequence) {
+    if (std::string why = UnwritableLines(plan.sequenceLines); !why.empty()) return why + ": " + plan.setFile;
+  }
+  return {};
+}
+
 bool WriteSet(const SetPlan& plan, const std::set<std::string>& keep, std::string* error) {
+  // Checked whole before the first file is written: a set is never left
+  // written in part for a name that one of its later files cannot hold.
+  if (std::string unwritable = UnwritableSetLine(plan); !unwritable.empty()) {
+    if (error) *error = std::move(unwritable);
+    return false;
+  }
   for (const auto& file : plan.dataFiles) {
     if (keep.count(file.path)) continue;
     if (!WriteTextLinesAtomic(file.path, file.lines, error)) return false;

@@ -81,10 +81,17 @@ std::string NameTooLongForFolder(const SetPlan& plan, std::size_t* longest = nul
 // (when given) tells it apart.
 bool HoldsPreparedData(const std::string& path, bool* unreadable = nullptr);
 
+// Why the set cannot be written because a line of one of its files would
+// hold a line end or a NUL (a picture name that holds one, line_values.h):
+// "<UnwritableLines>: <path of that file>", the data files first, then the
+// sequence file. Empty when every line can be written.
+std::string UnwritableSetLine(const SetPlan& plan);
+
 // Writes the set: every data file, then the sequence file (so that a written
 // sequence never names a data file that is not there). Data files whose path
 // is in `keep` are left as they are. Each file is written whole or not at all;
-// on the first failure the writing stops and `error` names the file.
+// on the first failure the writing stops and `error` names the file. A set
+// of which a line cannot be written (UnwritableSetLine) writes no file at all.
 bool WriteSet(const SetPlan& plan, const std::set<std::string>& keep, std::string* error);
 
 // Sequence files are read by the one reader of the workbench.

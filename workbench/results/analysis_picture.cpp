@@ -223,16 +223,17 @@ void DrawLevelDistribution(vq::PictureBox& bar) {
   if (peak == 0) return;
   const double left = bar.scaleLeft(), W = bar.scaleWidth(), top = bar.scaleTop(), H = bar.scaleHeight();
   auto yAt = [&](int i) { return top + H - (hist[i] / peak) * H; };
+  // The line in black over its white shadow, the shadow drawn with the
+  // bar's wide pen at every redraw, the first one of a window included.
   for (int pass = 0; pass < 2; ++pass) {
     const QColor colour = pass == 0 ? Classic(15) : Classic(0);
-    if (pass == 1) bar.setDrawWidth(1);
+    bar.setDrawWidth(pass == 0 ? kScaleBarWidePen : 1);
     bar.setCurrentPos(left, yAt(1));
     if (pass == 0) bar.pset(left, yAt(1), Classic(0));
     for (int i = 1; i <= 100; ++i) bar.lineTo(left + (i / 100.0) * W, yAt(i), colour);
   }
   const double xm = left + median * W / 100.0;
   bar.line(xm, top, xm, top + H, Classic(12));
-  bar.setDrawWidth(2);
 }
 
 void DrawOutlines(vq::PictureBox& picAna) {
@@ -282,6 +283,12 @@ void PlaceOnPicture(QWidget* control, const vq::PictureBox& picAna, QPoint pixel
 
 }  // namespace
 
+int PictureTitleLeft(int pictureWidth, int titleWidth, int axesRight) {
+  const int centred = (pictureWidth - titleWidth) / 2;
+  if (centred >= axesRight) return centred;
+  return std::max(centred, std::min(axesRight, pictureWidth - titleWidth));
+}
+
 RedrawGuard::RedrawGuard(QObject* window)
     : hasWindow_(window != nullptr), work_(window, kRedrawWork), found_(State().RefreshBusy) {
   entered_ = found_ == 0 && (!hasWindow_ || work_.entered());
@@ -311,7 +318,10 @@ AnalysisRedraw RedrawAnalysisPicture(const RedrawGuard& guard, vq::PictureBox& p
   const double M = std::max(s.ViewSpanX, s.ViewSpanY);
   const double ratio = static_cast<double>(pw) / ph;
   picAna.setScale(picAna.scaleLeft(), picAna.scaleTop(), ratio * M / s.ViewZoom, M / s.ViewZoom);
-  if (view.pictureLabel) PlaceOnPicture(view.pictureLabel, picAna, QPoint((pw - view.pictureLabel->width()) / 2, 0));
+  if (view.pictureLabel) {
+    const int axesRight = view.axesBox ? view.axesBox->geometry().right() + 1 : 0;
+    PlaceOnPicture(view.pictureLabel, picAna, QPoint(PictureTitleLeft(pw, view.pictureLabel->width(), axesRight), 0));
+  }
   if (view.zoomButton)
     PlaceOnPicture(view.zoomButton, picAna, QPoint(pw - view.zoomButton->width(), ph - view.zoomButton->height()));
 

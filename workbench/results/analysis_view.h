@@ -33,6 +33,11 @@ class PictureBox;
 
 namespace vq::wb {
 
+// The pen width, in pixels, of the colour-scale bar's white frame and of the
+// white shadow under the distribution line: both are drawn with it at every
+// drawing of the bar, so that the first one looks as every later one.
+inline constexpr int kScaleBarWidePen = 2;
+
 // The window's own members that the redraw reads.
 struct AnalysisView {
   // The pictures of the result at full size, one pixel per picture pixel
@@ -58,10 +63,12 @@ struct AnalysisView {
   QString toolTitle;
 
   // Controls laid on the picture that the redraw places after setting the
-  // scale: the picture's name label (centred on the top edge) and the zoom
-  // button (bottom-right corner). Either may be null.
+  // scale: the picture's name label (on the top edge, PictureTitleLeft) and
+  // the zoom button (bottom-right corner). Either may be null. The axes
+  // symbol in the top-left corner, which the label keeps clear of.
   QWidget* pictureLabel = nullptr;
   QWidget* zoomButton = nullptr;
+  const QWidget* axesBox = nullptr;
 
   // The colour-scale bar: the maps call drawColourScale (the window's scale
   // drawing, which also reads the number of levels) before they sample; the
@@ -96,6 +103,13 @@ struct AnalysisView {
   // picture box or this view again.
   std::function<bool()> yieldToEvents;
 };
+
+// The left edge of the picture's name label, `titleWidth` pixels wide, on a
+// picture `pictureWidth` pixels wide: centred on the top edge; where the
+// centred label would lie over the axes symbol in the top-left corner, whose
+// right edge is at `axesRight`, it starts right of the symbol, as far as the
+// picture's width lets the whole label show.
+int PictureTitleLeft(int pictureWidth, int titleWidth, int axesRight);
 
 // What a redraw hands back to the window's labels.
 struct AnalysisRedraw {

@@ -44,6 +44,12 @@ constexpr int kToolbarHeight = AnalysisFrameSizes::kToolbarHeight;
 constexpr int kMenuWidth = AnalysisFrameSizes::kOptionsWidth;
 constexpr int kScalePanelHeight = AnalysisFrameSizes::kScaleHeight;
 constexpr int kRepereSize = 65;
+// The colour-scale panel: the frame of the range options, right of it the
+// bar, whose first label (centred under the bar's left end) keeps clear of
+// that frame.
+constexpr int kRangeFrameLeft = 140, kRangeFrameWidth = 226;
+constexpr int kScaleLabelWidth = 64;
+constexpr int kBarLeft = kRangeFrameLeft + kRangeFrameWidth + kScaleLabelWidth / 2 + 2;
 constexpr int kFirstLoadDelayMs = 500;
 // A character cell of the old design: 120 x 240 twips, 8 x 16 pixels.
 constexpr int kCharWidth = 8, kCharHeight = 16;
@@ -362,7 +368,7 @@ void NewAnalyse::BuildScalePanel() {
   StyleColor[0]->setChecked(true);
 
   auto* range = new QGroupBox(CadreIso);
-  range->setGeometry(140, 0, 226, kScalePanelHeight);
+  range->setGeometry(kRangeFrameLeft, 0, kRangeFrameWidth, kScalePanelHeight);
   auto* rv = new QVBoxLayout(range);
   rv->setContentsMargins(3, 1, 1, 1);
   rv->setSpacing(0);
@@ -536,13 +542,13 @@ void NewAnalyse::OnFormResize() {
 // and its end labels, and narrows otherwise (down to a floor), so that the
 // bar and its five labels stay whole beside the options column.
 void NewAnalyse::FitColourScale() {
-  constexpr int kBarLeft = 380, kBarTop = 20, kBarWidth = 309, kBarHeight = 27, kMinBarWidth = 160;
-  constexpr int kLabelWidth = 64, kTitleWidth = 420;
-  const int room = CadreIso->width() - kBarLeft - kLabelWidth / 2 - 2;
+  constexpr int kBarTop = 20, kBarWidth = 309, kBarHeight = 27, kMinBarWidth = 160;
+  constexpr int kTitleWidth = 420;
+  const int room = CadreIso->width() - kBarLeft - kScaleLabelWidth / 2 - 2;
   const int barWidth = std::clamp(room, kMinBarWidth, kBarWidth);
   Titre->setGeometry(kBarLeft, 2, std::clamp(CadreIso->width() - kBarLeft, kMinBarWidth, kTitleWidth), 17);
   // Neighbouring labels never overlap.
-  const int labelWidth = std::min(kLabelWidth, barWidth / 4);
+  const int labelWidth = std::min(kScaleLabelWidth, barWidth / 4);
   for (int i = 0; i < 5; ++i)
     LabEchelle[static_cast<std::size_t>(i)]->setGeometry(kBarLeft + i * barWidth / 4 - labelWidth / 2,
                                                          kBarTop + kBarHeight + 2, labelWidth, 16);
@@ -583,13 +589,14 @@ void NewAnalyse::OnPicAnaResize() {
 }
 
 // Label1 takes as many character cells as its caption has (wider when the
-// font needs it, so that the name is never cut), centred on the top edge.
+// font needs it, so that the name is never cut), centred on the top edge
+// unless that would lay it over the axes symbol.
 void NewAnalyse::PlaceLabel1() {
   const QString text = Label1->text();
   const int width = std::max<int>(kCharWidth * static_cast<int>(text.size()),
                                   Label1->fontMetrics().horizontalAdvance(text) + 6);
   const int height = std::max(kCharHeight, Label1->fontMetrics().height() + 2);
-  Label1->setGeometry((PicAna->width() - width) / 2, 0, width, height);
+  Label1->setGeometry(PictureTitleLeft(PicAna->width(), width, Repere->geometry().right() + 1), 0, width, height);
 }
 
 void NewAnalyse::PlaceCommand1() {

@@ -370,6 +370,7 @@ NewAnalyse::Drawn NewAnalyse::DrawPicture(bool mayYield) {
   View.amplificationText = TextMagni->text();
   View.toolTitle = Combo1->currentText();
   View.pictureLabel = Label1;
+  View.axesBox = Repere;
   View.zoomButton = Command1;
   View.scaleBar = IsoPic;
   View.drawColourScale = [this] { AfficheEchelleNew(); };

@@ -18,7 +18,8 @@ namespace vq::wb {
 
 // NbColorLevels bands of equal width, band i (from 1 at the left) in the
 // colour of i / (NbColorLevels + 1), each drawn a little wider than its step
-// so that no gap remains; a white frame around.
+// so that no gap remains; a white frame around, drawn with the bar's wide
+// pen whatever drew on the bar before.
 void NewAnalyse::AfficheEchelleNew() {
   WorkbenchState& s = State();
   s.NbColorLevels = VScroll1->value();
@@ -35,6 +36,7 @@ void NewAnalyse::AfficheEchelleNew() {
       IsoPic->box(x, 0, x + overlap, h, ColorFromRgbValue(ValueColor(double(i) / (n + 1), s.ColorPalette)), true);
     }
   }
+  IsoPic->setDrawWidth(kScaleBarWidePen);
   IsoPic->box(0, 0, w - 1, h - 1, QColor(255, 255, 255));
   IsoPic->update();
 }

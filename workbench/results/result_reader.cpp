@@ -37,14 +37,6 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// A text value other than a file name, whole; nullopt when missing or
-// "not found" (as FindDataFileText reads a name).
-std::optional<std::string> Text(const vq::Profile& p, std::string_view section, std::string_view key) {
-  std::string v = p.GetString(section, key, vq::kNotFoundText);
-  if (v == vq::kNotFoundText) return std::nullopt;
-  return v;
-}
-
 int32_t Whole(const vq::Profile& p, std::string_view section, std::string_view key, int32_t def) {
   return p.FindInt32(section, key).value_or(def);
 }
@@ -196,17 +188,17 @@ void ReadExtra(const vq::Profile& p, ResultSections& out) {
   if (n <= 0) return;
   out.extraPresent = true;
   for (int32_t i = 0; i < n; ++i) {
-    const auto name = Text(p, "EXTRA", "name" + std::to_string(i));
+    const auto name = vq::FindTextValue(p, "EXTRA", "name" + std::to_string(i));
     if (!name) continue;
     out.extraNames.push_back(*name);
-    out.extraValues.push_back(Text(p, "EXTRA", "value" + std::to_string(i)).value_or(""));
+    out.extraValues.push_back(vq::FindTextValue(p, "EXTRA", "value" + std::to_string(i)).value_or(""));
   }
 }
 
 void ReadMaterial(WorkbenchState& s, const vq::Profile& p) {
-  const auto young = Text(p, "MATERIAL", "YOUNG");
+  const auto young = vq::FindTextValue(p, "MATERIAL", "YOUNG");
   s.YoungModulus = young ? vq::ParseNumber(std::string_view(*young)) : kDefaultYoungModulus;
-  const auto poisson = Text(p, "MATERIAL", "POISSON");
+  const auto poisson = vq::FindTextValue(p, "MATERIAL", "POISSON");
   s.PoissonRatio = poisson ? vq::ParseNumber(std::string_view(*poisson)) : kDefaultPoissonRatio;
 }
 
@@ -245,7 +237,7 @@ void ReadFlcAndCrack(WorkbenchState& s, const vq::Profile& p) {
 // A calibration that is 0, negative or not a number would scale every
 // length to nothing: 1 is taken instead.
 double Calibration(const vq::Profile& p, const char* key, ResultSections& out) {
-  const auto text = Text(p, "UNIT", key);
+  const auto text = vq::FindTextValue(p, "UNIT", key);
   if (!text) return kDefaultUnitPerPixel;
   const double v = vq::ParseNumber(std::string_view(*text));
   if (v > 0.0 && std::isfinite(v)) return v;
@@ -254,8 +246,8 @@ double Calibration(const vq::Profile& p, const char* key, ResultSections& out) {
 }
 
 void ReadUnits(WorkbenchState& s, const vq::Profile& p, ResultSections& out) {
-  s.UnitNameX = vq::ToLower(Text(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName));
-  s.UnitNameY = vq::ToLower(Text(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName));
+  s.UnitNameX = vq::ToLower(vq::FindTextValue(p, "UNIT", "UnitNameX").value_or(kDefaultUnitName));
+  s.UnitNameY = vq::ToLower(vq::FindTextValue(p, "UNIT", "UnitNameY").value_or(kDefaultUnitName));
   s.UnitPX = Calibration(p, "UnitPX", out);
   s.UnitPY = Calibration(p, "UnitPY", out);
   s.QuantityUnit[CodeU] = s.UnitNameX;
@@ -268,7 +260,7 @@ void ReadGauges(const vq::Profile& p, ResultSections& out) {
   for (int32_t i = 1; i <= out.gaugeCount; ++i) {
     const std::string n = std::to_string(i);
     FileGauge g;
-    const auto name = Text(p, "GAGES", "name" + n);
+    const auto name = vq::FindTextValue(p, "GAGES", "name" + n);
     if (!name) continue;
     g.name = *name;
     g.type = Whole(p, "GAGES", "type" + n, -1);

@@ -45,13 +45,19 @@ bool Told(FlcCall call) { return call == FlcCall::UserAction; }
 }  // namespace
 
 void GraphPanel::BuildFlcFrame() {
+  // The frame lies along the bottom of the panel, under the graph's
+  // x labels and x title: it takes no more height than its controls need
+  // (three rows of options beside the "Best value for" frame), so that in
+  // a small window what is drawn under the graph stays in sight above it.
   FrameCLF = new QGroupBox(GrapheAna);
-  FrameCLF->setFixedHeight(130);
   FrameCLF->setVisible(false);
   auto* grid = new QGridLayout(FrameCLF);
-  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setContentsMargins(6, 0, 6, 2);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(2);
 
   auto* sideRow = new QHBoxLayout;
+  sideRow->setSpacing(6);
   sideRow->addWidget(new QLabel(tr("Symetric, keep"), FrameCLF));
   const char* sides[3] = {"All", "Left", "Right"};
   for (int i = 0; i < 3; ++i) {
@@ -66,6 +72,7 @@ void GraphPanel::BuildFlcFrame() {
   grid->addLayout(sideRow, 0, 0);
 
   auto* posRow = new QHBoxLayout;
+  posRow->setSpacing(6);
   posRow->addWidget(new QLabel(tr("Line position"), FrameCLF));
   PosScroll = new QScrollBar(Qt::Horizontal, FrameCLF);
   PosScroll->setRange(0, 99);
@@ -77,25 +84,28 @@ void GraphPanel::BuildFlcFrame() {
   grid->addLayout(posRow, 1, 0);
 
   auto* lastRow = new QHBoxLayout;
+  lastRow->setSpacing(6);
   SecondCheck = new QCheckBox(tr("Second derivativ"), FrameCLF);
   SecondCheck->setChecked(true);
   connect(SecondCheck, &QCheckBox::clicked, this, [this] { OnSecondCheckClick(); });
   lastRow->addWidget(SecondCheck);
   lastRow->addStretch();
   Picture14 = new PictureBox(FrameCLF);
-  Picture14->setFixedSize(44, 22);
+  Picture14->setFixedSize(40, 18);
   Picture14->setBackColor(Qt::white);
   Picture14->setScale(0, 0, 10, 2);
   Picture14->cls();
   Label24 = new QLabel(QStringLiteral("000"), Picture14);
   Label24->setAlignment(Qt::AlignCenter);
-  Label24->setGeometry(0, 0, 44, 22);
+  Label24->setGeometry(Picture14->rect());
   lastRow->addWidget(Picture14);
   lastRow->addWidget(new QLabel(tr("Interpolation"), FrameCLF));
   grid->addLayout(lastRow, 2, 0);
 
   auto* Frame5 = new QGroupBox(tr("Best value for"), FrameCLF);
   auto* best = new QVBoxLayout(Frame5);
+  best->setContentsMargins(6, 0, 6, 2);
+  best->setSpacing(0);
   const char* quantities[2] = {"Epsilon I", "Epsilon II"};
   for (int i = 0; i < 2; ++i) {
     OptionE[i] = new QRadioButton(tr(quantities[i]), Frame5);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "core/shared_routines.h"
+
 namespace vq::tools {
 
 namespace {
@@ -23,12 +25,6 @@ int32_t SamplesHeld(int32_t n, std::initializer_list<std::size_t> sizes) {
 // held as the augmented matrix [N | r].
 struct NormalEquations {
   std::array<std::array<double, 4>, 3> m{};
-  void Add(const std::array<double, 3>& row, double y) {
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) m[i][j] += row[i] * row[j];
-      m[i][3] += row[i] * y;
-    }
-  }
   // Gaussian elimination with the largest pivot of each column (a later row
   // wins only when strictly larger). False when the system is singular.
   bool Solve(std::array<double, 3>& c) {
@@ -53,6 +49,45 @@ struct NormalEquations {
   }
 };
 
+// The design matrix of such a problem, one column of the three basis values
+// a sample (from 1, in the order the samples are added), with the column of
+// the samples' values. Its normal equations are N = the design matrix times
+// its transpose and r = the design matrix times the values, both by the
+// workbench's one MatrixProduct.
+class DesignMatrix {
+ public:
+  explicit DesignMatrix(int32_t capacity) {
+    design_.Dimension(3, capacity);
+    values_.Dimension(capacity, 1);
+  }
+  void Add(const std::array<double, 3>& basis, double y) {
+    ++count_;
+    for (int i = 0; i < 3; ++i) design_(i + 1, count_) = basis[i];
+    values_(count_, 1) = y;
+  }
+  // False when the equations could not be formed.
+  bool Equations(NormalEquations& eq) const {
+    wb::Array2D<double> transpose, normal, right;
+    transpose.Dimension(count_, 3);
+    for (int32_t k = 1; k <= count_; ++k)
+      for (int32_t i = 1; i <= 3; ++i) transpose(k, i) = design_(i, k);
+    normal.Dimension(3, 3);
+    right.Dimension(3, 1);
+    if (!wb::MatrixProduct(design_, 3, count_, transpose, 0, 3, normal) ||
+        !wb::MatrixProduct(design_, 3, count_, values_, 0, 1, right))
+      return false;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) eq.m[i][j] = normal(i + 1, j + 1);
+      eq.m[i][3] = right(i + 1, 1);
+    }
+    return true;
+  }
+
+ private:
+  wb::Array2D<double> design_, values_;
+  int32_t count_ = 0;
+};
+
 // The curve's parameter t (-Pi..Pi over xmin..xmax) at abscissa x; 0, the
 // middle, when the range is empty.
 double TrendParameter(const TrendCoefficients& C, double x) {
@@ -62,9 +97,11 @@ double TrendParameter(const TrendCoefficients& C, double x) {
 
 double TrendAt(const TrendCoefficients& C, double t) { return C[2] * t + C[1] * std::cos(t) + C[3]; }
 
-// The extreme over t in -Pi..Pi: the ends and where the derivative
+}  // namespace
+
+// The largest value over t in -Pi..Pi: at the ends or where the derivative
 // -a sin t + b vanishes.
-TrendExtreme TrendExtremeOf(const TrendCoefficients& C, bool largest) {
+TrendExtreme TrendMaximum(const TrendCoefficients& C) {
   double candidates[4] = {-kPi, kPi, -kPi, -kPi};
   int count = 2;
   const double a = C[1], b = C[2];
@@ -77,15 +114,13 @@ TrendExtreme TrendExtremeOf(const TrendCoefficients& C, bool largest) {
   double best = TrendAt(C, bestT);
   for (int i = 1; i < count; ++i) {
     const double v = TrendAt(C, candidates[i]);
-    if (largest ? v > best : v < best) {
+    if (v > best) {
       best = v;
       bestT = candidates[i];
     }
   }
   return {C[4] + (bestT + kPi) * (C[5] - C[4]) / (2.0 * kPi), best};
 }
-
-}  // namespace
 
 int32_t FitCosineTrend(std::span<const double> X, std::span<const double> Y, std::span<const int32_t> F, int32_t n,
                        TrendCoefficients& C, double& R, std::string* message) {
@@ -111,14 +146,15 @@ int32_t FitCosineTrend(std::span<const double> X, std::span<const double> Y, std
   TrendCoefficients trial = C;
   trial[4] = xmin;
   trial[5] = xmax;
-  NormalEquations eq;
+  DesignMatrix design(k);
   for (int32_t i = 1; i <= n; ++i) {
     if (F[i] != 1) continue;
     const double t = TrendParameter(trial, X[i]);
-    eq.Add({std::cos(t), t, 1.0}, Y[i]);
+    design.Add({std::cos(t), t, 1.0}, Y[i]);
   }
+  NormalEquations eq;
   std::array<double, 3> abc{};
-  if (!eq.Solve(abc)) {
+  if (!design.Equations(eq) || !eq.Solve(abc)) {
     R = kFailedQuality;
     if (message) *message = "The selected points give no single fitted curve";
     return kFitSingular;
@@ -142,9 +178,6 @@ int32_t FitCosineTrend(std::span<const double> X, std::span<const double> Y, std
 
 double TrendValue(const TrendCoefficients& C, double x) { return TrendAt(C, TrendParameter(C, x)); }
 
-TrendExtreme TrendMaximum(const TrendCoefficients& C) { return TrendExtremeOf(C, true); }
-TrendExtreme TrendMinimum(const TrendCoefficients& C) { return TrendExtremeOf(C, false); }
-
 double FitLocalParabola(std::span<const double> X, std::span<const double> Y, int32_t n, double x) {
   n = SamplesHeld(n, {X.size(), Y.size()});
   int32_t j = 0;
@@ -163,15 +196,16 @@ double FitLocalParabola(std::span<const double> X, std::span<const double> Y, in
   centre /= (last - first + 1);
   double distinct[3];
   int nDistinct = 0;
-  NormalEquations eq;
+  DesignMatrix design(last - first + 1);
   for (int32_t i = first; i <= last; ++i) {
     const double d = X[i] - centre;
     if (nDistinct < 3 && std::find(distinct, distinct + nDistinct, d) == distinct + nDistinct) distinct[nDistinct++] = d;
-    eq.Add({d * d, d, 1.0}, Y[i]);
+    design.Add({d * d, d, 1.0}, Y[i]);
   }
   if (nDistinct < 3) return 0.0;  // fewer than three abscissae fix no parabola
+  NormalEquations eq;
   std::array<double, 3> abc{};
-  return eq.Solve(abc) ? abc[0] : 0.0;
+  return design.Equations(eq) && eq.Solve(abc) ? abc[0] : 0.0;
 }
 
 FormingLimit DetermineFormingLimit(std::span<const double> X, std::span<const double> major,

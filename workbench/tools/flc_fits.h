@@ -35,14 +35,13 @@ int32_t FitCosineTrend(std::span<const double> X, std::span<const double> Y, std
 // The trend curve at abscissa x.
 double TrendValue(const TrendCoefficients& C, double x);
 
-// An extreme of the trend curve over its whole fitted range xmin..xmax,
+// The maximum of the trend curve over its whole fitted range xmin..xmax,
 // found exactly from the curve's derivative (the range ends included).
 struct TrendExtreme {
   double X = 0.0;
   double Value = 0.0;
 };
 TrendExtreme TrendMaximum(const TrendCoefficients& C);
-TrendExtreme TrendMinimum(const TrendCoefficients& C);
 
 // Half the second derivative (the x^2 coefficient) of the parabola fitted to
 // the samples around abscissa x, whatever their flags: the nine samples

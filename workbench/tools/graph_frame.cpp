@@ -1,5 +1,7 @@
 #include "graph_frame.h"
 
+#include <algorithm>
+
 #include "number_format.h"
 #include "picture_box.h"
 
@@ -11,6 +13,15 @@ constexpr int kTicks = 10;           // ticks of each axis: 9 intervals
 const QColor kGridColour(192, 192, 192);  // light grey of the classic palette
 
 QString TickLabel(double v) { return QString::fromStdString(FormatPattern(v, "0.00E+00")); }
+
+// A y label starts six characters and the tick's length left of the graph;
+// one wider than those six characters in the panel's font starts further
+// left, so that it ends before the tick and never runs into the axis.
+double YLabelLeft(const PictureBox& panel, double graphLeft, const QString& label) {
+  constexpr double kTickLength = 5, kGapBeforeTick = 2;
+  const double designed = graphLeft - 6.0 * kCharWidth - kTickLength;
+  return std::min(designed, graphLeft - kTickLength - kGapBeforeTick - panel.textWidth(label));
+}
 
 void PrintAt(PictureBox& p, double x, double y, const QString& text) {
   p.setCurrentPos(x, y);
@@ -44,7 +55,8 @@ void GrapheInit(PictureBox& panel, PictureBox& graph, double XMin, double XMax, 
   for (int j = 0; j < kTicks; ++j) {
     const double yj = gt + gh * j / (kTicks - 1);
     panel.line(gl - 5, yj, gl, yj, Qt::black);
-    PrintAt(panel, gl - 6.0 * kCharWidth - 5, yj - kCharHeight / 3.0, TickLabel(YMax - dy * j / (kTicks - 1)));
+    const QString label = TickLabel(YMax - dy * j / (kTicks - 1));
+    PrintAt(panel, YLabelLeft(panel, gl, label), yj - kCharHeight / 3.0, label);
     if (FreshGraph) {
       const double y = YMax - dy * j / (kTicks - 1);
       graph.line(XMin, y, XMax, y, kGridColour);

@@ -12,7 +12,6 @@
 
 #include "dialog_service.h"
 #include "picture_box.h"
-#include "results/analysis_layout.h"
 #include "results/field_sampling.h"
 #include "tools/flc_points_text.h"
 #include "tools/graph_frame.h"
@@ -45,17 +44,6 @@ wb::WorkbenchState& S() { return wb::State(); }
 bool FlcCode(int32_t code) { return code == wb::CodeFlcDiagram || code == wb::CodeFlcDetermination; }
 
 }  // namespace
-
-GraphViewPlacement PlaceGraphView(bool shown, int innerWidth, int innerHeight, int menuWidth, int toolbarHeight,
-                                  int colourScaleHeight) {
-  // The analysis window's own layout of its frame.
-  const wb::AnalysisFrameLayout frame =
-      wb::LayoutAnalysisFrame(innerWidth, innerHeight, shown, menuWidth, toolbarHeight, colourScaleHeight);
-  GraphViewPlacement p;
-  p.picAnaWidth = frame.picture.width();
-  p.panel = frame.graph;
-  return p;
-}
 
 GraphPanel::GraphPanel(QWidget* parent) : QWidget(parent) {
   field_ = [](double x, double y, int32_t code) { return wb::DonneIso(x, y, code); };
@@ -119,7 +107,8 @@ void GraphPanel::resizeEvent(QResizeEvent* event) {
 void GraphPanel::LayoutGraphFrames() {
   const double SW = GrapheAna->width(), SH = GrapheAna->height();
   Graphe->setGeometry(qRound(0.2 * SW), qRound(0.15 * SH), qRound(0.7 * SW), qRound(0.5 * SH));
-  FrameCLF->setGeometry(0, qRound(SH) - FrameCLF->height(), qRound(SW), FrameCLF->height());
+  const int frameHeight = FrameCLF->sizeHint().height();
+  FrameCLF->setGeometry(0, qRound(SH) - frameHeight, qRound(SW), frameHeight);
   const QRect g = Graphe->geometry();
   TextCLF->move(g.x() + g.width() - 10 - TextCLF->width(), g.y() + g.height() - 10 - TextCLF->height());
   OnGrapheResize();

@@ -17,14 +17,14 @@
 // step, the field drawn again) only draws.
 //
 // The window embeds the panel in its container and places it: the panel
-// says through graphViewToggled when it opens or closes (PlaceGraphView
-// gives the widths), through sectionPlaced where the profile's section runs
-// on the analysis picture, and through diagramChanged when the diagram's
-// points changed and the analysis picture is to be redrawn.
+// says through graphViewToggled when it opens or closes (the window's frame
+// layout, LayoutAnalysisFrame, gives the widths), through sectionPlaced
+// where the profile's section runs on the analysis picture, and through
+// diagramChanged when the diagram's points changed and the analysis picture
+// is to be redrawn.
 #pragma once
 
 #include <QPointer>
-#include <QRect>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -46,16 +46,6 @@ class PictureBox;
 }  // namespace vq
 
 namespace vq::tools {
-
-// Where the analysis picture ends and the panel lies in the window's client
-// area (pixels): open, the picture keeps a third of the width left by the
-// options column; closed, the panel is a strip of 30 pixels.
-struct GraphViewPlacement {
-  int picAnaWidth = 0;
-  QRect panel;
-};
-GraphViewPlacement PlaceGraphView(bool shown, int innerWidth, int innerHeight, int menuWidth, int toolbarHeight,
-                                  int colourScaleHeight);
 
 // Why a routine of the determination runs: for an action of the user, who
 // is told (once) why it could not be done, or for a redraw, which only draws.

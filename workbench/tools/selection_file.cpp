@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "data_file_text.h"
 #include "number_format.h"
 #include "profile.h"
 #include "text_file.h"
@@ -128,7 +129,7 @@ AosRead ReadAosFile(const std::string& path) {
   }
   for (long i = 1; i <= gaugeCount; ++i) {
     const std::string n = std::to_string(i);
-    const std::optional<std::string> name = p.Find("GAGES", "name" + n);
+    const std::optional<std::string> name = vq::FindTextValue(p, "GAGES", "name" + n);
     const std::optional<long> type = IntKey(p, "GAGES", "type" + n);
     const std::optional<long> xdep = IntKey(p, "GAGES", "xdep" + n);
     const std::optional<long> ydep = IntKey(p, "GAGES", "ydep" + n);

@@ -302,11 +302,4 @@ void ListStressIntensity(WorkbenchState& s, bool head, const std::string& extraN
   collector.AppendToCollector(StressIntensityRow(s, DisplayedFileName(s), ExtraCells(s, extraNames, extraValues)));
 }
 
-std::string StressIntensityForFile(WorkbenchState& s, bool head, const std::string& extraNames,
-                                   const std::string& extraValues, wb::CollectorOperations& collector) {
-  std::string status = CalculStressIntensity(s);
-  ListStressIntensity(s, head, extraNames, extraValues, collector);
-  return status;
-}
-
 }  // namespace vq::tools

@@ -78,9 +78,4 @@ std::string StressIntensityRow(const wb::WorkbenchState& s, const std::string& f
 void ListStressIntensity(wb::WorkbenchState& s, bool head, const std::string& extraNames,
                          const std::string& extraValues, wb::CollectorOperations& collector);
 
-// What every file of a set with a crack gives: the factors computed once and
-// exactly one row listed. Returns the status text of the computation.
-std::string StressIntensityForFile(wb::WorkbenchState& s, bool head, const std::string& extraNames,
-                                   const std::string& extraValues, wb::CollectorOperations& collector);
-
 }  // namespace vq::tools
