@@ -29,6 +29,7 @@
 #include "example_set.h"
 #include "job_data.h"
 #include "recording_host.h"
+#include "result_records.h"
 #include "test_files.h"
 #include "text_file.h"
 
@@ -113,7 +114,7 @@ double LargestError(const dz::PatternRecord& r, const vqtest::DisplacementField&
 std::vector<dz::PatternRecord> Records(const fs::path& result) {
   std::vector<dz::PatternRecord> records;
   std::string why;
-  EXPECT_TRUE(dz::ReadResultRecords(result.string(), records, &why)) << result << ": " << why;
+  EXPECT_TRUE(vqtest::ReadResultRecords(result.string(), records, &why)) << result << ": " << why;
   return records;
 }
 
