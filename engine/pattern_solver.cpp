@@ -40,45 +40,40 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 // A solved pattern is accepted only where its windows match: the shape
 // tests pass for any field whose four corners move together, a wrong match
 // included, and the walk would hand such a field on to every neighbour.
-// The correlations are zero-normalised, so that a change of brightness and
-// contrast between the pictures moves neither. Each corner's window must
-// hold texture, a reference grey-level variance of at least kTexture (a
-// window of one grey matches anything), and correlate at least
-// kCornerMatch: the corner windows show a wrong match that the pattern's
-// window averages out. The pattern's own window, which the corner windows
-// cover, must correlate at least kPatternMatch where it holds texture.
-constexpr double kPatternMatch = 0.9;
+// Each corner's window, as the corner solver placed it, must hold texture,
+// a reference grey-level variance of at least kTexture (a window of one grey
+// matches anything), and correlate with the deformed picture at least
+// kCornerMatch, zero-normalised, so that a change of brightness and
+// contrast between the pictures moves nothing. The corner windows cover the
+// pattern, and each shows a wrong match that a window over the whole
+// pattern averages out.
 constexpr double kCornerMatch = 0.95;
 constexpr double kTexture = 1.0;
 
-// Whether a window match holds: a correlation of at least `least`, or one
-// short of 1 by no more than the rounding of grey levels explains.
-// Rounding each picture's grey levels to whole numbers adds a variance of
-// 1/12 to the reference window and at most that to the deformed one (its
-// samples are interpolated between rounded pixels); two windows of
-// variance s^2 that match exactly then correlate at least about
+// Whether a corner window's match holds: a correlation of at least
+// kCornerMatch, or one short of 1 by no more than the rounding of grey
+// levels explains. Rounding each picture's grey levels to whole numbers
+// adds a variance of 1/12 to the reference window and at most that to the
+// deformed one (its samples are interpolated between rounded pixels); two
+// windows of variance s^2 that match exactly then correlate at least about
 // 1 - 1 / (12 s^2), which in a faint window (a speckle spread over a few
-// grey levels) falls below the thresholds.
-bool MatchHolds(const WindowMatch& m, double least) {
-  const double rounding = m.referenceVariance > 0 ? 1 / (12 * m.referenceVariance) : 0;
-  return m.correlation >= least || 1 - m.correlation <= rounding;
+// grey levels) falls below kCornerMatch.
+bool MatchHolds(const WindowMatch& m) {
+  if (!(m.referenceVariance >= kTexture)) return false;
+  return m.correlation >= kCornerMatch || 1 - m.correlation <= 1 / (12 * m.referenceVariance);
 }
 
-// Whether the windows of the pattern of size L centred on (x, y), with the
-// converged field and its corners at (refX, refY) + the corner
-// displacements, match. A window off its picture is not judged: the corner
-// solver compared it nowhere. The shape tables of `w` are left holding the
-// field.
-bool WindowsMatch(const EngineJob& job, SolverScratch& w, double x, double y, const double refX[4],
-                  const double refY[4], const Corners& corners, const BilinearField& field, int L) {
-  FillShapeTables(w.shape, field, L);
-  const WindowMatch pattern = MatchWindows(job, w, x, y, x + field.CentreU(), y + field.CentreV(), L);
-  if (pattern.compared && pattern.referenceVariance >= kTexture && !MatchHolds(pattern, kPatternMatch)) return false;
+// Whether the corner windows of the pattern of size L, with its corners at
+// (refX, refY) in the reference picture and at (refX, refY) + the corner
+// displacements in the deformed one, match. Each window is shaped by the
+// shape tables of the last sweep, as the corner solver compared it. A
+// window off its picture is not judged: the corner solver compared it
+// nowhere.
+bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double refX[4], const double refY[4],
+                        const Corners& corners, int L) {
   for (int k = 0; k < 4; ++k) {
-    const WindowMatch corner =
-        MatchWindows(job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L);
-    if (!corner.compared) continue;
-    if (!(corner.referenceVariance >= kTexture && MatchHolds(corner, kCornerMatch))) return false;
+    const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L);
+    if (m.compared && !MatchHolds(m)) return false;
   }
   return true;
 }
@@ -250,7 +245,7 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
       // Did not converge: the short acceptance test.
       fieldOut = field;
       if (!PatternShapeAcceptable(field, L, false) || settings.IncrementalJob != 0) return 0;
-      return WindowsMatch(job, w, x, y, refX, refY, corners, field, L) ? int16_t{-1} : int16_t{0};
+      return CornerWindowsMatch(job, w, refX, refY, corners, L) ? int16_t{-1} : int16_t{0};
     }
     const double d2 = (oldVc - vc) * (oldVc - vc) + (oldUc - uc) * (oldUc - uc);
     if (!(d2 <= w.ConvergenceLimit)) continue;
@@ -261,8 +256,7 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
       continue;
     }
     fieldOut = field;
-    const bool accepted =
-        PatternShapeAcceptable(field, L, true) && WindowsMatch(job, w, x, y, refX, refY, corners, field, L);
+    const bool accepted = PatternShapeAcceptable(field, L, true) && CornerWindowsMatch(job, w, refX, refY, corners, L);
     return accepted ? int16_t{-1} : int16_t{0};
   }
 }

@@ -24,8 +24,8 @@ double PatternQuality(const EngineJob& job, int xi, int yi, int L);
 // Solves the pattern of size L centred on (x, y) of the reference picture
 // from the estimate `fieldIn`. Returns -1 (accepted) or 0 (rejected): a
 // solved pattern is accepted when its deformed shape is plausible and its
-// windows match (each corner's window holds texture, and every window
-// correlates with its deformed window whatever the lighting of either
+// corner windows match (each holds texture and correlates with the deformed
+// picture where the field puts it, whatever the lighting of either
 // picture), so that a wrong field is never written good or handed on. A
 // solved pattern that is rejected keeps L, so that the caller may try a
 // larger size, whose windows may hold the texture a smaller one lacks.
