@@ -17,13 +17,21 @@ int NearestInt(double v) {
 
 enum class RefKind { Pixel, Point };
 // Square criterion; crossed reading the reference window (and filling the
-// cache); crossed with the window from the cache.
-enum class Mode { Square, CrossedRead, CrossedCached };
+// cache); crossed with the window from the cache; the sums of a window
+// match (reading the reference window, the cache left as it is).
+enum class Mode { Square, CrossedRead, CrossedCached, Match };
+
+// The sums over a window of its reference grey levels f and deformed grey
+// levels g that the zero-normalised correlation needs.
+struct MatchSums {
+  double Sf = 0, Sg = 0, Sff = 0, Sgg = 0, Sfg = 0;
+  double n = 0;  // window pixels
+};
 
 // The loop of one evaluation, for one sampling, reference variant and mode:
 // the choices are made once, outside the loop.
 template <bool kSpline, RefKind kRef, Mode kMode>
-CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
                       int x0, int y0, PatternCache& cache) {
   const ShapeTables& s = w.shape;
   const int h = L / 2;
@@ -31,7 +39,7 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
   // for every column: formed once per evaluation, the sums unchanged.
   double rowY[kShapeSize];
   for (int j = 0; j <= L; ++j) rowY[j] = Y + (j - h);
-  double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
+  double S = 0, Sfg = 0, Sgg = 0, Sff = 0, Sf = 0, Sg = 0;
   // Spline sampling: the positions of every window pixel, column after
   // column, then every sample in one call, before the sums.
   const int side = L + 1;
@@ -79,6 +87,12 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
       if constexpr (kMode == Mode::Square) {
         const double d = g - f;
         S += d * d;
+      } else if constexpr (kMode == Mode::Match) {
+        Sf += f;
+        Sg += g;
+        Sff += f * f;
+        Sgg += g * g;
+        Sfg += f * g;
       } else {
         if constexpr (kMode == Mode::CrossedRead) {
           cached[j] = f;
@@ -90,7 +104,9 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
     }
   }
   if constexpr (kMode == Mode::Square) {
-    return {S, true};
+    return CriterionOutcome{S, true};
+  } else if constexpr (kMode == Mode::Match) {
+    return MatchSums{Sf, Sg, Sff, Sgg, Sfg, double(side) * double(side)};
   } else {
     if constexpr (kMode == Mode::CrossedCached) {
       Sff = cache.Sff;
@@ -100,8 +116,8 @@ CriterionOutcome Loop(const EngineJob& job, SolverScratch& w, double cx, double 
       ++w.WindowReads;
     }
     const double d = std::sqrt(Sgg * Sff);
-    if (d > 0) return {std::fabs((1 - Sfg / d) * kCriterionPenalty), true};
-    return {kCriterionPenalty, false};
+    if (d > 0) return CriterionOutcome{std::fabs((1 - Sfg / d) * kCriterionPenalty), true};
+    return CriterionOutcome{kCriterionPenalty, false};
   }
 }
 
@@ -162,7 +178,44 @@ bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double c
   return cx - h >= 2 && cy - h >= 2 && cx + h < W - 1 && cy + h < H - 1;
 }
 
+// The sums of a window match, for one sampling and reference variant.
+template <bool kSpline, RefKind kRef>
+MatchSums Match(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
+  int x0 = 0, y0 = 0;
+  if constexpr (kRef == RefKind::Pixel) {
+    x0 = NearestInt(cx);
+    y0 = NearestInt(cy);
+  }
+  PatternCache unused;
+  return Loop<kSpline, kRef, Mode::Match>(job, w, cx, cy, X, Y, L, x0, y0, unused);
+}
+
 }  // namespace
+
+WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
+  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
+  if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return {};
+  const bool spline = w.Interpolation != 0;
+  if (spline && job.DefBicubic.Empty()) return {};
+  MatchSums s;
+  if (job.settings.IncrementalJob != 0) {
+    s = spline ? Match<true, RefKind::Point>(job, w, cx, cy, X, Y, L)
+               : Match<false, RefKind::Point>(job, w, cx, cy, X, Y, L);
+  } else {
+    s = spline ? Match<true, RefKind::Pixel>(job, w, cx, cy, X, Y, L)
+               : Match<false, RefKind::Pixel>(job, w, cx, cy, X, Y, L);
+  }
+  // Centred sums: n var(f), n var(g) and n cov(f, g).
+  const double ff = s.Sff - s.Sf * s.Sf / s.n;
+  const double gg = s.Sgg - s.Sg * s.Sg / s.n;
+  const double fg = s.Sfg - s.Sf * s.Sg / s.n;
+  WindowMatch m;
+  m.compared = true;
+  m.referenceVariance = ff > 0 ? ff / s.n : 0;
+  const double d = std::sqrt(ff * gg);
+  m.correlation = ff > 0 && gg > 0 && d > 0 ? fg / d : 0;
+  return m;
+}
 
 CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
                                    double Y, int L, bool reloadPattern) {

@@ -50,6 +50,21 @@ CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, doubl
 CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false);
 
+// How well the two windows of an evaluation match, whatever the brightness
+// and contrast of either picture: the zero-normalised correlation of the
+// reference window's grey levels with the deformed window's, each window
+// placed and sampled as EvaluateCriterion places and samples it (with the
+// shape tables and interpolation in force in `w`), and the grey-level
+// variance of the reference window. Not compared where EvaluateCriterion
+// gives the penalty for a window off its picture. A uniform window, in
+// either picture, correlates 0.
+struct WindowMatch {
+  bool compared = false;
+  double correlation = 0;         // -1..1
+  double referenceVariance = 0;   // grey levels squared
+};
+WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L);
+
 inline double DazeveationCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false) {
   return EvaluateCriterion(job, cx, cy, X, Y, L, reloadPattern).value;

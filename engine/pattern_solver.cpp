@@ -4,6 +4,7 @@
 
 #include "bilinear_field.h"
 #include "corner_solver.h"
+#include "criterion.h"
 #include "number_format.h"
 
 namespace dz {
@@ -35,6 +36,47 @@ BilinearField FieldOf(const Corners& c) {
 }
 
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// A solved pattern is accepted only where its windows match: the shape
+// tests pass for any field whose four corners move together, a wrong match
+// included, and the walk would hand such a field on to every neighbour.
+// Each corner's window, as the corner solver placed it, must hold texture,
+// a reference grey-level variance of at least kTexture (a window of one grey
+// matches anything), and correlate with the deformed picture at least
+// kCornerMatch, zero-normalised, so that a change of brightness and
+// contrast between the pictures moves nothing. The corner windows cover the
+// pattern, and each shows a wrong match that a window over the whole
+// pattern averages out.
+constexpr double kCornerMatch = 0.95;
+constexpr double kTexture = 1.0;
+
+// Whether a corner window's match holds: a correlation of at least
+// kCornerMatch, or one short of 1 by no more than the rounding of grey
+// levels explains. Rounding each picture's grey levels to whole numbers
+// adds a variance of 1/12 to the reference window and at most that to the
+// deformed one (its samples are interpolated between rounded pixels); two
+// windows of variance s^2 that match exactly then correlate at least about
+// 1 - 1 / (12 s^2), which in a faint window (a speckle spread over a few
+// grey levels) falls below kCornerMatch.
+bool MatchHolds(const WindowMatch& m) {
+  if (!(m.referenceVariance >= kTexture)) return false;
+  return m.correlation >= kCornerMatch || 1 - m.correlation <= 1 / (12 * m.referenceVariance);
+}
+
+// Whether the corner windows of the pattern of size L, with its corners at
+// (refX, refY) in the reference picture and at (refX, refY) + the corner
+// displacements in the deformed one, match. Each window is shaped by the
+// shape tables of the last sweep, as the corner solver compared it. A
+// window off its picture is not judged: the corner solver compared it
+// nowhere.
+bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double refX[4], const double refY[4],
+                        const Corners& corners, int L) {
+  for (int k = 0; k < 4; ++k) {
+    const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L);
+    if (m.compared && !MatchHolds(m)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -202,8 +244,8 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
     if (sweeps >= kMaxSweeps) {
       // Did not converge: the short acceptance test.
       fieldOut = field;
-      if (!PatternShapeAcceptable(field, L, false)) return 0;
-      return settings.IncrementalJob != 0 ? int16_t{0} : int16_t{-1};
+      if (!PatternShapeAcceptable(field, L, false) || settings.IncrementalJob != 0) return 0;
+      return CornerWindowsMatch(job, w, refX, refY, corners, L) ? int16_t{-1} : int16_t{0};
     }
     const double d2 = (oldVc - vc) * (oldVc - vc) + (oldUc - uc) * (oldUc - uc);
     if (!(d2 <= w.ConvergenceLimit)) continue;
@@ -214,7 +256,8 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
       continue;
     }
     fieldOut = field;
-    return PatternShapeAcceptable(field, L, true) ? int16_t{-1} : int16_t{0};
+    const bool accepted = PatternShapeAcceptable(field, L, true) && CornerWindowsMatch(job, w, refX, refY, corners, L);
+    return accepted ? int16_t{-1} : int16_t{0};
   }
 }
 

@@ -22,7 +22,13 @@ void FillShapeTables(EngineJob& job, const BilinearField& field, int L);
 double PatternQuality(const EngineJob& job, int xi, int yi, int L);
 
 // Solves the pattern of size L centred on (x, y) of the reference picture
-// from the estimate `fieldIn`. Returns -1 (accepted) or 0 (rejected).
+// from the estimate `fieldIn`. Returns -1 (accepted) or 0 (rejected): a
+// solved pattern is accepted when its deformed shape is plausible and its
+// corner windows match (each holds texture and correlates with the deformed
+// picture where the field puts it, whatever the lighting of either
+// picture), so that a wrong field is never written good or handed on. A
+// solved pattern that is rejected keeps L, so that the caller may try a
+// larger size, whose windows may hold the texture a smaller one lacks.
 // A pattern rejected before solving (too close to the border, too poor a
 // texture) gets fieldOut = fieldIn and L = LpatMax + 1, so that the caller
 // tries no larger size; a failed corner gives fieldOut = fieldIn with L

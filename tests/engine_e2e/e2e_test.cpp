@@ -199,12 +199,12 @@ TEST_F(EngineEndToEnd, RunStoppedInAWalkWritesNothingOnAnyNumberOfThreads) {
 }
 
 // A job that ends for too many bad patterns: the deformed picture is the
-// reference in a disc around the first start point and a plain grey
-// elsewhere, so the first walk finds good patterns and then bad ones, and
-// the walks from the other start points, on the grey, fail at once until
-// the share of bad patterns passes two thirds. Twenty grid
-// nodes, so every pattern is a progress step. The records written so far are the same on
-// every number of threads.
+// reference in a disc around the first start point (wide enough for the
+// windows of its pattern) and a plain grey elsewhere, so the first walk
+// finds good patterns and then bad ones, and the walks from the other start
+// points, on the grey, fail at once until the share of bad patterns passes
+// two thirds. Twenty grid nodes, so every pattern is a progress step. The
+// records written so far are the same on every number of threads.
 TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) {
   const fs::path dir = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_e2e_too_many_bad";
   fs::remove_all(dir);
@@ -214,7 +214,7 @@ TEST(EngineThreads, TooManyBadPatternsWritesTheSameRecordsOnAnyNumberOfThreads) 
   vq::GreyPicture def = ref;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x)
-      if ((x - 60) * (x - 60) + (y - 60) * (y - 60) > 20 * 20) def.pixels[static_cast<std::size_t>(y) * n + x] = 25;
+      if ((x - 60) * (x - 60) + (y - 60) * (y - 60) > 26 * 26) def.pixels[static_cast<std::size_t>(y) * n + x] = 25;
   ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), ref));
   ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), def));
   vqtest::DataFileSpec spec;

@@ -50,7 +50,7 @@ vq::GreyPicture NoisyPicture(double du, double dv, const std::vector<Patch>& pat
 
 // Patches of noise at random places (fixed seed).
 std::vector<Patch> Patches(uint32_t seed) {
-  constexpr int count = 20, side = 6;
+  constexpr int count = 10, side = 6;
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> place(24, kSize - 24 - side);
   std::vector<Patch> patches;

@@ -558,6 +558,87 @@ TEST_F(Solver, PoorTextureIsRejectedBeforeSolvingAndUniformGreyIsNeverGood) {
   ExpectJobSettings(job, 1, 1, 0.01);
 }
 
+// A square of grey 128 in both pictures, surrounded by the speckle, that
+// holds exactly the corner windows of the pattern of size 10 at (40, 40):
+// one pixel's move brings speckle into a window, so no corner is flat and
+// each stays at its estimate, where its window matches anything. The
+// pattern is solved (L unchanged, so that the walk tries a larger size
+// whose windows reach the speckle) but never written good.
+TEST_F(Solver, AWindowOfOneGreyIsSolvedButNeverWrittenGood) {
+  auto s = vqtest::MakeSpeckle(80, 80, 17);
+  s = PictureOf(80, 80, [&](int x, int y) { return x >= 30 && x <= 50 && y >= 30 && y <= 50 ? 128 : s.At(x, y); });
+  for (int criterion : {0, 1})
+    for (int interpolation : {0, 1}) {
+      SCOPED_TRACE("criterion " + std::to_string(criterion) + ", interpolation " + std::to_string(interpolation));
+      JobOptions o;
+      o.criterion = criterion;
+      o.interpolation = interpolation;
+      Load(s, s, o);
+      int L = 10;
+      dz::BilinearField out;
+      EXPECT_EQ(dz::SolvePattern(job, 40, 40, dz::BilinearField{}, L, out, 0), 0);
+      EXPECT_EQ(L, 10);
+      // The larger size's corner windows hold speckle: solved and good.
+      L = 16;
+      EXPECT_EQ(dz::SolvePattern(job, 40, 40, dz::BilinearField{}, L, out, 0), -1);
+      EXPECT_NEAR(out.CentreU(), 0, 0.02);
+      EXPECT_NEAR(out.CentreV(), 0, 0.02);
+    }
+}
+
+// A wrong field whose four corners move together passes the shape tests;
+// its windows do not match. The pictures are a speckle under a shift of
+// (0.4, -0.3); the pattern of size 12 starts from estimates some 7 px off
+// along x, y or both, from which its corners descend to minima of the
+// criterion that lie together, 1-8 px from the shift, under either
+// criterion. Whatever they settle on, the pattern is written good only at
+// the known shift.
+TEST_F(Solver, APatternIsWrittenGoodOnlyWhereItsWindowsMatch) {
+  const auto pair = vqtest::MakeSpecklePair(120, 120, 23, vqtest::Translation(0.4, -0.3));
+  for (int criterion : {0, 1})
+    for (const double eu : {7.4, -6.6, 0.4})
+      for (const double ev : {-0.3, 6.7}) {
+        SCOPED_TRACE("criterion " + std::to_string(criterion) + ", estimate " + std::to_string(eu) + ", " +
+                     std::to_string(ev));
+        JobOptions o;
+        o.criterion = criterion;
+        Load(pair.reference, pair.deformed, o);
+        dz::BilinearField estimate;
+        estimate.du = eu;
+        estimate.dv = ev;
+        int L = 12;
+        dz::BilinearField out;
+        if (dz::SolvePattern(job, 60, 60, estimate, L, out, 0) == -1) {
+          EXPECT_NEAR(out.CentreU(), 0.4, 0.05);
+          EXPECT_NEAR(out.CentreV(), -0.3, 0.05);
+        }
+      }
+}
+
+// A change of lighting between the pictures (the deformed grey g shown as
+// 0.8 g + 20) leaves a right match written good, under both criteria (the
+// square criterion, which compares grey levels as they are, finds it a
+// few hundredths of a pixel off).
+TEST_F(Solver, ALightingChangeKeepsARightMatchGood) {
+  auto pair = vqtest::MakeSpecklePair(120, 120, 29, vqtest::Affine(0.35, -0.25, 0.01, 0, 0, -0.004, 60, 60));
+  pair.deformed = PictureOf(120, 120, [&](int x, int y) { return int(std::lround(0.8 * pair.deformed.At(x, y) + 20)); });
+  for (int criterion : {0, 1})
+    for (int interpolation : {0, 1}) {
+      SCOPED_TRACE("criterion " + std::to_string(criterion) + ", interpolation " + std::to_string(interpolation));
+      JobOptions o;
+      o.criterion = criterion;
+      o.interpolation = interpolation;
+      Load(pair.reference, pair.deformed, o);
+      for (const int L : {10, 16, 24}) {
+        int size = L;
+        dz::BilinearField out;
+        ASSERT_EQ(dz::SolvePattern(job, 60, 60, dz::BilinearField{}, size, out, 0), -1) << L;
+        EXPECT_NEAR(out.CentreU(), 0.35, 0.1) << L;
+        EXPECT_NEAR(out.CentreV(), -0.25, 0.1) << L;
+      }
+    }
+}
+
 TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {
   // Left of x = 30 both pictures are a plain grey that the quality test
   // lets through and that holds nothing to measure.
