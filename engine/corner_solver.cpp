@@ -22,14 +22,16 @@ constexpr int kMaxIterations = 25;
 //   that of a speckle;
 constexpr double kEdgeSpacing = 0.05;
 // - how far past a side the criterion's minimum may lie for the corner to
-//   be solved on that side (the precision step when larger): bilinear
-//   sampling alone moves the minimum from the true match by a hundredth of
-//   a pixel and more, and the window's shape, taken from the previous
-//   sweep's corners, moves the edge by as much;
+//   be solved on that side, in either pass: bilinear sampling alone moves
+//   the minimum from the true match by a hundredth of a pixel and more, and
+//   the window's shape, taken from the previous sweep's corners, moves the
+//   edge by as much (the coarse pass's step of a pixel would let a corner
+//   whose match lies well past the edge hold the pattern there);
 constexpr double kEdgeTolerance = 0.05;
 // - how far past the area an estimate may lie and start on its edge
-//   instead (StartAt; the precision step when larger): a window at the
-//   edge crosses it when the next sweep's shape moves the edge;
+//   instead (StartAt): a window at the edge crosses it when the next
+//   sweep's shape moves the edge; and how near that edge the descent from
+//   such a start must end (the precision step when larger);
 constexpr double kStartReach = 0.1;
 // - how far inside a side a position put on it lies: enough for the
 //   evaluation's own test to pass.
@@ -283,22 +285,24 @@ struct Search {
   }
 
   // Starts at the estimate (X, Y). An estimate whose window lies past the
-  // comparable area by no more than kStartReach (or the precision step)
-  // along each axis starts just inside the area's edge instead: a descent
-  // from a window that cannot be compared has nowhere to go, and a corner
-  // solved at the edge in one sweep lies past it in the next when the new
-  // shape of the window moves the edge. Further out, the start stays where
-  // it is, not measured, and the corner fails.
-  void StartAt(double X, double Y, double precisionStep) {
+  // comparable area by no more than `reach` along each axis starts just
+  // inside the area's edge instead: a descent from a window that cannot be
+  // compared has nowhere to go, and a corner solved at the edge in one
+  // sweep lies past it in the next when the new shape of the window moves
+  // the edge. Further out, the start stays where it is, not measured, and
+  // the corner fails.
+  // Returns the sides of `area` the start was moved across (0: none).
+  int StartAt(double X, double Y, double reach) {
     Set(X, Y, Eval(X, Y));
-    if (f0Measured) return;
+    if (f0Measured) return 0;
     const double xlo = area.xlo + kInside, xhi = area.xhi - kInside;
     const double ylo = area.ylo + kInside, yhi = area.yhi - kInside;
-    if (!(xlo <= xhi && ylo <= yhi)) return;  // no window fits the picture
+    if (!(xlo <= xhi && ylo <= yhi)) return 0;  // no window fits the picture
     const double x = X > xhi ? xhi : X < xlo ? xlo : X;
     const double y = Y > yhi ? yhi : Y < ylo ? ylo : Y;
-    const double reach = std::max(precisionStep, kStartReach);
-    if (std::fabs(x - X) <= reach && std::fabs(y - Y) <= reach) Set(x, y, Eval(x, y));
+    if (!(std::fabs(x - X) <= reach && std::fabs(y - Y) <= reach)) return 0;
+    Set(x, y, Eval(x, y));
+    return SidesPast(X, Y);
   }
 
   // The sides of `area` that (px, py) lies within `reach` of.
@@ -320,8 +324,8 @@ struct Search {
   //   on from there (a move past the edge taken back ends a descent as if
   //   converged, short of a minimum lying at the edge).
   // - AtMinimum: the end lies there, and the minimum lies on the comparable
-  //   side, or past it by no more than kEdgeTolerance (or the precision
-  //   step): a minimum of the criterion lying on the comparable side.
+  //   side, or past it by no more than kEdgeTolerance: a minimum of the
+  //   criterion lying on the comparable side.
   // - FallsPast: the end lies there, but the minimum lies further past a
   //   side, or the quadratic has no minimum: the criterion still falls
   //   towards windows that cannot be compared. So also when the descent
@@ -375,9 +379,8 @@ struct Search {
     }
     // At the best comparable position: the minimum itself, or a side that
     // the minimum lies past.
-    const double tolerance = std::max(precisionStep, kEdgeTolerance);
-    if ((outX > 0 ? x - area.xhi : outX < 0 ? area.xlo - x : 0) <= tolerance &&
-        (outY > 0 ? y - area.yhi : outY < 0 ? area.ylo - y : 0) <= tolerance)
+    if ((outX > 0 ? x - area.xhi : outX < 0 ? area.xlo - x : 0) <= kEdgeTolerance &&
+        (outY > 0 ? y - area.yhi : outY < 0 ? area.ylo - y : 0) <= kEdgeTolerance)
       return EdgeEnd::AtMinimum;
     return EdgeEnd::FallsPast;
   }
@@ -408,16 +411,21 @@ CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, doub
   const double R = (job.settings.params.LargeStrain != 0 ? 2.0 : 1.0) * L;
   const double precisionStep = w.PrecisionStep;
   const double spacing = std::min(precisionStep, kEdgeSpacing);
+  // How near the edge a descent from a start moved onto it must end.
+  const double reach = std::max(precisionStep, kStartReach);
   Search search{job, w, cx, cy, L, ComparableArea(job, w.shape, L)};
+  int startMoved = 0;
 
   if (scanFirst == -1) {
     search.Scan(NearestScan(cx - R + su), NearestScan(cx + R + su), NearestScan(cy - R + sv),
                 NearestScan(cy + R + sv), 1);
   } else {
-    search.StartAt(cx + su, cy + sv, precisionStep);
+    startMoved = search.StartAt(cx + su, cy + sv, kStartReach);
   }
 
-  bool fallbackUsed = false;
+  // A start moved onto the edge stands for a window at the edge: it is
+  // solved there or not at all (no fallback scan).
+  bool fallbackUsed = startMoved != 0;
   bool firstDescent = true;
   int resumed = 0;
   for (;;) {
@@ -447,6 +455,9 @@ CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, doub
         case Search::EdgeEnd::AtMinimum: stop = Search::Stop::Converged; break;
       }
     }
+    // A descent from a start moved onto the edge that leaves the edge has
+    // found another match than the estimate's.
+    if (startMoved != 0 && (search.SidesWithin(reach) & startMoved) != startMoved) return failed;
     const double u = search.px - cx, v = search.py - cy;
     const double distance = std::sqrt((u - su) * (u - su) + (v - sv) * (v - sv));
     // Solved: near enough to the estimate and the descent not exhausted.

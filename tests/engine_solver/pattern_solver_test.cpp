@@ -397,7 +397,9 @@ TEST_F(Solver, ACornerAtTheEdgeOfTheComparableAreaIsSolvedOnlyWhereItsMatchLies)
   // edge, and the corner is solved at its match; also from an estimate a
   // hair past the edge, which starts on the edge. Past the side: the
   // criterion still falls at the edge, and the corner fails with its
-  // estimate rather than be solved at the edge, off its match.
+  // estimate rather than be solved at the edge, off its match; so also from
+  // an estimate a hair past the edge when the match lies far beyond it,
+  // where a descent from the edge inwards would settle on another match.
   const int W = 100, H = 90, L = 16, h = L / 2;
   const double strain = 0.005, reach = 3 + h * (1 + strain);  // the area's distance from the border
   struct Side {
@@ -420,7 +422,8 @@ TEST_F(Solver, ACornerAtTheEdgeOfTheComparableAreaIsSolvedOnlyWhereItsMatchLies)
                                   {"true window at the side, estimate a hair past", 0, 0.004, true},
                                   {"true window 0.4 px past the side", 0.4, -0.3, false},
                                   {"true window 0.12 px past the side", 0.12, -0.3, false},
-                                  {"true window 0.4 px past, estimate a hair past", 0.4, 0.004, false}};
+                                  {"true window 0.4 px past, estimate a hair past", 0.4, 0.004, false},
+                                  {"true window 5 px past, estimate a hair past", 5, 0.004, false}};
   dz::BilinearField shape;  // the pattern's field less its displacement
   shape.au = strain * L;
   shape.bv = strain * L;
@@ -645,7 +648,7 @@ TEST_F(Solver, APatternWhoseWindowsLieAtTheEdgeOfTheComparableAreaIsSolvedAndOne
             Load(pair.reference, pair.deformed, o);
             // Estimates moved along the edge's normal (outwards when
             // positive) and 0.2 px along the edge.
-            for (double off : {0.3, 0.0, -0.3, -0.6}) {
+            for (double off : {0.05, 0.0, -0.3, -0.6}) {
               SCOPED_TRACE(::testing::Message() << e.name << " edge, " << beyond << " px past, at (" << x << ", " << y
                                                 << "), criterion " << criterion << ", interpolation "
                                                 << interpolation << ", estimate " << off << " px out");
