@@ -506,12 +506,17 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   }
 
   // Each record starts from the incremental field solved good in this pass
-  // at a neighbour, handed on as the direct walk hands a parent's field on
-  // (EstimateFrom, no scan): the field of the record solved just before when
-  // that record is a neighbour, else the first neighbour's found. Where no
-  // neighbour has been solved good yet, a record starts from zero with a
-  // scan of whole-pixel positions.
-  bool lastSolvedGood = false;  // the record just before, at (lastX, lastY)
+  // at a neighbour (a record exactly one grid step away), handed on as the
+  // direct walk hands a parent's field on (EstimateFrom, no scan). The
+  // neighbour preferred is the record solved just before, when it was solved
+  // good and is a neighbour. After a record that was solved and failed, none
+  // is preferred; a record copied bad from the previous result is not
+  // solved and leaves the preference as it was. Without a preferred
+  // neighbour, the first neighbour solved good in the directions 1..8 (the
+  // four straight ones first) is taken; with no neighbour solved good, the
+  // record starts from zero with a scan of whole-pixel positions, as the
+  // pass's first record does.
+  bool lastSolvedGood = false;  // the record solved just before, at (lastX, lastY), was solved good
   int lastX = 0, lastY = 0;
   SolvedByPosition solved(grid.g, previous.size() / 4);
   int bad = 0;
@@ -541,8 +546,9 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
       double d1 = prev.d1, d2 = prev.d2;
       int16_t r = 0;
       if (prev.flag == -1) {
-        // No neighbour solved good: the field of a record elsewhere says
-        // nothing of this one, which starts as the first record does.
+        // The preferred neighbour's field, else the first in direction
+        // order; with no neighbour solved good, zero with a scan: the field
+        // of a record elsewhere says nothing of this one.
         BilinearField start;
         int16_t startScan = -1;
         const int fromLast = lastSolvedGood ? solved.DirectionFrom(lastX, lastY, prev.x, prev.y) : 0;

@@ -12,6 +12,33 @@ namespace {
 
 constexpr double kProbe = 1e-10;
 constexpr int kMaxIterations = 25;
+// A corner's comparable area: the positions of its window in the deformed
+// picture at which the criterion can compare it (ComparableArea). At the
+// edge of that area a descent cannot tell a minimum lying there from a
+// criterion that falls on beyond it; JudgeEdgeEnd does, with these values
+// (pixels):
+// - the largest spacing of the values it fits a quadratic to (the precision
+//   step when smaller): well inside the criterion's valley, whose width is
+//   that of a speckle;
+constexpr double kEdgeSpacing = 0.05;
+// - how far past a side the criterion's minimum may lie for the corner to
+//   be solved on that side, in either pass: bilinear sampling alone moves
+//   the minimum from the true match by a hundredth of a pixel and more, and
+//   the window's shape, taken from the previous sweep's corners, moves the
+//   edge by as much (the coarse pass's step of a pixel would let a corner
+//   whose match lies well past the edge hold the pattern there);
+constexpr double kEdgeTolerance = 0.05;
+// - how far past the area an estimate may lie and start on its edge
+//   instead (StartAt): a window at the edge crosses it when the next
+//   sweep's shape moves the edge; and how near that edge the descent from
+//   such a start must end (the precision step when larger);
+constexpr double kStartReach = 0.1;
+// - how far inside a side a position put on it lies: enough for the
+//   evaluation's own test to pass.
+constexpr double kInside = 1e-7;
+// How many times a descent that stopped at the edge short of the minimum
+// lying there goes on from that minimum.
+constexpr int kMaxResumes = 2;
 
 // Nearest whole number, halves to even, for scan bounds (kept in a range
 // that whole numbers hold; positions there are outside any picture).
@@ -44,14 +71,33 @@ struct Search {
   double cx, cy;
   int L;
 
+  // Where the corner's window can be compared with the deformed picture.
+  DeformedWindowArea area;
   // Current position, its value and whether that value was measured.
   double px = 0, py = 0, f0 = 0;
   bool f0Measured = false;
-  // Set by Descend: the last round started measured and its gradient probe
-  // or its move reached a window that could not be compared. The criterion
-  // falls towards a position past the edge of the area where windows can be
-  // compared: the descent stopped at that edge, not at a minimum.
+  // Set by Descend: the last round started measured and one of its probes
+  // or its move reached a window that could not be compared, past the sides
+  // of `area` in `edgeSides` (none when the window was in the area, a
+  // degenerate crossed correlation). The descent stopped at the edge of the
+  // area where windows can be compared: at a minimum lying there, or
+  // pressed against the edge by a criterion that falls beyond it
+  // (JudgeEdgeEnd tells them apart).
   bool endedAtTheEdge = false;
+  int edgeSides = 0;
+
+  // The sides of `area` that (X, Y) lies beyond.
+  enum Side { kRight = 1, kLeft = 2, kBelow = 4, kAbove = 8 };
+  int SidesPast(double X, double Y) const {
+    return (X > area.xhi ? kRight : 0) | (X < area.xlo ? kLeft : 0) | (Y > area.yhi ? kBelow : 0) |
+           (Y < area.ylo ? kAbove : 0);
+  }
+  // Notes an outcome of the round at (X, Y) that could not be compared.
+  void NotePast(double X, double Y, bool measured) {
+    if (measured) return;
+    endedAtTheEdge = true;
+    edgeSides |= SidesPast(X, Y);
+  }
 
   CriterionOutcome Eval(double X, double Y) { return EvaluateCriterion(job, w, cx, cy, X, Y, L, false); }
 
@@ -150,7 +196,12 @@ struct Search {
       const CriterionOutcome ox = Eval(p0x + kProbe, p0y), oy = Eval(p0x, p0y + kProbe);
       const double gx = ox.value - f0;
       const double gy = oy.value - f0;
-      endedAtTheEdge = fStartMeasured && (!ox.measured || !oy.measured);
+      endedAtTheEdge = false;
+      edgeSides = 0;
+      if (fStartMeasured) {
+        NotePast(p0x + kProbe, p0y, ox.measured);
+        NotePast(p0x, p0y + kProbe, oy.measured);
+      }
       const double n = std::sqrt(gx * gx + gy * gy);
       if (!(n >= kProbe)) {
         // Flat at the start: either the start is the minimum already, or
@@ -177,7 +228,8 @@ struct Search {
         s = s / 2;
         if (Worse(f0, f0Measured, f2, o2.measured)) Set(p2x, p2y, o2);
         if (Worse(f0, f0Measured, f1, o1.measured)) Set(p1x, p1y, o1);
-        endedAtTheEdge = true;
+        NotePast(p1x, p1y, o1.measured);
+        NotePast(p2x, p2y, o2.measured);
         ++counter;
         if (counter > kMaxIterations) return Stop::Exhausted;
         continue;
@@ -206,7 +258,7 @@ struct Search {
         // A NaN t* (only from non-finite values) leaves t at 0.
       }
       Set(p0x - t * dx, p0y - t * dy, Eval(p0x - t * dx, p0y - t * dy));
-      if (fStartMeasured && !f0Measured) endedAtTheEdge = true;
+      if (fStartMeasured) NotePast(px, py, f0Measured);
       if (Worse(f0, f0Measured, fStart, fStartMeasured)) {
         t /= 10000;
         worseShrink = 10000;
@@ -230,6 +282,107 @@ struct Search {
       if (counter >= kMaxIterations) return Stop::Converged;
       ++counter;
     }
+  }
+
+  // Starts at the estimate (X, Y). An estimate whose window lies past the
+  // comparable area by no more than `reach` along each axis starts just
+  // inside the area's edge instead: a descent from a window that cannot be
+  // compared has nowhere to go, and a corner solved at the edge in one
+  // sweep lies past it in the next when the new shape of the window moves
+  // the edge. Further out, the start stays where it is, not measured, and
+  // the corner fails.
+  // Returns the sides of `area` the start was moved across (0: none).
+  int StartAt(double X, double Y, double reach) {
+    Set(X, Y, Eval(X, Y));
+    if (f0Measured) return 0;
+    const double xlo = area.xlo + kInside, xhi = area.xhi - kInside;
+    const double ylo = area.ylo + kInside, yhi = area.yhi - kInside;
+    if (!(xlo <= xhi && ylo <= yhi)) return 0;  // no window fits the picture
+    const double x = X > xhi ? xhi : X < xlo ? xlo : X;
+    const double y = Y > yhi ? yhi : Y < ylo ? ylo : Y;
+    if (!(std::fabs(x - X) <= reach && std::fabs(y - Y) <= reach)) return 0;
+    Set(x, y, Eval(x, y));
+    return SidesPast(X, Y);
+  }
+
+  // The sides of `area` that (px, py) lies within `reach` of.
+  int SidesWithin(double reach) const {
+    return (area.xhi - px <= reach ? kRight : 0) | (px - area.xlo <= reach ? kLeft : 0) |
+           (area.yhi - py <= reach ? kBelow : 0) | (py - area.ylo <= reach ? kAbove : 0);
+  }
+
+  // What the end of a descent that stopped at the edge of the comparable
+  // area is: its last round reached past a side, or it lies within
+  // `spacing` of one. A quadratic through the values at the end and at
+  // points one and two spacings from it, inwards along the normal of each
+  // such side and both ways along an axis without one, gives the
+  // criterion's minimum near the end, and the best comparable position:
+  // that minimum, or the side where the minimum lies past it.
+  // - Short: the end lies further than the precision step from the best
+  //   comparable position. Judged from afar the quadratic gives no more than
+  //   a direction: (px, py) moves to that position, for the descent to go
+  //   on from there (a move past the edge taken back ends a descent as if
+  //   converged, short of a minimum lying at the edge).
+  // - AtMinimum: the end lies there, and the minimum lies on the comparable
+  //   side, or past it by no more than kEdgeTolerance: a minimum of the
+  //   criterion lying on the comparable side.
+  // - FallsPast: the end lies there, but the minimum lies further past a
+  //   side, or the quadratic has no minimum: the criterion still falls
+  //   towards windows that cannot be compared. So also when the descent
+  //   reached no side (a degenerate crossed window), or a point of the
+  //   quadratic cannot be compared.
+  enum class EdgeEnd { AtMinimum, Short, FallsPast };
+  EdgeEnd JudgeEdgeEnd(double precisionStep, double spacing) {
+    const int sides = edgeSides | SidesWithin(spacing);
+    if (sides == 0 || !f0Measured) return EdgeEnd::FallsPast;
+    const double d = spacing;
+    // Per axis, the outward direction of such a side (+1 or -1), or 0.
+    const double outX = (sides & kRight) != 0 ? 1 : (sides & kLeft) != 0 ? -1 : 0;
+    const double outY = (sides & kBelow) != 0 ? 1 : (sides & kAbove) != 0 ? -1 : 0;
+    // Slope and curvature at the end along one axis: from the end and two
+    // points inwards towards a side, else from a point on either side.
+    struct Axis {
+      double slope, curvature;
+      bool measured;
+    };
+    auto along = [&](double ex, double ey, double out) -> Axis {
+      if (out != 0) {
+        const CriterionOutcome p1 = Eval(px - out * d * ex, py - out * d * ey);
+        const CriterionOutcome p2 = Eval(px - 2 * out * d * ex, py - 2 * out * d * ey);
+        return {out * (3 * f0 - 4 * p1.value + p2.value) / (2 * d), (f0 - 2 * p1.value + p2.value) / (d * d),
+                p1.measured && p2.measured};
+      }
+      const CriterionOutcome pp = Eval(px + d * ex, py + d * ey), pm = Eval(px - d * ex, py - d * ey);
+      return {(pp.value - pm.value) / (2 * d), (pp.value - 2 * f0 + pm.value) / (d * d), pp.measured && pm.measured};
+    };
+    const Axis ax = along(1, 0, outX), ay = along(0, 1, outY);
+    // The cross term from a point inwards (or back) along both axes.
+    const double cxo = -(outX != 0 ? outX : 1) * d, cyo = -(outY != 0 ? outY : 1) * d;
+    const CriterionOutcome c = Eval(px + cxo, py + cyo);
+    if (!ax.measured || !ay.measured || !c.measured) return EdgeEnd::FallsPast;
+    const double hxy = (c.value - f0 - ax.slope * cxo - ay.slope * cyo - ax.curvature * cxo * cxo / 2 -
+                        ay.curvature * cyo * cyo / 2) /
+                       (cxo * cyo);
+    const double det = ax.curvature * ay.curvature - hxy * hxy;
+    if (!(ax.curvature > 0 && det > 0)) return EdgeEnd::FallsPast;
+    // The minimum of the quadratic, relative to the end.
+    const double mx = -(ay.curvature * ax.slope - hxy * ay.slope) / det;
+    const double my = -(ax.curvature * ay.slope - hxy * ax.slope) / det;
+    const double x = px + mx, y = py + my;
+    // The best comparable position: the minimum, kept just inside the sides.
+    const double bx = outX > 0 ? std::min(x, area.xhi - kInside) : outX < 0 ? std::max(x, area.xlo + kInside) : x;
+    const double by = outY > 0 ? std::min(y, area.yhi - kInside) : outY < 0 ? std::max(y, area.ylo + kInside) : y;
+    if (!(std::fabs(bx - px) <= precisionStep && std::fabs(by - py) <= precisionStep)) {
+      // Judged from afar, the quadratic is no more than a direction.
+      Set(bx, by, Eval(bx, by));
+      return f0Measured ? EdgeEnd::Short : EdgeEnd::FallsPast;
+    }
+    // At the best comparable position: the minimum itself, or a side that
+    // the minimum lies past.
+    if ((outX > 0 ? x - area.xhi : outX < 0 ? area.xlo - x : 0) <= kEdgeTolerance &&
+        (outY > 0 ? y - area.yhi : outY < 0 ? area.ylo - y : 0) <= kEdgeTolerance)
+      return EdgeEnd::AtMinimum;
+    return EdgeEnd::FallsPast;
   }
 
   // True when the start was measured and moving the window by one pixel
@@ -257,30 +410,54 @@ CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, doub
   const CornerResult failed{su, sv, -1};
   const double R = (job.settings.params.LargeStrain != 0 ? 2.0 : 1.0) * L;
   const double precisionStep = w.PrecisionStep;
-  Search search{job, w, cx, cy, L};
+  const double spacing = std::min(precisionStep, kEdgeSpacing);
+  // How near the edge a descent from a start moved onto it must end.
+  const double reach = std::max(precisionStep, kStartReach);
+  Search search{job, w, cx, cy, L, ComparableArea(job, w.shape, L)};
+  int startMoved = 0;
 
   if (scanFirst == -1) {
     search.Scan(NearestScan(cx - R + su), NearestScan(cx + R + su), NearestScan(cy - R + sv),
                 NearestScan(cy + R + sv), 1);
   } else {
-    search.Set(cx + su, cy + sv, search.Eval(cx + su, cy + sv));
+    startMoved = search.StartAt(cx + su, cy + sv, kStartReach);
   }
 
-  bool fallbackUsed = false;
+  // A start moved onto the edge stands for a window at the edge: it is
+  // solved there or not at all (no fallback scan).
+  bool fallbackUsed = startMoved != 0;
   bool firstDescent = true;
+  int resumed = 0;
   for (;;) {
-    const Search::Stop stop = search.Descend(precisionStep, R, firstDescent);
+    Search::Stop stop = search.Descend(precisionStep, R, firstDescent);
     firstDescent = false;
     if (stop == Search::Stop::Flat) return failed;
     // Not measured: a measured window always beats the penalty, so the
     // descent ends not measured only when no window it tried could be
     // compared (each reaches past a picture, reference or deformed, or the
-    // crossed correlation was degenerate). Ended at the edge: its last
-    // round reached past the area where windows can be compared, the
-    // criterion falling towards a match past the picture. Either way the
-    // corner fails at once: the fallback scan would find a whole window
-    // near the estimate, not the corner's match.
-    if (!search.f0Measured || search.endedAtTheEdge) return failed;
+    // crossed correlation was degenerate). The corner fails at once: the
+    // fallback scan would find a whole window near the estimate, not the
+    // corner's match.
+    if (!search.f0Measured) return failed;
+    // At the edge of the comparable area (the last round reached past it,
+    // or the end lies within a spacing of it): a minimum lying there is
+    // solved as a converged descent's end is, also after a descent that
+    // ran out of rounds against the edge; a descent that stopped short of
+    // it goes on from it; and a criterion that still falls towards windows
+    // that cannot be compared fails the corner at once, for the reason
+    // above.
+    if (search.endedAtTheEdge || search.SidesWithin(spacing) != 0) {
+      switch (search.JudgeEdgeEnd(precisionStep, spacing)) {
+        case Search::EdgeEnd::FallsPast: return failed;
+        case Search::EdgeEnd::Short:
+          if (++resumed > kMaxResumes) return failed;
+          continue;
+        case Search::EdgeEnd::AtMinimum: stop = Search::Stop::Converged; break;
+      }
+    }
+    // A descent from a start moved onto the edge that leaves the edge has
+    // found another match than the estimate's.
+    if (startMoved != 0 && (search.SidesWithin(reach) & startMoved) != startMoved) return failed;
     const double u = search.px - cx, v = search.py - cy;
     const double distance = std::sqrt((u - su) * (u - su) + (v - sv) * (v - sv));
     // Solved: near enough to the estimate and the descent not exhausted.

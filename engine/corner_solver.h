@@ -57,14 +57,21 @@ double FirstDescentStep(double n, double radius);
 // within the search radius (L, or 2 L with LargeStrain) of the estimate.
 // Scans and descents compare outcomes measured first, then by value: a
 // window past a picture (the penalty) never beats one that was compared.
+// An estimate whose window lies just past the area where windows can be
+// compared (by a tenth of a pixel at most) starts on its edge, and is
+// solved only where its descent ends on that edge again (within a tenth of
+// a pixel, or the precision step), without the fallback scan. A descent that stops at the edge is judged by a
+// quadratic fitted to the criterion there: at a minimum lying on the
+// comparable side (or past it by no more than a twentieth of a pixel) the
+// corner is solved; short of such a minimum the descent goes on from it.
 // A corner fails when its criterion is exactly flat at the start (no
 // grey-level information); when a descent ends not measured, which happens
 // only when no window it tried could be compared (each reaches past a
 // picture, reference or deformed, or the crossed correlation was
-// degenerate); when a descent ends at the edge of the area where windows
-// can be compared, its last round reaching past it (the criterion falls
-// towards a match past the picture); or when it ends more than 2 L from the
-// estimate, or exhausted, after the fallback scan.
+// degenerate); when a descent stops at the edge of the comparable area
+// with the criterion still falling beyond it (its minimum further past the
+// edge: the match lies where windows cannot be compared); or when it ends
+// more than 2 L from the estimate, or exhausted, after the fallback scan.
 // The shape tables, settings in force and caches are those of `w`.
 CornerResult SolveCorner(const EngineJob& job, SolverScratch& w, double cx, double cy, double su, double sv, int L,
                          int16_t scanFirst);

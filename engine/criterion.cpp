@@ -217,6 +217,12 @@ WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, doub
   return m;
 }
 
+DeformedWindowArea ComparableArea(const EngineJob& job, const ShapeTables& s, int L) {
+  // The deformed window's test of WindowsOnThePictures, solved for X and Y.
+  const double h = L / 2, W = job.W, H = job.H, m = kSampleMargin;
+  return {m + h - s.WindowMinU, W - m - h - s.WindowMaxU, m + h - s.WindowMinV, H - m - h - s.WindowMaxV};
+}
+
 CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
                                    double Y, int L, bool reloadPattern) {
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};

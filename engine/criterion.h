@@ -33,6 +33,18 @@ struct CriterionOutcome {
   bool measured = false;  // false: the penalty, nothing compared
 };
 
+// The positions X, Y of a corner window in the deformed picture at which
+// every sample of the window, placed by the shape tables `s` for pattern
+// size L, lies at least kSampleMargin inside the deformed picture:
+// xlo <= X <= xhi and ylo <= Y <= yhi. The evaluation's own test decides a
+// position exactly on a bound (the two can differ by the rounding of one
+// subtraction); and nothing is compared, wherever the position, when the
+// reference window leaves its picture.
+struct DeformedWindowArea {
+  double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+};
+DeformedWindowArea ComparableArea(const EngineJob& job, const ShapeTables& s, int L);
+
 // The window of pattern size L (even, 2..32) centred on (cx, cy) of the
 // reference picture, window pixel (i, j) compared with the deformed picture
 // at (X + i - L/2 + WindowU(i, j), Y + j - L/2 + WindowV(i, j)). Direct

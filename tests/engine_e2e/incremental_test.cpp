@@ -236,6 +236,61 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
   EXPECT_EQ(r[9].flag, -1);
 }
 
+TEST(RunIncremental, TheRecordSolvedJustBeforeIsPreferredOverTheDirectionOrder) {
+  // Grid step 10, pattern size 10. Each target below has two neighbours
+  // solved good: one above it (direction 1, the first in direction order)
+  // and one to its right (direction 4). The start handed to the solver is
+  // the field of the one the pass prefers, re-expressed over the target's
+  // square: the record solved just before, when it is one of them; after a
+  // record that was solved and failed, none is preferred and the first in
+  // direction order is taken; a record copied bad from the previous result
+  // is not solved, so the record solved before it stays preferred.
+  IncJob t("preferred", 10, 10);
+  const std::vector<dz::PatternRecord> recs = {
+      Rec(-1, 20, 50, 0, 0, 0, 0),   // 0: above target 2; u = Y + 0.5
+      Rec(-1, 30, 60, 0, 0, 0, 0),   // 1: right of target 2; u = X + 3
+      Rec(-1, 20, 60, 0, 0, 0, 0),   // 2: target, record 1 just before
+      Rec(-1, 70, 20, 0, 0, 0, 0),   // 3: above target 6; u = Y + 0.5
+      Rec(-1, 80, 30, 0, 0, 0, 0),   // 4: right of target 6; u = X + 3
+      Rec(-1, 90, 80, 0, 0, 0, 0),   // 5: no neighbour; solved, fails
+      Rec(-1, 70, 30, 0, 0, 0, 0),   // 6: target after a failure
+      Rec(-1, 20, 80, 0, 0, 0, 0),   // 7: above target 10; u = Y + 0.5
+      Rec(-1, 30, 90, 0, 0, 0, 0),   // 8: right of target 10; u = X + 3
+      Rec(0, 60, 80, 0, 0, 0, 0),    // 9: bad before, copied
+      Rec(-1, 20, 90, 0, 0, 0, 0)};  // 10: target after a copied record, record 8 solved before it
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  auto solver = Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
+    out = dz::BilinearField{};
+    if (c.x == 90) return 0;
+    if ((c.x == 20 && (c.y == 50 || c.y == 80)) || (c.x == 70 && c.y == 20)) {
+      out.bu = 1;  // u = Y + 0.5 over the record's square
+      out.du = 0.5;
+    } else if ((c.x == 30 && (c.y == 60 || c.y == 90)) || (c.x == 80 && c.y == 30)) {
+      out.au = 1;  // u = X + 3
+      out.du = 3;
+    }
+    return -1;
+  });
+  ASSERT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(), solver), -1);
+  ASSERT_EQ(calls.size(), 10u);
+  // From the right (direction 4), u = X + 3 gives u = X + 2 over the
+  // target's square; from above (direction 1), u = Y + 0.5 gives Y + 1.5.
+  auto expectStart = [&](std::size_t k, double x, double y, double au, double bu, double du) {
+    SCOPED_TRACE("call " + std::to_string(k));
+    EXPECT_EQ(calls[k].x, x);
+    EXPECT_EQ(calls[k].y, y);
+    EXPECT_EQ(calls[k].scan, 0);
+    EXPECT_DOUBLE_EQ(calls[k].in.au, au);
+    EXPECT_DOUBLE_EQ(calls[k].in.bu, bu);
+    EXPECT_DOUBLE_EQ(calls[k].in.cu, 0);
+    EXPECT_DOUBLE_EQ(calls[k].in.du, du);
+  };
+  expectStart(2, 20, 60, 1, 0, 2);    // record 1's, the one just before
+  expectStart(6, 70, 30, 0, 1, 1.5);  // record 3's: after the failure, none preferred
+  expectStart(9, 20, 90, 1, 0, 2);    // record 8's, solved just before the copied one
+}
+
 TEST(RunIncremental, HeaderCarriesThePreviousHeadWithTheCurrentPictures) {
   IncJob t("header", 16, 16);
   std::vector<std::string> prev = PreviousResult({Rec(-1, 20, 50, 0, 0, 0, 0)}, 2500);

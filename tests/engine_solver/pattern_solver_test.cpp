@@ -386,6 +386,78 @@ TEST_F(Solver, AWindowPastThePictureNeverBeatsAMeasuredOne) {
   }
 }
 
+TEST_F(Solver, ACornerAtTheEdgeOfTheComparableAreaIsSolvedOnlyWhereItsMatchLies) {
+  // On 100 x 90 with size 16 under a uniform strain of 0.5 %, a corner's
+  // window reaches 8.04 px each way from its centre, so that it can be
+  // compared for X in 11.04..88.96 and Y in 11.04..78.96 (every sample 3 px
+  // inside the picture). Each case puts the corner's true window at one
+  // side of that area, or past it, by the displacement along the side's
+  // normal (0.37 px along the side). At the side: the criterion's minimum
+  // lies on the comparable side, a descent towards it ends against the
+  // edge, and the corner is solved at its match; also from an estimate a
+  // hair past the edge, which starts on the edge. Past the side: the
+  // criterion still falls at the edge, and the corner fails with its
+  // estimate rather than be solved at the edge, off its match; so also from
+  // an estimate a hair past the edge when the match lies far beyond it,
+  // where a descent from the edge inwards would settle on another match.
+  const int W = 100, H = 90, L = 16, h = L / 2;
+  const double strain = 0.005, reach = 3 + h * (1 + strain);  // the area's distance from the border
+  struct Side {
+    const char* name;
+    double cx, cy;  // the corner
+    double nx, ny;  // outward normal
+    double edge;    // displacement along the normal that puts the window on the side
+  };
+  const Side sides[] = {{"right", 80, 45, 1, 0, W - reach - 80},
+                        {"left", 20, 45, -1, 0, reach - 20},
+                        {"lower", 50, 70, 0, 1, H - reach - 70},
+                        {"upper", 50, 20, 0, -1, reach - 20}};
+  struct Placement {
+    const char* name;
+    double beyond;  // true window this far past the side (negative: inside)
+    double start;   // estimate this far past the side
+    bool solved;
+  };
+  const Placement placements[] = {{"true window at the side", 0, -0.3, true},
+                                  {"true window at the side, estimate a hair past", 0, 0.004, true},
+                                  {"true window 0.4 px past the side", 0.4, -0.3, false},
+                                  {"true window 0.12 px past the side", 0.12, -0.3, false},
+                                  {"true window 0.4 px past, estimate a hair past", 0.4, 0.004, false},
+                                  {"true window 5 px past, estimate a hair past", 5, 0.004, false}};
+  dz::BilinearField shape;  // the pattern's field less its displacement
+  shape.au = strain * L;
+  shape.bv = strain * L;
+  for (const Side& side : sides)
+    for (const Placement& p : placements) {
+      const double along = side.edge + p.beyond * (side.nx + side.ny);
+      const double u0 = side.nx != 0 ? along : 0.37, v0 = side.nx != 0 ? 0.37 : along;
+      const auto pair =
+          vqtest::MakeSpecklePair(W, H, 37, vqtest::Affine(u0, v0, strain, 0, 0, strain, side.cx, side.cy));
+      const double start = side.edge + p.start * (side.nx + side.ny);
+      const double su = side.nx != 0 ? start : 0.37 - 0.2, sv = side.nx != 0 ? 0.37 - 0.2 : start;
+      for (int criterion : {0, 1})
+        for (int interpolation : {0, 1}) {
+          SCOPED_TRACE(::testing::Message() << side.name << " side, " << p.name << ", criterion " << criterion
+                                            << ", interpolation " << interpolation);
+          JobOptions o;
+          o.criterion = criterion;
+          o.interpolation = interpolation;
+          Load(pair.reference, pair.deformed, o);
+          dz::FillShapeTables(job, shape, L);
+          const auto r = dz::SolveCorner(job, side.cx, side.cy, su, sv, L, 0);
+          if (p.solved) {
+            EXPECT_EQ(r.CornerFailed, 0);
+            EXPECT_NEAR(r.u, u0, 0.02);
+            EXPECT_NEAR(r.v, v0, 0.02);
+          } else {
+            EXPECT_EQ(r.CornerFailed, -1) << "solved at (" << r.u << ", " << r.v << ")";
+            EXPECT_EQ(r.u, su);
+            EXPECT_EQ(r.v, sv);
+          }
+        }
+    }
+}
+
 // ---- pattern solver ----
 
 void ExpectJobSettings(const dz::EngineJob& job, int criterion, int interpolation, double step) {
@@ -538,6 +610,64 @@ TEST_F(Solver, APatternAtTheRightOrLowerBoundIsNeverWrittenGoodOff) {
       }
     }
   }
+}
+
+TEST_F(Solver, APatternWhoseWindowsLieAtTheEdgeOfTheComparableAreaIsSolvedAndOnePastItFails) {
+  // On 100 x 90, size 16, under a uniform strain of 0.5 % about the
+  // pattern's centre, the right corners' windows can be compared up to
+  // X = 100 - 3 - 8 - 0.04 (their samples 3 px inside the picture), the
+  // lower corners' up to Y = 90 - 3 - 8 - 0.04. The patterns of a column
+  // (a row) are placed so that the true windows of their right (lower)
+  // corners lie exactly at that edge: each is solved, right, from
+  // estimates on either side of it. Moved 0.4 px further, the true windows
+  // lie past the edge: each pattern fails with its estimate rather than be
+  // written good with its corners held at the edge.
+  const int W = 100, H = 90, L = 16, h = L / 2;
+  const double strain = 0.005;
+  struct Edge {
+    const char* name;
+    bool right;     // the right edge, else the lower one
+    double centre;  // the pattern's centre across the edge
+  };
+  const Edge edges[] = {{"right", true, 76}, {"lower", false, 66}};
+  for (const Edge& e : edges)
+    for (double beyond : {0.0, 0.4}) {
+      // The displacement that puts the true window of the far corners
+      // `beyond` past the edge: centre + h + d + strain h + h + strain h.
+      const double across = (e.right ? W : H) - 3 - 2 * h * (1 + strain) - e.centre + beyond;
+      for (double along : {20.0, 30.0, 45.0})
+        for (int criterion : {0, 1})
+          for (int interpolation : {0, 1}) {
+            const double x = e.right ? e.centre : along + 10, y = e.right ? along + 5 : e.centre;
+            const double u0 = e.right ? across : 0.37, v0 = e.right ? -0.23 : across;
+            const auto field = vqtest::Affine(u0, v0, strain, 0, 0, strain, x, y);
+            const auto pair = vqtest::MakeSpecklePair(W, H, 53, field);
+            JobOptions o;
+            o.criterion = criterion;
+            o.interpolation = interpolation;
+            Load(pair.reference, pair.deformed, o);
+            // Estimates moved along the edge's normal (outwards when
+            // positive) and 0.2 px along the edge.
+            for (double off : {0.05, 0.0, -0.3, -0.6}) {
+              SCOPED_TRACE(::testing::Message() << e.name << " edge, " << beyond << " px past, at (" << x << ", " << y
+                                                << "), criterion " << criterion << ", interpolation "
+                                                << interpolation << ", estimate " << off << " px out");
+              const dz::BilinearField estimate =
+                  EstimateOf(field, x, y, L, e.right ? off : 0.2, e.right ? -0.2 : off);
+              int size = L;
+              dz::BilinearField out;
+              const int16_t r = dz::SolvePattern(job, x, y, estimate, size, out, 0);
+              EXPECT_EQ(size, L);
+              if (beyond == 0) {
+                EXPECT_EQ(r, -1);
+                EXPECT_LE(LargestError(out, x, y, L, field), 0.05);
+              } else {
+                EXPECT_EQ(r, 0) << "written good " << LargestError(out, x, y, L, field) << " px off";
+                EXPECT_EQ(0, std::memcmp(&out, &estimate, sizeof out));
+              }
+            }
+          }
+    }
 }
 
 TEST_F(Solver, PoorTextureIsRejectedBeforeSolvingAndUniformGreyIsNeverGood) {
