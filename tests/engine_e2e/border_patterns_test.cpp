@@ -67,25 +67,6 @@ struct JobCount {
   int records = 0, good = 0, goodAtTheBorder = 0, right = 0;
 };
 
-// Largest distance of the pattern's centre and of its four corners (from
-// the record's bilinear field) from the known field.
-double LargestError(const dz::PatternRecord& r, const vqtest::DisplacementField& truth) {
-  double u = 0, v = 0;
-  truth(r.x, r.y, u, v);
-  double largest = std::hypot(r.d1 - u, r.d2 - v);
-  const dz::BilinearField& f = r.field;
-  const int h = r.size / 2;
-  const double cornerU[4] = {f.du, f.du + f.au, f.du + f.au + f.bu + f.cu, f.du + f.bu};
-  const double cornerV[4] = {f.dv, f.dv + f.av, f.dv + f.av + f.bv + f.cv, f.dv + f.bv};
-  const int cornerX[4] = {r.x - h, r.x + h, r.x + h, r.x - h};
-  const int cornerY[4] = {r.y - h, r.y - h, r.y + h, r.y + h};
-  for (int k = 0; k < 4; ++k) {
-    truth(cornerX[k], cornerY[k], u, v);
-    largest = std::max(largest, std::hypot(cornerU[k] - u, cornerV[k] - v));
-  }
-  return largest;
-}
-
 JobCount CheckJob(const fs::path& result, const vqtest::DisplacementField& truth, int L) {
   JobCount count;
   std::vector<dz::PatternRecord> records;
@@ -97,7 +78,7 @@ JobCount CheckJob(const fs::path& result, const vqtest::DisplacementField& truth
     ++count.good;
     const bool atTheBorder = std::min({r.x, r.y, kWidth - r.x, kHeight - r.y}) < 2 * L;
     if (atTheBorder) ++count.goodAtTheBorder;
-    const double e = LargestError(r, truth);
+    const double e = vqtest::LargestError(r, truth);
     if (e <= kOff) ++count.right;
     EXPECT_LE(e, kOff) << result.filename() << ": pattern (" << r.x << ", " << r.y << ") written good " << e
                        << " px off the field";

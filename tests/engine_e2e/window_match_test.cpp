@@ -92,25 +92,6 @@ void WritePictures(const fs::path& dir, const DiscCase& c) {
   ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), def));
 }
 
-// Largest distance of the pattern's centre and of its four corners (from
-// the record's bilinear field) from the known field.
-double LargestError(const dz::PatternRecord& r, const vqtest::DisplacementField& truth) {
-  double u = 0, v = 0;
-  truth(r.x, r.y, u, v);
-  double largest = std::hypot(r.d1 - u, r.d2 - v);
-  const dz::BilinearField& f = r.field;
-  const int h = r.size / 2;
-  const double cornerU[4] = {f.du, f.du + f.au, f.du + f.au + f.bu + f.cu, f.du + f.bu};
-  const double cornerV[4] = {f.dv, f.dv + f.av, f.dv + f.av + f.bv + f.cv, f.dv + f.bv};
-  const int cornerX[4] = {r.x - h, r.x + h, r.x + h, r.x - h};
-  const int cornerY[4] = {r.y - h, r.y - h, r.y + h, r.y + h};
-  for (int k = 0; k < 4; ++k) {
-    truth(cornerX[k], cornerY[k], u, v);
-    largest = std::max(largest, std::hypot(cornerU[k] - u, cornerV[k] - v));
-  }
-  return largest;
-}
-
 std::vector<dz::PatternRecord> Records(const fs::path& result) {
   std::vector<dz::PatternRecord> records;
   std::string why;
@@ -153,7 +134,7 @@ TEST_P(DiscInTheSpeckle, NoWrongFieldIsWrittenGoodOrHandedOn) {
     ++good;
     if (std::hypot(r.x - kDiscX, r.y - kDiscY) < kDiscR - r.size) ++goodInside;
     if (!clearOfTheDisc) continue;
-    const double e = LargestError(r, truth);
+    const double e = vqtest::LargestError(r, truth);
     if (e <= kOff) {
       ++right;
       if (r.x > kDiscX + kDiscR + reach) ++rightBeyond;

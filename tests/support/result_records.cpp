@@ -1,5 +1,8 @@
 #include "result_records.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "result_text.h"
 #include "text_routines.h"
 
@@ -36,6 +39,23 @@ bool ReadResultRecords(const std::string& path, std::vector<dz::PatternRecord>& 
     i += 4;
   }
   return true;
+}
+
+double LargestError(const dz::PatternRecord& r, const DisplacementField& truth) {
+  double u = 0, v = 0;
+  truth(r.x, r.y, u, v);
+  double largest = std::hypot(r.d1 - u, r.d2 - v);
+  const dz::BilinearField& f = r.field;
+  const int h = r.size / 2;
+  const double cornerU[4] = {f.du, f.du + f.au, f.du + f.au + f.bu + f.cu, f.du + f.bu};
+  const double cornerV[4] = {f.dv, f.dv + f.av, f.dv + f.av + f.bv + f.cv, f.dv + f.bv};
+  const int cornerX[4] = {r.x - h, r.x + h, r.x + h, r.x - h};
+  const int cornerY[4] = {r.y - h, r.y - h, r.y + h, r.y + h};
+  for (int k = 0; k < 4; ++k) {
+    truth(cornerX[k], cornerY[k], u, v);
+    largest = std::max(largest, std::hypot(cornerU[k] - u, cornerV[k] - v));
+  }
+  return largest;
 }
 
 }  // namespace vqtest

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "job_data.h"
+#include "speckle.h"
 
 namespace vqtest {
 
@@ -16,5 +17,10 @@ namespace vqtest {
 // `why`, when the file cannot be read or is refused (ReadResultText), has no
 // "[RESULTS]" line, or holds after it a group of lines that is not a record.
 bool ReadResultRecords(const std::string& path, std::vector<dz::PatternRecord>& records, std::string* why = nullptr);
+
+// Largest distance of a record's centre and of its four corners (from the
+// record's bilinear field, over the square of the record's size) from the
+// known field `truth`.
+double LargestError(const dz::PatternRecord& r, const DisplacementField& truth);
 
 }  // namespace vqtest
