@@ -1,6 +1,7 @@
 #include "criterion.h"
 
 #include <cmath>
+#include <optional>
 
 #include "number_format.h"
 #include "spline_table.h"
@@ -178,6 +179,24 @@ bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double c
   return cx - h >= 2 && cy - h >= 2 && cx + h < W - 1 && cy + h < H - 1;
 }
 
+// What `compare` gives for the job's sampling and reference variant
+// (compare.template operator()<kSpline, kRef>()), where both windows lie on
+// their pictures and can be compared; otherwise nothing.
+template <typename Compare>
+auto OnThePictures(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                   const Compare& compare) -> std::optional<decltype(compare.template operator()<true, RefKind::Pixel>())> {
+  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return std::nullopt;
+  if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return std::nullopt;
+  const bool spline = w.Interpolation != 0;
+  if (spline && job.DefBicubic.Empty()) return std::nullopt;
+  if (job.settings.IncrementalJob != 0) {
+    if (spline) return compare.template operator()<true, RefKind::Point>();
+    return compare.template operator()<false, RefKind::Point>();
+  }
+  if (spline) return compare.template operator()<true, RefKind::Pixel>();
+  return compare.template operator()<false, RefKind::Pixel>();
+}
+
 // The sums of a window match, for one sampling and reference variant.
 template <bool kSpline, RefKind kRef>
 MatchSums Match(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
@@ -193,18 +212,11 @@ MatchSums Match(const EngineJob& job, SolverScratch& w, double cx, double cy, do
 }  // namespace
 
 WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
-  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
-  if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return {};
-  const bool spline = w.Interpolation != 0;
-  if (spline && job.DefBicubic.Empty()) return {};
-  MatchSums s;
-  if (job.settings.IncrementalJob != 0) {
-    s = spline ? Match<true, RefKind::Point>(job, w, cx, cy, X, Y, L)
-               : Match<false, RefKind::Point>(job, w, cx, cy, X, Y, L);
-  } else {
-    s = spline ? Match<true, RefKind::Pixel>(job, w, cx, cy, X, Y, L)
-               : Match<false, RefKind::Pixel>(job, w, cx, cy, X, Y, L);
-  }
+  const std::optional<MatchSums> sums = OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
+    return Match<kSpline, kRef>(job, w, cx, cy, X, Y, L);
+  });
+  if (!sums) return {};
+  const MatchSums& s = *sums;
   // Centred sums: n var(f), n var(g) and n cov(f, g).
   const double ff = s.Sff - s.Sf * s.Sf / s.n;
   const double gg = s.Sgg - s.Sg * s.Sg / s.n;
@@ -225,16 +237,9 @@ DeformedWindowArea ComparableArea(const EngineJob& job, const ShapeTables& s, in
 
 CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
                                    double Y, int L, bool reloadPattern) {
-  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return {};
-  if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return {};
-  const bool spline = w.Interpolation != 0;
-  if (spline && job.DefBicubic.Empty()) return {};
-  if (job.settings.IncrementalJob != 0) {
-    if (spline) return Evaluate<true, RefKind::Point>(job, w, cx, cy, X, Y, L, reloadPattern);
-    return Evaluate<false, RefKind::Point>(job, w, cx, cy, X, Y, L, reloadPattern);
-  }
-  if (spline) return Evaluate<true, RefKind::Pixel>(job, w, cx, cy, X, Y, L, reloadPattern);
-  return Evaluate<false, RefKind::Pixel>(job, w, cx, cy, X, Y, L, reloadPattern);
+  return OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
+           return Evaluate<kSpline, kRef>(job, w, cx, cy, X, Y, L, reloadPattern);
+         }).value_or(CriterionOutcome{});
 }
 
 CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
