@@ -12,6 +12,7 @@
 
 #include "corner_solver.h"
 #include "job_data.h"
+#include "line_values.h"
 #include "number_format.h"
 #include "pattern_solver.h"
 #include "queue_solvers.h"
@@ -87,7 +88,14 @@ struct ResultSoFar {
   }
 };
 
+// Writes the result whole, or nothing. The head's lines come from files
+// (the data file, the previous result) and obey the rule of every line
+// written (vq::UnwritableLines); the records' lines hold numbers only.
 bool WriteResult(EngineHost& host, const std::string& path, const ResultSoFar& result, WorkerPool& pool) {
+  if (const std::string unwritable = vq::UnwritableLines(result.head); !unwritable.empty()) {
+    host.AppendLog("* Can't write " + path + ": its " + unwritable);
+    return false;
+  }
   std::string error;
   if (vq::WriteFileAtomic(path, result.Pieces(pool), &error)) return true;
   const std::string why = vq::WriteFailureReason(error, path);
