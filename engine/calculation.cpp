@@ -414,9 +414,16 @@ std::string LeftTrimmedUpper(std::string_view line) {
 // step away, and without one starts as a record with no neighbour does.
 class PassPositions {
  public:
-  explicit PassPositions(int g, std::size_t records) : g_(g) {
+  // `reach`: how many grid steps away Nearest looks.
+  PassPositions(int g, int reach, std::size_t records) : g_(g) {
     fields_.reserve(records);
     met_.reserve(records);
+    for (int oy = -reach; oy <= reach; ++oy)
+      for (int ox = -reach; ox <= reach; ++ox)
+        if (std::max(std::abs(ox), std::abs(oy)) >= 2) farther_.push_back({ox, oy});
+    std::stable_sort(farther_.begin(), farther_.end(), [](const auto& a, const auto& b) {
+      return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
+    });
   }
 
   void Keep(int x, int y, const BilinearField& field) { fields_.insert_or_assign(Key(x, y), field); }
@@ -446,20 +453,17 @@ class PassPositions {
     return std::nullopt;
   }
 
-  // The field solved good nearest to (x, y) two grid steps away (the
-  // straight ones first, the diagonal ones last), with its offset (dx, dy)
-  // in grid steps from (x, y), as kNeighbourDX and kNeighbourDY give a
-  // neighbour's.
+  // The field solved good nearest to (x, y) beyond its neighbours, at most
+  // `reach` grid steps away along x and along y (the nearest first, then
+  // by rows and columns), with its offset (dx, dy) in grid steps from
+  // (x, y), as kNeighbourDX and kNeighbourDY give a neighbour's.
   struct Farther {
     BilinearField field;
     int dx, dy;
   };
-  std::optional<Farther> TwoStepsAway(int x, int y) const {
-    static constexpr int kRing[16][2] = {{0, -2}, {0, 2}, {-2, 0}, {2, 0},   {-1, -2}, {1, -2},
-                                         {-1, 2}, {1, 2}, {-2, -1}, {-2, 1}, {2, -1},  {2, 1},
-                                         {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+  std::optional<Farther> Nearest(int x, int y) const {
     if (g_ <= 0 || fields_.empty()) return std::nullopt;
-    for (const auto& [ox, oy] : kRing) {
+    for (const auto& [ox, oy] : farther_) {
       const auto k = KeyAt(x + static_cast<long long>(ox) * g_, y + static_cast<long long>(oy) * g_);
       if (!k) continue;
       if (const auto found = fields_.find(*k); found != fields_.end()) return Farther{found->second, ox, oy};
@@ -543,6 +547,7 @@ class PassPositions {
   std::unordered_map<std::uint64_t, BilinearField> fields_;
   std::unordered_set<std::uint64_t> met_;
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> waiting_;
+  std::vector<std::pair<int, int>> farther_;  // the offsets Nearest looks at, in its order
 };
 
 }  // namespace
@@ -657,12 +662,16 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   // are then solved, in their order, first those next to a record solved
   // good, each from a neighbour as above (and, when solved good, it lets
   // its waiting neighbours follow); then each one left from the field
-  // solved good nearest to it two grid steps away, else from zero with a
-  // scan. Their records follow those of the pass.
+  // solved good nearest to it, else from zero with a scan. Nearest looks
+  // as far as a spot's failures reach: a spot fails the records whose
+  // corner windows touch it, up to about a pattern size away, so it looks
+  // the pattern size in grid steps and one more. Their records follow
+  // those of the pass.
   bool lastSolvedGood = false;  // the record solved just before, at (lastX, lastY), was solved good
   int lastX = 0, lastY = 0;
   bool anySolvedGood = false;
-  PassPositions positions(grid.g, static_cast<std::size_t>(records));
+  const int reach = grid.g > 0 ? (LpatMin + grid.g - 1) / grid.g + 1 : 0;
+  PassPositions positions(grid.g, reach, static_cast<std::size_t>(records));
   int bad = 0;
   long long count = 0;
   int Lrec = 0;
@@ -699,7 +708,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         start = EstimateFrom(neighbour->first, neighbour->second, grid.g, LpatMin);
         startScan = 0;
       } else if (how == Start::FartherOrScan) {
-        if (const auto farther = positions.TwoStepsAway(prev.x, prev.y)) {
+        if (const auto farther = positions.Nearest(prev.x, prev.y)) {
           start = EstimateOver(farther->field, farther->dx, farther->dy, grid.g, LpatMin);
           startScan = 0;
         }

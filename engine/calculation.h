@@ -72,7 +72,8 @@ bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::
 // positions, as the first record, where there is none yet). A record whose
 // neighbours met so far all failed waits for the end of the previous
 // result, and is then solved from a neighbour solved good by then, else
-// from the field solved good two steps away, else from zero with a scan;
+// from the nearest field solved good (as far as a spot's failures reach),
+// else from zero with a scan;
 // such records are written after the others. -1 when it reached the end of
 // the previous result; 0 when stopped, ended for too many bad patterns, or
 // when the previous result cannot be used (after a log line).

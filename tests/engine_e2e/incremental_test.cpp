@@ -186,7 +186,7 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
       Rec(-1, 80, 20, 0, 0, 0, 0),   // 6: no neighbour after a failure: zero with a scan; u = 4
       Rec(-1, 95, 25, 0, 0, 0, 0),   // 7: off the lattice, no record a step away: zero with a scan
       Rec(-1, 85, 35, 0, 0, 0, 0),   // 8: a diagonal step from record 7 (direction 7)
-      Rec(-1, 50, 40, 0, 0, 0, 0)};  // 9: record 5 was not solved, none good two steps away: zero with a scan
+      Rec(-1, 50, 40, 0, 0, 0, 0)};  // 9: record 5 was not solved, none good within reach: zero with a scan
   vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
   std::vector<Call> calls;
   auto solver = Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
@@ -239,7 +239,7 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
 // A record whose neighbours met so far all failed (next to a spot) does not
 // scan: it waits, as if it had failed, and is solved after the records of
 // the previous result, from a neighbour solved good by then; one with none
-// starts from the record solved good two grid steps away, and a record
+// starts from the nearest record solved good, and a record
 // solved good there lets its waiting neighbours follow. A record that meets
 // no neighbour at all still begins with a scan. The waiting records are
 // written after the others, in the order they are solved.
@@ -278,7 +278,7 @@ TEST(RunIncremental, ARecordNextToFailedOnesWaitsForAGoodNeighbour) {
     double du;
   } expected[] = {{20, 20, -1, 0}, {30, 20, 0, 1}, {20, 30, 0, 1}, {30, 30, 0, 2}, {80, 80, -1, 0},
                   {90, 90, 0, 7},
-                  // The waiting ones: record 2 from record 0, two steps away;
+                  // The waiting ones: record 2 from record 0, the nearest;
                   // record 5 from record 2, which let it go; record 6 from
                   // record 5, solved just before.
                   {40, 20, 0, 1}, {40, 30, 0, 5}, {50, 20, 0, 6}};
