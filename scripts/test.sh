@@ -42,7 +42,7 @@ for build in build-test build-debug; do
   DAZEVE_AUTO_ANSWER=1 DAZEVE_THREADS="$jobs" "$build/bin/dazeve" "$check/$build" "$check" >"$check/$build.log" 2>&1 ||
     { echo "The engine of $build failed on the example set (see $check/$build.log)" >&2; exit 1; }
 done
-results=$(cd "$check/build-test" && ls -- *.res)
+results=$(cd "$check/build-test" && ls -- *.res 2>/dev/null || true)
 [ -n "$results" ] || { echo "The normal build's engine wrote no result file (see $check/build-test.log)" >&2; exit 1; }
 for r in $results; do
   cmp -- "$check/build-test/$r" "$check/build-debug/$r" ||
