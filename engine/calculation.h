@@ -69,9 +69,14 @@ bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::
 // The pass of an incremental job over the previous result's records, one
 // after the other, each started from the field solved good in this pass at
 // a neighbour one grid step away (from zero with a scan of whole-pixel
-// positions, as the first record, where there is none yet). -1 when it reached the
-// end of the previous result; 0 when stopped, ended for too many bad
-// patterns, or when the previous result cannot be used (after a log line).
+// positions, as the first record, where there is none yet). A record whose
+// neighbours met so far all failed waits for the end of the previous
+// result, and is then solved from a neighbour solved good by then, else
+// from the nearest field solved good (as far as a spot's failures reach),
+// else from zero with a scan;
+// such records are written after the others. -1 when it reached the end of
+// the previous result; 0 when stopped, ended for too many bad patterns, or
+// when the previous result cannot be used (after a log line).
 int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
                        const PatternSolver& solve = DefaultPatternSolver());
 

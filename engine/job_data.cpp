@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data_file_text.h"
+#include "line_values.h"
 #include "number_format.h"
 #include "profile.h"
 #include "result_text.h"
@@ -94,6 +95,30 @@ int16_t ReadJobData(const std::string& path, const std::string& jobFolder, JobSe
   }
 
   std::optional<std::string> resultFrom = vq::FindDataFileText(data, "INCREMENTAL", "ResultFrom");
+  // A name is opened through its C string, which ends at a NUL, and written
+  // into a line of the result, which a line end would cut in two: a name
+  // that holds either names no file and refuses the job. A direct job's
+  // result begins with the data file's lines, so each of them must fit in
+  // a line as well.
+  const std::pair<const char*, const std::string*> names[] = {
+      {"PicRef", &s.PicRef}, {"PicDef", &s.PicDef}, {"PicRefini", &s.PicRefini}};
+  for (const auto& [key, name] : names) {
+    if (vq::FitsInALine(*name)) continue;
+    host.AppendLog(std::string("* The value of ") + key + " in [PICTURES] holds " + vq::LineBreakingContent(*name) +
+                   ", so it names no file: \"" + vq::VisibleText(*name) + "\"");
+    return 0;
+  }
+  if (resultFrom && !vq::FitsInALine(*resultFrom)) {
+    host.AppendLog("* The value of ResultFrom in [INCREMENTAL] holds " + vq::LineBreakingContent(*resultFrom) +
+                   ", so it names no file: \"" + vq::VisibleText(*resultFrom) + "\"");
+    return 0;
+  }
+  if (!resultFrom) {
+    if (const std::string unwritable = vq::UnwritableLines(s.DataLines); !unwritable.empty()) {
+      host.AppendLog("* " + path + " cannot begin its result: its " + unwritable);
+      return 0;
+    }
+  }
   vq::Profile previous;
   const vq::Profile* source = &data;
   if (resultFrom) {

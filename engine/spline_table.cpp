@@ -130,13 +130,23 @@ namespace {
 
 // Four lanes as SplinePolynomial takes them. The template is built without
 // AVX, and clang refuses a 256-bit vector handed by value to such a routine
-// from this AVX2 code, inlined or not; wrapped in a struct the lanes pass
-// as any struct does, and every operation is still one per lane.
+// from this AVX2 code, inlined or not; wrapped in a struct every operation
+// is still one per lane. A Lanes value is returned in a register with AVX
+// and through memory without it, so SplinePolynomial, these operators and
+// the entries' reader are always inlined into the AVX2 routine: were one
+// of them called (in a build without inlining), caller and callee would
+// disagree on where the value is.
 struct Lanes {
   __m256d v;
 };
-inline Lanes operator+(const Lanes& a, const Lanes& b) { return {a.v + b.v}; }
-inline Lanes operator*(const Lanes& a, const Lanes& b) { return {a.v * b.v}; }
+[[gnu::always_inline]] inline Lanes operator+(const Lanes& a, const Lanes& b) { return {a.v + b.v}; }
+[[gnu::always_inline]] inline Lanes operator*(const Lanes& a, const Lanes& b) { return {a.v * b.v}; }
+
+// Entry k of four cells as lanes, from the registers c.
+struct LaneEntries {
+  const __m256d* c;
+  [[gnu::always_inline]] Lanes operator()(int k) const { return Lanes{c[k]}; }
+};
 
 // Eight entries (from `from` on) of four cells' blocks b0..b3 turned into
 // registers of four 64-bit reals, one cell a lane: c[k] holds entry
@@ -207,8 +217,7 @@ __attribute__((target("avx2"), flatten)) void SplineSamplesAvx2(const GreyTable&
     const __m256d P = _mm256_cvtepi32_pd(
         _mm_setr_epi32(pixel(_mm_cvtsi128_si32(places)), pixel(_mm_extract_epi32(places, 1)),
                        pixel(_mm_extract_epi32(places, 2)), pixel(_mm_extract_epi32(places, 3))));
-    const auto entry = [&c](int k) { return Lanes{c[k]}; };
-    const __m256d value = SplinePolynomial<Lanes>(Lanes{P}, entry, Lanes{fx}, Lanes{fy}).v;
+    const __m256d value = SplinePolynomial<Lanes>(Lanes{P}, LaneEntries{c}, Lanes{fx}, Lanes{fy}).v;
     if (m == kLanes) {
       _mm256_storeu_pd(g + first, value);
     } else {

@@ -50,11 +50,14 @@ inline double BilinearSample(const GreyTable& p, double X, double Y) {
 // one written form of the formula: the single sample and the batched
 // samples both evaluate it, so they give the same value to the last bit.
 // V is a 64-bit real or a vector of them (one sample a lane, every
-// operation lane by lane). The values come by reference: a vector of four
-// reals handed by value would take a calling convention that differs with
-// and without AVX.
+// operation lane by lane). The routine is always inlined, and so must be
+// V's operations and `c`: a vector of four reals handed to or returned from
+// a routine compiled without AVX takes another calling convention than in
+// the AVX2 code that uses it, so no call may remain between them, whatever
+// the optimisation level (the compiler refuses to build a call it cannot
+// inline).
 template <typename V, typename Entry>
-inline V SplinePolynomial(const V& P, const Entry& c, const V& fx, const V& fy) {
+[[gnu::always_inline]] inline V SplinePolynomial(const V& P, const Entry& c, const V& fx, const V& fy) {
   const V fxfy = fx * fy;
   const V A = fx * (c(3) + fx * (c(7) + fx * c(11))), B = fy * (c(12) + fy * (c(13) + fy * c(14)));
   const V D = c(0) + fy * (c(1) + fy * c(2)), E = fx * (c(4) + fx * c(8));

@@ -498,3 +498,63 @@ TEST(BatchDriver, ANameLongerThanAnyPathIsRefusedAndTheListGoesOn) {
     for (const std::string& entry : driver.JobList) EXPECT_LE(entry.size(), dz::kMaxPathBytes + 1);
   }
 }
+
+// A name is opened through its C string and written into a line of the
+// result: one holding a NUL or a line end (a data file edited by hand)
+// would open another file than it says and carry its bytes into the
+// result. The job is refused as its data file is read, with a line that
+// names the key and shows the value whole, and no result is written; so is
+// a direct job whose data file holds such a line anywhere, as its result
+// begins with the data file's lines.
+TEST(BatchDriver, ANameOrLineHoldingANulOrALineEndRefusesItsJob) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string line;      // replaces the data file's line `replaced`
+    std::size_t replaced;  // 1 PicRef, 2 PicDef
+    std::string logLine;   // after the file's path, for a line of the file
+  } cases[] = {
+      {"NUL in PicRef", "  PicRef=ref.bmp\0missing.bmp"s, 1,
+       "* The value of PicRef in [PICTURES] holds a NUL character, so it names no file: "
+       "\"ref.bmp\\0missing.bmp\""},
+      {"CR in PicDef", "  PicDef=def.bmp\rmissing.bmp", 2,
+       "* The value of PicDef in [PICTURES] holds a line end (CR), so it names no file: "
+       "\"def.bmp\\rmissing.bmp\""},
+      {"NUL in a comment line", "  PicDef=def.bmp\r\n; note\0x"s, 2,
+       " cannot begin its result: its line 4 (\"; note\\0x\") holds a NUL character and cannot be written"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = FreshDir("nul_value" + std::to_string(k++));
+    WriteSmallJob(dir);
+    std::vector<std::string> data;
+    ASSERT_TRUE(vq::ReadTextLines((dir / "a.don").string(), data));
+    data[c.replaced] = c.line;
+    WriteLines(dir / "a.don", data);
+    WriteLines(dir / "entre.dat", {"a.don"});
+    RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    const std::string logLine = c.logLine[0] == '*' ? c.logLine : "* " + (dir / "a.don").string() + c.logLine;
+    EXPECT_EQ(host.log, (std::vector<std::string>{"Calcul of a.don in progress", logLine,
+                                                  "Error during loading *.don file"}));
+    EXPECT_FALSE(fs::exists(dir / "a.res"));
+  }
+  // An incremental job's previous result of such a name.
+  const fs::path dir = FreshDir("nul_value_incremental");
+  WriteSmallJob(dir);
+  std::vector<std::string> data;
+  ASSERT_TRUE(vq::ReadTextLines((dir / "a.don").string(), data));
+  data.insert(data.end(), {"[INCREMENTAL]", "  ResultFrom=a0.res\0b.res"s});
+  WriteLines(dir / "a.don", data);
+  WriteLines(dir / "entre.dat", {"a.don"});
+  RecordingHost host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir.string(), ""});
+  EXPECT_EQ(host.log, (std::vector<std::string>{"Calcul of a.don in progress",
+                                                "* The value of ResultFrom in [INCREMENTAL] holds a NUL character, "
+                                                "so it names no file: \"a0.res\\0b.res\"",
+                                                "Error during loading *.don file"}));
+  EXPECT_FALSE(fs::exists(dir / "a.res"));
+}

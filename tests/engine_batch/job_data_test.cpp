@@ -338,34 +338,37 @@ TEST(ReadJobData, NotFoundIsAMissingValue) {
 }
 
 // The head of an incremental result names the job's pictures and its
-// previous result on lines of their own. A name read from the data file
-// that holds a carriage return (a line of the data file ends only at its
-// line feed) or a NUL cannot be written so: the head is refused with a log
-// line that says what the name holds, and no name of the previous result
-// is left in its place.
+// previous result on lines of their own. A name that holds a carriage
+// return or a NUL cannot be written so: the head is refused with a log line
+// that says what the name holds, and no name of the previous result is left
+// in its place. (The data-file reader refuses such names already; the
+// header holds to the rule for names from any source, so they are set
+// here on the job read from a plain data file.)
 TEST(IncrementalHeader, NamesThePicturesOrIsRefused) {
   const fs::path dir = FreshDir("incremental_head");
   WriteLines(dir / "pair1.res", {"[PICTURES]", "PicRef=a.bmp", "PicDef=b.bmp", "[RESULTS]"});
+  std::ofstream(dir / "pair2.don", std::ios::binary | std::ios::trunc)
+      << "[PICTURES]\r\nPicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=a.bmp\r\n[INCREMENTAL]\r\nResultFrom=pair1.res\r\n";
   const struct {
     const char* name;
-    std::string pictures;  // the [PICTURES] lines of the data file
-    const char* refused;   // in the log line, or nullptr when the head is written
+    std::string dz::JobSettings::*key;  // the name set, or nullptr for the names read
+    std::string value;
+    const char* refused;  // in the log line, or nullptr when the head is written
   } cases[] = {
-      {"plain names", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=a.bmp\r\n", nullptr},
-      {"a carriage return in PicDef", "PicRef=b.bmp\r\nPicDef=c\r.bmp\r\n",
+      {"plain names", nullptr, "", nullptr},
+      {"a carriage return in PicDef", &dz::JobSettings::PicDef, "c\r.bmp",
        "the value of PicDef in [PICTURES] holds a line end (CR)"},
-      {"a carriage return in PicRefini", "PicRef=b.bmp\r\nPicDef=c.bmp\r\nPicRefini=\ra.bmp\r\n",
+      {"a carriage return in PicRefini", &dz::JobSettings::PicRefini, "\ra.bmp",
        "the value of PicRefini in [PICTURES] holds a line end (CR)"},
-      {"a NUL in PicRef", std::string("PicRef=b\0.bmp\r\nPicDef=c.bmp\r\n", 29),
+      {"a NUL in PicRef", &dz::JobSettings::PicRef, std::string("b\0.bmp", 6),
        "the value of PicRef in [PICTURES] holds a NUL character"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(dir / "pair2.don", std::ios::binary | std::ios::trunc)
-        << "[PICTURES]\r\n" + c.pictures + "[INCREMENTAL]\r\nResultFrom=pair1.res\r\n";
     RecordingHost host;
     dz::JobSettings s;
     ASSERT_EQ(dz::ReadJobData((dir / "pair2.don").string(), dir.string() + "/", s, host), -1);
+    if (c.key) s.*c.key = c.value;
     std::vector<std::string> head;
     dz::RecordLines records;
     const bool written = dz::WriteIncrementalHeader(s, host, head, records);

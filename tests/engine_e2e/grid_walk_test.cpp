@@ -318,6 +318,38 @@ TEST(PropagateGrid, TooManyBadPatternsWritesTheResultSoFar) {
   EXPECT_EQ(host.faces, (std::vector<int>{2, 1, 3}));
 }
 
+// The result writer holds to the rule of every line written: a head line
+// (from the data file) that holds a NUL or a line end is never written,
+// and the result file stays as it was, with a line that names the line.
+TEST(PropagateGrid, AHeadLineThatCannotBeAWholeLineWritesNoResult) {
+  const struct {
+    const char* name;
+    std::string line;
+    const char* holds;
+  } cases[] = {
+      {"NUL", std::string("  PicRef=a.bmp\0b.bmp", 20), "(\"  PicRef=a.bmp\\0b.bmp\") holds a NUL character"},
+      {"CR", "  PicRef=a.bmp\rb.bmp", "(\"  PicRef=a.bmp\\rb.bmp\") holds a line end (CR)"},
+  };
+  const fs::path dir = FreshDir("head_line");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dz::EngineJob job;
+    dz::PatternGrid grid;
+    dz::test::RecordingHost host;
+    ColumnJob(job, 16, 16, {SP(20, 50)});
+    job.settings.DataLines[1] = c.line;
+    ASSERT_EQ(dz::BuildPatternGrid(job, grid, host), -1);
+    vq::WriteTextLinesAtomic((dir / "h.res").string(), {"old result"});
+    std::vector<SolveCall> calls;
+    EXPECT_EQ(dz::PropagateGrid(job, grid, host, (dir / "h.res").string(),
+                                StubSolver(calls, [](const SolveCall&) { return true; }), 1),
+              0);
+    EXPECT_EQ(host.log, std::vector<std::string>{"* Can't write " + (dir / "h.res").string() + ": its line 2 " +
+                                                 c.holds + " and cannot be written"});
+    EXPECT_EQ(ReadLines(dir / "h.res"), std::vector<std::string>{"old result"});
+  }
+}
+
 TEST(PropagateGrid, StopLeavesAnExistingResultUntouched) {
   dz::EngineJob job;
   dz::PatternGrid grid;

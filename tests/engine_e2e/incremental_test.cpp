@@ -186,7 +186,7 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
       Rec(-1, 80, 20, 0, 0, 0, 0),   // 6: no neighbour after a failure: zero with a scan; u = 4
       Rec(-1, 95, 25, 0, 0, 0, 0),   // 7: off the lattice, no record a step away: zero with a scan
       Rec(-1, 85, 35, 0, 0, 0, 0),   // 8: a diagonal step from record 7 (direction 7)
-      Rec(-1, 40, 40, 0, 0, 0, 0)};  // 9: record 4 failed, record 5 was not solved: zero with a scan
+      Rec(-1, 50, 40, 0, 0, 0, 0)};  // 9: record 5 was not solved, none good within reach: zero with a scan
   vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
   std::vector<Call> calls;
   auto solver = Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
@@ -202,7 +202,7 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
       out.du = 4;
     } else if (c.x == 95 || c.x == 85) {
       out.du = c.in.du + 1;
-    } else if (c.x == 40) {
+    } else if (c.x == 50) {
       out.du = 9;
     } else {
       return 0;
@@ -227,13 +227,78 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
   expectStart(5, -1, 0, 0);     // record 5 is not solved
   expectStart(6, -1, 0, 0);     // (95, 25): record 6 is no neighbour
   expectStart(7, 0, 1, 0);      // (85, 35): record 7's field (0 + 1) handed on
-  expectStart(8, -1, 0, 0);     // (40, 40): no neighbour solved good
+  expectStart(8, -1, 0, 0);     // (50, 40): no neighbour solved good
   std::vector<dz::PatternRecord> r = RecordsOf(t.result());
   ASSERT_EQ(r.size(), recs.size());
   EXPECT_EQ(r[3].flag, 0);
   EXPECT_EQ(r[4].flag, 0);
   EXPECT_EQ(r[5].flag, 0);
   EXPECT_EQ(r[9].flag, -1);
+}
+
+// A record whose neighbours met so far all failed (next to a spot) does not
+// scan: it waits, as if it had failed, and is solved after the records of
+// the previous result, from a neighbour solved good by then; one with none
+// starts from the nearest record solved good, and a record
+// solved good there lets its waiting neighbours follow. A record that meets
+// no neighbour at all still begins with a scan. The waiting records are
+// written after the others, in the order they are solved.
+TEST(RunIncremental, ARecordNextToFailedOnesWaitsForAGoodNeighbour) {
+  IncJob t("waiting", 10, 10);
+  const std::vector<dz::PatternRecord> recs = {
+      Rec(-1, 20, 20, 0, 0, 0, 0),   // 0: the first: scan; du 1
+      Rec(-1, 30, 20, 0, 0, 0, 0),   // 1: from record 0; fails
+      Rec(-1, 40, 20, 0, 0, 0, 0),   // 2: next to record 1 only: waits
+      Rec(-1, 20, 30, 0, 0, 0, 0),   // 3: from record 0; du 2
+      Rec(-1, 30, 30, 0, 0, 0, 0),   // 4: from record 3; fails
+      Rec(-1, 40, 30, 0, 0, 0, 0),   // 5: next to records 1, 2 and 4: waits
+      Rec(-1, 50, 20, 0, 0, 0, 0),   // 6: next to the waiting records 2 and 5: waits
+      Rec(-1, 80, 80, 0, 0, 0, 0),   // 7: no neighbour met: scan; du 7
+      Rec(-1, 90, 90, 0, 0, 0, 0)};  // 8: from record 7; du 8
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  auto solver = Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
+    out = dz::BilinearField{};
+    const struct {
+      double x, y, du;  // du 0: fails
+    } answers[] = {{20, 20, 1}, {20, 30, 2}, {40, 20, 5}, {40, 30, 6}, {50, 20, 0}, {80, 80, 7}, {90, 90, 8}};
+    for (const auto& a : answers)
+      if (c.x == a.x && c.y == a.y) {
+        out.du = a.du;
+        return a.du != 0 ? int16_t{-1} : int16_t{0};
+      }
+    return 0;
+  });
+  ASSERT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(), solver), -1);
+  // The solves in order: where, scan or not, and the du handed on (a
+  // constant field keeps its du over any distance).
+  const struct {
+    double x, y;
+    int16_t scan;
+    double du;
+  } expected[] = {{20, 20, -1, 0}, {30, 20, 0, 1}, {20, 30, 0, 1}, {30, 30, 0, 2}, {80, 80, -1, 0},
+                  {90, 90, 0, 7},
+                  // The waiting ones: record 2 from record 0, the nearest;
+                  // record 5 from record 2, which let it go; record 6 from
+                  // record 5, solved just before.
+                  {40, 20, 0, 1}, {40, 30, 0, 5}, {50, 20, 0, 6}};
+  ASSERT_EQ(calls.size(), std::size(expected));
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    SCOPED_TRACE("call " + std::to_string(k));
+    EXPECT_EQ(calls[k].x, expected[k].x);
+    EXPECT_EQ(calls[k].y, expected[k].y);
+    EXPECT_EQ(calls[k].scan, expected[k].scan);
+    EXPECT_DOUBLE_EQ(calls[k].in.du, expected[k].du);
+  }
+  const std::vector<dz::PatternRecord> r = RecordsOf(t.result());
+  ASSERT_EQ(r.size(), recs.size());
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k));
+    EXPECT_EQ(r[k].x, expected[k].x);
+    EXPECT_EQ(r[k].y, expected[k].y);
+  }
+  EXPECT_EQ(r[6].flag, -1);
+  EXPECT_EQ(r[8].flag, 0);
 }
 
 TEST(RunIncremental, TheRecordSolvedJustBeforeIsPreferredOverTheDirectionOrder) {
