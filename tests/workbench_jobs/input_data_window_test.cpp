@@ -744,6 +744,32 @@ TEST_F(InputDataTest, ReopeningOneDataFileAndBrokenFiles) {
   EXPECT_TRUE(State().CurrentFile.empty());
 }
 
+// Cancelling the dialog of the root node ("Data File Name") after a set was
+// put together: the root is named "Data File Name" again and the set's file
+// is forgotten, so "Click to continue ..." is off, while the pictures stay
+// in the tree and the edit icon stays shown; choosing a deformed picture
+// again names the set anew.
+TEST_F(InputDataTest, CancellingTheRootsDialogForgetsTheSetsNameAndKeepsThePictures) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp")});
+  ASSERT_TRUE(w->Command1->isEnabled());
+  const QStringList keys = w->Tree1->keysInCreationOrder();
+  dialogs_.fileAnswers.push_back(Cancelled());
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+  EXPECT_TRUE(State().CurrentFile.empty());
+  EXPECT_FALSE(w->Command1->isEnabled());
+  EXPECT_FALSE(w->Timer1->isActive());
+  EXPECT_TRUE(w->EditButton->isVisible());
+  EXPECT_EQ(w->Tree1->keysInCreationOrder(), keys);
+  EXPECT_EQ(DeformedTexts(w), QStringList{"a1.bmp"});
+  PickDeformed(w, {D("a2.bmp")});
+  EXPECT_EQ(w->Tree1->text("Root"), QString::fromStdString(State().CurrentFile));
+  EXPECT_TRUE(w->Command1->isEnabled());
+}
+
 // A blank line of a sequence file names no file: reopening such a set reads
 // the data files it names (it once named the folder and ended the program).
 TEST_F(InputDataTest, ReopeningASequenceWithBlankLines) {
