@@ -744,6 +744,32 @@ TEST_F(InputDataTest, ReopeningOneDataFileAndBrokenFiles) {
   EXPECT_TRUE(State().CurrentFile.empty());
 }
 
+// Cancelling the dialog of the root node ("Data File Name") after a set was
+// put together: the root is named "Data File Name" again and the set's file
+// is forgotten, so "Click to continue ..." is off, while the pictures stay
+// in the tree and the edit icon stays shown; choosing a deformed picture
+// again names the set anew.
+TEST_F(InputDataTest, CancellingTheRootsDialogForgetsTheSetsNameAndKeepsThePictures) {
+  MakeWorkedExample();
+  MiseEnDonne* w = Open();
+  PickReference(w, D("Ref.bmp"));
+  PickDeformed(w, {D("a1.bmp")});
+  ASSERT_TRUE(w->Command1->isEnabled());
+  const QStringList keys = w->Tree1->keysInCreationOrder();
+  dialogs_.fileAnswers.push_back(Cancelled());
+  ClickNode(w->Tree1, "Root");
+  EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+  EXPECT_TRUE(State().CurrentFile.empty());
+  EXPECT_FALSE(w->Command1->isEnabled());
+  EXPECT_FALSE(w->Timer1->isActive());
+  EXPECT_TRUE(w->EditButton->isVisible());
+  EXPECT_EQ(w->Tree1->keysInCreationOrder(), keys);
+  EXPECT_EQ(DeformedTexts(w), QStringList{"a1.bmp"});
+  PickDeformed(w, {D("a2.bmp")});
+  EXPECT_EQ(w->Tree1->text("Root"), QString::fromStdString(State().CurrentFile));
+  EXPECT_TRUE(w->Command1->isEnabled());
+}
+
 // A blank line of a sequence file names no file: reopening such a set reads
 // the data files it names (it once named the folder and ended the program).
 TEST_F(InputDataTest, ReopeningASequenceWithBlankLines) {
@@ -904,6 +930,80 @@ TEST_F(InputDataTest, LongNamesAreShownWholeInTheSummary) {
   EXPECT_EQ(summary->text(), "\nRef.bmp");
   EXPECT_FALSE(summary->wordWrap());
   EXPECT_EQ(summary->shownLines(), (QStringList{"", "Ref.bmp"}));
+}
+
+// The summary of an opened file, in the window inside the main window at
+// 800 x 600 and larger: no control beside the summary panel (the edit
+// icon, the hint that blinks, the button "Click to continue ...") hides a
+// character of it, down to its last line "-> Precision". The text the
+// panel paints (the panel grabbed alone) is looked for where each meets it.
+TEST_F(InputDataTest, NoControlOverTheSummaryHidesItsText) {
+  // Names that the panel breaks over two and three lines, so that the
+  // summary runs down to the panel's bottom.
+  const QString reference = "reference_picture_of_the_necking_test_on_sheet_dc04_0001.bmp";
+  const QString deformed =
+      "deformed_picture_of_the_necking_test_on_the_sheet_of_grade_dc04_from_the_second_series_00001.bmp";
+  const auto dataFile = [&](const QString& ref, const QString& def) {
+    return "[RELEASE]\r\n  Name=x\r\n  Date=20261215\r\n  Version=4.21\r\n[PICTURES]\r\n  PicRef=" +
+           ref.toStdString() + "\r\n  PicDef=" + def.toStdString() +
+           "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  Lgrid=10\r\n  Interpolation=1\r\n  Dazeveation=1\r\n"
+           "  LargeStrain=0\r\n  Precision=100\r\n";
+  };
+  ASSERT_TRUE(WriteAll(D("short.don"), dataFile("Ref.bmp", "a1.bmp")));
+  ASSERT_TRUE(WriteAll(D("long.don"), dataFile(reference, deformed)));
+  ASSERT_TRUE(WriteAll(D("pair2.don"), dataFile(reference, "a2.bmp")));
+  ASSERT_TRUE(WriteAll(D("pairs.seq"), "long.don\r\npair2.don\r\n"));
+  const struct {
+    const char* name;
+    QString opened;
+    QString lastLine;  // the summary's last line
+  } cases[] = {
+      {"data_file", "short.don", "     -> Precision  :  100"},
+      {"long_names", "long.don", "     -> Precision  :  100"},
+      {"sequence", "pairs.seq", "    -> a2.bmp"},
+  };
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    vq::wb::MDIForm1 main;
+    main.resize(size);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+    auto* w = qobject_cast<MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+    ASSERT_NE(w, nullptr);
+    vq::WrappingLabel* summary = w->Label2;
+    for (const auto& c : cases) {
+      const QString where = QString("%1x%2_%3").arg(size.width()).arg(size.height()).arg(c.name);
+      SCOPED_TRACE(where.toStdString());
+      dialogs_.fileAnswers.push_back(Chosen({D(c.opened)}));
+      ClickNode(w->Tree1, "Root");
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
+      ASSERT_TRUE(summary->text().endsWith(c.lastLine + "\n")) << summary->text().toStdString();
+      ASSERT_TRUE(w->EditButton->isVisible());
+      ASSERT_TRUE(w->Timer1->isActive());
+      SaveScreenshot(&main, "input_data_summary_" + where + ".png");
+
+      // The characters the panel paints, and the controls over it: the hint
+      // counts while it blinks, shown or not.
+      const QImage painted = summary->grab().toImage();
+      const QRect room = summary->textRoom();
+      for (QWidget* c : {static_cast<QWidget*>(w->EditButton), static_cast<QWidget*>(w->FlashInfo),
+                         static_cast<QWidget*>(w->Command1)}) {
+        const QRect place = QRect(summary->mapFrom(w, c->pos()), c->size()).intersected(room);
+        if (place.isEmpty()) continue;
+        int dark = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+          for (int x = place.left(); x <= place.right(); ++x) dark += qGray(painted.pixel(x, y)) < 160;
+        EXPECT_EQ(dark, 0) << c->objectName().toStdString() << " hides text of the summary at " << place.x() << ", "
+                           << place.y() << ", " << place.width() << " x " << place.height();
+      }
+      // Every line the panel lays out lies in its room; the long names run
+      // down to its bottom quarter.
+      if (c.opened == "long.don")
+        EXPECT_GT(summary->shownLines().size() * summary->fontMetrics().height(), room.height() * 3 / 4);
+      EXPECT_LE(summary->shownLines().size() * summary->fontMetrics().height(), room.height());
+    }
+  }
 }
 
 // A picture named inside an opened data file is previewed only once the

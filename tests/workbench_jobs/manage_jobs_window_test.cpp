@@ -397,53 +397,85 @@ TEST_F(JobQueueTest, UnwritableJobListIsToldAndNothingStarts) {
 }
 
 // Each entry of the job list is one line: a data file whose name holds a
-// line end (chosen in the dialog) or whose entry in a sequence file holds a
-// bare CR or a NUL would give the engine jobs that nobody queued, or cut
-// one short. The queue is refused with a message that names the entry, its
-// line ends and NUL shown as escapes: the job list keeps every byte, the
-// engine is not started and the queue stays for a second try.
-TEST_F(JobQueueTest, AnEntryNoLineCanHoldIsRefusedAndNothingRuns) {
+// line end (chosen in the dialog, or named by a line of a sequence file that
+// holds a bare CR or a NUL, or lying in a folder whose name holds one) would
+// give the engine jobs that nobody queued, or cut one short. It is refused
+// where it is added, as the other windows refuse such values, with the
+// message that names the entry (its line ends and NUL shown as escapes):
+// nothing of it goes into the tree, "Click to continue ..." stays off, the
+// jobs folder and the configuration file stay as they were, the job list
+// keeps every byte and no engine is started.
+TEST_F(JobQueueTest, AnEntryNoLineCanHoldIsRefusedWhereItIsAdded) {
   using namespace std::string_literals;
   QString record = InstallRecorder();
   const struct {
     const char* name;
-    std::string dataFile;  // in the data folder; queued itself or through a sequence file
+    std::string dataFile;  // queued itself, or through a sequence file
     bool throughSequence;
+    std::string folder;  // below the data folder, where the file lies; empty: the data folder
   } cases[] = {
-      {"LF", "x\nPicDef=evil.don", false},
-      {"CR LF", "a1-a2\r\n[OUTLINES]\r\nx.don", false},
-      {"CR", "a\rb.don", false},
-      {"CR in a sequence file", "a\rb.don", true},
-      {"NUL in a sequence file", "a\0b.don"s, true},
+      {"LF", "x\nPicDef=evil.don", false, ""},
+      {"CR LF", "a1-a2\r\n[OUTLINES]\r\nx.don", false, ""},
+      {"CR", "a\rb.don", false, ""},
+      {"CR in a sequence file", "a\rb.don", true, ""},
+      {"NUL in a sequence file", "a\0b.don"s, true, ""},
+      {"LF in the folder", "z.don", false, "jobs\n[PATH]"},
   };
   const std::string oldList = "old.don\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const QString folder = c.folder.empty() ? data_ : D(QString::fromStdString(c.folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/" + QString::fromStdString(c.dataFile);
     ASSERT_TRUE(WriteAll(D("entre.dat"), oldList));
-    ASSERT_TRUE(WriteAll(D("z.don"), "x"));
+    ASSERT_TRUE(WriteAll(file, "x"));
+    const std::string ini = QFile::exists(QString::fromStdString(State().IniPath))
+                                ? ReadAll(QString::fromStdString(State().IniPath))
+                                : std::string();
+    const std::string lastDir = State().LastDir;
     ManageJobs* w = Open();
+    dialogs_.messages.clear();
     if (c.throughSequence) {
       ASSERT_TRUE(WriteAll(D("s.seq"), "z.don\r\n" + c.dataFile + "\r\n"));
       Queue(w, {D("s.seq")});
     } else {
-      ASSERT_TRUE(WriteAll(D(QString::fromStdString(c.dataFile)), "x"));
-      Queue(w, {D("z.don")});
-      Queue(w, {D(QString::fromStdString(c.dataFile))});
+      Queue(w, {file});
     }
-    ASSERT_TRUE(w->Command1->isEnabled());
-    dialogs_.messages.clear();
+    const std::string entry = c.folder.empty() ? c.dataFile : file.toStdString();
+    EXPECT_EQ(dialogs_.messages.size(), 1u);
+    if (!dialogs_.messages.empty()) {
+      EXPECT_EQ(dialogs_.messages[0].text.toStdString(), vq::LineValueRefusal("The file name", entry, "the job list"));
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+    }
+    EXPECT_EQ(w->Tree1->childCount("Seq"), 0);
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_EQ(State().LastDir, c.folder.empty() ? data_.toStdString() : lastDir);
+    if (!c.folder.empty()) {
+      EXPECT_EQ(QFile::exists(QString::fromStdString(State().IniPath)) ? ReadAll(QString::fromStdString(State().IniPath))
+                                                                       : std::string(),
+                ini);
+    }
     QTest::mouseClick(w->Command1, Qt::LeftButton);
     Settle();
-    ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
-              vq::LineValueRefusal("The file name", c.dataFile, "the job list"));
     EXPECT_EQ(ReadAll(D("entre.dat")), oldList);
     EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::JobQueue));
-    EXPECT_EQ(w->Tree1->childCount("Seq"), c.throughSequence ? 1 : 2);
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
     Settle();
   }
   EXPECT_FALSE(QFile::exists(record));
+
+  // Chosen with a file the list can name: that one is queued, and the job
+  // list written on continuing names it alone.
+  ASSERT_TRUE(WriteAll(D("z.don"), "x"));
+  ManageJobs* w = Open();
+  dialogs_.messages.clear();
+  Queue(w, {D("z.don"), D("a\rb.don")});
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(Texts(w, "Seq"), QStringList{D("z.don")});
+  ASSERT_TRUE(w->Command1->isEnabled());
+  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(ReadAll(D("entre.dat")), "z.don\r\n");
 }
 
 // The input-data window and the job queue stay whole inside the main window at

@@ -232,6 +232,7 @@ TEST_F(AosNamesTest, ANameNoLineCanHoldIsRefusedWhereItIsTyped) {
     KeyInNameBox(Qt::Key_Return);
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_EQ(dialogs_.messages[0].text, c.message);
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
     EXPECT_TRUE(BoxItems().isEmpty());
   }
   EXPECT_FALSE(fs::exists(Ini()));

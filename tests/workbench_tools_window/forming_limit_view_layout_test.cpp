@@ -182,6 +182,25 @@ TEST_P(FormingLimitViewSizeTest, EveryControlAndLabelOfTheViewIsInSight) {
   EXPECT_EQ(strayPixels, 0) << "a y label reaches the ticks of the axis";
   // The negative labels are there to be seen (the bounds run below zero).
   EXPECT_LT(State().FlcBounds.EpsIMin, 0.0);
+
+  // The map beside the graph is a thumbnail of the whole picture: nothing
+  // of it lies under the controls laid on the picture (the axes symbol, the
+  // picture's title, the zoom button).
+  vq::PictureBox& picture = *w->PicAna;
+  const QImage map = picture.image();
+  const QRect whole(picture.toPixel(0, 0).toPoint(), picture.toPixel(State().Lima, State().Hima).toPoint());
+  ASSERT_TRUE(picture.rect().contains(whole)) << "the map is not shown whole";
+  Save(map, "forming_limit_thumbnail_" + name);
+  int onPicture = 0;
+  for (const QObject* o : picture.children()) {
+    const auto* c = qobject_cast<const QWidget*>(o);
+    if (!c || !c->isVisible()) continue;
+    ++onPicture;
+    EXPECT_EQ(DrawnPixels(map, c->geometry(), picture.backColor().rgb()), 0)
+        << "the map drawn under " << Describe(c).toStdString() << " at " << c->x() << ", " << c->y() << ", "
+        << c->width() << " x " << c->height();
+  }
+  EXPECT_EQ(onPicture, 3) << "the axes symbol, the title and the zoom button";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FormingLimitViewSizeTest,

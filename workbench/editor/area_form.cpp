@@ -117,7 +117,7 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
   // of the two signals comes first).
   connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] {
     OnCombo1Change();
-    NoteCombo1Shown();
+    NoteCombo1Shown(/*typed=*/true);
   });
   Text1 = new QLineEdit(this);
   Text1->setObjectName("Text1");
@@ -224,10 +224,19 @@ void AreaForm::BuildFrames() {
 }
 
 bool AreaForm::eventFilter(QObject* watched, QEvent* event) {
-  if (Combo1 && watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    OnCombo1Delete();
-    return true;
+  if (Combo1 && watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete) {
+      OnCombo1Delete();
+      return true;
+    }
+    // Enter stores once: the key taken here does not go on to the box,
+    // which would hand it to its edit field a second time (returnPressed
+    // serves the key given to the box itself).
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      StoreAOISet();
+      return true;
+    }
   }
   if (event->type() == QEvent::Resize && DazeveJauge && watched == DazeveJauge) {
     // The advisor's scale: 0 to 10 across, 100 at the top edge down to 0 at

@@ -378,7 +378,10 @@ class AreaForm : public QWidget, public EditorOperations {
     bool saveEnabled = false;
   };
   Combo1Shown combo1Shown_;
-  void NoteCombo1Shown();
+  // What the box showed before the user typed in it: a name refused on
+  // storing puts the box back to it.
+  Combo1Shown combo1Kept_;
+  void NoteCombo1Shown(bool typed = false);
   void RestoreCombo1Shown();
   void LayoutViews();
   void FitToolbar2(int height);

@@ -47,9 +47,10 @@ void AreaForm::RefillCombo1() {
   NoteCombo1Shown();
 }
 
-void AreaForm::NoteCombo1Shown() {
+void AreaForm::NoteCombo1Shown(bool typed) {
   combo1Shown_ = {Combo1->currentIndex(), Combo1->currentText(),
                   Toolbar1 != nullptr && Toolbar1->button(key::kSaveAoi).enabled()};
+  if (!typed) combo1Kept_ = combo1Shown_;
 }
 
 void AreaForm::RestoreCombo1Shown() {
@@ -63,10 +64,21 @@ void AreaForm::StoreAOISet() {
   if (WorkUnderWay()) return;  // the set would be written half-built
   const AoiStored stored = vq::wb::StoreAOISet(AoiNames, Combo1->currentText().toStdString(), GaugeSlots(), Extras);
   if (!stored.ok) {
-    Dialogs().message(this, QString::fromStdString(stored.message));
+    // Nothing stored: the box shows the name it showed before the typing
+    // again (its signals held, "SaveAOI" as it stands), then why.
+    {
+      const QSignalBlocker quiet(Combo1);
+      Combo1->setCurrentIndex(combo1Kept_.index);
+      Combo1->setEditText(combo1Kept_.text);
+    }
+    NoteCombo1Shown();
+    Dialogs().message(this, QString::fromStdString(stored.message), {}, MsgButtons::Ok, MsgIcon::Warning);
     return;
   }
-  if (stored.added) RefillCombo1();
+  if (stored.added)
+    RefillCombo1();
+  else
+    NoteCombo1Shown();  // the listed name stored again
 }
 
 void AreaForm::OnCombo1Delete() {

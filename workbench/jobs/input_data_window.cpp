@@ -91,7 +91,12 @@ const QRect kTreePlace = Twips(120, 180, 6390, 3195);
 const QRect kPreviewPlace = Twips(6570, 0, 4320, 3870);
 const QRect kOptionPlaces[2] = {Twips(1290, 3525, 1200, 285).adjusted(0, 0, 30, 0),
                                 Twips(3720, 3525, 1200, 285).adjusted(0, 0, 30, 0)};
-constexpr int kHelpTop = 257;
+// The edit icon, the hint and the button lie in a row of their own under
+// the preview, not on it: the summary of an opened file takes the panel's
+// whole height, and no control hides a line of it.
+constexpr int kHintSize = 32;
+const int kButtonRowTop = kPreviewPlace.bottom() + 3;
+const int kHelpTop = kButtonRowTop + kHintSize + 2;
 
 }  // namespace
 
@@ -207,15 +212,18 @@ void MiseEnDonne::LayoutControls() {
     place.moveLeft(tree.left() + (place.left() - tree.left()) * tree.width() / kTreePlace.width());
     Option1[k]->setGeometry(place);
   }
-  EditButton->setGeometry(tree.right() + 18, 228, 22, 22);
+  const int rowMiddle = kButtonRowTop + kHintSize / 2;
+  EditButton->setGeometry(tree.right() + 18, rowMiddle - 11, 22, 22);
 
   QRect button = Twips(9270, 3450, 1515, 330);
   button.setWidth(std::max(button.width(), Command1->sizeHint().width()));
   if (button.right() > kDesignWidth - 8) button.moveRight(kDesignWidth - 8);
+  button.moveTop(rowMiddle - button.height() / 2);
   Command1->setGeometry(button.translated(dx, 0));
   // The hint blinks just left of the button.
   QRect hint = Twips(8625, 3345, 480, 480);
   if (hint.right() > button.left() - 4) hint.moveRight(button.left() - 4);
+  hint.moveTop(kButtonRowTop);
   FlashInfo->setGeometry(hint.translated(dx, 0));
 
   Label1->setGeometry(0, kHelpTop, width(), height() - kHelpTop);

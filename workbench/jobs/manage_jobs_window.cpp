@@ -173,6 +173,15 @@ void ManageJobs::AddJobFiles(const QString& key) {
     return;
   }
 
+  // A data file that the job list could not name in a line of its own is
+  // refused where it is chosen, and not queued. Files of a folder whose
+  // name no line can hold are refused whole, before the folder becomes the
+  // jobs folder.
+  if (!FitsInALine(jobs::FolderOf(S(files.front())))) {
+    FitsTheJobList(S(files.front()));
+    busy_ = false;
+    return;
+  }
   bool added = false;
   if (files.size() > 1) {
     s.LastDir = jobs::FolderOf(S(files.front()));
@@ -198,8 +207,10 @@ void ManageJobs::AddJobFiles(const QString& key) {
 }
 
 bool ManageJobs::AddOneFile(const QString& fullPath, const QString& tag) {
+  const bool sequence = jobs::HasEnding(S(fullPath), ".seq");
+  if (!sequence && !FitsTheJobList(S(tag))) return false;
   QString key = NextKey("FicSeq");
-  if (jobs::HasEnding(S(fullPath), ".seq")) {
+  if (sequence) {
     Tree1->addNode("Seq", key, fullPath, kIconSequence);
     Tree1->setTag(key, tag);
     Tree1->ensureVisible(key);
@@ -229,6 +240,8 @@ bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
                       {}, MsgButtons::Ok, MsgIcon::Warning);
     return false;
   }
+  for (const std::string& name : seq.names)
+    if (!FitsTheJobList(name)) return false;
   for (std::size_t i = 0; i < seq.names.size(); ++i) {
     const QString path = Q(seq.paths[i]);
     QString key = NextKey(seqKey + "-");
@@ -237,6 +250,13 @@ bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
     Tree1->setTag(key, Q(seq.names[i]));
   }
   return true;
+}
+
+bool ManageJobs::FitsTheJobList(const std::string& entry) {
+  if (FitsInALine(entry)) return true;
+  Dialogs().message(this, Q(LineValueRefusal("The file name", entry, "the job list")), {}, MsgButtons::Ok,
+                    MsgIcon::Warning);
+  return false;
 }
 
 void ManageJobs::SwapNode(const QString& first, const QString& second) {
@@ -301,11 +321,7 @@ void ManageJobs::RunJobQueue() {
     // Each entry is a line of the job list: one that would add a line (or
     // cut its own) is refused, and nothing is written or started.
     const std::string entry = S(e);
-    if (!FitsInALine(entry)) {
-      Dialogs().message(this, Q(LineValueRefusal("The file name", entry, "the job list")), {}, MsgButtons::Ok,
-                        MsgIcon::Warning);
-      return;
-    }
+    if (!FitsTheJobList(entry)) return;
     lines.push_back(entry);
   }
   // The engine named by the configuration file as it is now: a corrected

@@ -69,6 +69,9 @@ class ManageJobs : public QWidget {
   // Queues one chosen file; false when it could not be queued (told).
   bool AddOneFile(const QString& fullPath, const QString& tag);
   bool ExpandSequence(const QString& seqKey, const QString& seqPath);
+  // Whether `entry`, a data file as the job list names it, can be written
+  // into a line of the list; otherwise the user is told which and why.
+  bool FitsTheJobList(const std::string& entry);
   int ResultIcon(const QString& dataFilePath) const;
   QString NextKey(const QString& prefix);
   // Tells that the engine could not be started, and why; the queue stays.

@@ -281,6 +281,41 @@ void PlaceOnPicture(QWidget* control, const vq::PictureBox& picAna, QPoint pixel
   control->move(pixel);
 }
 
+// Where a control laid on the picture lies, in the picture's pixels; an
+// empty rectangle for a control not shown.
+QRect PlaceOnPictureOf(const QWidget* control, const vq::PictureBox& picAna) {
+  if (control == nullptr || !control->isVisible()) return {};
+  return QRect(picAna.mapFromGlobal(control->mapToGlobal(QPoint(0, 0))), control->size());
+}
+
+// A picture shown whole in the view (the thumbnail beside the graph of the
+// forming-limit views, or a small window) keeps clear of the controls laid
+// on it: where the view's origin would put its top under the title, it
+// starts below the title, and where its left would then lie under the axes
+// symbol, right of it, as long as it stays whole in the view and clear of
+// the zoom button. A picture larger than the view lies under them, as any
+// view of a part does. The origin moved stays: the picking reads the scale
+// the picture is drawn in.
+void KeepWholePictureClear(vq::PictureBox& picAna, const AnalysisView& view) {
+  const WorkbenchState& s = State();
+  if (s.Lima <= 0 || s.Hima <= 0) return;
+  const QRect shown =
+      QRectF(picAna.toPixel(0, 0), picAna.toPixel(s.Lima, s.Hima)).normalized().toAlignedRect();
+  if (!picAna.rect().contains(shown)) return;
+  QRect moved = shown;
+  const QRect title = PlaceOnPictureOf(view.pictureLabel, picAna);
+  if (moved.intersects(title)) moved.moveTop(title.bottom() + 1);
+  const QRect axes = PlaceOnPictureOf(view.axesBox, picAna);
+  if (moved.intersects(axes)) moved.moveLeft(axes.right() + 1);
+  if (moved == shown || !picAna.rect().contains(moved) ||
+      moved.intersects(PlaceOnPictureOf(view.zoomButton, picAna)))
+    return;
+  const double unitsX = picAna.fromPixelX(1) - picAna.fromPixelX(0);
+  const double unitsY = picAna.fromPixelY(1) - picAna.fromPixelY(0);
+  picAna.setScaleLeft(picAna.scaleLeft() - (moved.left() - shown.left()) * unitsX);
+  picAna.setScaleTop(picAna.scaleTop() - (moved.top() - shown.top()) * unitsY);
+}
+
 }  // namespace
 
 int PictureTitleLeft(int pictureWidth, int titleWidth, int axesRight) {
@@ -324,6 +359,7 @@ AnalysisRedraw RedrawAnalysisPicture(const RedrawGuard& guard, vq::PictureBox& p
   }
   if (view.zoomButton)
     PlaceOnPicture(view.zoomButton, picAna, QPoint(pw - view.zoomButton->width(), ph - view.zoomButton->height()));
+  KeepWholePictureClear(picAna, view);
 
   picAna.cls();
   if (view.showPicture) DrawBackgroundPicture(picAna, view);

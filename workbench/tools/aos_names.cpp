@@ -108,7 +108,8 @@ void AnalysisTools::StoreNamedAosFromBox() {
   const AosStored stored =
       StoreNamedAos(AosNames, box->currentText().toStdString(), CurrentSelection(State(), GaugeAccess()));
   if (!stored.ok) {
-    vq::Dialogs().message(&form_, QString::fromStdString(stored.message));
+    vq::Dialogs().message(&form_, QString::fromStdString(stored.message), {}, vq::MsgButtons::Ok,
+                          vq::MsgIcon::Warning);
     ShowStatus(QString::fromStdString(stored.message));
     return;
   }
