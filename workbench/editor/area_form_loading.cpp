@@ -121,7 +121,7 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   // The grid tables for them, built before anything changes: short of
   // memory, the allocation tells it and the editor stays on its member.
   // Once they are built the member is the one on screen.
-  const bool sized = AllocateGridFor(pictures.ref.width, pictures.ref.height, gridStep, [&] {
+  const bool sized = AllocateGrid(pictures.ref.width, pictures.ref.height, gridStep, [&] {
     SelectTool(-1);
     ShowGrid(false);
     s.DataFilePath = path;
