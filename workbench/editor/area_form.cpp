@@ -693,7 +693,9 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
 
 void AreaForm::NoteDataSaved() { savedData_ = EditedDataLines(State(), GaugeSlots(), Extras); }
 
-bool AreaForm::HoldsUnsavedWork() const { return EditedDataLines(State(), GaugeSlots(), Extras) != savedData_; }
+bool AreaForm::HoldsUnsavedWork() const {
+  return EditedDataLines(State(), GaugeSlots(), Extras) != savedData_ || ParamsHoldChangeNotTaken();
+}
 
 void AreaForm::ParamsForDataFile() {
   WorkbenchState& s = State();

@@ -147,7 +147,9 @@ class AreaForm : public QWidget, public EditorOperations {
   // What the user made of the file on screen (its parameters, areas,
   // gauges, start points, extra values, calibration, material, forming-limit
   // area and crack) differs from what it held when it was last read or
-  // written: the close box asks before it throws that away.
+  // written, or the parameters window holds an entry not yet taken (an
+  // option or a field changed without Enter, which the next write would
+  // take): the close box asks before it throws that away.
   bool HoldsUnsavedWork() const;
 
   // ---- data-file set
