@@ -453,7 +453,9 @@ void AreaForm::PropagArea() {
   previewBusy_ = nullptr;
   if (!busy.windowAlive()) return;
   PicRef->setDrawWidth(width);
-  PicRef->update();
+  // The colours lie over the start points' markers: they go on top again,
+  // whoever asked for the preview (a pick, a match, a data file or a set read).
+  RedrawStartMarkers();
 }
 
 void AreaForm::AffichePatternArea(int32_t n, int32_t rgb) {

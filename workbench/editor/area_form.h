@@ -104,7 +104,8 @@ class AreaForm : public QWidget, public EditorOperations {
   // The start-point marker: a gapped cross, two circles and the label, of
   // the same size on the screen at every zoom.
   void MireArea(PictureBox* picture, double x, double y, const QString& label, int width = 1);
-  // The propagation preview, drawn on PicRef as it goes (once at a time).
+  // The propagation preview, drawn on PicRef as it goes (once at a time),
+  // the start points' markers drawn again over its colours at its end.
   void PropagArea();
 
   // ---- extra values and calibration boxes

@@ -8,7 +8,6 @@
 // the two views.
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <algorithm>
 #include <QPolygonF>
 
@@ -139,9 +138,7 @@ void AreaForm::PickStartPointAt(double x, double y) {
   now.StartSolved[uk] = -1;
   MireArea(PicDef, px + du, py + dv, StartLabel(k), 1);
   PicDef->update();
-  QPointer<AreaForm> self(this);
   PropagArea();
-  if (self) RedrawStartMarkers();
 }
 
 void AreaForm::RedrawStartMarkers() {
@@ -176,9 +173,7 @@ void AreaForm::StartPointMatchMouseUp(int button, int shift, double x, double y)
   ShowStatus("Choose initials points");
   AreAPicDefRefresh();
   PicDef->update();
-  QPointer<AreaForm> self(this);
   PropagArea();
-  if (self) RedrawStartMarkers();
 }
 
 }  // namespace vq::wb
