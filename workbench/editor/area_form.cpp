@@ -444,6 +444,9 @@ void AreaForm::CreateRectArea() {
 void AreaForm::PropagArea() {
   vq::BusyOperation busy(this, work::kPropagation);
   if (!busy.entered()) return;
+  // The visit ends by saying how far it reached; one cut short by the
+  // window's going takes its wait away.
+  const WaitStatus previewing(QString::fromLatin1(kPropagationWaitText), WaitStatus::Shown::ByTheWork);
   QPointer<AreaForm> self(this);
   previewBusy_ = &busy;
   const int width = PicRef->drawWidth();

@@ -119,7 +119,9 @@ void AreaForm::PickStartPointAt(double x, double y) {
     PicRef->update();
     return;
   }
-  ShowStatus("Searching for the best initial displacement please wait ...");
+  // Whatever ends the search (a refusal told in a box, the point or the
+  // window gone, a preview with nothing left to reach), the wait goes.
+  const WaitStatus searching(kSearchWaitText);
   MireArea(PicRef, px, py, StartLabel(k), 1);
   PicRef->update();
   if (!busy.yield()) return;
