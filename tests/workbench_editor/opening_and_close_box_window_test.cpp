@@ -205,7 +205,9 @@ TEST_P(UnsavedWorkTest, TheCloseBoxAsksNoKeepsTheWorkYesCloses) {
   EXPECT_FALSE(main_->Label2()->isHidden()) << c.name << ": the editor's cursor line was hidden";
   EXPECT_TRUE(ed_->PicRef->isEnabled()) << c.name;
   EXPECT_EQ(ReadFile(d_ + "/a.don"), onDisk) << c.name;
-  if (HeldByTheParametersWindow(c.change)) EXPECT_TRUE(heldThere()) << c.name;
+  if (HeldByTheParametersWindow(c.change)) {
+    EXPECT_TRUE(heldThere()) << c.name;
+  }
 
   // Asked again, Yes: the editor goes, and the data input with it.
   dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
