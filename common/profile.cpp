@@ -388,13 +388,6 @@ std::vector<std::string> Profile::Lines() const {
   return out;
 }
 
-std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,
-                             std::string_view def) {
-  Profile p;
-  p.Load(path);
-  return p.GetString(section, key, def);
-}
-
 long GetProfileInt(const std::string& path, std::string_view section, std::string_view key, long def) {
   Profile p;
   p.Load(path);

@@ -117,8 +117,6 @@ class Profile {
 };
 
 // One-call helpers over a file, in the manner of the old profile functions.
-std::string GetProfileString(const std::string& path, std::string_view section, std::string_view key,
-                             std::string_view def);
 long GetProfileInt(const std::string& path, std::string_view section, std::string_view key, long def);
 // Missing file: created. False (with `error`) when it cannot be written,
 // when it is there but cannot be read, or when the section, the key or the

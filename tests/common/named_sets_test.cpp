@@ -8,6 +8,7 @@
 
 #include "named_set_list.h"
 #include "profile.h"
+#include "profile_values.h"
 #include "test_files.h"
 #include "user_names.h"
 
@@ -144,15 +145,15 @@ TEST_F(NamedSetListTest, StoringPutsANewNameFirstAndKeepsThirty) {
   EXPECT_EQ(list.Store("").name, "Default");
   EXPECT_EQ(list.Names(), (Names{"Default", "Default", "a", "b", "a"}));
   EXPECT_EQ(vq::GetProfileInt(Ini(), "AOS", "NUMBEROFAOS", -1), 5);
-  EXPECT_EQ(vq::GetProfileString(Ini(), "AOS", "NUMBEROFAOS", ""), "5");
-  EXPECT_EQ(vq::GetProfileString(Ini(), "PATH", "LastDir", ""), "/data");
+  EXPECT_EQ(vq::test::GetProfileString(Ini(), "AOS", "NUMBEROFAOS", ""), "5");
+  EXPECT_EQ(vq::test::GetProfileString(Ini(), "PATH", "LastDir", ""), "/data");
 
   for (int k = 1; k <= 30; ++k) ASSERT_TRUE(list.Store("set" + std::to_string(k)).added);
   ASSERT_EQ(list.Names().size(), 30u);
   EXPECT_EQ(list.Names().front(), "set30");
   EXPECT_EQ(list.Names().back(), "set1");
   EXPECT_EQ(vq::GetProfileInt(Ini(), "AOS", "NUMBEROFAOS", -1), 30);
-  EXPECT_EQ(vq::GetProfileString(Ini(), "AOS", "NAME30", ""), "set1");
+  EXPECT_EQ(vq::test::GetProfileString(Ini(), "AOS", "NAME30", ""), "set1");
   EXPECT_EQ(Loaded("AOS"), list.Names());
 }
 
@@ -179,8 +180,8 @@ TEST_F(NamedSetListTest, RemovingANameRewritesTheList) {
   EXPECT_TRUE(list.Remove(2));
   EXPECT_EQ(list.Names(), (Names{"n1", "n2", "n4", "n5"}));
   EXPECT_EQ(vq::GetProfileInt(Ini(), "AOI", "NUMBEROFAOI", -1), 4);
-  EXPECT_EQ(vq::GetProfileString(Ini(), "AOI", "NAME3", ""), "n4");
-  EXPECT_EQ(vq::GetProfileString(Ini(), "AOI", "NAME5", ""), "n5");  // left from the longer list, not read
+  EXPECT_EQ(vq::test::GetProfileString(Ini(), "AOI", "NAME3", ""), "n4");
+  EXPECT_EQ(vq::test::GetProfileString(Ini(), "AOI", "NAME5", ""), "n5");  // left from the longer list, not read
   EXPECT_EQ(Loaded("AOI"), (Names{"n1", "n2", "n4", "n5"}));
   EXPECT_TRUE(fs::exists(dir_ / "n3-aoi.ini"));  // the set file stays
   EXPECT_FALSE(list.Remove(-1));
@@ -207,7 +208,7 @@ TEST_F(NamedSetListTest, SectionsAreFoundAsTheProfileLayerFindsThemAndStoringKee
     EXPECT_EQ(list.Names(), (Names{"sel", "other"})) << header;
     ASSERT_TRUE(list.Store("new").ok) << header;
     EXPECT_EQ(Loaded("AOS"), (Names{"new", "sel", "other"})) << header;
-    EXPECT_EQ(vq::GetProfileString(Ini(), "PATH", "ExePath", ""), "/opt/dazeve") << header;
+    EXPECT_EQ(vq::test::GetProfileString(Ini(), "PATH", "ExePath", ""), "/opt/dazeve") << header;
   }
 }
 

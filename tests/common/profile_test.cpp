@@ -1,4 +1,5 @@
 #include "profile.h"
+#include "profile_values.h"
 #include "test_files.h"
 #include "text_file.h"
 
@@ -74,7 +75,7 @@ TEST(Profile, WritesInPlaceKeepingOtherBytes) {
   fs::path g = dir / "created.ini";
   ASSERT_TRUE(vq::WriteProfileString(g.string(), "S", "k", "v"));
   EXPECT_EQ(ReadAll(g), "[S]\r\nk=v\r\n");
-  EXPECT_EQ(vq::GetProfileString(g.string(), "s", "K", ""), "v");
+  EXPECT_EQ(vq::test::GetProfileString(g.string(), "s", "K", ""), "v");
   EXPECT_FALSE(vq::WriteProfileString((dir / "no" / "x.ini").string(), "S", "k", "v"));
   fs::remove_all(dir);
 }
@@ -99,8 +100,8 @@ TEST(Profile, ALastLineEndingInABareCrEndsLikeAnyOther) {
     std::ofstream(f, std::ios::binary) << "[S]\r\na=1\r";
     ASSERT_TRUE(vq::WriteProfileString(f.string(), c.section, "b", "2"));
     EXPECT_EQ(ReadAll(f), c.expected);
-    EXPECT_EQ(vq::GetProfileString(f.string(), "S", "a", ""), "1");
-    EXPECT_EQ(vq::GetProfileString(f.string(), c.section, "b", ""), "2");
+    EXPECT_EQ(vq::test::GetProfileString(f.string(), "S", "a", ""), "1");
+    EXPECT_EQ(vq::test::GetProfileString(f.string(), c.section, "b", ""), "2");
   }
   fs::remove_all(dir);
 }
@@ -119,7 +120,7 @@ TEST(Profile, WhatIsNotARegularFileIsAReadFailureNeverAnException) {
     EXPECT_FALSE(p.Load(path, &why));
     EXPECT_FALSE(why.empty());
     EXPECT_TRUE(p.Lines().empty());
-    EXPECT_EQ(vq::GetProfileString(path, "S", "k", "default"), "default");
+    EXPECT_EQ(vq::test::GetProfileString(path, "S", "k", "default"), "default");
     EXPECT_EQ(vq::GetProfileInt(path, "S", "k", 7), 7);
   }
   // A file that is there but cannot be read is not replaced by a file of one key.
@@ -144,7 +145,7 @@ TEST(Profile, AFileBeyondTheCapacityIsRefusedBeforeItIsRead) {
   std::string why;
   EXPECT_FALSE(p.Load(f.string(), &why));
   EXPECT_NE(why.find("larger than"), std::string::npos) << why;
-  EXPECT_EQ(vq::GetProfileString(f.string(), "S", "k", "default"), "default");
+  EXPECT_EQ(vq::test::GetProfileString(f.string(), "S", "k", "default"), "default");
   fs::remove_all(dir);
 }
 
@@ -185,7 +186,7 @@ TEST(Profile, ALeadingByteOrderMarkIsSkippedOnceByEveryReader) {
          EXPECT_TRUE(p.Load(path));
          return p.GetString("PARAMETERS", "Lpat", "");
        }},
-      {"GetProfileString", [](const std::string& path) { return vq::GetProfileString(path, "PARAMETERS", "Lpat", ""); }},
+      {"GetProfileString", [](const std::string& path) { return vq::test::GetProfileString(path, "PARAMETERS", "Lpat", ""); }},
       {"GetProfileInt",
        [](const std::string& path) {
          const long v = vq::GetProfileInt(path, "PARAMETERS", "Lpat", -1);
@@ -278,7 +279,7 @@ TEST(Profile, ASavedProfileReadsBackAsItWasWhateverItsFirstBytes) {
   std::ofstream(f, std::ios::binary | std::ios::trunc) << bom + bom + "[PATH]\r\nLastDir=/old\r\n";
   ASSERT_TRUE(vq::WriteProfileString(f.string(), "PATH", "LastDir", "/new"));
   EXPECT_EQ(ReadAll(f), bom + bom + "[PATH]\r\nLastDir=/old\r\n[PATH]\r\nLastDir=/new\r\n");
-  EXPECT_EQ(vq::GetProfileString(f.string(), "PATH", "LastDir", ""), "/new");
+  EXPECT_EQ(vq::test::GetProfileString(f.string(), "PATH", "LastDir", ""), "/new");
   fs::remove_all(dir);
 }
 

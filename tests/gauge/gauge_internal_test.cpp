@@ -10,6 +10,7 @@
 #include "jauge_host.h"
 #include "comma_locale.h"
 #include "profile.h"
+#include "profile_values.h"
 
 extern "C" int32_t JaugeRegisterServer(const char* registryFile);
 extern "C" int32_t JaugeUnregisterServer(const char* registryFile);
@@ -35,7 +36,7 @@ TEST(Registration, WritesAndEmptiesTheEntry) {
   const std::string lib = J::FindRegisteredLibrary("Jauges.JaugeCtrl", file, &error);
   EXPECT_TRUE(std::filesystem::exists(lib)) << lib << " " << error;
   EXPECT_EQ(std::filesystem::path(lib).filename(), "libjauge.so");
-  EXPECT_EQ(vq::GetProfileString(file, "Jauges.JaugeCtrl", "interface", ""), "_JaugeCtrl");
+  EXPECT_EQ(vq::test::GetProfileString(file, "Jauges.JaugeCtrl", "interface", ""), "_JaugeCtrl");
   ASSERT_EQ(JaugeUnregisterServer(file.c_str()), 0);
   EXPECT_EQ(J::FindRegisteredLibrary("Jauges.JaugeCtrl", file, &error), "");
   EXPECT_NE(JaugeRegisterServer(VQ_TEST_OUTPUT_DIR "/no/such/folder/reg.ini"), 0);

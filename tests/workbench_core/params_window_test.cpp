@@ -10,6 +10,7 @@
 
 #include "core/editor_operations.h"
 #include "core/params_form.h"
+#include "grid_tables.h"
 #include "shell_fixture.h"
 
 namespace vq::wb::test {
@@ -311,7 +312,7 @@ TEST_F(ParamsTest, NewGridStepRebuildsTheEditorsGrid) {
   s.Lima = 640;
   s.Hima = 480;
   s.GridStep = 20;
-  ASSERT_TRUE(AllocateGrid());
+  ASSERT_TRUE(vqtest::AllocateGrid());
   s.RefGrey(10, 10) = 77;
 
   // Enter in another field does not rebuild the grid.
@@ -360,7 +361,7 @@ TEST_F(ParamsTest, AnEnterWhileTheEditorWorksIsRefused) {
   s.Lgrid = 10;
   s.LpatMin = s.LpatMax = 12;
   ParamsToForm();
-  ASSERT_TRUE(AllocateGrid());
+  ASSERT_TRUE(vqtest::AllocateGrid());
   const int32_t maxPat = s.MaxPat;
   ShowAreaForm();
   RecordingEditor::working = true;

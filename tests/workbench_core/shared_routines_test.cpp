@@ -121,7 +121,7 @@ TEST_F(RoutinesTest, MatrixProduct) {
   Array2D<double> b = Matrix(3, 2, {7, 8, 9, 10, 11, 12});
   Array2D<double> c = Matrix(3, 3, {-1, -1, -1, -1, -1, -1, -1, -1, -1});
   c(0, 0) = -5;
-  ASSERT_TRUE(MatrixProduct(a, 2, 3, b, 99, 2, c));
+  ASSERT_TRUE(MatrixProduct(a, 2, 3, b, 2, c));
   EXPECT_EQ(c(1, 1), 58);
   EXPECT_EQ(c(1, 2), 64);
   EXPECT_EQ(c(2, 1), 139);
@@ -133,20 +133,20 @@ TEST_F(RoutinesTest, MatrixProduct) {
 
   // Counts are rounded: 1.5 -> 2, 2.5 -> 2.
   Array2D<double> d = Matrix(2, 2, {});
-  ASSERT_TRUE(MatrixProduct(a, 1.5, 2.5, b, 0, 1.4, d));
+  ASSERT_TRUE(MatrixProduct(a, 1.5, 2.5, b, 1.4, d));
   EXPECT_EQ(d(1, 1), 1 * 7 + 2 * 9);
   EXPECT_EQ(d(2, 1), 4 * 7 + 5 * 9);
   EXPECT_EQ(d(1, 2), 0);
 
   // n = 0 leaves C unchanged.
   Array2D<double> e = Matrix(2, 2, {3, 3, 3, 3});
-  EXPECT_TRUE(MatrixProduct(a, 0, 3, b, 0, 2, e));
+  EXPECT_TRUE(MatrixProduct(a, 0, 3, b, 2, e));
   EXPECT_EQ(e(1, 1), 3);
 
   // A product larger than the matrices: refused, nothing written.
   Array2D<double> small = Matrix(1, 1, {4});
-  EXPECT_FALSE(MatrixProduct(a, 2, 3, b, 0, 2, small));
-  EXPECT_FALSE(MatrixProduct(a, 2, 4, b, 0, 2, c));
+  EXPECT_FALSE(MatrixProduct(a, 2, 3, b, 2, small));
+  EXPECT_FALSE(MatrixProduct(a, 2, 4, b, 2, c));
   EXPECT_EQ(small(1, 1), 4);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "grid_tables.h"
 
 namespace vq::wb {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(StateTest, TwoMeaningArraysShareOneStorage) {
   s.GridStep = 10;
   s.Lima = 100;
   s.Hima = 100;
-  ASSERT_TRUE(AllocateGrid());
+  ASSERT_TRUE(vqtest::AllocateGrid());
   s.PatternState[3] = -1;
   s.PropagationQueue[4] = 7;
   s.PatternParent[5] = 2;
@@ -106,7 +107,7 @@ TEST_F(StateTest, CountsFromFilesAreCheckedAgainstTheirTables) {
   s.Lima = 100;
   s.Hima = 100;
   s.GridStep = 10;
-  ASSERT_TRUE(AllocateGrid());  // MaxPat 100, MaxBadPat 50, MaxNode 144
+  ASSERT_TRUE(vqtest::AllocateGrid());  // MaxPat 100, MaxBadPat 50, MaxNode 144
   struct Case {
     StateTable table;
     long long fits, tooMany;
@@ -171,7 +172,7 @@ TEST_F(StateTest, AllocateGridSizesTheTablesFromThePictureAndStep) {
     s.Lima = c.lima;
     s.Hima = c.hima;
     s.GridStep = c.step;
-    ASSERT_TRUE(AllocateGrid());
+    ASSERT_TRUE(vqtest::AllocateGrid());
     EXPECT_EQ(s.MaxPat, c.maxPat);
     EXPECT_EQ(s.MaxBadPat, c.maxBadPat);
     EXPECT_EQ(s.MaxNode, c.maxNode);
@@ -213,7 +214,7 @@ TEST_F(StateTest, NoPicturesVariantKeepsTheGreyLevelsAndZeroesThePatterns) {
   s.Lima = 64;
   s.Hima = 48;
   s.GridStep = 10;
-  ASSERT_TRUE(AllocateGrid());
+  ASSERT_TRUE(vqtest::AllocateGrid());
   s.RefGrey(64, 48) = 200;
   s.DefGrey(3, 4) = 17;
   s.PatX[2] = 55;
@@ -244,13 +245,13 @@ TEST_F(StateTest, AllocateGridRefusesWhatWouldDivideByZeroOrOverflow) {
     s.Lima = 10;
     s.Hima = 10;
     s.GridStep = 2;
-    ASSERT_TRUE(AllocateGrid());
+    ASSERT_TRUE(vqtest::AllocateGrid());
     s.PatX[1] = 9;
     s.Lima = c.lima;
     s.Hima = c.hima;
     s.GridStep = c.step;
     dialogs.messages.clear();
-    EXPECT_FALSE(AllocateGrid());
+    EXPECT_FALSE(vqtest::AllocateGrid());
     EXPECT_FALSE(AllocateGridNoPictures());
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromLatin1(c.words))) << dialogs.messages[0].text.toStdString();

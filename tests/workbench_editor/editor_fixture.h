@@ -10,6 +10,7 @@
 
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "grid_tables.h"
 #include "editor/editor_pictures.h"
 #include "editor/pattern_grid.h"
 #include "editor/propagation_preview.h"
@@ -41,7 +42,7 @@ class EditorTest : public ::testing::Test {
     s.Lgrid = lgrid;
     s.LpatMin = s.LpatMax = lpat;
     s.GridStep = 2 * (lgrid / 2);
-    ASSERT_TRUE(vq::wb::AllocateGrid());
+    ASSERT_TRUE(vqtest::AllocateGrid());
     vq::wb::NotePicturesChanged();
   }
   // Fills the reference grey levels by a function of (x, y).
@@ -83,7 +84,7 @@ class EditorTest : public ::testing::Test {
     if (!vq::wb::ReadPicturePair(s.PicRefPath, s.PicDefPath, s.GridStep, pair, message)) return false;
     s.Lima = pair.ref.width;
     s.Hima = pair.ref.height;
-    if (!vq::wb::AllocateGrid()) return false;
+    if (!vqtest::AllocateGrid()) return false;
     vq::wb::TakeGreyLevels(pair);
     return true;
   }

@@ -4,8 +4,9 @@
 // the read has ended, however, the line says nothing more of it. The close
 // box asks the main window's question when the editor holds work not yet
 // written (areas, gauges, start points, extra values, calibration,
-// parameters): No keeps the editor with its work, Yes closes it; with nothing
-// unwritten it closes without a word. A close box clicked during a work is
+// parameters), or an entry of the parameters window not yet taken (an option
+// changed, a field typed without Enter): No keeps the editor with its work,
+// Yes closes it; with nothing unwritten it closes without a word. A close box clicked during a work is
 // held by the gate and asks once the work is over (during the "enddata"
 // wait, which lets it through, it asks at once); the main window's buttons
 // ask their own question once, and the program's unload asks nothing.
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <vector>
 
@@ -73,7 +75,18 @@ class OpeningAndCloseTest : public WorkbenchEditorTest {
 
 // ---- the close box with work not written
 
-enum class Change { RectangleDrawn, GaugePlaced, StartPointPicked, ExtraValueTyped, CalibrationTyped, GridStepConfirmed };
+enum class Change {
+  RectangleDrawn,
+  GaugePlaced,
+  StartPointPicked,
+  ExtraValueTyped,
+  CalibrationTyped,
+  GridStepConfirmed,
+  // Held by the parameters window alone: the state takes them at the next
+  // Enter there or when the file is written.
+  InterpolationToggled,
+  PatternSizeTypedWithoutEnter,
+};
 
 struct UnsavedCase {
   const char* name;
@@ -81,10 +94,19 @@ struct UnsavedCase {
 };
 
 const UnsavedCase kUnsaved[] = {
-    {"RectangleDrawn", Change::RectangleDrawn},       {"GaugePlaced", Change::GaugePlaced},
-    {"StartPointPicked", Change::StartPointPicked},   {"ExtraValueTyped", Change::ExtraValueTyped},
-    {"CalibrationTyped", Change::CalibrationTyped},   {"GridStepConfirmed", Change::GridStepConfirmed},
+    {"RectangleDrawn", Change::RectangleDrawn},
+    {"GaugePlaced", Change::GaugePlaced},
+    {"StartPointPicked", Change::StartPointPicked},
+    {"ExtraValueTyped", Change::ExtraValueTyped},
+    {"CalibrationTyped", Change::CalibrationTyped},
+    {"GridStepConfirmed", Change::GridStepConfirmed},
+    {"InterpolationToggled", Change::InterpolationToggled},
+    {"PatternSizeTypedWithoutEnter", Change::PatternSizeTypedWithoutEnter},
 };
+
+bool HeldByTheParametersWindow(Change c) {
+  return c == Change::InterpolationToggled || c == Change::PatternSizeTypedWithoutEnter;
+}
 
 class UnsavedWorkTest : public OpeningAndCloseTest, public ::testing::WithParamInterface<UnsavedCase> {};
 
@@ -138,9 +160,38 @@ TEST_P(UnsavedWorkTest, TheCloseBoxAsksNoKeepsTheWorkYesCloses) {
       ASSERT_EQ(s.Lgrid, 12);
       break;
     }
+    case Change::InterpolationToggled: {
+      Param* param = ShowParameters();
+      ASSERT_NE(param, nullptr);
+      ASSERT_TRUE(param->Option1(1)->isChecked());
+      QTest::mouseClick(param->Option1(0), Qt::LeftButton);
+      ASSERT_TRUE(param->Option1(0)->isChecked());
+      ASSERT_EQ(s.Interpolation, 1);
+      break;
+    }
+    case Change::PatternSizeTypedWithoutEnter: {
+      Param* param = ShowParameters();
+      ASSERT_NE(param, nullptr);
+      param->Text1()->setFocus();
+      param->Text1()->selectAll();
+      QTest::keyClicks(param->Text1(), "12");
+      ASSERT_EQ(s.LpatMin, 16);
+      break;
+    }
   }
+  // What the parameters window holds shows there alone until it is taken.
+  const auto heldThere = [&] {
+    Param* param = ParamWindow();
+    return c.change == Change::InterpolationToggled ? param->Option1(0)->isChecked()
+                                                    : param->Text1()->text() == "12";
+  };
   const std::vector<std::string> made = Edited();
-  ASSERT_NE(made, read) << c.name;
+  if (HeldByTheParametersWindow(c.change)) {
+    ASSERT_EQ(made, read) << c.name;
+    ASSERT_TRUE(heldThere()) << c.name;
+  } else {
+    ASSERT_NE(made, read) << c.name;
+  }
   ASSERT_TRUE(ed_->HoldsUnsavedWork());
 
   // No: the editor stays as it was, its work and the data input with it.
@@ -154,6 +205,9 @@ TEST_P(UnsavedWorkTest, TheCloseBoxAsksNoKeepsTheWorkYesCloses) {
   EXPECT_FALSE(main_->Label2()->isHidden()) << c.name << ": the editor's cursor line was hidden";
   EXPECT_TRUE(ed_->PicRef->isEnabled()) << c.name;
   EXPECT_EQ(ReadFile(d_ + "/a.don"), onDisk) << c.name;
+  if (HeldByTheParametersWindow(c.change)) {
+    EXPECT_TRUE(heldThere()) << c.name;
+  }
 
   // Asked again, Yes: the editor goes, and the data input with it.
   dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
@@ -174,7 +228,7 @@ namespace {
 
 // ---- the close box with nothing unwritten
 
-enum class Situation { BeforeTheFirstRead, JustRead, DrawnAndErased, AfterNextData };
+enum class Situation { BeforeTheFirstRead, JustRead, DrawnAndErased, AfterNextData, ParametersRetyped };
 
 struct SavedCase {
   const char* name;
@@ -186,6 +240,7 @@ const SavedCase kSaved[] = {
     {"JustRead", Situation::JustRead},
     {"DrawnAndErased", Situation::DrawnAndErased},
     {"AfterNextData", Situation::AfterNextData},
+    {"ParametersRetyped", Situation::ParametersRetyped},
 };
 
 class NothingUnsavedTest : public OpeningAndCloseTest, public ::testing::WithParamInterface<SavedCase> {};
@@ -236,6 +291,22 @@ TEST_P(NothingUnsavedTest, TheCloseBoxClosesWithoutAWord) {
       ASSERT_EQ(ed_->DataFileIndex, 2);
       ASSERT_EQ(s.NbOutline, 3);
       ASSERT_NE(ReadFile(d_ + "/a1.don").find("  Number=02  "), std::string::npos);
+      break;
+    }
+    case Situation::ParametersRetyped: {
+      // The option in use clicked again, a field typed over with what it showed.
+      DataFile();
+      StartMainWindow();
+      ShowLoaded();
+      Param* param = ShowParameters();
+      ASSERT_NE(param, nullptr);
+      QTest::mouseClick(param->Option1(1), Qt::LeftButton);
+      ASSERT_TRUE(param->Option1(1)->isChecked());
+      const QString shown = param->Text1()->text();
+      param->Text1()->setFocus();
+      param->Text1()->selectAll();
+      QTest::keyClicks(param->Text1(), shown);
+      ASSERT_EQ(param->Text1()->text(), shown);
       break;
     }
   }

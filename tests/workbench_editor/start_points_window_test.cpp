@@ -1,7 +1,8 @@
 // Start points given with the real mouse on the editor's two views: a pick on
 // the reference picture searched automatically, its marker on both views and
 // the advisor's bar; the matching click on the deformed picture, and the
-// clicks that must do nothing.
+// clicks that must do nothing; a start point read from a data file ends with
+// the same pictures as one given by hand.
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -170,6 +171,49 @@ TEST_F(StartPointWindowTest, MatchingClickOnTheDeformedPicture) {
   EXPECT_EQ(s.StartSolved[2], 0);
 }
 
+// A start point solved by hand and the same start point read from a data
+// file end with the same pictures: the preview's colours over the pattern
+// grid, and the marker with its number on top of them on the reference
+// picture and, displaced, on the deformed one.
+TEST_F(StartPointWindowTest, AReadStartPointEndsWithTheMarksOfAPickedOne) {
+  // Picked on the reference picture, matched on the deformed one.
+  OpenInStartPointMode();
+  WorkbenchState& s = State();
+  ClickOn(form_->PicRef, 121, 91);
+  ASSERT_EQ(s.NbStart, 1);
+  const int x = s.StartX[1], y = s.StartY[1];
+  ClickOn(form_->PicDef, x + 5, y + 2);
+  ASSERT_EQ(s.StartSolved[1], -1);
+  ASSERT_TRUE(form_->Preview.PropagationComplete);
+  Save(form_.get(), "editor_start_point_picked_marks.png");
+  const QImage pickedRef = form_->PicRef->grabImage(), pickedDef = form_->PicDef->grabImage();
+
+  // The same point read from the file: the editor opened on it anew.
+  form_.reset();
+  DataFile(std::string(kOutline) + "[STARTPOINTS]\r\n  Number=1\r\n  x1=" + std::to_string(x) + "\r\n  y1=" +
+           std::to_string(y) + "\r\n  du1=5\r\n  dv1=2\r\n");
+  OpenLoaded();
+  ASSERT_EQ(s.NbStart, 1);
+  ASSERT_EQ(s.StartSolved[1], -1);
+  ASSERT_TRUE(form_->Preview.PropagationComplete);
+  Save(form_.get(), "editor_start_point_read_marks.png");
+  const QImage readRef = form_->PicRef->grabImage(), readDef = form_->PicDef->grabImage();
+
+  struct View {
+    const char* name;
+    const QImage& picked;
+    const QImage& read;
+    vq::PictureBox* box;
+    double mx, my;  // where the marker stands
+  };
+  const View views[] = {{"reference", pickedRef, readRef, form_->PicRef, double(x), double(y)},
+                        {"deformed", pickedDef, readDef, form_->PicDef, double(x + 5), double(y + 2)}};
+  for (const View& v : views) {
+    EXPECT_TRUE(MarkerAt(v.box, v.mx, v.my)) << v.name << ": no marker after the read";
+    EXPECT_EQ(Changed(v.picked, v.read, At(v.box, v.mx, v.my), 40), 0) << v.name << ": the marks differ";
+    EXPECT_TRUE(v.read == v.picked) << v.name << ": the pictures differ";
+  }
+}
 
 // The best start point shown, then a point picked and searched in the
 // editor of the main window at 1024 x 768: the preview's colours do not cut

@@ -11,10 +11,12 @@
 // Enter never reaches a data file under the grid drawn. While "enddata"
 // waits for a file's preview, the file is made or corrected by hand (areas,
 // start points, extra values, calibration) and the rest is refused; the
-// wait ends when the main window goes.
+// wait ends when the main window goes. Every "please wait" of the editor
+// leaves the status line once its work has ended, however it ended.
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QListWidget>
 #include <QTimer>
@@ -1119,3 +1121,123 @@ TEST_F(SetTest, DuringTheEndDataWaitAnAreaIsDrawnOnAFileWithoutOne) {
   EXPECT_EQ(KeyValue(file2, "x1-3") + KeyValue(file2, "y1-3"), "01000080") << file2;
   EXPECT_EQ(KeyValue(file2, "du1") + KeyValue(file2, "dv1"), "0004  -002  ") << file2;
 }
+
+namespace {
+
+// ---- every "please wait" of the editor ends with its work
+
+enum class Wait {
+  SearchAfterCompletePreview,  // a further point searched: the complete preview has nothing to add
+  SearchRefused,               // no displacement found: told in a box
+  SetSearchedAfterCompletePreview,  // a saved set's second point searched after the first completed it
+  PreviewCutShortByUnload,     // "Manage Jobs" during the preview of the file read
+};
+
+struct WaitCase {
+  const char* name;
+  Wait wait;
+  const char* shown;  // the wait the status line showed meanwhile
+};
+
+const WaitCase kWaits[] = {
+    {"SearchAfterCompletePreview", Wait::SearchAfterCompletePreview, "Searching for the best initial displacement"},
+    {"SearchRefused", Wait::SearchRefused, "Searching for the best initial displacement"},
+    {"SetSearchedAfterCompletePreview", Wait::SetSearchedAfterCompletePreview,
+     "Searching for the best initial displacement"},
+    {"PreviewCutShortByUnload", Wait::PreviewCutShortByUnload, "Propagation in progress"},
+};
+
+class WaitEndsTest : public WorkbenchEditorTest, public ::testing::WithParamInterface<WaitCase> {
+ protected:
+  QPoint At(vq::PictureBox* v, double x, double y) const {
+    return QPoint(int(std::lround(v->toPixelX(x))), int(std::lround(v->toPixelY(y))));
+  }
+  // The start-point mode's menu, its automatic search ticked.
+  void TickAutoSearch() {
+    if (!ed_->StartPointMode) MouseClick(*ed_->Toolbar2, "InitialSolution");
+    ASSERT_TRUE(ed_->StartPointMode);
+    dialogs_.menuAnswers.push_back(1);
+    QTest::mouseClick(ed_->PicRef, Qt::RightButton, {}, At(ed_->PicRef, 100, 90));
+    ASSERT_TRUE(ed_->AutoSearch);
+  }
+};
+
+}  // namespace
+
+TEST_P(WaitEndsTest, TheStatusLineNoLongerAsksToWaitOnceTheWorkHasEnded) {
+  const WaitCase& c = GetParam();
+  Pictures(240, 180);
+  if (c.wait == Wait::SearchRefused) {
+    // A black deformed picture: nothing to match.
+    vq::GreyPicture black{240, 180, std::vector<uint8_t>(240 * 180, 0)};
+    ASSERT_TRUE(vqtest::WriteGreyBmp(d_ + "/def.bmp", black));
+  }
+  const std::string oneArea = "[OUTLINES]\r\n  Number=1\r\n" + Rectangle(1, 20, 20, 220, 160);
+  switch (c.wait) {
+    case Wait::SearchAfterCompletePreview:
+    case Wait::PreviewCutShortByUnload: DataFile(kTwoAreasSolved); break;
+    case Wait::SearchRefused:
+    case Wait::SetSearchedAfterCompletePreview: DataFile(oneArea); break;
+  }
+  // A saved set of one area with two start points not yet solved.
+  ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/two-aoi.ini", oneArea + "[STARTPOINTS]\r\n  Number=2\r\n  x1=100\r\n"
+                                                                 "  y1=90\r\n  x2=60\r\n  y2=60\r\n"));
+  StartMainWindow("[AOI]\r\n  NUMBEROFAOI=1\r\n  NAME1=two\r\n");
+  ASSERT_NE(ShowEditor(), nullptr);
+  const QLabel* status = main_->Label1();
+  // Whether the line asked to wait at some time while the work ran (the
+  // works yield to the event loop, where this looks).
+  bool asked = false;
+  QTimer look;
+  look.setInterval(0);
+  QObject::connect(&look, &QTimer::timeout, [&] { asked = asked || status->text().contains(c.shown); });
+  look.start();
+
+  const WorkbenchState& s = State();
+  if (c.wait == Wait::PreviewCutShortByUnload) {
+    DuringWork during(ed_, "propagation", [this] {
+      dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);
+      QTest::mouseClick(main_->Command1(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(WaitFor([&] { return during.done() && ed_.isNull(); }));
+    ASSERT_TRUE(IsWorkWindowLoaded(WorkWindow::JobQueue));
+  } else {
+    ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1 && !vq::BusyOperation::WorkUnderWay(ed_); }));
+    TickAutoSearch();
+    switch (c.wait) {
+      case Wait::SearchAfterCompletePreview:
+        ASSERT_TRUE(ed_->Preview.PropagationComplete);
+        QTest::mouseClick(ed_->PicRef, Qt::LeftButton, {}, At(ed_->PicRef, 80, 120));
+        ASSERT_TRUE(WaitFor([&] { return !vq::BusyOperation::WorkUnderWay(ed_); }));
+        ASSERT_EQ(s.NbStart, 3);
+        EXPECT_EQ(s.StartSolved[3], -1);
+        break;
+      case Wait::SearchRefused:
+        QTest::mouseClick(ed_->PicRef, Qt::LeftButton, {}, At(ed_->PicRef, 100, 90));
+        ASSERT_TRUE(WaitFor([&] { return !vq::BusyOperation::WorkUnderWay(ed_); }));
+        ASSERT_EQ(s.NbStart, 1);
+        EXPECT_EQ(s.StartSolved[1], 0);
+        ASSERT_FALSE(dialogs_.messages.empty());
+        EXPECT_EQ(dialogs_.messages.back().text,
+                  "No valide solution could be found, try it manually or give an other start point.");
+        break;
+      case Wait::SetSearchedAfterCompletePreview:
+        ASSERT_EQ(ed_->Combo1->count(), 1);
+        QTest::keyClick(ed_->Combo1, Qt::Key_Down);  // "two"
+        ASSERT_TRUE(WaitFor([&] { return !vq::BusyOperation::WorkUnderWay(ed_); }));
+        ASSERT_EQ(s.NbStart, 2);
+        EXPECT_EQ(s.StartSolved[1], -1);
+        EXPECT_EQ(s.StartSolved[2], -1);
+        EXPECT_TRUE(ed_->Preview.PropagationComplete);
+        break;
+      case Wait::PreviewCutShortByUnload: break;
+    }
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(asked) << c.name << ": the wait was never shown";
+  EXPECT_FALSE(status->text().contains("please wait", Qt::CaseInsensitive))
+      << c.name << ": " << status->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWait, WaitEndsTest, ::testing::ValuesIn(kWaits),
+                         [](const ::testing::TestParamInfo<WaitCase>& info) { return info.param.name; });

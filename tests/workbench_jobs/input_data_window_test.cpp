@@ -22,6 +22,7 @@
 #include "line_values.h"
 #include "picture_box.h"
 #include "profile.h"
+#include "profile_values.h"
 #include "text_file.h"
 #include "wrapping_label.h"
 
@@ -112,7 +113,7 @@ TEST_F(InputDataTest, SeveralDeformedPicturesAreSortedAndNameTheSet) {
   EXPECT_FALSE(w->Option1[0]->isEnabled());
   EXPECT_EQ(w->Label1->text(), "Click on the Deformed Picture node to load one or more picture(s)");
   // LastDir is kept in the configuration file.
-  EXPECT_EQ(vq::GetProfileString(State().IniPath, "PATH", "LastDir", ""), data_.toStdString());
+  EXPECT_EQ(vq::test::GetProfileString(State().IniPath, "PATH", "LastDir", ""), data_.toStdString());
 
   PickDeformed(w, {D("b.bmp"), D("a10.bmp"), D("a9.bmp")});
   ASSERT_EQ(dialogs_.fileRequests.size(), 2u);

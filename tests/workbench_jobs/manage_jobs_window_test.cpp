@@ -13,6 +13,7 @@
 #include "jobs_fixture.h"
 #include "line_values.h"
 #include "profile.h"
+#include "profile_values.h"
 
 using namespace jobs_test;
 using vq::wb::ManageJobs;
@@ -109,7 +110,7 @@ TEST_F(JobQueueTest, MultipleSelectionOrderAndResultIcons) {
   EXPECT_EQ(w->Tree1->icon("FicSeq0003"), kHasResult);
   EXPECT_TRUE(w->Command1->isEnabled());
   EXPECT_TRUE(w->FlashInfo->isVisible());
-  EXPECT_EQ(vq::GetProfileString(State().IniPath, "PATH", "LastDir", ""), data_.toStdString());
+  EXPECT_EQ(vq::test::GetProfileString(State().IniPath, "PATH", "LastDir", ""), data_.toStdString());
 
   Queue(w, {D("F.DON"), D("E.don")}, "Root");
   EXPECT_EQ(Texts(w, "Seq").mid(4), (QStringList{D("E.don"), D("F.DON")}));

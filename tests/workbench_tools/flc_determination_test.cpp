@@ -10,6 +10,7 @@
 #include "comma_locale.h"
 #include "flc_neck_fixture.h"
 #include "profile.h"
+#include "profile_values.h"
 #include "results/field_sampling.h"
 #include "results/result_reader.h"
 #include "text_file.h"
@@ -307,7 +308,7 @@ TEST(FlcPointsText, DiagramPointsAreStoredAndReadBack) {
   for (int i = 0; i < 21; ++i) many += "1;1;";
   EXPECT_FALSE(vq::tools::EnterFlcDiagramPoints(t, many, ini, &message));
   EXPECT_EQ(t.FlcPtCount, 2);
-  EXPECT_EQ(vq::GetProfileString(ini, "CLFSEC", "NUMBER", ""), "2");  // trimmed " 2"
+  EXPECT_EQ(vq::test::GetProfileString(ini, "CLFSEC", "NUMBER", ""), "2");  // trimmed " 2"
   // An empty text: no points, bounds back at their start.
   ASSERT_TRUE(vq::tools::EnterFlcDiagramPoints(t, "", ini, &message));
   EXPECT_EQ(t.FlcPtCount, 0);

@@ -23,6 +23,7 @@
 #include "flc_neck_fixture.h"
 #include "picture_box.h"
 #include "profile.h"
+#include "profile_values.h"
 #include "real_mouse.h"
 #include "results/analysis_layout.h"
 
@@ -388,8 +389,8 @@ TEST(GraphPanel, DiagramIsTypedStoredAndDrawn) {
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(s.FlcPtCount, 5);
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_EQ(vq::GetProfileString(s.IniPath, "CLFSEC", "NUMBER", ""), "5");
-  EXPECT_EQ(vq::GetProfileString(s.IniPath, "CLFSEC", "X1", ""), "-20");
+  EXPECT_EQ(vq::test::GetProfileString(s.IniPath, "CLFSEC", "NUMBER", ""), "5");
+  EXPECT_EQ(vq::test::GetProfileString(s.IniPath, "CLFSEC", "X1", ""), "-20");
   EXPECT_EQ(p.Graphe->scaleLeft(), -20);
   EXPECT_EQ(p.Graphe->scaleTop(), 40);
   // The red line passes through the points.

@@ -1,6 +1,7 @@
 // The forming-limit line, the crack line and the diagram marker released on
 // the field picture, and the graph panel in the window: its toggle, its
-// layout, the determination of a drawn band and the typed diagram.
+// layout, the determination of a drawn band (and its wait on the status
+// line) and the typed diagram.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -237,6 +238,34 @@ TEST_F(LinesGraphTest, ANewWindowDeterminesWithoutTheProfileOfAnEarlierWindow) {
   EXPECT_NEAR(g.limiteInf->x1(), 1.0, 1e-9);
   EXPECT_NEAR(g.limitesup->x1(), 79.0, 1e-9);
   Screenshot("second_window_determination");
+}
+
+// A determination asked by the user says on the status line to wait; a
+// redraw of the field asked during its yield takes its place, and once that
+// is drawn the line no longer asks to wait.
+TEST_F(LinesGraphTest, TheWaitOfADeterminationEndsWhenARedrawTakesItsPlace) {
+  NewAnalyse& w = Open(NeckResult("a.res"));
+  MDIForm1 main;  // for its status line
+  DragLine(AnalysisLineKinds::FlcLine, 40, 80, 160, 80);
+  tools_->ReleaseFlcLine(160, 80);
+  ASSERT_EQ(State().FlcSampleCount, 79);
+  ASSERT_EQ(State().GraphViewShown, -1);
+  QObject* window = &w;  // the determination is a work of the window
+  bool redrawn = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (redrawn || !vq::BusyOperation::IsRunning(window, kFlcDeterminationWork)) return;
+    if (!main.Label1()->text().contains("CLF strain calculation in progress, please wait ...")) return;
+    redrawn = true;
+    timer.stop();
+    w.PicAnaRefresh();
+  });
+  timer.start();
+  vq::tools::GraphPanel& g = *tools_->Graph;
+  QTest::mouseClick(g.OptionE[g.OptionE[0]->isChecked() ? 1 : 0], Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return redrawn && !vq::BusyOperation::IsRunning(window, kFlcDeterminationWork); }));
+  EXPECT_FALSE(main.Label1()->text().contains("please wait")) << main.Label1()->text().toStdString();
 }
 
 // With "Keep Min-Max between sequence" chosen in the window, the panel's own

@@ -348,6 +348,15 @@ void ShowStatus(const QString& text) {
   if (MDIForm1* form = MDIForm1::Instance()) form->Label1()->setText(u' ' + text);
 }
 
+WaitStatus::WaitStatus(const QString& text, Shown shown) : text_(text) {
+  if (shown == Shown::Now) ShowStatus(text_);
+}
+
+WaitStatus::~WaitStatus() {
+  const MDIForm1* form = MDIForm1::Instance();
+  if (form && form->Label1()->text() == u' ' + text_) ShowStatus({});
+}
+
 void ShowCursorStatus(const QString& text) {
   if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->setText(u' ' + text);
 }

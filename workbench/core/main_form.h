@@ -79,6 +79,23 @@ class MDIForm1 : public QMainWindow {
 
 // The first status line (help texts and messages): " " followed by text.
 void ShowStatus(const QString& text);
+// The first status line says that a work is under way ("... please wait")
+// for as long as this object lives: the text is shown when it is made (or
+// by the work itself, Shown::ByTheWork), and taken away when the work ends,
+// however it ends (done, refused, its window gone meanwhile), unless the
+// line has been written since (the work's own result, a refusal, another
+// window's message), which then stays.
+class WaitStatus {
+ public:
+  enum class Shown { Now, ByTheWork };
+  explicit WaitStatus(const QString& text, Shown shown = Shown::Now);
+  ~WaitStatus();
+  WaitStatus(const WaitStatus&) = delete;
+  WaitStatus& operator=(const WaitStatus&) = delete;
+
+ private:
+  QString text_;
+};
 // The second status line (cursor read-outs): " " followed by text.
 void ShowCursorStatus(const QString& text);
 // Shows or hides the second status line (the editor and the analysis window

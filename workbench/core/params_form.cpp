@@ -94,6 +94,7 @@ void ShowParams(Param* w) {
   w->TextYoung()->setText(RealText(s.YoungModulus));
   w->TextPoisson()->setText(RealText(s.PoissonRatio));
   for (QLineEdit* field : w->TextFields()) Param::SetPending(field, false);
+  w->NoteTaken();
 }
 
 // The window whose parameters these are is at work (a grid build, a
@@ -216,7 +217,20 @@ Param::Param() {
   // closed it) shows the parameters in use, not its initial contents: the
   // grid and the data files take their values from these fields.
   if (StateHoldsParameters(State())) ShowParams(this);
+  NoteTaken();
 }
+
+Param::Entries Param::Current() const {
+  Entries e;
+  const std::array<QLineEdit*, 6> fields = TextFields();
+  for (std::size_t i = 0; i < fields.size(); ++i) e.texts[i] = fields[i]->text();
+  e.checked = {option1_[1]->isChecked(), option2_[1]->isChecked(), check1_->isChecked()};
+  return e;
+}
+
+void Param::NoteTaken() { taken_ = Current(); }
+
+bool Param::HoldsChangeNotTaken() const { return Current() != taken_; }
 
 void Param::SetPending(QLineEdit* field, bool pending) {
   QPalette pal = QApplication::palette(field);
@@ -318,6 +332,12 @@ void ParamsFromForm() {
   s.PoissonRatio = ReadReal(w->TextPoisson());
   s.FlcBand = 4 * s.Lgrid;
   s.GridStep = GridStepOf(s.Lgrid);
+  w->NoteTaken();
+}
+
+bool ParamsHoldChangeNotTaken() {
+  const auto* w = qobject_cast<const Param*>(WorkWindowInstance(WorkWindow::Parameters));
+  return w && w->HoldsChangeNotTaken();
 }
 
 void SetParamsEnabled(int16_t flag) {

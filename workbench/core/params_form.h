@@ -46,6 +46,12 @@ class Param : public QWidget {
   // precision of the file shown.
   bool PrecisionEdited() const { return precisionEdited_; }
 
+  // The fields, option buttons and check box as they stand now are those
+  // last shown from the state or taken into it; HoldsChangeNotTaken tells
+  // whether the user has changed any of them since.
+  void NoteTaken();
+  bool HoldsChangeNotTaken() const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +70,13 @@ class Param : public QWidget {
   QCheckBox* check1_ = nullptr;
   bool entering_ = false;  // an Enter is being taken (the grid rebuild yields)
   bool precisionEdited_ = false;
+  struct Entries {
+    std::array<QString, 6> texts;
+    std::array<bool, 3> checked{};  // Option1(1), Option2(1), Check1
+    bool operator==(const Entries&) const = default;
+  };
+  Entries Current() const;
+  Entries taken_;  // as of the last NoteTaken
 };
 
 // The parameters window, loaded when needed (not shown).
@@ -75,6 +88,10 @@ Param* ParamWindow();
 void ParamsToForm();
 // Fields -> state.
 void ParamsFromForm();
+// The parameters window is loaded and holds an entry that has not gone into
+// the state: a field typed without Enter, an option button or the check box
+// changed (they are read by the next ParamsFromForm).
+bool ParamsHoldChangeNotTaken();
 // Every text field, option button and check box enabled (-1) or not (0);
 // labels, frames and the tabs stay usable.
 void SetParamsEnabled(int16_t flag);

@@ -74,8 +74,8 @@ int32_t ValueColor(double t, int palette) {
   }
 }
 
-bool MatrixProduct(const Array2D<double>& A, double n, double m, const Array2D<double>& B, double /*unused*/,
-                   double p, Array2D<double>& C) {
+bool MatrixProduct(const Array2D<double>& A, double n, double m, const Array2D<double>& B, double p,
+                   Array2D<double>& C) {
   const int32_t rows = WholeNumber(n), inner = WholeNumber(m), cols = WholeNumber(p);
   if (rows < 1 || cols < 1) return true;  // nothing to compute
   if (A.MaxX() < rows || B.MaxY() < cols || C.MaxX() < rows || C.MaxY() < cols) return false;

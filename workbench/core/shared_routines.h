@@ -34,10 +34,10 @@ constexpr int32_t Rgb(int red, int green, int blue) { return red + 256 * green +
 int32_t ValueColor(double t, int palette = 0);
 
 // C(i, j) = sum over k of A(i, k) B(k, j), for i = 1..n, j = 1..p, k = 1..m
-// (matrices indexed from 1, n, m and p rounded to whole numbers). The fifth
-// argument is not used. Nothing is done (false) when a matrix is smaller
-// than the product needs; elements of C outside 1..n x 1..p are left alone.
-bool MatrixProduct(const Array2D<double>& A, double n, double m, const Array2D<double>& B, double unused, double p,
+// (matrices indexed from 1, n, m and p rounded to whole numbers). Nothing is
+// done (false) when a matrix is smaller than the product needs; elements of
+// C outside 1..n x 1..p are left alone.
+bool MatrixProduct(const Array2D<double>& A, double n, double m, const Array2D<double>& B, double p,
                    Array2D<double>& C);
 
 // Number of the result-mesh element under the picture point (x, y): the grid

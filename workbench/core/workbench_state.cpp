@@ -96,15 +96,6 @@ void InstallTables(GridTables&& t, bool withPictures) {
   }
 }
 
-bool Allocate(bool withPictures) {
-  WorkbenchState& s = State();
-  GridTables tables;
-  if (!BuildTables(s.Lima, s.Hima, s.GridStep, withPictures, tables)) return false;
-  InstallTables(std::move(tables), withPictures);
-  Yield();
-  return true;
-}
-
 }  // namespace
 
 WorkbenchState& State() {
@@ -250,11 +241,16 @@ bool ComputeGridSizes(int32_t lima, int32_t hima, int32_t gridStep, GridSizes& s
   return true;
 }
 
-bool AllocateGrid() { return Allocate(true); }
+bool AllocateGridNoPictures() {
+  WorkbenchState& s = State();
+  GridTables tables;
+  if (!BuildTables(s.Lima, s.Hima, s.GridStep, false, tables)) return false;
+  InstallTables(std::move(tables), false);
+  Yield();
+  return true;
+}
 
-bool AllocateGridNoPictures() { return Allocate(false); }
-
-bool AllocateGridFor(int32_t lima, int32_t hima, int32_t gridStep, const std::function<void()>& beforeInstall) {
+bool AllocateGrid(int32_t lima, int32_t hima, int32_t gridStep, const std::function<void()>& beforeInstall) {
   GridTables tables;
   if (!BuildTables(lima, hima, gridStep, true, tables)) return false;
   if (beforeInstall) beforeInstall();

@@ -476,19 +476,19 @@ struct GridSizes {
 bool ComputeGridSizes(int32_t lima, int32_t hima, int32_t gridStep, GridSizes& sizes, std::string* error);
 
 // Dimensions every per-pattern array, NodeTab, ElemTab, BadPatList and the
-// grey-level tables RefGrey and DefGrey (0..Lima, 0..Hima) for the current
-// Lima, Hima and GridStep; all new elements are 0. Refuses (a message, false,
-// nothing changed) a grid step below 2, a picture size of 0 or a picture too
-// large to hold. Yields once to the event loop at its end.
-bool AllocateGrid();
-// The same without RefGrey and DefGrey, which keep their sizes and contents.
+// grey-level tables RefGrey and DefGrey (0..lima, 0..hima) for a picture of
+// lima x hima pixels at gridStep; all new elements are 0. The tables are
+// built before anything of the state changes: a refusal (a grid step below
+// 2, a picture size of 0 or a picture too large to hold) or a want of
+// memory (told, false) leaves the whole state as it was, Lima, Hima and
+// GridStep included. Once they are built, `beforeInstall` runs (the caller
+// lets go of what the old tables served), then Lima, Hima, GridStep and the
+// tables take their new values, and the event loop runs once.
+bool AllocateGrid(int32_t lima, int32_t hima, int32_t gridStep, const std::function<void()>& beforeInstall);
+// The per-pattern arrays, NodeTab, ElemTab and BadPatList again for the
+// current Lima, Hima and GridStep, without RefGrey and DefGrey, which keep
+// their sizes and contents. Refuses as AllocateGrid does; yields once to the
+// event loop at its end.
 bool AllocateGridNoPictures();
-// AllocateGrid for a picture of lima x hima pixels at gridStep, the tables
-// built before anything of the state changes: a refusal or a want of memory
-// (told, false) leaves the whole state as it was, Lima, Hima and GridStep
-// included. Once they are built, `beforeInstall` runs (the caller lets go of
-// what the old tables served), then Lima, Hima, GridStep and the tables
-// take their new values, and the event loop runs once.
-bool AllocateGridFor(int32_t lima, int32_t hima, int32_t gridStep, const std::function<void()>& beforeInstall);
 
 }  // namespace vq::wb

@@ -453,6 +453,9 @@ void AreaForm::CreateRectArea() {
 void AreaForm::PropagArea() {
   vq::BusyOperation busy(this, work::kPropagation);
   if (!busy.entered()) return;
+  // The visit ends by saying how far it reached; one cut short by the
+  // window's going takes its wait away.
+  const WaitStatus previewing(QString::fromLatin1(kPropagationWaitText), WaitStatus::Shown::ByTheWork);
   QPointer<AreaForm> self(this);
   previewBusy_ = &busy;
   const int width = PicRef->drawWidth();
@@ -462,7 +465,9 @@ void AreaForm::PropagArea() {
   previewBusy_ = nullptr;
   if (!busy.windowAlive()) return;
   PicRef->setDrawWidth(width);
-  PicRef->update();
+  // The colours lie over the start points' markers: they go on top again,
+  // whoever asked for the preview (a pick, a match, a data file or a set read).
+  RedrawStartMarkers();
 }
 
 void AreaForm::AffichePatternArea(int32_t n, int32_t rgb) {
@@ -702,7 +707,9 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
 
 void AreaForm::NoteDataSaved() { savedData_ = EditedDataLines(State(), GaugeSlots(), Extras); }
 
-bool AreaForm::HoldsUnsavedWork() const { return EditedDataLines(State(), GaugeSlots(), Extras) != savedData_; }
+bool AreaForm::HoldsUnsavedWork() const {
+  return EditedDataLines(State(), GaugeSlots(), Extras) != savedData_ || ParamsHoldChangeNotTaken();
+}
 
 void AreaForm::ParamsForDataFile() {
   WorkbenchState& s = State();

@@ -104,7 +104,8 @@ class AreaForm : public QWidget, public EditorOperations {
   // The start-point marker: a gapped cross, two circles and the label, of
   // the same size on the screen at every zoom.
   void MireArea(PictureBox* picture, double x, double y, const QString& label, int width = 1);
-  // The propagation preview, drawn on PicRef as it goes (once at a time).
+  // The propagation preview, drawn on PicRef as it goes (once at a time),
+  // the start points' markers drawn again over its colours at its end.
   void PropagArea();
 
   // ---- extra values and calibration boxes
@@ -147,7 +148,9 @@ class AreaForm : public QWidget, public EditorOperations {
   // What the user made of the file on screen (its parameters, areas,
   // gauges, start points, extra values, calibration, material, forming-limit
   // area and crack) differs from what it held when it was last read or
-  // written: the close box asks before it throws that away.
+  // written, or the parameters window holds an entry not yet taken (an
+  // option or a field changed without Enter, which the next write would
+  // take): the close box asks before it throws that away.
   bool HoldsUnsavedWork() const;
 
   // ---- data-file set

@@ -14,6 +14,7 @@
 #include "editor/area_form.h"
 #include "editor/editor_keys.h"
 #include "editor/pattern_grid.h"
+#include "editor/start_points.h"
 #include "jauge_host.h"
 #include "keyed_toolbar.h"
 
@@ -165,7 +166,7 @@ void AreaForm::LecAOI(const std::string& name) {
         }
         s.StartX[uk] = s.PatX[static_cast<std::size_t>(*pattern)];
         s.StartY[uk] = s.PatY[static_cast<std::size_t>(*pattern)];
-        ShowStatus("Searching for the best initial displacement please wait ...");
+        const WaitStatus searching(kSearchWaitText);
         MireArea(PicRef, s.StartX[uk], s.StartY[uk], StartLabel(k));
         if (!busy.yield()) return;
         int32_t du = 0, dv = 0;

@@ -34,27 +34,6 @@ QString SizeCaption(const std::string& name, double width, double height) {
          QString::number(static_cast<long long>(height)) + ")";
 }
 
-// What the status line says while a data file is read: its name, and to
-// wait. A read that ends without a word of its own there (the head alone, a
-// refusal told in a box, the window closed meanwhile) takes it away again,
-// unless another window has written the line since.
-class ReadingStatus {
- public:
-  explicit ReadingStatus(const std::string& name)
-      : text_(QString::fromStdString("Read data file " + name + " ... Please wait")) {
-    ShowStatus(text_);
-  }
-  ~ReadingStatus() {
-    const MDIForm1* form = MDIForm1::Instance();
-    if (form && form->Label1()->text() == u' ' + text_) ShowStatus({});
-  }
-  ReadingStatus(const ReadingStatus&) = delete;
-  ReadingStatus& operator=(const ReadingStatus&) = delete;
-
- private:
-  QString text_;
-};
-
 }  // namespace
 
 void AreaForm::LecSeq() {
@@ -78,7 +57,11 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   // Large pictures take seconds to read: the status line and the busy
   // pointer say so before the read begins (the yield shows them; the gate
   // keeps the user's input out of it as out of the load's other yields).
-  const ReadingStatus reading(s.SeqFileName[static_cast<std::size_t>(index)]);
+  // A read that ends without a word of its own on the line (the head
+  // alone, a refusal told in a box, the window closed meanwhile) takes the
+  // wait away again.
+  const WaitStatus reading(
+      QString::fromStdString("Read data file " + s.SeqFileName[static_cast<std::size_t>(index)] + " ... Please wait"));
   if (!busy.yield()) return false;
   DataFileContent file;
   std::string message;
@@ -121,7 +104,7 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   // The grid tables for them, built before anything changes: short of
   // memory, the allocation tells it and the editor stays on its member.
   // Once they are built the member is the one on screen.
-  const bool sized = AllocateGridFor(pictures.ref.width, pictures.ref.height, gridStep, [&] {
+  const bool sized = AllocateGrid(pictures.ref.width, pictures.ref.height, gridStep, [&] {
     SelectTool(-1);
     ShowGrid(false);
     s.DataFilePath = path;

@@ -8,7 +8,6 @@
 // the two views.
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <algorithm>
 #include <QPolygonF>
 
@@ -120,7 +119,9 @@ void AreaForm::PickStartPointAt(double x, double y) {
     PicRef->update();
     return;
   }
-  ShowStatus("Searching for the best initial displacement please wait ...");
+  // Whatever ends the search (a refusal told in a box, the point or the
+  // window gone, a preview with nothing left to reach), the wait goes.
+  const WaitStatus searching(kSearchWaitText);
   MireArea(PicRef, px, py, StartLabel(k), 1);
   PicRef->update();
   if (!busy.yield()) return;
@@ -139,9 +140,7 @@ void AreaForm::PickStartPointAt(double x, double y) {
   now.StartSolved[uk] = -1;
   MireArea(PicDef, px + du, py + dv, StartLabel(k), 1);
   PicDef->update();
-  QPointer<AreaForm> self(this);
   PropagArea();
-  if (self) RedrawStartMarkers();
 }
 
 void AreaForm::RedrawStartMarkers() {
@@ -176,9 +175,7 @@ void AreaForm::StartPointMatchMouseUp(int button, int shift, double x, double y)
   ShowStatus("Choose initials points");
   AreAPicDefRefresh();
   PicDef->update();
-  QPointer<AreaForm> self(this);
   PropagArea();
-  if (self) RedrawStartMarkers();
 }
 
 }  // namespace vq::wb

@@ -71,7 +71,7 @@ void PropagationPreview::PropagArea() {
   if (PropagationComplete) return;
   // Without patterns there is nothing to reach, and saving stays disabled.
   if (!TablesHoldGrid(s)) return;
-  if (hooks.status) hooks.status("Propagation in progress, please wait ...");
+  if (hooks.status) hooks.status(kPropagationWaitText);
 
   const int32_t firstStart = std::clamp(s.CurStart, 0, std::min(s.NbStart, kMaxStart));
   bool complete = false;

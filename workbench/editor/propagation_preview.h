@@ -23,6 +23,9 @@ namespace vq::wb {
 inline constexpr int kPreviewDX[9] = {0, 0, 0, -1, 1, -1, -1, 1, 1};
 inline constexpr int kPreviewDY[9] = {0, -1, 1, 0, 0, -1, 1, -1, 1};
 
+// The status line while the preview runs.
+inline constexpr const char* kPropagationWaitText = "Propagation in progress, please wait ...";
+
 class PropagationPreview {
  public:
   // What the preview asks of its window; every hook may stay empty.

@@ -20,6 +20,8 @@ namespace vq::wb {
 
 // The message of a pick outside every pattern of the grid.
 inline constexpr const char* kPickOutsideGrid = "You have to choose an initial point inside the area of interest";
+// The status line while a start point's displacement is searched.
+inline constexpr const char* kSearchWaitText = "Searching for the best initial displacement please wait ...";
 
 struct StartPointPick {
   bool picked = false;          // false: refused, `message` says why, nothing changed

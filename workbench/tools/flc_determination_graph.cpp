@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "busy_operation.h"
 #include "core/main_form.h"
@@ -150,12 +151,15 @@ void GraphPanel::Determine(double t, FlcCall call) {
   // input away while the determination yields.
   BusyOperation busy(WorkWindow(), wb::kFlcDeterminationWork);
   if (!busy.entered()) return;  // the determination under way takes it after its yield
+  // The status line says what the user waits for, until the determination
+  // ends, however it ends (a redraw taking its place included); a redraw
+  // leaves the line alone.
+  std::optional<wb::WaitStatus> waiting;
   while (pendingDetermination_) {
     const FlcRequest request = *pendingDetermination_;
     pendingDetermination_.reset();
     sectionScroll_ = static_cast<int>(std::lround(request.t * 100));
-    // The status line says what the user waits for; a redraw leaves it alone.
-    if (Told(request.call)) wb::ShowStatus(tr("CLF strain calculation in progress, please wait ..."));
+    if (Told(request.call)) waiting.emplace(tr("CLF strain calculation in progress, please wait ..."));
     if (!busy.yield()) return;
     // Asked again meanwhile: the newer request replaces this one.
     if (pendingDetermination_) continue;

@@ -73,8 +73,8 @@ class DesignMatrix {
       for (int32_t i = 1; i <= 3; ++i) transpose(k, i) = design_(i, k);
     normal.Dimension(3, 3);
     right.Dimension(3, 1);
-    if (!wb::MatrixProduct(design_, 3, count_, transpose, 0, 3, normal) ||
-        !wb::MatrixProduct(design_, 3, count_, values_, 0, 1, right))
+    if (!wb::MatrixProduct(design_, 3, count_, transpose, 3, normal) ||
+        !wb::MatrixProduct(design_, 3, count_, values_, 1, right))
       return false;
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) eq.m[i][j] = normal(i + 1, j + 1);
