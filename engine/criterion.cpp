@@ -32,8 +32,8 @@ struct MatchSums {
 // The loop of one evaluation, for one sampling, reference variant and mode:
 // the choices are made once, outside the loop.
 template <bool kSpline, RefKind kRef, Mode kMode>
-auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
-                      int x0, int y0, PatternCache& cache) {
+auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L, int x0, int y0,
+          PatternCache& cache) {
   const ShapeTables& s = w.shape;
   const int h = L / 2;
   // The rows of the window before the shape offsets, Y + (j - h), the same
@@ -184,7 +184,8 @@ bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double c
 // their pictures and can be compared; otherwise nothing.
 template <typename Compare>
 auto OnThePictures(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y, int L,
-                   const Compare& compare) -> std::optional<decltype(compare.template operator()<true, RefKind::Pixel>())> {
+                   const Compare& compare)
+    -> std::optional<decltype(compare.template operator()<true, RefKind::Pixel>())> {
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return std::nullopt;
   if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return std::nullopt;
   const bool spline = w.Interpolation != 0;
@@ -205,8 +206,9 @@ MatchSums Match(const EngineJob& job, SolverScratch& w, double cx, double cy, do
     x0 = NearestInt(cx);
     y0 = NearestInt(cy);
   }
-  PatternCache unused;
-  return Loop<kSpline, kRef, Mode::Match>(job, w, cx, cy, X, Y, L, x0, y0, unused);
+  // The match neither reads nor fills a window cache: the loop is handed
+  // one only to name it.
+  return Loop<kSpline, kRef, Mode::Match>(job, w, cx, cy, X, Y, L, x0, y0, w.PixelCache);
 }
 
 }  // namespace
