@@ -23,9 +23,11 @@ enum class RefKind { Pixel, Point };
 enum class Mode { Square, CrossedRead, CrossedCached, Match };
 
 // The sums over a window of its reference grey levels f and deformed grey
-// levels g that the zero-normalised correlation needs.
+// levels g that the zero-normalised correlation needs, and the sum of the
+// squared differences of neighbouring reference grey levels (down a column
+// and across to the next one).
 struct MatchSums {
-  double Sf = 0, Sg = 0, Sff = 0, Sgg = 0, Sfg = 0;
+  double Sf = 0, Sg = 0, Sff = 0, Sgg = 0, Sfg = 0, Sdd = 0;
   double n = 0;  // window pixels
 };
 
@@ -40,7 +42,9 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
   // for every column: formed once per evaluation, the sums unchanged.
   double rowY[kShapeSize];
   for (int j = 0; j <= L; ++j) rowY[j] = Y + (j - h);
-  double S = 0, Sfg = 0, Sgg = 0, Sff = 0, Sf = 0, Sg = 0;
+  double S = 0, Sfg = 0, Sgg = 0, Sff = 0, Sf = 0, Sg = 0, Sdd = 0;
+  // Match: the reference grey levels of this column and of the one before.
+  double columnsF[2][kShapeSize];
   // Spline sampling: the positions of every window pixel, column after
   // column, then every sample in one call, before the sums.
   const int side = L + 1;
@@ -70,6 +74,8 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
       refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
     double* cached = cache.values[i].data();
     const double* columnG = windowG + i * side;
+    double* thisF = columnsF[i % 2];
+    const double* previousF = columnsF[(i + 1) % 2];
     // The sums take the pixels in order, j = 0..L within column i.
     for (int j = 0; j <= L; ++j) {
       double g;
@@ -94,6 +100,9 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
         Sff += f * f;
         Sgg += g * g;
         Sfg += f * g;
+        if (j > 0) Sdd += (f - thisF[j - 1]) * (f - thisF[j - 1]);
+        if (i > 0) Sdd += (f - previousF[j]) * (f - previousF[j]);
+        thisF[j] = f;
       } else {
         if constexpr (kMode == Mode::CrossedRead) {
           cached[j] = f;
@@ -107,7 +116,7 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
   if constexpr (kMode == Mode::Square) {
     return CriterionOutcome{S, true};
   } else if constexpr (kMode == Mode::Match) {
-    return MatchSums{Sf, Sg, Sff, Sgg, Sfg, double(side) * double(side)};
+    return MatchSums{Sf, Sg, Sff, Sgg, Sfg, Sdd, double(side) * double(side)};
   } else {
     if constexpr (kMode == Mode::CrossedCached) {
       Sff = cache.Sff;
@@ -226,6 +235,7 @@ WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, doub
   WindowMatch m;
   m.compared = true;
   m.referenceVariance = ff > 0 ? ff / s.n : 0;
+  m.features = ff > 0 ? s.n * s.Sdd / ff : 0;
   const double d = std::sqrt(ff * gg);
   m.correlation = ff > 0 && gg > 0 && d > 0 ? fg / d : 0;
   return m;

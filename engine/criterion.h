@@ -69,11 +69,17 @@ CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double 
 // shape tables and interpolation in force in `w`), and the grey-level
 // variance of the reference window. Not compared where EvaluateCriterion
 // gives the penalty for a window off its picture. A uniform window, in
-// either picture, correlates 0.
+// either picture, correlates 0. With them, how many independent grey-level
+// features the reference window holds: the sum of the squared differences
+// of neighbouring grey levels (down and across) over the variance, large
+// for a fine speckle, small for a smooth or coarse one (a window of a
+// sharp-edged speckle of diameter d holds some (L + 1)^2 / d^2 of them,
+// times a few); 0 for a uniform window.
 struct WindowMatch {
   bool compared = false;
   double correlation = 0;         // -1..1
   double referenceVariance = 0;   // grey levels squared
+  double features = 0;
 };
 WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L);
 

@@ -40,27 +40,67 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 // A solved pattern is accepted only where its windows match: the shape
 // tests pass for any field whose four corners move together, a wrong match
 // included, and the walk would hand such a field on to every neighbour.
-// Each corner's window, as the corner solver placed it, must hold texture,
-// a reference grey-level variance of at least kTexture (a window of one grey
-// matches anything), and correlate with the deformed picture at least
-// kCornerMatch, zero-normalised, so that a change of brightness and
-// contrast between the pictures moves nothing. The corner windows cover the
-// pattern, and each shows a wrong match that a window over the whole
-// pattern averages out.
-constexpr double kCornerMatch = 0.95;
+// Each corner's window, as the corner solver placed it, must hold texture
+// and correlate with the deformed picture, zero-normalised (a change of
+// brightness and contrast between the pictures moves nothing), better than
+// a wrong match can. The corner windows cover the pattern, and each shows a
+// wrong match that a window over the whole pattern averages out. The
+// bounds below were measured on speckle pairs with a known field: fine,
+// medium, coarse and sparse speckle; noise of 1-5 grey levels; the deformed
+// picture blurred by a Gaussian of sigma 1-1.5 px; patches of random grey;
+// a lighting change; featureless holes; sizes 8 to 32; estimates up to 8 px
+// off, so that wrong matches were found too.
+//
+// kTexture: a reference window must spread by a grey level at least
+// (variance 1). A window of one grey matches anything, and one holding
+// only the faint tail of a speckle correlates 0.95-0.99 with windows a
+// pixel and more away from its match, in sparse speckle.
 constexpr double kTexture = 1.0;
+// A correlation of kCornerMatch or more holds: on sharp pictures a right
+// match correlates above 0.97, a wrong one in speckle below 0.9 but in a
+// coarse or smooth speckle, and this is all the window test asked before
+// it weighed the window's features; nothing it accepted is refused.
+constexpr double kCornerMatch = 0.95;
+// Below that, the correlation must stand above chance. An unrelated window
+// correlates by chance the more, the fewer independent grey-level features
+// n it holds (WindowMatch::features): Fisher's z = atanh(r) of such a
+// correlation spreads by some 1 / sqrt(n) about 0. The corner solver moves
+// a window to where it correlates best, so a wrong match is the best of
+// many chances: the wrong matches measured reached z sqrt(n) = 10.3, at
+// every size. A right match on a picture blurred by sigma 1.5 px correlates
+// 0.6-0.9, z sqrt(n) 12-35 from size 12 on (7-10 at size 8, whose windows
+// hold too few features to tell it from chance: the walk's larger sizes
+// take those patterns). kChance lies between.
+constexpr double kChance = 12.0;
+// The features are counted by the differences of neighbouring grey levels,
+// which count noise too, and a window whose texture is a sliver (the edge
+// of a hole, a speckle at its border) holds fewer features than its
+// differences say: below kChanceTexture (a spread of 10 grey levels, where
+// noise of 3-5 grey levels weighs) and below kChanceCorrelation such
+// windows were found at wrong matches above kChance, the match 1-4 px off.
+// A window must then correlate as kCornerMatch asks.
+constexpr double kChanceTexture = 100.0;
+constexpr double kChanceCorrelation = 0.6;
+// One corner's window may fall short of these (a speck of dust, a
+// reflection or a scratch covering part of it) when the other three match
+// and it lies where they put it: within kOneCornerReach of the fourth
+// corner of the parallelogram of the three (an affine field across the
+// pattern, which speckle pairs with a smooth field follow to a few
+// hundredths of a pixel). Its window must still hold texture.
+constexpr double kOneCornerReach = 0.5;
 
-// Whether a corner window's match holds: a correlation of at least
-// kCornerMatch, or one short of 1 by no more than the rounding of grey
-// levels explains. Rounding each picture's grey levels to whole numbers
-// adds a variance of 1/12 to the reference window and at most that to the
-// deformed one (its samples are interpolated between rounded pixels); two
-// windows of variance s^2 that match exactly then correlate at least about
-// 1 - 1 / (12 s^2), which in a faint window (a speckle spread over a few
-// grey levels) falls below kCornerMatch.
-bool MatchHolds(const WindowMatch& m) {
-  if (!(m.referenceVariance >= kTexture)) return false;
-  return m.correlation >= kCornerMatch || 1 - m.correlation <= 1 / (12 * m.referenceVariance);
+// Whether a corner window with texture correlates well enough: at least
+// kCornerMatch, or short of 1 by no more than the rounding of grey levels
+// explains, or above chance. Rounding each picture's grey levels to whole
+// numbers adds a variance of 1/12 to the reference window and at most that
+// to the deformed one (its samples are interpolated between rounded
+// pixels); two windows of variance s^2 that match exactly then correlate
+// at least about 1 - 1 / (12 s^2), which in a faint window (a speckle
+// spread over a few grey levels) falls below kCornerMatch.
+bool Correlates(const WindowMatch& m) {
+  const double r = m.correlation, s2 = m.referenceVariance;
+  if (r >= kCornerMatch || 1 - r <= 1 / (12 * s2)) return true;
+  return s2 >= kChanceTexture && r >= kChanceCorrelation && std::atanh(r) * std::sqrt(m.features) >= kChance;
 }
 
 // Whether the corner windows of the pattern of size L, with its corners at
@@ -71,11 +111,20 @@ bool MatchHolds(const WindowMatch& m) {
 // nowhere.
 bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double refX[4], const double refY[4],
                         const Corners& corners, int L) {
+  int weakCorners = 0;
   for (int k = 0; k < 4; ++k) {
     const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L);
-    if (m.compared && !MatchHolds(m)) return false;
+    if (!m.compared) continue;
+    if (!(m.referenceVariance >= kTexture)) return false;
+    if (!Correlates(m)) ++weakCorners;
   }
-  return true;
+  if (weakCorners == 0) return true;
+  if (weakCorners > 1) return false;
+  // How far any corner lies from the fourth corner of the parallelogram of
+  // the other three: the same for each.
+  const double du = corners.u[kBR] + corners.u[kTL] - corners.u[kBL] - corners.u[kTR];
+  const double dv = corners.v[kBR] + corners.v[kTL] - corners.v[kBL] - corners.v[kTR];
+  return std::hypot(du, dv) <= kOneCornerReach;
 }
 
 }  // namespace
