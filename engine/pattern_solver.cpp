@@ -310,6 +310,17 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
   }
 }
 
+bool PatternWindowsMatch(EngineJob& job, double x, double y, const BilinearField& field, int L) {
+  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0) return false;
+  SolverScratch& w = job.scratch;
+  w.TakeSettings(job.settings);
+  FillShapeTables(w.shape, field, L);
+  const int h = L / 2;
+  const double refX[4] = {x - h, x + h, x + h, x - h};
+  const double refY[4] = {y - h, y - h, y + h, y + h};
+  return CornerWindowsMatch(job, w, refX, refY, CornersOf(field), L);
+}
+
 int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fieldIn, int& L,
                      BilinearField& fieldOut, int16_t scanFirst) {
   return SolvePattern(job, job.scratch, x, y, fieldIn, L, fieldOut, scanFirst);

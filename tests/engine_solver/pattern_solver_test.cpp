@@ -722,27 +722,35 @@ TEST_F(Solver, AWindowOfOneGreyIsSolvedButNeverWrittenGood) {
 // along x, y or both, from which its corners descend to minima of the
 // criterion that lie together, 1-8 px from the shift, under either
 // criterion. Whatever they settle on, the pattern is written good only at
-// the known shift.
+// the known shift; from the known shift it is written good. So also with a
+// precision step so fine (a millionth of a pixel) that the fine pass does
+// not converge within the 16 sweeps, and the short test decides.
 TEST_F(Solver, APatternIsWrittenGoodOnlyWhereItsWindowsMatch) {
   const auto pair = vqtest::MakeSpecklePair(120, 120, 23, vqtest::Translation(0.4, -0.3));
-  for (int criterion : {0, 1})
-    for (const double eu : {7.4, -6.6, 0.4})
-      for (const double ev : {-0.3, 6.7}) {
-        SCOPED_TRACE("criterion " + std::to_string(criterion) + ", estimate " + std::to_string(eu) + ", " +
-                     std::to_string(ev));
-        JobOptions o;
-        o.criterion = criterion;
-        Load(pair.reference, pair.deformed, o);
-        dz::BilinearField estimate;
-        estimate.du = eu;
-        estimate.dv = ev;
-        int L = 12;
-        dz::BilinearField out;
-        if (dz::SolvePattern(job, 60, 60, estimate, L, out, 0) == -1) {
-          EXPECT_NEAR(out.CentreU(), 0.4, 0.05);
-          EXPECT_NEAR(out.CentreV(), -0.3, 0.05);
+  for (int precision : {100, 1000000})
+    for (int criterion : {0, 1})
+      for (const double eu : {7.4, -6.6, 0.4})
+        for (const double ev : {-0.3, 6.7}) {
+          SCOPED_TRACE("precision " + std::to_string(precision) + ", criterion " + std::to_string(criterion) +
+                       ", estimate " + std::to_string(eu) + ", " + std::to_string(ev));
+          JobOptions o;
+          o.criterion = criterion;
+          o.precision = precision;
+          LoadPictures(job, pair.reference, pair.deformed, o);
+          dz::BilinearField estimate;
+          estimate.du = eu;
+          estimate.dv = ev;
+          int L = 12;
+          dz::BilinearField out;
+          const int16_t good = dz::SolvePattern(job, 60, 60, estimate, L, out, 0);
+          if (eu == 0.4 && ev == -0.3) {
+            EXPECT_EQ(good, -1);
+          }
+          if (good == -1) {
+            EXPECT_NEAR(out.CentreU(), 0.4, 0.05);
+            EXPECT_NEAR(out.CentreV(), -0.3, 0.05);
+          }
         }
-      }
 }
 
 // A change of lighting between the pictures (the deformed grey g shown as
@@ -767,6 +775,110 @@ TEST_F(Solver, ALightingChangeKeepsARightMatchGood) {
         EXPECT_NEAR(out.CentreV(), -0.25, 0.1) << L;
       }
     }
+}
+
+// Pictures as a lab takes them on an ordinary day: the deformed picture
+// out of focus (blurred by a Gaussian), noise of 3 grey levels on both,
+// or a patch of one grey (a speck of dust, a reflection) over part of one
+// corner window. A right match correlates 0.6-0.9 there, short of what a
+// sharp pair gives; it is written good, and right, from an estimate
+// 0.3 px off, at every centre of a small grid.
+TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
+  vqtest::SpeckleOptions fine, medium, standard;
+  fine.sigma = 1.2;
+  fine.density = 0.07;
+  medium.sigma = 2.2;
+  medium.density = 0.025;
+  struct Case {
+    const char* name;
+    vqtest::SpeckleOptions speckle;
+    double blur, noise;
+    bool patch;  // a 5 x 5 patch of grey 128 inside the top-left corner window
+    int L, criterion, interpolation;
+  } cases[] = {
+      {"fine speckle, blurred 1.5, noise 3", fine, 1.5, 3, false, 16, 1, 1},
+      {"fine speckle, blurred 1.5, noise 3, square, bilinear", fine, 1.5, 3, false, 24, 0, 0},
+      {"fine speckle, blurred 1.0, noise 5", fine, 1.0, 5, false, 12, 1, 1},
+      {"medium speckle, blurred 1.5, noise 3", medium, 1.5, 3, false, 16, 1, 1},
+      {"a patch of grey over part of a corner window", standard, 0, 0, true, 16, 1, 1},
+      {"a patch of grey over part of a corner window, square, bilinear", standard, 0, 0, true, 16, 0, 0},
+  };
+  const int W = 160, H = 160;
+  const auto field = vqtest::Affine(0.35, -0.25, 0.01, 0.003, -0.002, 0.006, W / 2.0, H / 2.0);
+  for (const Case& c : cases) {
+    vqtest::SpeckleOptions deformed = c.speckle;
+    deformed.blur = c.blur;
+    deformed.noise = c.noise;
+    vqtest::SpeckleOptions reference = c.speckle;
+    reference.noise = c.noise;
+    const auto ref = vqtest::MakeSpeckle(W, H, 43, vqtest::ZeroField(), reference, 1);
+    auto def = vqtest::MakeSpeckle(W, H, 43, field, deformed, 2);
+    JobOptions o;
+    o.criterion = c.criterion;
+    o.interpolation = c.interpolation;
+    const int h = c.L / 2;
+    for (int y = 50; y <= 110; y += 30)
+      for (int x = 50; x <= 110; x += 30) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", L " << c.L << ", at (" << x << ", " << y << ")");
+        if (c.patch) {
+          // The patch covers 25 pixels at the outer corner of the top-left
+          // window, in no other corner's window.
+          def = PictureOf(W, H, [&](int px, int py) {
+            return px >= x - 2 * h && px < x - 2 * h + 5 && py >= y - 2 * h && py < y - 2 * h + 5 ? 128 : def.At(px, py);
+          });
+        }
+        Load(ref, def, o);
+        int L = c.L;
+        dz::BilinearField out;
+        EXPECT_EQ(dz::SolvePattern(job, x, y, EstimateOf(field, x, y, c.L, 0.3, -0.2), L, out, 0), -1);
+        EXPECT_LE(LargestError(out, x, y, c.L, field), 0.5);
+        if (c.patch) def = vqtest::MakeSpeckle(W, H, 43, field, deformed, 2);
+      }
+  }
+}
+
+// Where the windows of a pattern match, by the field given and the known
+// field of the pictures (the test a solved pattern passes).
+TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
+  vqtest::SpeckleOptions coarse, medium;
+  coarse.sigma = 3.5;
+  coarse.density = 0.045 * 1.6 * 1.6 / (3.5 * 3.5);
+  medium.sigma = 2.2;
+  medium.density = 0.025;
+  const int W = 120, H = 120;
+  const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
+  // A faint ramp, grey 128 + x / 8 rounded: a window of 17 pixels spreads
+  // by some two grey levels (variance below 1), and matches itself moved
+  // along the ramp.
+  const auto ramp = PictureOf(W, H, [](int x, int) { return 128 + x / 8; });
+  const auto rampMoved = PictureOf(W, H, [](int x, int) { return 128 + (x - 2) / 8; });
+  struct Case {
+    const char* name;
+    vqtest::SpeckleOptions speckle;
+    bool faintRamp;
+    double x, du, dv;  // the pattern's centre along x; the field given: the known one moved by (du, dv)
+    double cornerDu;   // and its bottom-right corner moved by this much more along x
+    bool match;
+  } cases[] = {
+      {"the known field", medium, false, 60, 0, 0, 0, true},
+      {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", coarse, false, 60, 2.5, 0, 0, false},
+      {"medium speckle, 1.5 px off", medium, false, 60, 1.5, -0.5, 0, false},
+      {"one corner 3 px off the others' parallelogram", medium, false, 60, 0, 0, 3, false},
+      {"a faint ramp, 2 px along it", medium, true, 60, 2, 0, 0, false},
+      {"the right windows off the picture, the known field", medium, false, 104, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, c.speckle);
+    if (c.faintRamp)
+      Load(ramp, rampMoved);
+    else
+      Load(pair.reference, pair.deformed);
+    const int L = 16;
+    dz::BilinearField f = EstimateOf(c.faintRamp ? vqtest::Translation(2, 0) : truth, c.x, 60, L, c.du, c.dv);
+    f.cu += c.cornerDu;
+    EXPECT_EQ(dz::PatternWindowsMatch(job, c.x, 60, f, L), c.match);
+  }
 }
 
 TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {
