@@ -847,35 +847,38 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
   medium.density = 0.025;
   const int W = 120, H = 120;
   const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
-  // A faint ramp, grey 128 + x / 8 rounded: a window of 17 pixels spreads
-  // by some two grey levels (variance below 1), and matches itself moved
-  // along the ramp.
-  const auto ramp = PictureOf(W, H, [](int x, int) { return 128 + x / 8; });
-  const auto rampMoved = PictureOf(W, H, [](int x, int) { return 128 + (x - 2) / 8; });
   struct Case {
     const char* name;
     vqtest::SpeckleOptions speckle;
-    bool faintRamp;
+    int rampStep;      // not 0: a faint ramp instead, grey 128 + x / rampStep (whole numbers), moved 2 px along x
     double x, du, dv;  // the pattern's centre along x; the field given: the known one moved by (du, dv)
     double cornerDu;   // and its bottom-right corner moved by this much more along x
     bool match;
   } cases[] = {
-      {"the known field", medium, false, 60, 0, 0, 0, true},
-      {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", coarse, false, 60, 2.5, 0, 0, false},
-      {"medium speckle, 1.5 px off", medium, false, 60, 1.5, -0.5, 0, false},
-      {"one corner 3 px off the others' parallelogram", medium, false, 60, 0, 0, 3, false},
-      {"a faint ramp, 2 px along it", medium, true, 60, 2, 0, 0, false},
-      {"the right windows off the picture, the known field", medium, false, 104, 0, 0, 0, true},
+      {"the known field", medium, 0, 60, 0, 0, 0, true},
+      {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", coarse, 0, 60, 2.5, 0, 0, false},
+      {"medium speckle, 1.5 px off", medium, 0, 60, 1.5, -0.5, 0, false},
+      {"one corner 3 px off the others' parallelogram", medium, 0, 60, 0, 0, 3, false},
+      // Variance 0.53, correlating 0.90 a pixel along: what rounding explains
+      // in so faint a window, but below the floor.
+      {"a ramp spread by two grey levels, 1 px along it", medium, 8, 60, 1, 0, 0, false},
+      // Variance 1.5, correlating 0.92 two pixels along: more than rounding
+      // explains (0.945).
+      {"a ramp spread by four grey levels, 2 px along it", medium, 4, 60, 2, 0, 0, false},
+      {"the right windows off the picture, the known field", medium, 0, 104, 0, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, c.speckle);
-    if (c.faintRamp)
-      Load(ramp, rampMoved);
-    else
-      Load(pair.reference, pair.deformed);
     const int L = 16;
-    dz::BilinearField f = EstimateOf(c.faintRamp ? vqtest::Translation(2, 0) : truth, c.x, 60, L, c.du, c.dv);
+    if (c.rampStep != 0) {
+      const int step = c.rampStep;
+      Load(PictureOf(W, H, [&](int x, int) { return 128 + x / step; }),
+           PictureOf(W, H, [&](int x, int) { return 128 + (x - 2) / step; }));
+    } else {
+      const auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, c.speckle);
+      Load(pair.reference, pair.deformed);
+    }
+    dz::BilinearField f = EstimateOf(c.rampStep != 0 ? vqtest::Translation(2, 0) : truth, c.x, 60, L, c.du, c.dv);
     f.cu += c.cornerDu;
     EXPECT_EQ(dz::PatternWindowsMatch(job, c.x, 60, f, L), c.match);
   }
