@@ -1,5 +1,7 @@
 #include "criterion.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -220,7 +222,120 @@ MatchSums Match(const EngineJob& job, SolverScratch& w, double cx, double cy, do
   return Loop<kSpline, kRef, Mode::Match>(job, w, cx, cy, X, Y, L, x0, y0, w.PixelCache);
 }
 
+// The grey levels of a window pair, column after column: the reference's
+// f and the deformed picture's g, each read as the criterion reads it.
+struct WindowPair {
+  std::array<double, kShapeSize * kShapeSize> f, g;
+  int side = 0;
+};
+
+template <bool kSpline, RefKind kRef>
+bool ReadPair(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y, int L,
+              WindowPair& pair) {
+  const ShapeTables& s = w.shape;
+  const int h = L / 2;
+  const int x0 = NearestInt(cx), y0 = NearestInt(cy);
+  pair.side = L + 1;
+  for (int i = 0; i <= L; ++i)
+    for (int j = 0; j <= L; ++j) {
+      const double gx = X + (i - h) + s.WindowU[i][j], gy = Y + (j - h) + s.WindowV[i][j];
+      double g;
+      if constexpr (kSpline)
+        g = SplineSample(job.DefPixels, job.DefBicubic, gx, gy);
+      else
+        g = BilinearSample(job.DefPixels, gx, gy);
+      double f;
+      if constexpr (kRef == RefKind::Pixel)
+        f = job.RefPixels.At(x0 + i - h, y0 + j - h);
+      else
+        f = SampleRefBicubic(job, cx + i - h, cy + j - h);
+      pair.f[i * pair.side + j] = f;
+      pair.g[i * pair.side + j] = g;
+    }
+  return true;
+}
+
+// The match of the pixels kept (keep[k]): correlation, variance and
+// features, as MatchWindows gives them for a whole window, the features
+// counted over the neighbours both kept.
+WindowMatch MatchOf(const WindowPair& p, const std::array<bool, kShapeSize * kShapeSize>& keep) {
+  const int n = p.side * p.side;
+  double Sf = 0, Sg = 0, count = 0;
+  for (int k = 0; k < n; ++k)
+    if (keep[k]) {
+      Sf += p.f[k];
+      Sg += p.g[k];
+      ++count;
+    }
+  WindowMatch m;
+  if (count < 2) return m;
+  const double mf = Sf / count, mg = Sg / count;
+  double ff = 0, gg = 0, fg = 0, dd = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!keep[k]) continue;
+    ff += (p.f[k] - mf) * (p.f[k] - mf);
+    gg += (p.g[k] - mg) * (p.g[k] - mg);
+    fg += (p.f[k] - mf) * (p.g[k] - mg);
+    const int i = k / p.side, j = k % p.side;
+    if (j > 0 && keep[k - 1]) dd += (p.f[k] - p.f[k - 1]) * (p.f[k] - p.f[k - 1]);
+    if (i > 0 && keep[k - p.side]) dd += (p.f[k] - p.f[k - p.side]) * (p.f[k] - p.f[k - p.side]);
+  }
+  m.compared = true;
+  m.referenceVariance = ff > 0 ? ff / count : 0;
+  m.features = ff > 0 ? count * dd / ff : 0;
+  const double d = std::sqrt(ff * gg);
+  m.correlation = ff > 0 && gg > 0 && d > 0 ? fg / d : 0;
+  m.keptFraction = count / n;
+  return m;
+}
+
 }  // namespace
+
+WindowMatch MatchWindowsLeavingOutliers(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
+                                        double Y, int L) {
+  WindowPair pair;
+  const std::optional<bool> read = OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
+    return ReadPair<kSpline, kRef>(job, w, cx, cy, X, Y, L, pair);
+  });
+  if (!read) return {};
+  const int n = pair.side * pair.side;
+  std::array<bool, kShapeSize * kShapeSize> keep;
+  std::fill(keep.begin(), keep.begin() + n, true);
+  WindowMatch m = MatchOf(pair, keep);
+  // Twice: the straight line g = mg + a (f - mf) through the pixels kept,
+  // and the pixels kept anew: those within kOutlierSpread robust standard
+  // deviations (1.4826 times the median distance) of that line.
+  std::array<double, kShapeSize * kShapeSize> residual, sorted;
+  for (int round = 0; round < 2 && m.compared; ++round) {
+    double Sf = 0, Sg = 0, count = 0;
+    for (int k = 0; k < n; ++k)
+      if (keep[k]) {
+        Sf += pair.f[k];
+        Sg += pair.g[k];
+        ++count;
+      }
+    const double mf = Sf / count, mg = Sg / count;
+    double ff = 0, fg = 0;
+    for (int k = 0; k < n; ++k)
+      if (keep[k]) {
+        ff += (pair.f[k] - mf) * (pair.f[k] - mf);
+        fg += (pair.f[k] - mf) * (pair.g[k] - mg);
+      }
+    if (!(ff > 0)) break;
+    const double a = fg / ff;
+    int kept = 0;
+    for (int k = 0; k < n; ++k) {
+      residual[k] = std::fabs(pair.g[k] - mg - a * (pair.f[k] - mf));
+      if (keep[k]) sorted[kept++] = residual[k];
+    }
+    std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
+    const double bound = kOutlierSpread * 1.4826 * sorted[kept / 2];
+    if (!(bound > 0)) break;
+    for (int k = 0; k < n; ++k) keep[k] = residual[k] <= bound;
+    m = MatchOf(pair, keep);
+  }
+  return m;
+}
 
 WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
   const std::optional<MatchSums> sums = OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {

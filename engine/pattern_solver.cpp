@@ -88,19 +88,51 @@ constexpr double kChanceCorrelation = 0.6;
 // pattern, which speckle pairs with a smooth field follow to a few
 // hundredths of a pixel). Its window must still hold texture.
 constexpr double kOneCornerReach = 0.5;
+// A window held above chance once the pixels straying from the line of the
+// others are left out must keep kKeptAtLeast of its pixels: a patch may
+// cover a third of it.
+constexpr double kKeptAtLeast = 2.0 / 3.0;
+// How far beside a corner held above chance its window is compared again
+// (pixels): its correlation must be no higher there.
+constexpr double kPeakReach = 0.5;
 
-// Whether a corner window with texture correlates well enough: at least
-// kCornerMatch, or short of 1 by no more than the rounding of grey levels
-// explains, or above chance. Rounding each picture's grey levels to whole
-// numbers adds a variance of 1/12 to the reference window and at most that
-// to the deformed one (its samples are interpolated between rounded
-// pixels); two windows of variance s^2 that match exactly then correlate
-// at least about 1 - 1 / (12 s^2), which in a faint window (a speckle
-// spread over a few grey levels) falls below kCornerMatch.
-bool Correlates(const WindowMatch& m) {
+// Whether a correlation stands above chance for the window's features.
+bool AboveChance(const WindowMatch& m) {
+  return m.referenceVariance >= kChanceTexture && m.correlation >= kChanceCorrelation &&
+         std::atanh(m.correlation) * std::sqrt(m.features) >= kChance;
+}
+
+// Whether a corner window with texture correlates as a right match: at
+// least kCornerMatch, or short of 1 by no more than the rounding of grey
+// levels explains. Rounding each picture's grey levels to whole numbers
+// adds a variance of 1/12 to the reference window and at most that to the
+// deformed one (its samples are interpolated between rounded pixels); two
+// windows of variance s^2 that match exactly then correlate at least about
+// 1 - 1 / (12 s^2), which in a faint window (a speckle spread over a few
+// grey levels) falls below kCornerMatch.
+bool CorrelatesClosely(const WindowMatch& m) {
   const double r = m.correlation, s2 = m.referenceVariance;
-  if (r >= kCornerMatch || 1 - r <= 1 / (12 * s2)) return true;
-  return s2 >= kChanceTexture && r >= kChanceCorrelation && std::atanh(r) * std::sqrt(m.features) >= kChance;
+  return r >= kCornerMatch || 1 - r <= 1 / (12 * s2);
+}
+
+// Whether the window at (X, Y) correlates above chance, with or without the
+// pixels that stray from the line of the others (a patch), and no worse
+// than half a pixel away along x or y: a match held above chance only has
+// its correlation's peak there, not beside it (the criterion's minimum may
+// lie a pixel and more from the peak when the pictures' lighting differs).
+bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                        const WindowMatch& m) {
+  WindowMatch held = m;
+  if (!AboveChance(m)) {
+    held = MatchWindowsLeavingOutliers(job, w, cx, cy, X, Y, L);
+    if (!(held.keptFraction >= kKeptAtLeast && held.referenceVariance >= kTexture && AboveChance(held))) return false;
+  }
+  const double offsets[4][2] = {{kPeakReach, 0}, {-kPeakReach, 0}, {0, kPeakReach}, {0, -kPeakReach}};
+  for (const auto& o : offsets) {
+    const WindowMatch beside = MatchWindows(job, w, cx, cy, X + o[0], Y + o[1], L);
+    if (beside.compared && beside.correlation > m.correlation) return false;
+  }
+  return true;
 }
 
 // Whether the corner windows of the pattern of size L, with its corners at
@@ -113,10 +145,11 @@ bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double ref
                         const Corners& corners, int L) {
   int weakCorners = 0;
   for (int k = 0; k < 4; ++k) {
-    const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L);
+    const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
+    const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], X, Y, L);
     if (!m.compared) continue;
     if (!(m.referenceVariance >= kTexture)) return false;
-    if (!Correlates(m)) ++weakCorners;
+    if (!CorrelatesClosely(m) && !MatchesAboveChance(job, w, refX[k], refY[k], X, Y, L, m)) ++weakCorners;
   }
   if (weakCorners == 0) return true;
   if (weakCorners > 1) return false;
