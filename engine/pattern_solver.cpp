@@ -87,14 +87,14 @@ constexpr double kChanceCorrelation = 0.6;
 // corner of the parallelogram of the three (an affine field across the
 // pattern, which speckle pairs with a smooth field follow to a few
 // hundredths of a pixel). Its window must still hold texture.
-constexpr double kOneCornerReach = 0.5;
+constexpr double kOneCornerReach = 1.0;
 // A window held above chance once the pixels straying from the line of the
 // others are left out must keep kKeptAtLeast of its pixels: a patch may
 // cover a third of it.
 constexpr double kKeptAtLeast = 2.0 / 3.0;
 // How far beside a corner held above chance its window is compared again
 // (pixels): its correlation must be no higher there.
-constexpr double kPeakReach = 0.5;
+constexpr double kPeakReach = 1.0;
 
 // Whether a correlation stands above chance for the window's features.
 bool AboveChance(const WindowMatch& m) {
@@ -116,21 +116,25 @@ bool CorrelatesClosely(const WindowMatch& m) {
 }
 
 // Whether the window at (X, Y) correlates above chance, with or without the
-// pixels that stray from the line of the others (a patch), and no worse
-// than half a pixel away along x or y: a match held above chance only has
-// its correlation's peak there, not beside it (the criterion's minimum may
-// lie a pixel and more from the peak when the pictures' lighting differs).
+// pixels that stray from the line of the others (a patch), and no better
+// half a pixel away along x or y, compared the same way: a match held above
+// chance only has its correlation's peak there, not beside it (the
+// criterion's minimum may lie a pixel and more from that peak when the
+// pictures' lighting differs, where the window still correlates above
+// chance).
 bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
                         const WindowMatch& m) {
-  WindowMatch held = m;
-  if (!AboveChance(m)) {
-    held = MatchWindowsLeavingOutliers(job, w, cx, cy, X, Y, L);
-    if (!(held.keptFraction >= kKeptAtLeast && held.referenceVariance >= kTexture && AboveChance(held))) return false;
-  }
+  const bool whole = AboveChance(m);
+  auto match = [&](double x, double y) {
+    return whole ? MatchWindows(job, w, cx, cy, x, y, L) : MatchWindowsLeavingOutliers(job, w, cx, cy, x, y, L);
+  };
+  const WindowMatch held = whole ? m : match(X, Y);
+  if (!whole && !(held.keptFraction >= kKeptAtLeast && held.referenceVariance >= kTexture && AboveChance(held)))
+    return false;
   const double offsets[4][2] = {{kPeakReach, 0}, {-kPeakReach, 0}, {0, kPeakReach}, {0, -kPeakReach}};
   for (const auto& o : offsets) {
-    const WindowMatch beside = MatchWindows(job, w, cx, cy, X + o[0], Y + o[1], L);
-    if (beside.compared && beside.correlation > m.correlation) return false;
+    const WindowMatch beside = match(X + o[0], Y + o[1]);
+    if (beside.compared && beside.correlation > held.correlation) return false;
   }
   return true;
 }
