@@ -837,48 +837,94 @@ TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
   }
 }
 
-// Where the windows of a pattern match, by the field given and the known
-// field of the pictures (the test a solved pattern passes).
+// Where the windows of a pattern of size 16 at (60, 60) match, by the field
+// given and the known field of the pictures (the test a solved pattern
+// passes): at the known field, or not at all.
 TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
-  vqtest::SpeckleOptions coarse, medium;
-  coarse.sigma = 3.5;
-  coarse.density = 0.045 * 1.6 * 1.6 / (3.5 * 3.5);
-  medium.sigma = 2.2;
-  medium.density = 0.025;
+  enum class Pictures { Medium, Coarse, Defocused, FaintRamp, Ramp, TwoPatches, OnePatch };
   const int W = 120, H = 120;
   const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
+  auto pictures = [&](Pictures kind) {
+    vqtest::SpeckleOptions o;
+    o.sigma = 2.2;  // medium speckle
+    o.density = 0.025;
+    switch (kind) {
+      case Pictures::Coarse:
+        o.sigma = 3.5;
+        o.density = 0.045 * 1.6 * 1.6 / (3.5 * 3.5);
+        break;
+      case Pictures::Defocused: {
+        // Fine speckle, noise 3, the deformed picture blurred by 1.5 px.
+        o.sigma = 1.2;
+        o.density = 0.07;
+        o.noise = 3;
+        vqtest::SpeckleOptions blurred = o;
+        blurred.blur = 1.5;
+        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 61, vqtest::ZeroField(), o, 1),
+                                   vqtest::MakeSpeckle(W, H, 61, truth, blurred, 2)};
+      }
+      case Pictures::FaintRamp:
+      case Pictures::Ramp: {
+        // Grey 128 + x / step, whole numbers, moved 2 px along x: a window
+        // of 17 pixels spreads by some two grey levels (variance 0.53) or
+        // four (variance 1.5), and matches itself moved along the ramp.
+        const int step = kind == Pictures::FaintRamp ? 8 : 4;
+        return vqtest::SpecklePair{PictureOf(W, H, [&](int x, int) { return 128 + x / step; }),
+                                   PictureOf(W, H, [&](int x, int) { return 128 + (x - 2) / step; })};
+      }
+      default: break;
+    }
+    auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, o);
+    if (kind == Pictures::TwoPatches || kind == Pictures::OnePatch) {
+      // Black patches on the deformed picture: 5 x 5 px at the top-left and
+      // bottom-right corners (a sixth of their windows), or 9 x 9 px at the
+      // top-left corner (more than a third of its window).
+      const vq::GreyPicture def = pair.deformed;
+      pair.deformed = PictureOf(W, H, [&](int x, int y) {
+        const int r = kind == Pictures::TwoPatches ? 2 : 4;
+        const bool topLeft = std::abs(x - 52) <= r && std::abs(y - 52) <= r;
+        const bool bottomRight = kind == Pictures::TwoPatches && std::abs(x - 68) <= r && std::abs(y - 68) <= r;
+        return topLeft || bottomRight ? 0 : def.At(x, y);
+      });
+    }
+    return pair;
+  };
   struct Case {
     const char* name;
-    vqtest::SpeckleOptions speckle;
-    int rampStep;      // not 0: a faint ramp instead, grey 128 + x / rampStep (whole numbers), moved 2 px along x
+    Pictures kind;
     double x, du, dv;  // the pattern's centre along x; the field given: the known one moved by (du, dv)
     double cornerDu;   // and its bottom-right corner moved by this much more along x
     bool match;
   } cases[] = {
-      {"the known field", medium, 0, 60, 0, 0, 0, true},
-      {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", coarse, 0, 60, 2.5, 0, 0, false},
-      {"medium speckle, 1.5 px off", medium, 0, 60, 1.5, -0.5, 0, false},
-      {"one corner 3 px off the others' parallelogram", medium, 0, 60, 0, 0, 3, false},
-      // Variance 0.53, correlating 0.90 a pixel along: what rounding explains
-      // in so faint a window, but below the floor.
-      {"a ramp spread by two grey levels, 1 px along it", medium, 8, 60, 1, 0, 0, false},
+      {"the known field", Pictures::Medium, 60, 0, 0, 0, true},
+      {"the right windows off the picture, the known field", Pictures::Medium, 104, 0, 0, 0, true},
+      // Wrong fields: the windows correlate by chance.
+      {"medium speckle, 1.5 px off", Pictures::Medium, 60, 1.5, -0.5, 0, false},
+      {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", Pictures::Coarse, 60, 2.5, 0, 0, false},
+      {"one corner 3 px off the others' parallelogram", Pictures::Medium, 60, 0, 0, 3, false},
+      // Too faint: variance 0.53, correlating 0.90 a pixel along, as rounding
+      // alone would explain in so faint a window.
+      {"a ramp spread by two grey levels, 1 px along it", Pictures::FaintRamp, 60, 1, 0, 0, false},
       // Variance 1.5, correlating 0.92 two pixels along: more than rounding
       // explains (0.945).
-      {"a ramp spread by four grey levels, 2 px along it", medium, 4, 60, 2, 0, 0, false},
-      {"the right windows off the picture, the known field", medium, 0, 104, 0, 0, 0, true},
+      {"a ramp spread by four grey levels, 2 px along it", Pictures::Ramp, 60, 2, 0, 0, false},
+      // Out of focus: the right windows correlate 0.9, those 1.3 px off
+      // 0.75-0.8, above chance too, but better a pixel towards the match.
+      {"defocused, the known field", Pictures::Defocused, 60, 0, 0, 0, true},
+      {"defocused, 1.3 px off", Pictures::Defocused, 60, 1.3, 0, 0, false},
+      // Specks of dust: the pixels of a patch are left out of the
+      // correlation; one window covered more than that may fall short.
+      {"patches over two corner windows, the known field", Pictures::TwoPatches, 60, 0, 0, 0, true},
+      {"a patch over most of one corner window, the known field", Pictures::OnePatch, 60, 0, 0, 0, true},
+      {"a patch over most of one corner window, 1.5 px off", Pictures::OnePatch, 60, 1.5, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int L = 16;
-    if (c.rampStep != 0) {
-      const int step = c.rampStep;
-      Load(PictureOf(W, H, [&](int x, int) { return 128 + x / step; }),
-           PictureOf(W, H, [&](int x, int) { return 128 + (x - 2) / step; }));
-    } else {
-      const auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, c.speckle);
-      Load(pair.reference, pair.deformed);
-    }
-    dz::BilinearField f = EstimateOf(c.rampStep != 0 ? vqtest::Translation(2, 0) : truth, c.x, 60, L, c.du, c.dv);
+    const auto pair = pictures(c.kind);
+    Load(pair.reference, pair.deformed);
+    const bool ramp = c.kind == Pictures::FaintRamp || c.kind == Pictures::Ramp;
+    dz::BilinearField f = EstimateOf(ramp ? vqtest::Translation(2, 0) : truth, c.x, 60, L, c.du, c.dv);
     f.cu += c.cornerDu;
     EXPECT_EQ(dz::PatternWindowsMatch(job, c.x, 60, f, L), c.match);
   }
