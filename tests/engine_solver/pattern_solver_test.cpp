@@ -837,11 +837,11 @@ TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
   }
 }
 
-// Where the windows of a pattern of size 16 at (60, 60) match, by the field
+// Where the windows of a pattern of size 16 (or 24) at (60, 60) match, by the field
 // given and the known field of the pictures (the test a solved pattern
 // passes): at the known field, or not at all.
 TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
-  enum class Pictures { Medium, Coarse, Defocused, FaintRamp, Ramp, TwoPatches, OnePatch };
+  enum class Pictures { Medium, Coarse, Defocused, Blended, FaintRamp, Ramp, TwoPatches, OnePatch };
   const int W = 120, H = 120;
   const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
   auto pictures = [&](Pictures kind) {
@@ -875,6 +875,12 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       default: break;
     }
     auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, o);
+    if (kind == Pictures::Blended) {
+      // The deformed picture 45 % another speckle.
+      const vq::GreyPicture def = pair.deformed, other = vqtest::MakeSpeckle(W, H, 64, truth, o, 3);
+      pair.deformed =
+          PictureOf(W, H, [&](int x, int y) { return int(std::lround(0.55 * def.At(x, y) + 0.45 * other.At(x, y))); });
+    }
     if (kind == Pictures::TwoPatches || kind == Pictures::OnePatch) {
       // Black patches on the deformed picture: 5 x 5 px at the top-left and
       // bottom-right corners (a sixth of their windows), or 9 x 9 px at the
@@ -895,6 +901,7 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
     double x, du, dv;  // the pattern's centre along x; the field given: the known one moved by (du, dv)
     double cornerDu;   // and its bottom-right corner moved by this much more along x
     bool match;
+    int L = 16;
   } cases[] = {
       {"the known field", Pictures::Medium, 60, 0, 0, 0, true},
       {"the right windows off the picture, the known field", Pictures::Medium, 104, 0, 0, 0, true},
@@ -902,6 +909,9 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       {"medium speckle, 1.5 px off", Pictures::Medium, 60, 1.5, -0.5, 0, false},
       {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", Pictures::Coarse, 60, 2.5, 0, 0, false},
       {"one corner 3 px off the others' parallelogram", Pictures::Medium, 60, 0, 0, 3, false},
+      // Correlating 0.75-0.85, z sqrt(n) 11-15: two windows no better than
+      // chance or than a pixel beside.
+      {"the deformed picture 45 % another speckle, size 24", Pictures::Blended, 60, 0, 0, 0, false, 24},
       // Too faint: variance 0.53, correlating 0.90 a pixel along, as rounding
       // alone would explain in so faint a window.
       {"a ramp spread by two grey levels, 1 px along it", Pictures::FaintRamp, 60, 1, 0, 0, false},
@@ -920,7 +930,7 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int L = 16;
+    const int L = c.L;
     const auto pair = pictures(c.kind);
     Load(pair.reference, pair.deformed);
     const bool ramp = c.kind == Pictures::FaintRamp || c.kind == Pictures::Ramp;
