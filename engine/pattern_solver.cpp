@@ -82,19 +82,21 @@ constexpr double kChance = 12.0;
 constexpr double kChanceTexture = 100.0;
 constexpr double kChanceCorrelation = 0.6;
 // One corner's window may fall short of these (a speck of dust, a
-// reflection or a scratch covering part of it) when the other three match
-// and it lies where they put it: within kOneCornerReach of the fourth
-// corner of the parallelogram of the three (an affine field across the
-// pattern, which speckle pairs with a smooth field follow to a few
-// hundredths of a pixel). Its window must still hold texture.
-constexpr double kOneCornerReach = 1.0;
+// reflection or a scratch covering part of it, or moving the corner a
+// little from its match) when the other three match, each at the top of
+// its correlation's peak, and it lies where they put it: within
+// kOneCornerReach of the fourth corner of the parallelogram of the three
+// (an affine field across the pattern, which speckle pairs with a smooth
+// field follow to a few hundredths of a pixel). Its window must still hold
+// texture.
+constexpr double kOneCornerReach = 0.5;
 // A window held above chance once the pixels straying from the line of the
 // others are left out must keep kKeptAtLeast of its pixels: a patch may
 // cover a third of it.
 constexpr double kKeptAtLeast = 2.0 / 3.0;
 // How far beside a corner held above chance its window is compared again
 // (pixels): its correlation must be no higher there.
-constexpr double kPeakReach = 1.0;
+constexpr double kPeakReach = 0.5;
 
 // Whether a correlation stands above chance for the window's features.
 bool AboveChance(const WindowMatch& m) {
@@ -115,13 +117,24 @@ bool CorrelatesClosely(const WindowMatch& m) {
   return r >= kCornerMatch || 1 - r <= 1 / (12 * s2);
 }
 
+// Whether the window at (X, Y), correlating `held` so (as `match` compares
+// it), correlates no better kPeakReach away along x or y: whether it lies
+// at the top of its correlation's peak.
+template <typename Match>
+bool AtPeak(double X, double Y, const WindowMatch& held, const Match& match) {
+  const double offsets[4][2] = {{kPeakReach, 0}, {-kPeakReach, 0}, {0, kPeakReach}, {0, -kPeakReach}};
+  for (const auto& o : offsets) {
+    const WindowMatch beside = match(X + o[0], Y + o[1]);
+    if (beside.compared && beside.correlation > held.correlation) return false;
+  }
+  return true;
+}
+
 // Whether the window at (X, Y) correlates above chance, with or without the
-// pixels that stray from the line of the others (a patch), and no better
-// half a pixel away along x or y, compared the same way: a match held above
-// chance only has its correlation's peak there, not beside it (the
-// criterion's minimum may lie a pixel and more from that peak when the
-// pictures' lighting differs, where the window still correlates above
-// chance).
+// pixels that stray from the line of the others (a patch), at the top of
+// its correlation's peak, compared the same way: the criterion's minimum
+// may lie a pixel and more from that peak when the pictures' lighting
+// differs, where the window still correlates above chance.
 bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
                         const WindowMatch& m) {
   const bool whole = AboveChance(m);
@@ -131,12 +144,7 @@ bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, doubl
   const WindowMatch held = whole ? m : match(X, Y);
   if (!whole && !(held.keptFraction >= kKeptAtLeast && held.referenceVariance >= kTexture && AboveChance(held)))
     return false;
-  const double offsets[4][2] = {{kPeakReach, 0}, {-kPeakReach, 0}, {0, kPeakReach}, {0, -kPeakReach}};
-  for (const auto& o : offsets) {
-    const WindowMatch beside = match(X + o[0], Y + o[1]);
-    if (beside.compared && beside.correlation > held.correlation) return false;
-  }
-  return true;
+  return AtPeak(X, Y, held, match);
 }
 
 // Whether the corner windows of the pattern of size L, with its corners at
@@ -148,12 +156,16 @@ bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, doubl
 bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double refX[4], const double refY[4],
                         const Corners& corners, int L) {
   int weakCorners = 0;
+  bool closely[4] = {false, false, false, false};
+  WindowMatch matches[4];
   for (int k = 0; k < 4; ++k) {
     const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
     const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], X, Y, L);
+    matches[k] = m;
     if (!m.compared) continue;
     if (!(m.referenceVariance >= kTexture)) return false;
-    if (!CorrelatesClosely(m) && !MatchesAboveChance(job, w, refX[k], refY[k], X, Y, L, m)) ++weakCorners;
+    closely[k] = CorrelatesClosely(m);
+    if (!closely[k] && !MatchesAboveChance(job, w, refX[k], refY[k], X, Y, L, m)) ++weakCorners;
   }
   if (weakCorners == 0) return true;
   if (weakCorners > 1) return false;
@@ -161,7 +173,15 @@ bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double ref
   // the other three: the same for each.
   const double du = corners.u[kBR] + corners.u[kTL] - corners.u[kBL] - corners.u[kTR];
   const double dv = corners.v[kBR] + corners.v[kTL] - corners.v[kBL] - corners.v[kTR];
-  return std::hypot(du, dv) <= kOneCornerReach;
+  if (!(std::hypot(du, dv) <= kOneCornerReach)) return false;
+  // The three that match must lie at their matches, not beside them.
+  for (int k = 0; k < 4; ++k) {
+    if (!closely[k]) continue;
+    const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
+    if (!AtPeak(X, Y, matches[k], [&](double x, double y) { return MatchWindows(job, w, refX[k], refY[k], x, y, L); }))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace

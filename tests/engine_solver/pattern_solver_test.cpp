@@ -400,6 +400,8 @@ TEST_F(Solver, ACornerAtTheEdgeOfTheComparableAreaIsSolvedOnlyWhereItsMatchLies)
   // estimate rather than be solved at the edge, off its match; so also from
   // an estimate a hair past the edge when the match lies far beyond it,
   // where a descent from the edge inwards would settle on another match.
+  // An estimate further past the edge than a tenth of a pixel is not moved
+  // onto it: nothing is compared there, and the corner fails.
   const int W = 100, H = 90, L = 16, h = L / 2;
   const double strain = 0.005, reach = 3 + h * (1 + strain);  // the area's distance from the border
   struct Side {
@@ -423,7 +425,8 @@ TEST_F(Solver, ACornerAtTheEdgeOfTheComparableAreaIsSolvedOnlyWhereItsMatchLies)
                                   {"true window 0.4 px past the side", 0.4, -0.3, false},
                                   {"true window 0.12 px past the side", 0.12, -0.3, false},
                                   {"true window 0.4 px past, estimate a hair past", 0.4, 0.004, false},
-                                  {"true window 5 px past, estimate a hair past", 5, 0.004, false}};
+                                  {"true window 5 px past, estimate a hair past", 5, 0.004, false},
+                                  {"true window at the side, estimate 0.5 px past", 0, 0.5, false}};
   dz::BilinearField shape;  // the pattern's field less its displacement
   shape.au = strain * L;
   shape.bv = strain * L;
