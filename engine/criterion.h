@@ -72,9 +72,8 @@ CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double 
 // either picture, correlates 0. With them, how many independent grey-level
 // features the reference window holds: the sum of the squared differences
 // of neighbouring grey levels (down and across) over the variance, large
-// for a fine speckle, small for a smooth or coarse one (a window of a
-// sharp-edged speckle of diameter d holds some (L + 1)^2 / d^2 of them,
-// times a few); 0 for a uniform window.
+// for a fine speckle, small for a smooth or coarse one; 0 for a uniform
+// window.
 struct WindowMatch {
   bool compared = false;
   double correlation = 0;         // -1..1

@@ -57,9 +57,11 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 // pixel and more away from its match, in sparse speckle.
 constexpr double kTexture = 1.0;
 // A correlation of kCornerMatch or more holds: on sharp pictures a right
-// match correlates above 0.97, a wrong one in speckle below 0.9 but in a
-// coarse or smooth speckle, and this is all the window test asked before
-// it weighed the window's features; nothing it accepted is refused.
+// match correlates above 0.97, and a wrong one in fine or medium speckle
+// below 0.9 (in coarse speckle it may reach 0.99, which no bound on the
+// correlation alone tells from a right match). It is what the window test
+// asked before it weighed the window's features: a pattern it accepted is
+// accepted still, with the same record.
 constexpr double kCornerMatch = 0.95;
 // Below that, the correlation must stand above chance. An unrelated window
 // correlates by chance the more, the fewer independent grey-level features
@@ -82,20 +84,29 @@ constexpr double kChance = 12.0;
 constexpr double kChanceTexture = 100.0;
 constexpr double kChanceCorrelation = 0.6;
 // One corner's window may fall short of these (a speck of dust, a
-// reflection or a scratch covering part of it, or moving the corner a
+// reflection or a scratch covering most of it, or moving the corner a
 // little from its match) when the other three match, each at the top of
 // its correlation's peak, and it lies where they put it: within
 // kOneCornerReach of the fourth corner of the parallelogram of the three
 // (an affine field across the pattern, which speckle pairs with a smooth
 // field follow to a few hundredths of a pixel). Its window must still hold
-// texture.
+// texture. Half a pixel, the error a right record may have: with a pixel,
+// spotted pairs had 0.25 % of their patterns written more than a pixel
+// off (0.05 % with half a pixel).
 constexpr double kOneCornerReach = 0.5;
 // A window held above chance once the pixels straying from the line of the
-// others are left out must keep kKeptAtLeast of its pixels: a patch may
-// cover a third of it.
+// others are left out must keep kKeptAtLeast of its pixels: a patch of
+// 4-10 px may cover a third of a window of 17 px. A wrong match has no
+// line for a few pixels to stray from and keeps 94-100 % of them, its
+// correlation hardly raised.
 constexpr double kKeptAtLeast = 2.0 / 3.0;
 // How far beside a corner held above chance its window is compared again
-// (pixels): its correlation must be no higher there.
+// (pixels): its correlation must be no higher there. Under a lighting
+// gradient the crossed criterion's minimum may lie 1-1.5 px from the match
+// at every corner, each window correlating above chance there; half a
+// pixel towards the match each correlates better. Compared a pixel beside,
+// the lighting sets had 75 patterns written more than a pixel off instead
+// of 56 (as many as before the window test weighed features).
 constexpr double kPeakReach = 0.5;
 
 // Whether a correlation stands above chance for the window's features.
