@@ -844,7 +844,7 @@ TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
 // given and the known field of the pictures (the test a solved pattern
 // passes): at the known field, or not at all.
 TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
-  enum class Pictures { Medium, Coarse, Defocused, Blended, FaintRamp, Ramp, TwoPatches, OnePatch };
+  enum class Pictures { Medium, Coarse, Defocused, FarOutOfFocus, Blended, FaintRamp, Ramp, TwoPatches, OnePatch };
   const int W = 120, H = 120;
   const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
   auto pictures = [&](Pictures kind) {
@@ -865,6 +865,15 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
         blurred.blur = 1.5;
         return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 61, vqtest::ZeroField(), o, 1),
                                    vqtest::MakeSpeckle(W, H, 61, truth, blurred, 2)};
+      }
+      case Pictures::FarOutOfFocus: {
+        // Fine speckle, the deformed picture blurred by 2 px.
+        o.sigma = 1.2;
+        o.density = 0.07;
+        vqtest::SpeckleOptions blurred = o;
+        blurred.blur = 2;
+        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 64, vqtest::ZeroField(), o, 1),
+                                   vqtest::MakeSpeckle(W, H, 64, truth, blurred, 2)};
       }
       case Pictures::FaintRamp:
       case Pictures::Ramp: {
@@ -911,7 +920,7 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       // Wrong fields: the windows correlate by chance.
       {"medium speckle, 1.5 px off", Pictures::Medium, 60, 1.5, -0.5, 0, false},
       {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", Pictures::Coarse, 60, 2.5, 0, 0, false},
-      {"one corner 3 px off the others' parallelogram", Pictures::Medium, 60, 0, 0, 3, false},
+      {"one corner 1.5 px off the others' parallelogram", Pictures::Medium, 60, 0, 0, 1.5, false},
       // Correlating 0.75-0.85, z sqrt(n) 11-15: two windows no better than
       // chance or than a pixel beside.
       {"the deformed picture 45 % another speckle, size 24", Pictures::Blended, 60, 0, 0, 0, false, 24},
@@ -925,6 +934,10 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       // 0.75-0.8, above chance too, but better a pixel towards the match.
       {"defocused, the known field", Pictures::Defocused, 60, 0, 0, 0, true},
       {"defocused, 1.3 px off", Pictures::Defocused, 60, 1.3, 0, 0, false},
+      // Blurred by 2 px, windows of 13 px: the right windows correlate
+      // 0.76-0.88, at their peaks, z sqrt(n) 11-12: what a wrong match
+      // reaches by chance, so nothing tells them from one.
+      {"far out of focus, size 12, the known field", Pictures::FarOutOfFocus, 60, 0, 0, 0, false, 12},
       // Specks of dust: the pixels of a patch are left out of the
       // correlation; one window covered more than that may fall short.
       {"patches over two corner windows, the known field", Pictures::TwoPatches, 60, 0, 0, 0, true},
