@@ -255,37 +255,49 @@ bool ReadPair(const EngineJob& job, const SolverScratch& w, double cx, double cy
   return true;
 }
 
-// The match of the pixels kept (keep[k]): correlation, variance and
-// features, as MatchWindows gives them for a whole window, the features
-// counted over the neighbours both kept.
-WindowMatch MatchOf(const WindowPair& p, const std::array<bool, kShapeSize * kShapeSize>& keep) {
+// The sums over the pixels kept (keep[k]): their count, the means of f
+// and g, the centred sums of ff, gg and fg, and the squared differences of
+// neighbouring reference grey levels both kept.
+struct KeptSums {
+  double count = 0, mf = 0, mg = 0, ff = 0, gg = 0, fg = 0, dd = 0;
+};
+
+KeptSums SumsOf(const WindowPair& p, const std::array<bool, kShapeSize * kShapeSize>& keep) {
   const int n = p.side * p.side;
-  double Sf = 0, Sg = 0, count = 0;
+  KeptSums s;
+  double Sf = 0, Sg = 0;
   for (int k = 0; k < n; ++k)
     if (keep[k]) {
       Sf += p.f[k];
       Sg += p.g[k];
-      ++count;
+      ++s.count;
     }
-  WindowMatch m;
-  if (count < 2) return m;
-  const double mf = Sf / count, mg = Sg / count;
-  double ff = 0, gg = 0, fg = 0, dd = 0;
+  if (s.count < 2) return s;
+  s.mf = Sf / s.count;
+  s.mg = Sg / s.count;
   for (int k = 0; k < n; ++k) {
     if (!keep[k]) continue;
-    ff += (p.f[k] - mf) * (p.f[k] - mf);
-    gg += (p.g[k] - mg) * (p.g[k] - mg);
-    fg += (p.f[k] - mf) * (p.g[k] - mg);
+    s.ff += (p.f[k] - s.mf) * (p.f[k] - s.mf);
+    s.gg += (p.g[k] - s.mg) * (p.g[k] - s.mg);
+    s.fg += (p.f[k] - s.mf) * (p.g[k] - s.mg);
     const int i = k / p.side, j = k % p.side;
-    if (j > 0 && keep[k - 1]) dd += (p.f[k] - p.f[k - 1]) * (p.f[k] - p.f[k - 1]);
-    if (i > 0 && keep[k - p.side]) dd += (p.f[k] - p.f[k - p.side]) * (p.f[k] - p.f[k - p.side]);
+    if (j > 0 && keep[k - 1]) s.dd += (p.f[k] - p.f[k - 1]) * (p.f[k] - p.f[k - 1]);
+    if (i > 0 && keep[k - p.side]) s.dd += (p.f[k] - p.f[k - p.side]) * (p.f[k] - p.f[k - p.side]);
   }
+  return s;
+}
+
+// The match of the pixels kept: correlation, variance and features, as
+// MatchWindows gives them for a whole window.
+WindowMatch MatchOf(const KeptSums& s, int n) {
+  WindowMatch m;
+  if (s.count < 2) return m;
   m.compared = true;
-  m.referenceVariance = ff > 0 ? ff / count : 0;
-  m.features = ff > 0 ? count * dd / ff : 0;
-  const double d = std::sqrt(ff * gg);
-  m.correlation = ff > 0 && gg > 0 && d > 0 ? fg / d : 0;
-  m.keptFraction = count / n;
+  m.referenceVariance = s.ff > 0 ? s.ff / s.count : 0;
+  m.features = s.ff > 0 ? s.count * s.dd / s.ff : 0;
+  const double d = std::sqrt(s.ff * s.gg);
+  m.correlation = s.ff > 0 && s.gg > 0 && d > 0 ? s.fg / d : 0;
+  m.keptFraction = s.count / n;
   return m;
 }
 
@@ -301,38 +313,26 @@ WindowMatch MatchWindowsLeavingOutliers(const EngineJob& job, SolverScratch& w, 
   const int n = pair.side * pair.side;
   std::array<bool, kShapeSize * kShapeSize> keep;
   std::fill(keep.begin(), keep.begin() + n, true);
-  WindowMatch m = MatchOf(pair, keep);
+  KeptSums sums = SumsOf(pair, keep);
+  WindowMatch m = MatchOf(sums, n);
   // Twice: the straight line g = mg + a (f - mf) through the pixels kept,
   // and the pixels kept anew: those within kOutlierSpread robust standard
   // deviations (1.4826 times the median distance) of that line.
   std::array<double, kShapeSize * kShapeSize> residual, sorted;
   for (int round = 0; round < 2 && m.compared; ++round) {
-    double Sf = 0, Sg = 0, count = 0;
-    for (int k = 0; k < n; ++k)
-      if (keep[k]) {
-        Sf += pair.f[k];
-        Sg += pair.g[k];
-        ++count;
-      }
-    const double mf = Sf / count, mg = Sg / count;
-    double ff = 0, fg = 0;
-    for (int k = 0; k < n; ++k)
-      if (keep[k]) {
-        ff += (pair.f[k] - mf) * (pair.f[k] - mf);
-        fg += (pair.f[k] - mf) * (pair.g[k] - mg);
-      }
-    if (!(ff > 0)) break;
-    const double a = fg / ff;
+    if (!(sums.ff > 0)) break;
+    const double a = sums.fg / sums.ff;
     int kept = 0;
     for (int k = 0; k < n; ++k) {
-      residual[k] = std::fabs(pair.g[k] - mg - a * (pair.f[k] - mf));
+      residual[k] = std::fabs(pair.g[k] - sums.mg - a * (pair.f[k] - sums.mf));
       if (keep[k]) sorted[kept++] = residual[k];
     }
     std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
     const double bound = kOutlierSpread * 1.4826 * sorted[kept / 2];
     if (!(bound > 0)) break;
     for (int k = 0; k < n; ++k) keep[k] = residual[k] <= bound;
-    m = MatchOf(pair, keep);
+    sums = SumsOf(pair, keep);
+    m = MatchOf(sums, n);
   }
   return m;
 }

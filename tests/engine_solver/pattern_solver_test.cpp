@@ -856,24 +856,19 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
         o.sigma = 3.5;
         o.density = 0.045 * 1.6 * 1.6 / (3.5 * 3.5);
         break;
-      case Pictures::Defocused: {
-        // Fine speckle, noise 3, the deformed picture blurred by 1.5 px.
-        o.sigma = 1.2;
-        o.density = 0.07;
-        o.noise = 3;
-        vqtest::SpeckleOptions blurred = o;
-        blurred.blur = 1.5;
-        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 61, vqtest::ZeroField(), o, 1),
-                                   vqtest::MakeSpeckle(W, H, 61, truth, blurred, 2)};
-      }
+      case Pictures::Defocused:
       case Pictures::FarOutOfFocus: {
-        // Fine speckle, the deformed picture blurred by 2 px.
+        // Fine speckle, the deformed picture blurred: by 1.5 px with noise
+        // of 3 grey levels on both pictures, or by 2 px.
+        const bool far = kind == Pictures::FarOutOfFocus;
+        const uint32_t seed = far ? 64 : 61;
         o.sigma = 1.2;
         o.density = 0.07;
+        o.noise = far ? 0 : 3;
         vqtest::SpeckleOptions blurred = o;
-        blurred.blur = 2;
-        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 64, vqtest::ZeroField(), o, 1),
-                                   vqtest::MakeSpeckle(W, H, 64, truth, blurred, 2)};
+        blurred.blur = far ? 2 : 1.5;
+        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, seed, vqtest::ZeroField(), o, 1),
+                                   vqtest::MakeSpeckle(W, H, seed, truth, blurred, 2)};
       }
       case Pictures::FaintRamp:
       case Pictures::Ramp: {
