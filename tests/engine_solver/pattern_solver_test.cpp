@@ -938,6 +938,9 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       {"patches over two corner windows, the known field", Pictures::TwoPatches, 60, 0, 0, 0, true},
       {"a patch over most of one corner window, the known field", Pictures::OnePatch, 60, 0, 0, 0, true},
       {"a patch over most of one corner window, 1.5 px off", Pictures::OnePatch, 60, 1.5, 0, 0, false},
+      // The other three correlate 0.95 and more, but better half a pixel
+      // towards their match.
+      {"a patch over most of one corner window, 0.7 px off", Pictures::OnePatch, 60, 0.7, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
