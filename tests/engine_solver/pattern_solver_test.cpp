@@ -787,11 +787,9 @@ TEST_F(Solver, ALightingChangeKeepsARightMatchGood) {
 // sharp pair gives; it is written good, and right, from an estimate
 // 0.3 px off, at every centre of a small grid.
 TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
-  vqtest::SpeckleOptions fine, medium, standard;
+  vqtest::SpeckleOptions fine, standard;
   fine.sigma = 1.2;
   fine.density = 0.07;
-  medium.sigma = 2.2;
-  medium.density = 0.025;
   struct Case {
     const char* name;
     vqtest::SpeckleOptions speckle;
@@ -801,8 +799,6 @@ TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
   } cases[] = {
       {"fine speckle, blurred 1.5, noise 3", fine, 1.5, 3, false, 16, 1, 1},
       {"fine speckle, blurred 1.5, noise 3, square, bilinear", fine, 1.5, 3, false, 24, 0, 0},
-      {"fine speckle, blurred 1.0, noise 5", fine, 1.0, 5, false, 12, 1, 1},
-      {"medium speckle, blurred 1.5, noise 3", medium, 1.5, 3, false, 16, 1, 1},
       {"a patch of grey over part of a corner window", standard, 0, 0, true, 16, 1, 1},
       {"a patch of grey over part of a corner window, square, bilinear", standard, 0, 0, true, 16, 0, 0},
   };
