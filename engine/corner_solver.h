@@ -60,10 +60,11 @@ double FirstDescentStep(double n, double radius);
 // An estimate whose window lies just past the area where windows can be
 // compared (by a tenth of a pixel at most) starts on its edge, and is
 // solved only where its descent ends on that edge again (within a tenth of
-// a pixel, or the precision step), without the fallback scan. A descent that stops at the edge is judged by a
-// quadratic fitted to the criterion there: at a minimum lying on the
-// comparable side (or past it by no more than a twentieth of a pixel) the
-// corner is solved; short of such a minimum the descent goes on from it.
+// a pixel, or the precision step), without the fallback scan. A descent
+// that stops at the edge is judged by a quadratic fitted to the criterion
+// there: at a minimum lying on the comparable side (or past it by no more
+// than a twentieth of a pixel) the corner is solved; short of such a
+// minimum the descent goes on from it.
 // A corner fails when its criterion is exactly flat at the start (no
 // grey-level information); when a descent ends not measured, which happens
 // only when no window it tried could be compared (each reaches past a

@@ -1,5 +1,7 @@
 #include "criterion.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -23,24 +25,28 @@ enum class RefKind { Pixel, Point };
 enum class Mode { Square, CrossedRead, CrossedCached, Match };
 
 // The sums over a window of its reference grey levels f and deformed grey
-// levels g that the zero-normalised correlation needs.
+// levels g that the zero-normalised correlation needs, and the sum of the
+// squared differences of neighbouring reference grey levels (down a column
+// and across to the next one).
 struct MatchSums {
-  double Sf = 0, Sg = 0, Sff = 0, Sgg = 0, Sfg = 0;
+  double Sf = 0, Sg = 0, Sff = 0, Sgg = 0, Sfg = 0, Sdd = 0;
   double n = 0;  // window pixels
 };
 
 // The loop of one evaluation, for one sampling, reference variant and mode:
 // the choices are made once, outside the loop.
 template <bool kSpline, RefKind kRef, Mode kMode>
-auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
-                      int x0, int y0, PatternCache& cache) {
+auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L, int x0, int y0,
+          PatternCache& cache) {
   const ShapeTables& s = w.shape;
   const int h = L / 2;
   // The rows of the window before the shape offsets, Y + (j - h), the same
   // for every column: formed once per evaluation, the sums unchanged.
   double rowY[kShapeSize];
   for (int j = 0; j <= L; ++j) rowY[j] = Y + (j - h);
-  double S = 0, Sfg = 0, Sgg = 0, Sff = 0, Sf = 0, Sg = 0;
+  double S = 0, Sfg = 0, Sgg = 0, Sff = 0, Sf = 0, Sg = 0, Sdd = 0;
+  // Match: the reference grey levels of this column and of the one before.
+  double columnsF[2][kShapeSize];
   // Spline sampling: the positions of every window pixel, column after
   // column, then every sample in one call, before the sums.
   const int side = L + 1;
@@ -70,6 +76,8 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
       refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
     double* cached = cache.values[i].data();
     const double* columnG = windowG + i * side;
+    double* thisF = columnsF[i % 2];
+    const double* previousF = columnsF[(i + 1) % 2];
     // The sums take the pixels in order, j = 0..L within column i.
     for (int j = 0; j <= L; ++j) {
       double g;
@@ -94,6 +102,9 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
         Sff += f * f;
         Sgg += g * g;
         Sfg += f * g;
+        if (j > 0) Sdd += (f - thisF[j - 1]) * (f - thisF[j - 1]);
+        if (i > 0) Sdd += (f - previousF[j]) * (f - previousF[j]);
+        thisF[j] = f;
       } else {
         if constexpr (kMode == Mode::CrossedRead) {
           cached[j] = f;
@@ -107,7 +118,7 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
   if constexpr (kMode == Mode::Square) {
     return CriterionOutcome{S, true};
   } else if constexpr (kMode == Mode::Match) {
-    return MatchSums{Sf, Sg, Sff, Sgg, Sfg, double(side) * double(side)};
+    return MatchSums{Sf, Sg, Sff, Sgg, Sfg, Sdd, double(side) * double(side)};
   } else {
     if constexpr (kMode == Mode::CrossedCached) {
       Sff = cache.Sff;
@@ -184,7 +195,8 @@ bool WindowsOnThePictures(const EngineJob& job, const SolverScratch& w, double c
 // their pictures and can be compared; otherwise nothing.
 template <typename Compare>
 auto OnThePictures(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y, int L,
-                   const Compare& compare) -> std::optional<decltype(compare.template operator()<true, RefKind::Pixel>())> {
+                   const Compare& compare)
+    -> std::optional<decltype(compare.template operator()<true, RefKind::Pixel>())> {
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return std::nullopt;
   if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return std::nullopt;
   const bool spline = w.Interpolation != 0;
@@ -205,11 +217,125 @@ MatchSums Match(const EngineJob& job, SolverScratch& w, double cx, double cy, do
     x0 = NearestInt(cx);
     y0 = NearestInt(cy);
   }
-  PatternCache unused;
-  return Loop<kSpline, kRef, Mode::Match>(job, w, cx, cy, X, Y, L, x0, y0, unused);
+  // The match neither reads nor fills a window cache: the loop is handed
+  // one only to name it.
+  return Loop<kSpline, kRef, Mode::Match>(job, w, cx, cy, X, Y, L, x0, y0, w.PixelCache);
+}
+
+// The grey levels of a window pair, column after column: the reference's
+// f and the deformed picture's g, each read as the criterion reads it.
+struct WindowPair {
+  std::array<double, kShapeSize * kShapeSize> f, g;
+  int side = 0;
+};
+
+template <bool kSpline, RefKind kRef>
+bool ReadPair(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y, int L,
+              WindowPair& pair) {
+  const ShapeTables& s = w.shape;
+  const int h = L / 2;
+  const int x0 = NearestInt(cx), y0 = NearestInt(cy);
+  pair.side = L + 1;
+  for (int i = 0; i <= L; ++i)
+    for (int j = 0; j <= L; ++j) {
+      const double gx = X + (i - h) + s.WindowU[i][j], gy = Y + (j - h) + s.WindowV[i][j];
+      double g;
+      if constexpr (kSpline)
+        g = SplineSample(job.DefPixels, job.DefBicubic, gx, gy);
+      else
+        g = BilinearSample(job.DefPixels, gx, gy);
+      double f;
+      if constexpr (kRef == RefKind::Pixel)
+        f = job.RefPixels.At(x0 + i - h, y0 + j - h);
+      else
+        f = SampleRefBicubic(job, cx + i - h, cy + j - h);
+      pair.f[i * pair.side + j] = f;
+      pair.g[i * pair.side + j] = g;
+    }
+  return true;
+}
+
+// The sums over the pixels kept (keep[k]): their count, the means of f
+// and g, the centred sums of ff, gg and fg, and the squared differences of
+// neighbouring reference grey levels both kept.
+struct KeptSums {
+  double count = 0, mf = 0, mg = 0, ff = 0, gg = 0, fg = 0, dd = 0;
+};
+
+KeptSums SumsOf(const WindowPair& p, const std::array<bool, kShapeSize * kShapeSize>& keep) {
+  const int n = p.side * p.side;
+  KeptSums s;
+  double Sf = 0, Sg = 0;
+  for (int k = 0; k < n; ++k)
+    if (keep[k]) {
+      Sf += p.f[k];
+      Sg += p.g[k];
+      ++s.count;
+    }
+  if (s.count < 2) return s;
+  s.mf = Sf / s.count;
+  s.mg = Sg / s.count;
+  for (int k = 0; k < n; ++k) {
+    if (!keep[k]) continue;
+    s.ff += (p.f[k] - s.mf) * (p.f[k] - s.mf);
+    s.gg += (p.g[k] - s.mg) * (p.g[k] - s.mg);
+    s.fg += (p.f[k] - s.mf) * (p.g[k] - s.mg);
+    const int i = k / p.side, j = k % p.side;
+    if (j > 0 && keep[k - 1]) s.dd += (p.f[k] - p.f[k - 1]) * (p.f[k] - p.f[k - 1]);
+    if (i > 0 && keep[k - p.side]) s.dd += (p.f[k] - p.f[k - p.side]) * (p.f[k] - p.f[k - p.side]);
+  }
+  return s;
+}
+
+// The match of the pixels kept: correlation, variance and features, as
+// MatchWindows gives them for a whole window.
+WindowMatch MatchOf(const KeptSums& s, int n) {
+  WindowMatch m;
+  if (s.count < 2) return m;
+  m.compared = true;
+  m.referenceVariance = s.ff > 0 ? s.ff / s.count : 0;
+  m.features = s.ff > 0 ? s.count * s.dd / s.ff : 0;
+  const double d = std::sqrt(s.ff * s.gg);
+  m.correlation = s.ff > 0 && s.gg > 0 && d > 0 ? s.fg / d : 0;
+  m.keptFraction = s.count / n;
+  return m;
 }
 
 }  // namespace
+
+WindowMatch MatchWindowsLeavingOutliers(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
+                                        double Y, int L) {
+  WindowPair pair;
+  const std::optional<bool> read = OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
+    return ReadPair<kSpline, kRef>(job, w, cx, cy, X, Y, L, pair);
+  });
+  if (!read) return {};
+  const int n = pair.side * pair.side;
+  std::array<bool, kShapeSize * kShapeSize> keep;
+  std::fill(keep.begin(), keep.begin() + n, true);
+  KeptSums sums = SumsOf(pair, keep);
+  WindowMatch m = MatchOf(sums, n);
+  // Twice: the straight line g = mg + a (f - mf) through the pixels kept,
+  // and the pixels kept anew: those within kOutlierSpread robust standard
+  // deviations (1.4826 times the median distance) of that line.
+  std::array<double, kShapeSize * kShapeSize> residual, sorted;
+  for (int round = 0; round < 2 && m.compared; ++round) {
+    if (!(sums.ff > 0)) break;
+    const double a = sums.fg / sums.ff;
+    int kept = 0;
+    for (int k = 0; k < n; ++k) {
+      residual[k] = std::fabs(pair.g[k] - sums.mg - a * (pair.f[k] - sums.mf));
+      if (keep[k]) sorted[kept++] = residual[k];
+    }
+    std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
+    const double bound = kOutlierSpread * 1.4826 * sorted[kept / 2];
+    if (!(bound > 0)) break;
+    for (int k = 0; k < n; ++k) keep[k] = residual[k] <= bound;
+    sums = SumsOf(pair, keep);
+    m = MatchOf(sums, n);
+  }
+  return m;
+}
 
 WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
   const std::optional<MatchSums> sums = OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
@@ -224,6 +350,7 @@ WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, doub
   WindowMatch m;
   m.compared = true;
   m.referenceVariance = ff > 0 ? ff / s.n : 0;
+  m.features = ff > 0 ? s.n * s.Sdd / ff : 0;
   const double d = std::sqrt(ff * gg);
   m.correlation = ff > 0 && gg > 0 && d > 0 ? fg / d : 0;
   return m;

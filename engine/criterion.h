@@ -69,13 +69,30 @@ CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double 
 // shape tables and interpolation in force in `w`), and the grey-level
 // variance of the reference window. Not compared where EvaluateCriterion
 // gives the penalty for a window off its picture. A uniform window, in
-// either picture, correlates 0.
+// either picture, correlates 0. With them, how many independent grey-level
+// features the reference window holds: the sum of the squared differences
+// of neighbouring grey levels (down and across) over the variance, large
+// for a fine speckle, small for a smooth or coarse one; 0 for a uniform
+// window.
 struct WindowMatch {
   bool compared = false;
   double correlation = 0;         // -1..1
   double referenceVariance = 0;   // grey levels squared
+  double features = 0;
+  double keptFraction = 1;  // of the window's pixels (MatchWindowsLeavingOutliers)
 };
 WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L);
+
+// The same match over the pixels of the window pair that follow the
+// straight line g = a f + b of the others: a patch of one grey (a speck of
+// dust, a reflection) in either picture leaves that line, and is left out
+// (a pixel further from the line than kOutlierSpread robust standard
+// deviations of the pixels' distances, twice over). A wrong match leaves
+// no line for a few pixels to stray from, and keeps nearly all.
+// keptFraction tells how many were kept.
+inline constexpr double kOutlierSpread = 4.0;
+WindowMatch MatchWindowsLeavingOutliers(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
+                                        double Y, int L);
 
 inline double DazeveationCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false) {

@@ -40,27 +40,122 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 // A solved pattern is accepted only where its windows match: the shape
 // tests pass for any field whose four corners move together, a wrong match
 // included, and the walk would hand such a field on to every neighbour.
-// Each corner's window, as the corner solver placed it, must hold texture,
-// a reference grey-level variance of at least kTexture (a window of one grey
-// matches anything), and correlate with the deformed picture at least
-// kCornerMatch, zero-normalised, so that a change of brightness and
-// contrast between the pictures moves nothing. The corner windows cover the
-// pattern, and each shows a wrong match that a window over the whole
-// pattern averages out.
-constexpr double kCornerMatch = 0.95;
+// Each corner's window, as the corner solver placed it, must hold texture
+// and correlate with the deformed picture, zero-normalised (a change of
+// brightness and contrast between the pictures moves nothing), better than
+// a wrong match can. The corner windows cover the pattern, and each shows a
+// wrong match that a window over the whole pattern averages out. The
+// bounds below were measured on speckle pairs with a known field: fine,
+// medium, coarse and sparse speckle; noise of 1-5 grey levels; the deformed
+// picture blurred by a Gaussian of sigma 1-1.5 px; patches of random grey;
+// a lighting change; featureless holes; sizes 8 to 32; estimates up to 8 px
+// off, so that wrong matches were found too.
+//
+// kTexture: a reference window must spread by a grey level at least
+// (variance 1). A window of one grey matches anything, and one holding
+// only the faint tail of a speckle correlates 0.95-0.99 with windows a
+// pixel and more away from its match, in sparse speckle.
 constexpr double kTexture = 1.0;
+// A correlation of kCornerMatch or more holds: on sharp pictures a right
+// match correlates above 0.97, and a wrong one in fine or medium speckle
+// below 0.9 (in coarse speckle it may reach 0.99, which no bound on the
+// correlation alone tells from a right match). It is what the window test
+// asked before it weighed the window's features: a pattern it accepted is
+// accepted still, with the same record.
+constexpr double kCornerMatch = 0.95;
+// Below that, the correlation must stand above chance. An unrelated window
+// correlates by chance the more, the fewer independent grey-level features
+// n it holds (WindowMatch::features): Fisher's z = atanh(r) of such a
+// correlation spreads by some 1 / sqrt(n) about 0. The corner solver moves
+// a window to where it correlates best, so a wrong match is the best of
+// many chances: the wrong matches measured reached z sqrt(n) = 10.3, at
+// every size. A right match on a picture blurred by sigma 1.5 px correlates
+// 0.6-0.9, z sqrt(n) 12-35 from size 12 on (7-10 at size 8, whose windows
+// hold too few features to tell it from chance: the walk's larger sizes
+// take those patterns). kChance lies between.
+constexpr double kChance = 12.0;
+// The features are counted by the differences of neighbouring grey levels,
+// which count noise too, and a window whose texture is a sliver (the edge
+// of a hole, a speckle at its border) holds fewer features than its
+// differences say: below kChanceTexture (a spread of 10 grey levels, where
+// noise of 3-5 grey levels weighs) and below kChanceCorrelation such
+// windows were found at wrong matches above kChance, the match 1-4 px off.
+// A window must then correlate as kCornerMatch asks.
+constexpr double kChanceTexture = 100.0;
+constexpr double kChanceCorrelation = 0.6;
+// One corner's window may fall short of these (a speck of dust, a
+// reflection or a scratch covering most of it, or moving the corner a
+// little from its match) when the other three match, each at the top of
+// its correlation's peak, and it lies where they put it: within
+// kOneCornerReach of the fourth corner of the parallelogram of the three
+// (an affine field across the pattern, which speckle pairs with a smooth
+// field follow to a few hundredths of a pixel). Its window must still hold
+// texture. Half a pixel, the error a right record may have: with a pixel,
+// spotted pairs had 0.25 % of their patterns written more than a pixel
+// off (0.05 % with half a pixel).
+constexpr double kOneCornerReach = 0.5;
+// A window held above chance once the pixels straying from the line of the
+// others are left out must keep kKeptAtLeast of its pixels: a patch of
+// 4-10 px may cover a third of a window of 17 px. A wrong match has no
+// line for a few pixels to stray from and keeps 94-100 % of them, its
+// correlation hardly raised.
+constexpr double kKeptAtLeast = 2.0 / 3.0;
+// How far beside a corner held above chance its window is compared again
+// (pixels): its correlation must be no higher there. Under a lighting
+// gradient the crossed criterion's minimum may lie 1-1.5 px from the match
+// at every corner, each window correlating above chance there; half a
+// pixel towards the match each correlates better. Compared a pixel beside,
+// the lighting sets had 75 patterns written more than a pixel off instead
+// of 56 (as many as before the window test weighed features).
+constexpr double kPeakReach = 0.5;
 
-// Whether a corner window's match holds: a correlation of at least
-// kCornerMatch, or one short of 1 by no more than the rounding of grey
+// Whether a correlation stands above chance for the window's features.
+bool AboveChance(const WindowMatch& m) {
+  return m.referenceVariance >= kChanceTexture && m.correlation >= kChanceCorrelation &&
+         std::atanh(m.correlation) * std::sqrt(m.features) >= kChance;
+}
+
+// Whether a corner window with texture correlates as a right match: at
+// least kCornerMatch, or short of 1 by no more than the rounding of grey
 // levels explains. Rounding each picture's grey levels to whole numbers
 // adds a variance of 1/12 to the reference window and at most that to the
 // deformed one (its samples are interpolated between rounded pixels); two
 // windows of variance s^2 that match exactly then correlate at least about
 // 1 - 1 / (12 s^2), which in a faint window (a speckle spread over a few
 // grey levels) falls below kCornerMatch.
-bool MatchHolds(const WindowMatch& m) {
-  if (!(m.referenceVariance >= kTexture)) return false;
-  return m.correlation >= kCornerMatch || 1 - m.correlation <= 1 / (12 * m.referenceVariance);
+bool CorrelatesClosely(const WindowMatch& m) {
+  const double r = m.correlation, s2 = m.referenceVariance;
+  return r >= kCornerMatch || 1 - r <= 1 / (12 * s2);
+}
+
+// Whether the window at (X, Y), correlating `held` so (as `match` compares
+// it), correlates no better kPeakReach away along x or y: whether it lies
+// at the top of its correlation's peak.
+template <typename Match>
+bool AtPeak(double X, double Y, const WindowMatch& held, const Match& match) {
+  const double offsets[4][2] = {{kPeakReach, 0}, {-kPeakReach, 0}, {0, kPeakReach}, {0, -kPeakReach}};
+  for (const auto& o : offsets) {
+    const WindowMatch beside = match(X + o[0], Y + o[1]);
+    if (beside.compared && beside.correlation > held.correlation) return false;
+  }
+  return true;
+}
+
+// Whether the window at (X, Y) correlates above chance, with or without the
+// pixels that stray from the line of the others (a patch), at the top of
+// its correlation's peak, compared the same way: the criterion's minimum
+// may lie a pixel and more from that peak when the pictures' lighting
+// differs, where the window still correlates above chance.
+bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                        const WindowMatch& m) {
+  const bool whole = AboveChance(m);
+  auto match = [&](double x, double y) {
+    return whole ? MatchWindows(job, w, cx, cy, x, y, L) : MatchWindowsLeavingOutliers(job, w, cx, cy, x, y, L);
+  };
+  const WindowMatch held = whole ? m : match(X, Y);
+  if (!whole && !(held.keptFraction >= kKeptAtLeast && held.referenceVariance >= kTexture && AboveChance(held)))
+    return false;
+  return AtPeak(X, Y, held, match);
 }
 
 // Whether the corner windows of the pattern of size L, with its corners at
@@ -71,9 +166,31 @@ bool MatchHolds(const WindowMatch& m) {
 // nowhere.
 bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double refX[4], const double refY[4],
                         const Corners& corners, int L) {
+  int weakCorners = 0;
+  bool closely[4] = {false, false, false, false};
+  WindowMatch matches[4];
   for (int k = 0; k < 4; ++k) {
-    const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L);
-    if (m.compared && !MatchHolds(m)) return false;
+    const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
+    const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], X, Y, L);
+    matches[k] = m;
+    if (!m.compared) continue;
+    if (!(m.referenceVariance >= kTexture)) return false;
+    closely[k] = CorrelatesClosely(m);
+    if (!closely[k] && !MatchesAboveChance(job, w, refX[k], refY[k], X, Y, L, m)) ++weakCorners;
+  }
+  if (weakCorners == 0) return true;
+  if (weakCorners > 1) return false;
+  // How far any corner lies from the fourth corner of the parallelogram of
+  // the other three: the same for each.
+  const double du = corners.u[kBR] + corners.u[kTL] - corners.u[kBL] - corners.u[kTR];
+  const double dv = corners.v[kBR] + corners.v[kTL] - corners.v[kBL] - corners.v[kTR];
+  if (!(std::hypot(du, dv) <= kOneCornerReach)) return false;
+  // The three that match must lie at their matches, not beside them.
+  for (int k = 0; k < 4; ++k) {
+    if (!closely[k]) continue;
+    const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
+    if (!AtPeak(X, Y, matches[k], [&](double x, double y) { return MatchWindows(job, w, refX[k], refY[k], x, y, L); }))
+      return false;
   }
   return true;
 }
@@ -259,6 +376,17 @@ int16_t SolvePattern(const EngineJob& job, SolverScratch& w, double x, double y,
     const bool accepted = PatternShapeAcceptable(field, L, true) && CornerWindowsMatch(job, w, refX, refY, corners, L);
     return accepted ? int16_t{-1} : int16_t{0};
   }
+}
+
+bool PatternWindowsMatch(EngineJob& job, double x, double y, const BilinearField& field, int L) {
+  if (L < 2 || L > kShapeSize - 1 || L % 2 != 0) return false;
+  SolverScratch& w = job.scratch;
+  w.TakeSettings(job.settings);
+  FillShapeTables(w.shape, field, L);
+  const int h = L / 2;
+  const double refX[4] = {x - h, x + h, x + h, x - h};
+  const double refY[4] = {y - h, y - h, y + h, y + h};
+  return CornerWindowsMatch(job, w, refX, refY, CornersOf(field), L);
 }
 
 int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fieldIn, int& L,

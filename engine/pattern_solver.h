@@ -48,4 +48,11 @@ int16_t SolvePattern(EngineJob& job, double x, double y, const BilinearField& fi
 // converge (convexity, balance and area only).
 bool PatternShapeAcceptable(const BilinearField& field, int L, bool full);
 
+// Whether the corner windows of the pattern of size L centred on (x, y) of
+// the reference picture match where `field` puts them in the deformed
+// picture: the test a solved pattern passes before it is accepted, with
+// the windows shaped by `field` (the solver shapes them by its last
+// sweep's) and compared with the job's interpolation.
+bool PatternWindowsMatch(EngineJob& job, double x, double y, const BilinearField& field, int L);
+
 }  // namespace dz

@@ -400,6 +400,8 @@ TEST_F(Solver, ACornerAtTheEdgeOfTheComparableAreaIsSolvedOnlyWhereItsMatchLies)
   // estimate rather than be solved at the edge, off its match; so also from
   // an estimate a hair past the edge when the match lies far beyond it,
   // where a descent from the edge inwards would settle on another match.
+  // An estimate further past the edge than a tenth of a pixel is not moved
+  // onto it: nothing is compared there, and the corner fails.
   const int W = 100, H = 90, L = 16, h = L / 2;
   const double strain = 0.005, reach = 3 + h * (1 + strain);  // the area's distance from the border
   struct Side {
@@ -423,7 +425,8 @@ TEST_F(Solver, ACornerAtTheEdgeOfTheComparableAreaIsSolvedOnlyWhereItsMatchLies)
                                   {"true window 0.4 px past the side", 0.4, -0.3, false},
                                   {"true window 0.12 px past the side", 0.12, -0.3, false},
                                   {"true window 0.4 px past, estimate a hair past", 0.4, 0.004, false},
-                                  {"true window 5 px past, estimate a hair past", 5, 0.004, false}};
+                                  {"true window 5 px past, estimate a hair past", 5, 0.004, false},
+                                  {"true window at the side, estimate 0.5 px past", 0, 0.5, false}};
   dz::BilinearField shape;  // the pattern's field less its displacement
   shape.au = strain * L;
   shape.bv = strain * L;
@@ -722,27 +725,35 @@ TEST_F(Solver, AWindowOfOneGreyIsSolvedButNeverWrittenGood) {
 // along x, y or both, from which its corners descend to minima of the
 // criterion that lie together, 1-8 px from the shift, under either
 // criterion. Whatever they settle on, the pattern is written good only at
-// the known shift.
+// the known shift; from the known shift it is written good. So also with a
+// precision step so fine (a millionth of a pixel) that the fine pass does
+// not converge within the 16 sweeps, and the short test decides.
 TEST_F(Solver, APatternIsWrittenGoodOnlyWhereItsWindowsMatch) {
   const auto pair = vqtest::MakeSpecklePair(120, 120, 23, vqtest::Translation(0.4, -0.3));
-  for (int criterion : {0, 1})
-    for (const double eu : {7.4, -6.6, 0.4})
-      for (const double ev : {-0.3, 6.7}) {
-        SCOPED_TRACE("criterion " + std::to_string(criterion) + ", estimate " + std::to_string(eu) + ", " +
-                     std::to_string(ev));
-        JobOptions o;
-        o.criterion = criterion;
-        Load(pair.reference, pair.deformed, o);
-        dz::BilinearField estimate;
-        estimate.du = eu;
-        estimate.dv = ev;
-        int L = 12;
-        dz::BilinearField out;
-        if (dz::SolvePattern(job, 60, 60, estimate, L, out, 0) == -1) {
-          EXPECT_NEAR(out.CentreU(), 0.4, 0.05);
-          EXPECT_NEAR(out.CentreV(), -0.3, 0.05);
+  for (int precision : {100, 1000000})
+    for (int criterion : {0, 1})
+      for (const double eu : {7.4, -6.6, 0.4})
+        for (const double ev : {-0.3, 6.7}) {
+          SCOPED_TRACE("precision " + std::to_string(precision) + ", criterion " + std::to_string(criterion) +
+                       ", estimate " + std::to_string(eu) + ", " + std::to_string(ev));
+          JobOptions o;
+          o.criterion = criterion;
+          o.precision = precision;
+          LoadPictures(job, pair.reference, pair.deformed, o);
+          dz::BilinearField estimate;
+          estimate.du = eu;
+          estimate.dv = ev;
+          int L = 12;
+          dz::BilinearField out;
+          const int16_t good = dz::SolvePattern(job, 60, 60, estimate, L, out, 0);
+          if (eu == 0.4 && ev == -0.3) {
+            EXPECT_EQ(good, -1);
+          }
+          if (good == -1) {
+            EXPECT_NEAR(out.CentreU(), 0.4, 0.05);
+            EXPECT_NEAR(out.CentreV(), -0.3, 0.05);
+          }
         }
-      }
 }
 
 // A change of lighting between the pictures (the deformed grey g shown as
@@ -767,6 +778,176 @@ TEST_F(Solver, ALightingChangeKeepsARightMatchGood) {
         EXPECT_NEAR(out.CentreV(), -0.25, 0.1) << L;
       }
     }
+}
+
+// Pictures as a lab takes them on an ordinary day: the deformed picture
+// out of focus (blurred by a Gaussian), noise of 3 grey levels on both,
+// or a patch of one grey (a speck of dust, a reflection) over part of one
+// corner window. A right match correlates 0.6-0.9 there, short of what a
+// sharp pair gives; it is written good, and right, from an estimate
+// 0.3 px off, at every centre of a small grid.
+TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
+  vqtest::SpeckleOptions fine, standard;
+  fine.sigma = 1.2;
+  fine.density = 0.07;
+  struct Case {
+    const char* name;
+    vqtest::SpeckleOptions speckle;
+    double blur, noise;
+    bool patch;  // a 5 x 5 patch of grey 128 inside the top-left corner window
+    int L, criterion, interpolation;
+  } cases[] = {
+      {"fine speckle, blurred 1.5, noise 3", fine, 1.5, 3, false, 16, 1, 1},
+      {"fine speckle, blurred 1.5, noise 3, square, bilinear", fine, 1.5, 3, false, 24, 0, 0},
+      {"a patch of grey over part of a corner window", standard, 0, 0, true, 16, 1, 1},
+      {"a patch of grey over part of a corner window, square, bilinear", standard, 0, 0, true, 16, 0, 0},
+  };
+  const int W = 160, H = 160;
+  const auto field = vqtest::Affine(0.35, -0.25, 0.01, 0.003, -0.002, 0.006, W / 2.0, H / 2.0);
+  for (const Case& c : cases) {
+    vqtest::SpeckleOptions deformed = c.speckle;
+    deformed.blur = c.blur;
+    deformed.noise = c.noise;
+    vqtest::SpeckleOptions reference = c.speckle;
+    reference.noise = c.noise;
+    const auto ref = vqtest::MakeSpeckle(W, H, 43, vqtest::ZeroField(), reference, 1);
+    auto def = vqtest::MakeSpeckle(W, H, 43, field, deformed, 2);
+    JobOptions o;
+    o.criterion = c.criterion;
+    o.interpolation = c.interpolation;
+    const int h = c.L / 2;
+    for (int y = 50; y <= 110; y += 30)
+      for (int x = 50; x <= 110; x += 30) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", L " << c.L << ", at (" << x << ", " << y << ")");
+        if (c.patch) {
+          // The patch covers 25 pixels at the outer corner of the top-left
+          // window, in no other corner's window.
+          def = PictureOf(W, H, [&](int px, int py) {
+            return px >= x - 2 * h && px < x - 2 * h + 5 && py >= y - 2 * h && py < y - 2 * h + 5 ? 128 : def.At(px, py);
+          });
+        }
+        Load(ref, def, o);
+        int L = c.L;
+        dz::BilinearField out;
+        EXPECT_EQ(dz::SolvePattern(job, x, y, EstimateOf(field, x, y, c.L, 0.3, -0.2), L, out, 0), -1);
+        EXPECT_LE(LargestError(out, x, y, c.L, field), 0.5);
+        if (c.patch) def = vqtest::MakeSpeckle(W, H, 43, field, deformed, 2);
+      }
+  }
+}
+
+// Where the windows of a pattern of size 16 (or 24) at (60, 60) match, by the field
+// given and the known field of the pictures (the test a solved pattern
+// passes): at the known field, or not at all.
+TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
+  enum class Pictures { Medium, Coarse, Defocused, FarOutOfFocus, Blended, FaintRamp, Ramp, TwoPatches, OnePatch };
+  const int W = 120, H = 120;
+  const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
+  auto pictures = [&](Pictures kind) {
+    vqtest::SpeckleOptions o;
+    o.sigma = 2.2;  // medium speckle
+    o.density = 0.025;
+    switch (kind) {
+      case Pictures::Coarse:
+        o.sigma = 3.5;
+        o.density = 0.045 * 1.6 * 1.6 / (3.5 * 3.5);
+        break;
+      case Pictures::Defocused:
+      case Pictures::FarOutOfFocus: {
+        // Fine speckle, the deformed picture blurred: by 1.5 px with noise
+        // of 3 grey levels on both pictures, or by 2 px.
+        const bool far = kind == Pictures::FarOutOfFocus;
+        const uint32_t seed = far ? 64 : 61;
+        o.sigma = 1.2;
+        o.density = 0.07;
+        o.noise = far ? 0 : 3;
+        vqtest::SpeckleOptions blurred = o;
+        blurred.blur = far ? 2 : 1.5;
+        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, seed, vqtest::ZeroField(), o, 1),
+                                   vqtest::MakeSpeckle(W, H, seed, truth, blurred, 2)};
+      }
+      case Pictures::FaintRamp:
+      case Pictures::Ramp: {
+        // Grey 128 + x / step, whole numbers, moved 2 px along x: a window
+        // of 17 pixels spreads by some two grey levels (variance 0.53) or
+        // four (variance 1.5), and matches itself moved along the ramp.
+        const int step = kind == Pictures::FaintRamp ? 8 : 4;
+        return vqtest::SpecklePair{PictureOf(W, H, [&](int x, int) { return 128 + x / step; }),
+                                   PictureOf(W, H, [&](int x, int) { return 128 + (x - 2) / step; })};
+      }
+      default: break;
+    }
+    auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, o);
+    if (kind == Pictures::Blended) {
+      // The deformed picture 45 % another speckle.
+      const vq::GreyPicture def = pair.deformed, other = vqtest::MakeSpeckle(W, H, 64, truth, o, 3);
+      pair.deformed =
+          PictureOf(W, H, [&](int x, int y) { return int(std::lround(0.55 * def.At(x, y) + 0.45 * other.At(x, y))); });
+    }
+    if (kind == Pictures::TwoPatches || kind == Pictures::OnePatch) {
+      // Black patches on the deformed picture: 5 x 5 px at the top-left and
+      // bottom-right corners (a sixth of their windows), or 9 x 9 px at the
+      // top-left corner (more than a third of its window).
+      const vq::GreyPicture def = pair.deformed;
+      pair.deformed = PictureOf(W, H, [&](int x, int y) {
+        const int r = kind == Pictures::TwoPatches ? 2 : 4;
+        const bool topLeft = std::abs(x - 52) <= r && std::abs(y - 52) <= r;
+        const bool bottomRight = kind == Pictures::TwoPatches && std::abs(x - 68) <= r && std::abs(y - 68) <= r;
+        return topLeft || bottomRight ? 0 : def.At(x, y);
+      });
+    }
+    return pair;
+  };
+  struct Case {
+    const char* name;
+    Pictures kind;
+    double x, du, dv;  // the pattern's centre along x; the field given: the known one moved by (du, dv)
+    double cornerDu;   // and its bottom-right corner moved by this much more along x
+    bool match;
+    int L = 16;
+  } cases[] = {
+      {"the known field", Pictures::Medium, 60, 0, 0, 0, true},
+      {"the right windows off the picture, the known field", Pictures::Medium, 104, 0, 0, 0, true},
+      // Wrong fields: the windows correlate by chance.
+      {"medium speckle, 1.5 px off", Pictures::Medium, 60, 1.5, -0.5, 0, false},
+      {"coarse speckle, 2.5 px off: correlates 0.85-0.9 with few features", Pictures::Coarse, 60, 2.5, 0, 0, false},
+      {"one corner 1.5 px off the others' parallelogram", Pictures::Medium, 60, 0, 0, 1.5, false},
+      // Correlating 0.75-0.85, z sqrt(n) 11-15: two windows no better than
+      // chance or than a pixel beside.
+      {"the deformed picture 45 % another speckle, size 24", Pictures::Blended, 60, 0, 0, 0, false, 24},
+      // Too faint: variance 0.53, correlating 0.90 a pixel along, as rounding
+      // alone would explain in so faint a window.
+      {"a ramp spread by two grey levels, 1 px along it", Pictures::FaintRamp, 60, 1, 0, 0, false},
+      // Variance 1.5, correlating 0.92 two pixels along: more than rounding
+      // explains (0.945).
+      {"a ramp spread by four grey levels, 2 px along it", Pictures::Ramp, 60, 2, 0, 0, false},
+      // Out of focus: the right windows correlate 0.9, those 1.3 px off
+      // 0.75-0.8, above chance too, but better a pixel towards the match.
+      {"defocused, the known field", Pictures::Defocused, 60, 0, 0, 0, true},
+      {"defocused, 1.3 px off", Pictures::Defocused, 60, 1.3, 0, 0, false},
+      // Blurred by 2 px, windows of 13 px: the right windows correlate
+      // 0.76-0.88, at their peaks, z sqrt(n) 11-12: what a wrong match
+      // reaches by chance, so nothing tells them from one.
+      {"far out of focus, size 12, the known field", Pictures::FarOutOfFocus, 60, 0, 0, 0, false, 12},
+      // Specks of dust: the pixels of a patch are left out of the
+      // correlation; one window covered more than that may fall short.
+      {"patches over two corner windows, the known field", Pictures::TwoPatches, 60, 0, 0, 0, true},
+      {"a patch over most of one corner window, the known field", Pictures::OnePatch, 60, 0, 0, 0, true},
+      {"a patch over most of one corner window, 1.5 px off", Pictures::OnePatch, 60, 1.5, 0, 0, false},
+      // The other three correlate 0.95 and more, but better half a pixel
+      // towards their match.
+      {"a patch over most of one corner window, 0.7 px off", Pictures::OnePatch, 60, 0.7, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int L = c.L;
+    const auto pair = pictures(c.kind);
+    Load(pair.reference, pair.deformed);
+    const bool ramp = c.kind == Pictures::FaintRamp || c.kind == Pictures::Ramp;
+    dz::BilinearField f = EstimateOf(ramp ? vqtest::Translation(2, 0) : truth, c.x, 60, L, c.du, c.dv);
+    f.cu += c.cornerDu;
+    EXPECT_EQ(dz::PatternWindowsMatch(job, c.x, 60, f, L), c.match);
+  }
 }
 
 TEST_F(Solver, JobSettingsAreInForceAfterEveryExit) {

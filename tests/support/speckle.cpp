@@ -70,15 +70,38 @@ double SpecklePattern::Intensity(double x, double y) const {
   return options_.background + (options_.white - options_.background) * (1.0 - std::exp(-sum));
 }
 
+namespace {
+
+// Blurs the grey levels (row after row, `width` a row) by a Gaussian of
+// standard deviation `sigma`, the picture's edge continued outwards: first
+// along the rows, then along the columns.
+void Blur(std::vector<double>& grey, int width, int height, double sigma) {
+  const int r = static_cast<int>(std::ceil(4 * sigma));
+  std::vector<double> kernel(2 * r + 1);
+  double sum = 0;
+  for (int i = -r; i <= r; ++i) sum += kernel[i + r] = std::exp(-i * i / (2 * sigma * sigma));
+  for (double& k : kernel) k /= sum;
+  std::vector<double> rows(grey.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      double g = 0;
+      for (int i = -r; i <= r; ++i) g += kernel[i + r] * grey[static_cast<size_t>(y) * width + std::clamp(x + i, 0, width - 1)];
+      rows[static_cast<size_t>(y) * width + x] = g;
+    }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      double g = 0;
+      for (int i = -r; i <= r; ++i) g += kernel[i + r] * rows[static_cast<size_t>(std::clamp(y + i, 0, height - 1)) * width + x];
+      grey[static_cast<size_t>(y) * width + x] = g;
+    }
+}
+
+}  // namespace
+
 GreyPicture MakeSpeckle(int width, int height, uint32_t seed, const DisplacementField& field,
                         const SpeckleOptions& options, uint32_t noiseSeed) {
   SpecklePattern pattern(width, height, seed, options);
-  GreyPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(static_cast<size_t>(width) * height);
-  std::mt19937 random(noiseSeed);
-  std::normal_distribution<double> gauss(0.0, 1.0);
+  std::vector<double> grey(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       // Reference point shown at (x, y): X + u(X) = x, by fixed-point steps.
@@ -92,11 +115,20 @@ GreyPicture MakeSpeckle(int width, int height, uint32_t seed, const Displacement
         Y = ny;
         if (done) break;
       }
-      double g = pattern.Intensity(X, Y);
-      if (options.noise > 0) g += options.noise * gauss(random);
-      picture.pixels[static_cast<size_t>(y) * width + x] =
-          static_cast<uint8_t>(std::clamp(std::lround(g), 0L, 255L));
+      grey[static_cast<size_t>(y) * width + x] = pattern.Intensity(X, Y);
     }
+  }
+  if (options.blur > 0) Blur(grey, width, height, options.blur);
+  GreyPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(grey.size());
+  std::mt19937 random(noiseSeed);
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  for (size_t i = 0; i < grey.size(); ++i) {
+    double g = grey[i];
+    if (options.noise > 0) g += options.noise * gauss(random);
+    picture.pixels[i] = static_cast<uint8_t>(std::clamp(std::lround(g), 0L, 255L));
   }
   return picture;
 }

@@ -50,6 +50,7 @@ struct SpeckleOptions {
   double background = 25;    // grey level without speckles
   double white = 235;        // grey level that dense speckles approach
   double noise = 0;          // standard deviation of added grey-level noise (0: none)
+  double blur = 0;           // Gaussian blur before the noise, standard deviation in pixels (0: none)
 };
 
 // The continuous reference pattern of a picture size and seed.
