@@ -7,6 +7,7 @@
 
 #include "data_file_text.h"
 #include "job_data.h"
+#include "lower_cased_name.h"
 #include "text_file.h"
 #include "text_routines.h"
 
@@ -49,6 +50,7 @@ std::string BatchDriver::NormaliseEntry(const std::string& line) {
 
 bool BatchDriver::ReadJobList(const std::string& path) {
   JobList.clear();
+  WrittenEntries.clear();
   bool overCapacity = false;
   // An entry longer than any path is kept only to one byte beyond that
   // length (RunJobs refuses it), however long its line: the list costs
@@ -59,15 +61,19 @@ bool BatchDriver::ReadJobList(const std::string& path) {
       return false;
     }
     // A leading byte-order mark was skipped by the line reader.
-    JobList.push_back(NormaliseEntry(std::string(line.substr(0, kMaxPathBytes + 1))));
+    const std::string kept(line.substr(0, kMaxPathBytes + 1));
+    JobList.push_back(NormaliseEntry(kept));
+    WrittenEntries.push_back(vq::NormaliseSeparators(kept));
     return true;
   });
   if (!read || JobList.empty()) {
     JobList.clear();
+    WrittenEntries.clear();
     return false;
   }
   if (overCapacity) {
     JobList.clear();
+    WrittenEntries.clear();
     host_.AppendLog("* The job list holds more than " + std::to_string(kMaxJobEntries) +
                     " entries");
     return false;
@@ -169,6 +175,18 @@ void BatchDriver::RunJobs(const std::vector<std::string>& args) {
         if (entry.size() > kMaxPathBytes) {
           host_.AppendLog("* Entry " + std::to_string(k + 1) + " of the job list is " + vq::LongerThanAnyPath() +
                           ", so it is no job: " + vq::ShownPart(entry));
+          continue;
+        }
+        // The entry is taken lower-cased: where that makes it another file
+        // than the one the list names, neither is computed in its place.
+        const std::string& written = WrittenEntries[k];
+        const std::string other =
+            vq::OtherFileOfLowerCasedName(IsAbsoluteEntry(written) ? written : JobsFolder + written);
+        if (!other.empty()) {
+          host_.AppendLog("* Entry " + std::to_string(k + 1) + " of the job list, " + written +
+                          ", differs only in letter case from " + std::filesystem::path(other).filename().string() +
+                          ", another file of its folder, and entries are read in lower case: it is no job "
+                          "(rename one of the two files)");
           continue;
         }
         JobPath = entry;

@@ -81,6 +81,9 @@ class BatchDriver {
   std::string JobsFolder;
   std::string StartDir;
   std::vector<std::string> JobList;
+  // The entries as the list writes them ("\" as "/"), one for each of
+  // JobList: what the list names, before it is lower-cased.
+  std::vector<std::string> WrittenEntries;
   std::string JobPath;
   std::string JobFolder;
 

@@ -558,3 +558,83 @@ TEST(BatchDriver, ANameOrLineHoldingANulOrALineEndRefusesItsJob) {
                                                 "Error during loading *.don file"}));
   EXPECT_FALSE(fs::exists(dir / "a.res"));
 }
+
+// The entries of the job list are taken lower-cased, and a data file is read
+// under its lower-case name first. On a file system that tells letter case
+// apart, an entry with capitals could so run another data file of its
+// folder: Shift.don beside shift.don would compute shift.don twice. Such an
+// entry is no job: one line names it as written and the other file, says
+// why, and the list goes on. An entry whose lower-case name can only lead to
+// its own file runs as before; only the file name is lower-cased, never a
+// folder.
+TEST(BatchDriver, AnEntryWhoseLowerCaseNameLeadsToAnotherFileIsNoJob) {
+  const fs::path dir = FreshDir("letter_case");
+  const std::string folder = dir.string() + "/";
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;          // data files, below the jobs folder
+    std::vector<std::string> links;          // hard links to the first file, below the jobs folder
+    std::vector<std::string> entries;        // the job list
+    std::vector<std::string> log;            // "run <entry as read>", or a refusal's line
+    std::vector<std::string> read;           // the data files read, in order
+  };
+  auto refused = [](int k, const std::string& written, const std::string& other) {
+    return "* Entry " + std::to_string(k) + " of the job list, " + written + ", differs only in letter case from " +
+           other + ", another file of its folder, and entries are read in lower case: it is no job (rename one of "
+           "the two files)";
+  };
+  const Case cases[] = {
+      {"both spellings listed", {"shift.don", "Shift.don", "next.don"}, {},
+       {"shift.don", "Shift.don", "next.don"},
+       {"run shift.don", refused(2, "Shift.don", "shift.don"), "run next.don"},
+       {"shift.don", "next.don"}},
+      {"capitals written in the list only", {"shift.don"}, {}, {"SHIFT.DON"}, {"run shift.don"}, {"shift.don"}},
+      {"capitals in the only file", {"Shift.don"}, {}, {"Shift.don"}, {"run shift.don"}, {"Shift.don"}},
+      {"the lower-case entry beside a capitalised file", {"shift.don", "Shift.don"}, {}, {"shift.don"},
+       {"run shift.don"}, {"shift.don"}},
+      {"two capitalised spellings and no lower-case file", {"Shift.don", "SHIFT.DON"}, {},
+       {"Shift.don", "SHIFT.DON"},
+       {refused(1, "Shift.don", "SHIFT.DON"), refused(2, "SHIFT.DON", "Shift.don")}, {}},
+      {"an absolute entry", {"shift.don", "Shift.don"}, {}, {folder + "Shift.don"},
+       {refused(1, folder + "Shift.don", "shift.don")}, {}},
+      {"a relative entry with a folder, written with \"\\\"", {"Sub/shift.don", "Sub/Shift.don"}, {},
+       {"Sub\\Shift.don"}, {refused(1, "Sub/Shift.don", "shift.don")}, {}},
+      {"a folder in capitals is not lower-cased", {"Sub/Shift.don", "sub/shift.don"}, {}, {"Sub/Shift.don"},
+       {"run Sub/shift.don"}, {"Sub/Shift.don"}},
+      {"two names of one file", {"shift.don"}, {"Shift.don"}, {"Shift.don"}, {"run shift.don"}, {"shift.don"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Each data file names itself as its reference picture: the picture
+    // read tells which data file the job read.
+    for (const std::string& file : c.files) {
+      fs::create_directories((dir / file).parent_path());
+      WriteLines(dir / file, {"[PICTURES]", "  PicRef=" + file, "  PicDef=def.bmp"});
+    }
+    for (const std::string& link : c.links) fs::create_hard_link(dir / c.files.front(), dir / link);
+    WriteLines(dir / "entre.dat", c.entries);
+    RecordingHost host;
+    std::vector<std::string> read;
+    dz::JobSteps steps = dz::DefaultJobSteps();
+    steps.loadRefPicture = [&](dz::JobContext& job) -> int16_t {
+      read.push_back(job.settings.PicRef);
+      return 0;
+    };
+    dz::BatchDriver driver(host, steps);
+    driver.RunJobs({dir.string(), ""});
+    std::vector<std::string> expected;
+    for (const std::string& line : c.log) {
+      if (line.rfind("run ", 0) == 0) {
+        expected.insert(expected.end(), {"Calcul of " + line.substr(4) + " in progress",
+                                         "Error during loading reference picture"});
+      } else {
+        expected.push_back(line);
+      }
+    }
+    EXPECT_EQ(host.log, expected);
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kFinal});
+  }
+}

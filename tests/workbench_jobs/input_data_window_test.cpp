@@ -18,6 +18,7 @@
 #include "fifo_watchdog.h"
 #include "jobs/input_data_window.h"
 #include "jobs/set_files.h"
+#include "jobs/shell_links.h"
 #include "jobs_fixture.h"
 #include "line_values.h"
 #include "picture_box.h"
@@ -26,6 +27,7 @@
 #include "text_file.h"
 #include "wrapping_label.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -1285,4 +1287,153 @@ TEST_F(InputDataTest, AReopenedSetWhoseNamesNoLineCanHoldIsNotWrittenAgain) {
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
     Settle();
   }
+}
+
+// The set's data files name their pictures in lower case, and the editor and
+// the engine read such a name as the exact lower-case file when there is one
+// (else as a file of the folder that matches it without regard to letter
+// case). So a picture chosen with capitals beside another file of the same
+// name in lower case (or of another spelling, when no lower-case file is
+// there) would be shown, labelled and measured as that other file. It is
+// refused where it is chosen, with a warning that names both files and says
+// to rename one, as if the dialog had been cancelled; nothing is written. A
+// picture whose lower-case name leads to itself is taken, and the data file
+// written for it names it.
+TEST_F(InputDataTest, APictureWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
+  const auto one = [](const QString& picture, const QString& other) {
+    return "The picture " + picture + " and the file " + other +
+           " of the same folder differ only in letter case. The set's data files name their pictures in lower "
+           "case, so the set could use " + other + " in its place.\nRename one of the two files to use " + picture +
+           " in a set.";
+  };
+  const struct {
+    const char* name;
+    QStringList pictures;   // of the data folder, each a picture of its own
+    QStringList hardLinks;  // other names of the first picture
+    QString reference;
+    QStringList deformed;   // empty: the reference is the one refused or taken
+    QString message;        // empty: taken
+  } cases[] = {
+      {"a reference beside its lower-case name", {"Ref.bmp", "ref.bmp", "d.bmp"}, {}, "Ref.bmp", {},
+       one("Ref.bmp", "ref.bmp")},
+      {"the lower-case reference beside a capitalised one", {"Ref.bmp", "ref.bmp", "d.bmp"}, {}, "ref.bmp", {}, ""},
+      {"a reference beside another spelling", {"Ref.bmp", "REF.BMP", "d.bmp"}, {}, "Ref.bmp", {},
+       one("Ref.bmp", "REF.BMP")},
+      {"a reference with capitals alone", {"Ref.bmp", "d.bmp"}, {}, "Ref.bmp", {}, ""},
+      {"two names of one picture", {"Ref.bmp", "d.bmp"}, {"ref.bmp"}, "Ref.bmp", {}, ""},
+      {"the one deformed picture", {"ref.bmp", "A1.bmp", "a1.bmp"}, {}, "ref.bmp", {"A1.bmp"},
+       one("A1.bmp", "a1.bmp")},
+      {"a deformed picture named as the reference", {"ref.bmp", "Ref.bmp"}, {}, "ref.bmp", {"Ref.bmp"},
+       one("Ref.bmp", "ref.bmp")},
+      {"several deformed pictures",
+       {"ref.bmp", "A1.bmp", "a1.bmp", "a2.bmp", "A3.bmp", "a3.bmp"}, {}, "ref.bmp", {"A3.bmp", "a2.bmp", "A1.bmp"},
+       "These pictures and other files of the same folder differ only in letter case:\n"
+       "   A1.bmp and a1.bmp\n"
+       "   A3.bmp and a3.bmp\n"
+       "The set's data files name their pictures in lower case, so the set could use the other files in their "
+       "place.\nRename one file of each pair to use the pictures in a set."},
+      {"a deformed picture with capitals alone", {"ref.bmp", "A1.bmp"}, {}, "ref.bmp", {"A1.bmp"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& f : QDir(data_).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(D(f)));
+    int shade = 0;
+    for (const QString& p : c.pictures) ASSERT_TRUE(MakePicture(D(p), 64, 48, shade++));
+    for (const QString& l : c.hardLinks) ASSERT_EQ(::link(D(c.pictures.front()).toLocal8Bit(), D(l).toLocal8Bit()), 0);
+    const QStringList filesBefore = QDir(data_).entryList(QDir::Files, QDir::Name);
+    MiseEnDonne* w = Open();
+    dialogs_.messages.clear();
+    PickReference(w, D(c.reference));
+    const bool refusesReference = c.deformed.isEmpty() && !c.message.isEmpty();
+    if (!refusesReference) {
+      ASSERT_TRUE(dialogs_.messages.empty());
+      ASSERT_EQ(w->Tree1->text("FicRef"), c.reference);
+      QStringList deformed;
+      for (const QString& p : c.deformed.isEmpty() ? QStringList{"d.bmp"} : c.deformed) deformed << D(p);
+      PickDeformed(w, deformed);
+    }
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(dialogs_.messages.size(), 1u);
+      if (dialogs_.messages.size() == 1u) {
+        EXPECT_EQ(dialogs_.messages[0].text, c.message);
+        EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+      }
+      if (refusesReference) {
+        EXPECT_EQ(w->Tree1->keysInCreationOrder(), (QStringList{"Root", "Rp"}));
+        EXPECT_EQ(w->Tree1->text("Root"), "Data File Name");
+        EXPECT_FALSE(w->PreviewHasPicture());
+      } else {
+        EXPECT_EQ(w->Tree1->childCount("Dp"), 0);
+        EXPECT_EQ(w->Tree1->text("Root"), D(QString::fromStdString(vq::jobs::Stem(c.reference.toStdString())) + "-"));
+      }
+      EXPECT_FALSE(w->Command1->isEnabled());
+      Continue(w);
+      EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+      EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+      EXPECT_EQ(QDir(data_).entryList(QDir::Files, QDir::Name), filesBefore);
+      vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+      Settle();
+      continue;
+    }
+    ASSERT_TRUE(dialogs_.messages.empty());
+    ASSERT_TRUE(w->Command1->isEnabled());
+    Continue(w);
+    ASSERT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    // The data file names the chosen pictures: read as the editor and the
+    // engine read it, each name opens the picture chosen.
+    std::vector<std::string> lines;
+    ASSERT_TRUE(vq::ReadTextLines(State().CurrentFile, lines));
+    const std::map<std::string, QString> chosen = {{"  PicRef=", c.reference},
+                                                   {"  PicDef=", c.deformed.isEmpty() ? "d.bmp" : c.deformed[0]}};
+    for (const auto& [key, picture] : chosen) {
+      const auto line =
+          std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(key, 0) == 0; });
+      ASSERT_NE(line, lines.end()) << key;
+      const std::string opened = vq::ResolveCaseInsensitive(data_.toStdString() + "/" + line->substr(key.size()));
+      EXPECT_TRUE(std::filesystem::equivalent(opened, D(picture).toStdString())) << opened;
+    }
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    Settle();
+  }
+
+  // A set reopened from data files edited by hand that name a picture with
+  // capitals is used as it stands; written again in a new order, its
+  // pictures would be named in lower case: refused, and nothing is written.
+  for (const QString& f : QDir(data_).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(D(f)));
+  int shade = 0;
+  for (const char* p : {"ref.bmp", "A1.bmp", "a1.bmp", "a2.bmp"}) ASSERT_TRUE(MakePicture(D(p), 64, 48, shade++));
+  ASSERT_TRUE(WriteAll(D("ref-a2-S.seq"), "ref-A1.don\r\nref-a2.don\r\n"));
+  for (const char* p : {"A1", "a2"}) {
+    const std::vector<std::string> lines =
+        vq::jobs::SkeletonLines(vq::wb::ReleaseHeadLines(), "ref.bmp", std::string(p) + ".bmp");
+    std::string text;
+    for (std::string line : lines) {
+      // The skeleton writes lower case; the file was edited by hand.
+      if (line.rfind("  PicDef=", 0) == 0) line = "  PicDef=" + std::string(p) + ".bmp";
+      text += line + "\r\n";
+    }
+    ASSERT_TRUE(WriteAll(D(QString("ref-%1.don").arg(p)), text));
+  }
+  const auto folder = [this] {
+    std::map<QString, std::string> bytes;
+    for (const QString& name : QDir(data_).entryList(QDir::Files)) bytes[name] = ReadAll(D(name));
+    return bytes;
+  };
+  const auto before = folder();
+  MiseEnDonne* w = Open();
+  dialogs_.fileAnswers.push_back(Chosen({D("ref-a2-S.seq")}));
+  ClickNode(w->Tree1, "Root");
+  ASSERT_EQ(w->ExistingSet, -1);
+  ASSERT_EQ(DeformedTexts(w), (QStringList{"A1.bmp", "a2.bmp"}));
+  MouseDrag(w->Tree1, "FicDef0002", "FicDef0001");
+  ASSERT_EQ(w->ExistingSet, 0);
+  dialogs_.messages.clear();
+  Continue(w);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, one("A1.bmp", "a1.bmp"));
+  EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+  EXPECT_EQ(folder(), before);
+
 }

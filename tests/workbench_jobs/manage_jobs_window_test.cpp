@@ -15,6 +15,8 @@
 #include "profile.h"
 #include "profile_values.h"
 
+#include <unistd.h>
+
 using namespace jobs_test;
 using vq::wb::ManageJobs;
 using vq::wb::State;
@@ -539,4 +541,67 @@ TEST_F(JobQueueTest, ChildWindowsFitTheMainWindowAtEverySize) {
   QTest::qWait(50);
   expectInside(queue, queueParts, "job queue maximised");
   shot("main_maximised_job_queue.png");
+}
+
+// The engine takes the names of the job list in lower case and reads a data
+// file under its lower-case name first. A data file chosen with capitals
+// beside another file of the same name in lower case (or of another
+// spelling, when no lower-case file is there) would have the engine compute
+// that other file and report the job done. It is refused where it is added,
+// chosen itself or named by a sequence file, with a warning that names both
+// files and says to rename one: it is not queued, nor is its sequence. A
+// data file whose lower-case name leads to itself is queued as before.
+TEST_F(JobQueueTest, ADataFileWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
+  const auto refusal = [this](const QString& file, const QString& other, const QString& sequence = {}) {
+    return "The data file " + D(file) + (sequence.isEmpty() ? QString() : " of the sequence file " + D(sequence)) +
+           " and the file " + other +
+           " of the same folder differ only in letter case. The engine reads the names of the job list in lower "
+           "case, so it could compute " + other + " in its place.\nRename one of the two files to queue " +
+           (sequence.isEmpty() ? file : "the sequence file") + ".";
+  };
+  const struct {
+    const char* name;
+    QStringList files;      // of the data folder, each with its own content
+    QStringList hardLinks;  // other names of the first file
+    QString sequence;       // its lines, when the sequence file s.seq is queued
+    QStringList chosen;     // in one dialog
+    QStringList queued;     // the job-list entries
+    QStringList messages;
+  } cases[] = {
+      {"both spellings chosen", {"shift.don", "Shift.don"}, {}, "", {"Shift.don", "shift.don"}, {"shift.don"},
+       {refusal("Shift.don", "shift.don")}},
+      {"capitals beside the lower-case name", {"shift.don", "Shift.don"}, {}, "", {"Shift.don"}, {},
+       {refusal("Shift.don", "shift.don")}},
+      {"capitals beside another spelling", {"Shift.don", "SHIFT.DON"}, {}, "", {"Shift.don"}, {},
+       {refusal("Shift.don", "SHIFT.DON")}},
+      {"the lower-case name beside capitals", {"shift.don", "Shift.don"}, {}, "", {"shift.don"}, {"shift.don"}, {}},
+      {"capitals alone", {"Shift.don"}, {}, "", {"Shift.don"}, {"Shift.don"}, {}},
+      {"two names of one file", {"shift.don"}, {"Shift.don"}, "", {"Shift.don"}, {"Shift.don"}, {}},
+      {"named by a sequence file", {"a.don", "shift.don", "Shift.don"}, {}, "a.don\r\nShift.don\r\n", {"s.seq"}, {},
+       {refusal("Shift.don", "shift.don", "s.seq")}},
+      {"a sequence file's lower-case name", {"a.don", "shift.don", "Shift.don"}, {}, "a.don\r\nshift.don\r\n",
+       {"s.seq"}, {"a.don", "shift.don"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& f : QDir(data_).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(D(f)));
+    for (const QString& f : c.files) ASSERT_TRUE(WriteAll(D(f), f.toStdString()));
+    for (const QString& l : c.hardLinks) ASSERT_EQ(::link(D(c.files.front()).toLocal8Bit(), D(l).toLocal8Bit()), 0);
+    if (!c.sequence.isEmpty()) ASSERT_TRUE(WriteAll(D("s.seq"), c.sequence.toStdString()));
+    ManageJobs* w = Open();
+    dialogs_.messages.clear();
+    QStringList chosen;
+    for (const QString& f : c.chosen) chosen << D(f);
+    Queue(w, chosen);
+    QStringList texts;
+    for (const auto& m : dialogs_.messages) {
+      texts << m.text;
+      EXPECT_EQ(m.icon, vq::MsgIcon::Warning);
+    }
+    EXPECT_EQ(texts, c.messages);
+    EXPECT_EQ(w->JobEntries(), c.queued);
+    EXPECT_EQ(w->Command1->isEnabled(), !c.queued.isEmpty());
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
+    Settle();
+  }
 }

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "bmp_file.h"
 #include "core/editor_operations.h"
@@ -25,6 +26,7 @@
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
 #include "line_values.h"
+#include "lower_cased_name.h"
 #include "number_format.h"
 #include "picture_box.h"
 #include "text_file.h"
@@ -353,6 +355,33 @@ bool MiseEnDonne::PictureNamesFit(const std::vector<std::string>& names) {
   return false;
 }
 
+bool MiseEnDonne::LowerCaseNamesKeepTheirPictures(const std::vector<std::string>& paths) {
+  std::vector<std::pair<QString, QString>> pairs;  // the picture, the other file
+  for (const std::string& path : paths) {
+    const std::string other = OtherFileOfLowerCasedName(path);
+    if (!other.empty()) pairs.emplace_back(Q(jobs::NameOf(path)), Q(jobs::NameOf(other)));
+  }
+  if (pairs.empty()) return true;
+  QString text;
+  if (pairs.size() == 1) {
+    const auto& [picture, other] = pairs.front();
+    text = "The picture " + picture + " and the file " + other +
+           " of the same folder differ only in letter case. The set's data files name their pictures in lower "
+           "case, so the set could use " + other + " in its place.\nRename one of the two files to use " + picture +
+           " in a set.";
+  } else {
+    constexpr std::size_t kShown = 10;
+    text = "These pictures and other files of the same folder differ only in letter case:\n";
+    for (std::size_t i = 0; i < std::min(kShown, pairs.size()); ++i)
+      text += "   " + pairs[i].first + " and " + pairs[i].second + "\n";
+    if (pairs.size() > kShown) text += QString("   ... and %1 more\n").arg(pairs.size() - kShown);
+    text += "The set's data files name their pictures in lower case, so the set could use the other files in their "
+            "place.\nRename one file of each pair to use the pictures in a set.";
+  }
+  Dialogs().message(this, text, {}, MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
+
 bool MiseEnDonne::DeformedPicturesFit(const std::vector<std::string>& paths) {
   const WorkbenchState& s = State();
   BusyPointer busy;
@@ -426,7 +455,7 @@ void MiseEnDonne::ReferenceRoad() {
   }
   // A name that no line of the set's files can hold is refused before the
   // picture is read, as if the dialog had been cancelled, with the reason.
-  if (!PictureNamesFit({S(d.FileTitle)})) {
+  if (!PictureNamesFit({S(d.FileTitle)}) || !LowerCaseNamesKeepTheirPictures({S(d.FileName)})) {
     HidePreview();
     Label2->clear();
     Tree1->setText("Root", "Data File Name");
@@ -513,6 +542,10 @@ void MiseEnDonne::DeformedRoad() {
     }
     std::vector<std::string> paths;
     for (int i = 1; i <= n; ++i) paths.push_back(jobs::JoinFolder(list[0], list[static_cast<std::size_t>(i)]));
+    if (!LowerCaseNamesKeepTheirPictures(paths)) {
+      Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
+      return;
+    }
     if (!DeformedPicturesFit(paths)) return;
     s.SeqCount = n;
     NameSetFile(list[static_cast<std::size_t>(n)]);
@@ -539,6 +572,10 @@ void MiseEnDonne::DeformedRoad() {
   s.PicDefName = S(d.FileTitle);
   if (jobs::FolderOf(s.PicDefPath) != s.LastDir) {
     FolderError();
+    return;
+  }
+  if (!LowerCaseNamesKeepTheirPictures({s.PicDefPath})) {
+    Tree1->setText("Root", Q(jobs::Stem(s.PicRefPath) + "-"));
     return;
   }
   if (!DeformedPicturesFit({s.PicDefPath})) return;
@@ -706,6 +743,12 @@ bool MiseEnDonne::SauveSeq() {
       deformed.push_back({S(Tree1->text(key)), S(Tree1->tag(key))});
     }
   }
+  // Checked again as the names are written: a set reopened from files
+  // edited by hand may name a picture with capitals, and the folder may
+  // have changed since the pictures were chosen.
+  std::vector<std::string> picturePaths{reference.path};
+  for (const jobs::SetPicture& picture : deformed) picturePaths.push_back(picture.path);
+  if (!LowerCaseNamesKeepTheirPictures(picturePaths)) return false;
   jobs::SetPlan plan = jobs::PlanSet(s.CurrentFile, reference, deformed, s.SequenceMode, ReleaseHeadLines());
 
   // A name the folder cannot hold is never created: no question about it,

@@ -102,6 +102,11 @@ class MiseEnDonne : public QWidget {
   // Whether every picture name can be written into a line of the set's
   // files (line_values.h); otherwise the user is told which cannot, and why.
   bool PictureNamesFit(const std::vector<std::string>& names);
+  // Whether the name of every picture at `paths`, lower-cased as the set's
+  // data files write it, still leads to that picture and to no other file
+  // of its folder (lower_cased_name.h); otherwise the user is told which
+  // two files, and to rename one.
+  bool LowerCaseNamesKeepTheirPictures(const std::vector<std::string>& paths);
   // Whether every picture at `paths` is one the engine reads, of the
   // reference picture's size; otherwise the user is told which are not, and
   // why, and the set's name goes back to the reference's.

@@ -20,6 +20,7 @@
 #include "jobs/set_files.h"
 #include "jobs/shell_links.h"
 #include "line_values.h"
+#include "lower_cased_name.h"
 #include "number_format.h"
 #include "screen_room.h"
 #include "text_file.h"
@@ -208,7 +209,7 @@ void ManageJobs::AddJobFiles(const QString& key) {
 
 bool ManageJobs::AddOneFile(const QString& fullPath, const QString& tag) {
   const bool sequence = jobs::HasEnding(S(fullPath), ".seq");
-  if (!sequence && !FitsTheJobList(S(tag))) return false;
+  if (!sequence && (!FitsTheJobList(S(tag)) || !LowerCaseNameKeepsItsFile(S(fullPath)))) return false;
   QString key = NextKey("FicSeq");
   if (sequence) {
     Tree1->addNode("Seq", key, fullPath, kIconSequence);
@@ -242,6 +243,8 @@ bool ManageJobs::ExpandSequence(const QString& seqKey, const QString& seqPath) {
   }
   for (const std::string& name : seq.names)
     if (!FitsTheJobList(name)) return false;
+  for (const std::string& path : seq.paths)
+    if (!LowerCaseNameKeepsItsFile(path, seqPath)) return false;
   for (std::size_t i = 0; i < seq.names.size(); ++i) {
     const QString path = Q(seq.paths[i]);
     QString key = NextKey(seqKey + "-");
@@ -256,6 +259,22 @@ bool ManageJobs::FitsTheJobList(const std::string& entry) {
   if (FitsInALine(entry)) return true;
   Dialogs().message(this, Q(LineValueRefusal("The file name", entry, "the job list")), {}, MsgButtons::Ok,
                     MsgIcon::Warning);
+  return false;
+}
+
+bool ManageJobs::LowerCaseNameKeepsItsFile(const std::string& path, const QString& sequencePath) {
+  const std::string other = OtherFileOfLowerCasedName(path);
+  if (other.empty()) return true;
+  const QString otherName = Q(jobs::NameOf(other));
+  const bool inSequence = !sequencePath.isEmpty();
+  Dialogs().message(this,
+                    "The data file " + Q(path) + (inSequence ? " of the sequence file " + sequencePath : QString()) +
+                        " and the file " + otherName +
+                        " of the same folder differ only in letter case. The engine reads the names of the job "
+                        "list in lower case, so it could compute " + otherName +
+                        " in its place.\nRename one of the two files to queue " +
+                        (inSequence ? QString("the sequence file") : Q(jobs::NameOf(path))) + ".",
+                    {}, MsgButtons::Ok, MsgIcon::Warning);
   return false;
 }
 

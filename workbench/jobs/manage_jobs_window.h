@@ -72,6 +72,11 @@ class ManageJobs : public QWidget {
   // Whether `entry`, a data file as the job list names it, can be written
   // into a line of the list; otherwise the user is told which and why.
   bool FitsTheJobList(const std::string& entry);
+  // Whether the data file at `path`, its name lower-cased as the engine
+  // reads the job list, still leads to that file and to no other file of its
+  // folder (lower_cased_name.h); otherwise the user is told which two files,
+  // and to rename one. `sequencePath`: the sequence file that names it.
+  bool LowerCaseNameKeepsItsFile(const std::string& path, const QString& sequencePath = {});
   int ResultIcon(const QString& dataFilePath) const;
   QString NextKey(const QString& prefix);
   // Tells that the engine could not be started, and why; the queue stays.
