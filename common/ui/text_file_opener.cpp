@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "dialog_service.h"
+
 namespace vq {
 
 namespace {
@@ -19,5 +21,12 @@ bool OpenTextFile(const QString& path) {
 }
 
 void SetTextFileOpener(std::function<bool(const QString&)> opener) { Opener() = std::move(opener); }
+
+bool OpenTextFileOrWarn(QWidget* parent, const QString& path) {
+  if (OpenTextFile(path)) return true;
+  Dialogs().message(parent, QStringLiteral("Can't open ") + path + QStringLiteral(" in the text editor"), {},
+                    MsgButtons::Ok, MsgIcon::Warning);
+  return false;
+}
 
 }  // namespace vq

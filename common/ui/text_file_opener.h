@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace vq {
 
 // Opens a text file with the desktop's default handler. False when there is
@@ -12,5 +14,10 @@ namespace vq {
 // what would be opened; an empty function restores the real one.
 bool OpenTextFile(const QString& path);
 void SetTextFileOpener(std::function<bool(const QString&)> opener);
+
+// Opens a text file for the user as OpenTextFile does and, where no program
+// opens it, tells the user so in a warning over `parent`: every window that
+// offers a file for editing says it in the same words. False then.
+bool OpenTextFileOrWarn(QWidget* parent, const QString& path);
 
 }  // namespace vq

@@ -243,6 +243,30 @@ TEST_F(AnalysisTest, TheStepListMovesThroughTheSequence) {
   EXPECT_EQ(fs::path(opened.toStdString()).filename(), "step2.res");
 }
 
+// Where no program opens the result file, the edit button says so, in the
+// words of the input-data window and the job queue.
+TEST_F(AnalysisTest, TheEditButtonSaysWhenNoProgramOpensTheResultFile) {
+  Result("step0.res");
+  Result("step1.res");
+  NewAnalyse& w = Open(Sequence("run.seq", {"step0.don", "step1.don"}));
+  Pick(w.Combo4, 1);
+  const std::string shown = State().SeqFilePath[2];
+  ASSERT_EQ(fs::path(shown).filename(), "step1.res");
+  QStringList asked;
+  vq::SetTextFileOpener([&](const QString& path) {
+    asked << path;
+    return false;  // no program takes the file
+  });
+  ASSERT_TRUE(w.EditButton->isVisible());
+  QTest::mouseClick(w.EditButton, Qt::LeftButton);
+  vq::SetTextFileOpener({});
+  EXPECT_EQ(asked, QStringList{QString::fromStdString(shown)});
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, QString::fromStdString("Can't open " + shown + " in the text editor"));
+  EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+  EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::Ok);
+}
+
 // The pictures of a result are handed to Qt only once the engine's reader
 // finds them whole: a FIFO is never opened (the load does not wait for a
 // writer), a BMP cut to 6 of its rows is not drawn from memory it does not

@@ -610,6 +610,14 @@ TEST_F(InputDataTest, ReopeningSequentialAndIncrementalSets) {
     // The edit button opens the set's file in the text editor.
     QTest::mouseClick(w->EditButton, Qt::LeftButton);
     EXPECT_EQ(opened_.value(opened_.size() - 1), D(c.file));
+    // Where no program opens it, the user is told.
+    opens_ = false;
+    QTest::mouseClick(w->EditButton, Qt::LeftButton);
+    opens_ = true;
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, "Can't open " + D(c.file) + " in the text editor");
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+    dialogs_.messages.clear();
 
     // Pressing a picture node previews it (the picture is found in any case).
     QTest::mousePress(w->Tree1->viewport(), Qt::LeftButton, {}, w->Tree1->nodeCentre("FicRef"));

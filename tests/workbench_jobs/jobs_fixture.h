@@ -103,7 +103,7 @@ class JobsWindowTest : public ::testing::Test {
     vq::wb::test::RegisterWindowDoubles();  // the editor that takes the set
     vq::SetTextFileOpener([this](const QString& path) {
       opened_ << path;
-      return true;
+      return opens_;
     });
   }
   void TearDown() override {
@@ -120,6 +120,7 @@ class JobsWindowTest : public ::testing::Test {
   QTemporaryDir tmp_;
   QString root_, start_, data_;
   QStringList opened_;
+  bool opens_ = true;  // false: no program takes the file
   vq::ScriptedDialogService dialogs_;
   vq::ScopedDialogService scoped_{&dialogs_};
 };

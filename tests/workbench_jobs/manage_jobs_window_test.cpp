@@ -235,6 +235,14 @@ TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
   ClickNode(t, "FicSeq0002", Qt::RightButton);
   ClickNode(t, "Trash", Qt::RightButton);
   EXPECT_EQ(opened_, (QStringList{D("a.don")}));
+  // Where no program opens it, the user is told.
+  const std::size_t told = dialogs_.messages.size();
+  opens_ = false;
+  ClickNode(t, "FicSeq0002", Qt::RightButton);
+  opens_ = true;
+  ASSERT_EQ(dialogs_.messages.size(), told + 1);
+  EXPECT_EQ(dialogs_.messages.back().text, "Can't open " + D("a.don") + " in the text editor");
+  EXPECT_EQ(dialogs_.messages.back().icon, vq::MsgIcon::Warning);
   SaveScreenshot(w, "job_queue_window.png");
 }
 

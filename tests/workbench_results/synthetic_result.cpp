@@ -49,7 +49,8 @@ std::vector<std::string> SyntheticResultLines(const SyntheticResult& r) {
   spec.lpatMin = r.lpatMin;
   spec.lpatMax = r.lpatMax;
   spec.lgrid = r.lgrid;
-  spec.outlines = {Rectangle(r.x0, r.y0, r.x1, r.y1)};
+  spec.outlines = r.outlines;
+  if (spec.outlines.empty()) spec.outlines = {Rectangle(r.x0, r.y0, r.x1, r.y1)};
   spec.startPoints = {{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, 0, 0}};
   std::vector<std::string> lines = DataFileLines(spec);
   if (r.lima > 0) {

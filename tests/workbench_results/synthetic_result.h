@@ -32,6 +32,10 @@ struct SyntheticResult {
   std::set<std::pair<int, int>> badCentres;   // written with flag 0
   std::vector<std::pair<int, int>> centres;  // when not empty: these centres instead of the block
   std::vector<std::string> extraHead;        // lines added before [MODULE]
+  // When not empty: these outlines (points in picture pixels) instead of the
+  // one work area around the block, such as the editor's two forming-limit
+  // zones.
+  std::vector<std::vector<std::pair<int, int>>> outlines;
   std::map<std::pair<int, int>, Field> fieldAt;  // another field for some patterns
 };
 

@@ -118,6 +118,57 @@ TEST(FlcDetermination, SectionOfNoLengthIsRefusedAndChangesNothing) {
   EXPECT_EQ(s.FlcProfileDone, 0);
 }
 
+// The band serves while the analysis line tool is active; otherwise only
+// zones that the result defines, its [CLF] point with outlines 1 and 2; a
+// flag left set by a band makes no zone. Zones asked for that are not there
+// are refused, and the profile before stays.
+TEST(FlcDetermination, TheDeterminationTakesOnlyABandOrZonesThatExist) {
+  struct Case {
+    const char* name;
+    int32_t pickMode;
+    bool clfPoint;
+    int32_t outlines, pointsOfOutline2;
+    vq::tools::FlcSource source;
+  };
+  using vq::tools::FlcSource;
+  const Case cases[] = {
+      {"band, no zones", vq::tools::kPickAnalysisLine, false, 1, 0, FlcSource::DrawnBand},
+      {"band over zones", vq::tools::kPickAnalysisLine, true, 2, 5, FlcSource::DrawnBand},
+      {"zones", vq::wb::kNoPick, true, 2, 5, FlcSource::ResultZones},
+      {"zones, point tool", vq::wb::PickPoint, true, 2, 4, FlcSource::ResultZones},
+      {"two outlines without the point", vq::wb::kNoPick, false, 2, 5, FlcSource::None},
+      {"the point with the work area only", vq::wb::kNoPick, true, 1, 0, FlcSource::None},
+      {"the point, outline 2 of three points", vq::wb::PickPoint, true, 2, 3, FlcSource::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(flctest::LoadNeckResult("source"));
+    WorkbenchState& s = State();
+    s.PickMode = c.pickMode;
+    s.xstrict = c.clfPoint ? 200 : -1;
+    s.ystrict = c.clfPoint ? 80 : -1;
+    s.FlcDefined = -1;  // as a band leaves it
+    s.NbOutline = c.outlines;
+    s.Nbox[2] = c.pointsOfOutline2;
+    EXPECT_EQ(vq::tools::FlcDeterminationSource(s), c.source);
+
+    flctest::DrawBand(s);
+    ASSERT_TRUE(vq::tools::TakeFlcProfile(s, 0.5, false, true, ResultField(), nullptr));
+    const vq::wb::RealSegment section = s.FlcMarkLine;
+    const double limit = s.FlcEpsI[40];
+    std::string message;
+    const bool zonesThere = c.outlines >= 2 && c.pointsOfOutline2 >= 4;
+    EXPECT_EQ(vq::tools::TakeFlcProfile(s, 0.3, false, false, ResultField(), &message), zonesThere) << message;
+    if (zonesThere) continue;
+    EXPECT_EQ(message, vq::tools::kNoFlcZoneText);
+    EXPECT_EQ(s.FlcMarkLine.Start.x, section.Start.x) << "no section to (0, 0)";
+    EXPECT_EQ(s.FlcMarkLine.End.x, section.End.x);
+    EXPECT_EQ(s.FlcMarkLine.End.y, section.End.y);
+    EXPECT_EQ(s.FlcEpsI[40], limit);
+    EXPECT_EQ(s.FlcSampleCount, 79);
+  }
+}
+
 // A plain profile of 79 samples 2 apart, all used.
 void PlainProfile(WorkbenchState& s, int32_t side = vq::tools::kFlcAll) {
   s.FlcSampleCount = 79;

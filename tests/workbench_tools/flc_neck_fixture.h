@@ -70,7 +70,8 @@ inline std::vector<std::string> ZoneOutlines() {
 }
 
 // Writes the result (patterns every 10 pixels over 20..380 by 40..120, the
-// zones as outlines 1 and 2) and loads it into a fresh state.
+// zones as outlines 1 and 2 with the point chosen between them, as the
+// editor writes them) and loads it into a fresh state.
 inline bool LoadNeckResult(const std::string& name) {
   vqtest::SyntheticResult r;
   r.lima = 400;
@@ -80,6 +81,7 @@ inline bool LoadNeckResult(const std::string& name) {
   r.y0 = 40;
   r.y1 = 120;
   r.field = NeckField();
+  r.extraHead = {"[CLF]", "  xstrict=200", "  ystrict=80"};  // the point chosen in the gap
   std::vector<std::string> lines = vqtest::SyntheticResultLines(r);
   // The zones take the place of the work-area outline.
   std::size_t from = 0, to = 0;

@@ -16,6 +16,7 @@
 
 #include "busy_operation.h"
 #include "commands_fixture.h"
+#include "example_set.h"
 #include "core/main_form.h"
 #include "picture_box.h"
 #include "tools/graph_panel.h"
@@ -125,6 +126,9 @@ class FormingLimitViewTest : public MainWindowTest {
     vqtest::SyntheticResult r;
     r.field = NeckField();
     r.extraHead = head;
+    // A forming-limit result holds the editor's two zones as outlines 1 and
+    // 2: across the block, the gap over the neck.
+    if (!head.empty()) r.outlines = {vqtest::Rectangle(40, 60, 95, 100), vqtest::Rectangle(105, 60, 160, 100)};
     return vqtest::WriteSyntheticResult(dir_, "neck.res", r);
   }
 

@@ -2,9 +2,11 @@
 // the field picture, and the graph panel in the window: its toggle, its
 // layout, the determination of a drawn band (and its wait on the status
 // line) and the typed diagram.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -23,6 +25,7 @@
 #include "results/analysis_works.h"
 #include "results/field_sampling.h"
 #include "tools/data_collector_window.h"
+#include "tools/flc_determination.h"
 #include "tools/graph_panel.h"
 #include "tools/selection_file.h"
 #include "tools/stress_intensity.h"
@@ -92,6 +95,30 @@ class LinesGraphTest : public ToolsTest {
   void ChooseQuantity(int32_t code) {
     window_->Combo2->setCurrentIndex(QuantityEntryOf(code));
     window_->OnCombo2Click();
+  }
+
+  // A click on the quantity's item in the quantity list's open list.
+  void PickQuantity(int32_t code) {
+    QComboBox* box = window_->Combo2;
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(WaitFor([&] { return view->isVisible(); }));
+    const QRect r = view->visualRect(view->model()->index(QuantityEntryOf(code), 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    WaitFor([&] { return !view->isVisible(); });
+  }
+
+  // "CLF" on the toolbar, then a click on the menu's item `action`.
+  void ChooseAnalysisLineFromMenu(const char* action) {
+    ClickTool(analysis_key::kClf);
+    QMenu* menu = window_->findChild<QMenu*>(QStringLiteral("LineMNU"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    WaitFor([menu] { return !menu->isVisible(); });
+    QApplication::processEvents();
   }
 
   void ExpectPanelOpen(bool open) {
@@ -675,6 +702,81 @@ TEST_F(LinesGraphTest, MouseDrawsTheForminglimitLineAndRefusesAClick) {
   EXPECT_EQ(s.FlcSampleCount, 79);
   ExpectPanelOpen(true);
   EXPECT_NE(tools_->Graph->LabMax->text(), QStringLiteral("0"));
+}
+
+// A band drawn, then another tool: the band no longer serves, and this
+// result defines no forming-limit zones (its one outline is the work area).
+// "FLC Determination" then takes no section to picture point (0, 0) nor
+// fits samples read along it: it says that no zone is defined, and nothing
+// of the band's determination (its section, its limit strain) stays shown
+// as if it were the new one. A band drawn again determines anew.
+TEST_F(LinesGraphTest, AfterABandAndAnotherToolTheDeterminationTakesNoZoneTheResultLacks) {
+  struct Road {
+    const char* name;
+    bool crackLine;  // the crack line under the determination; else the point tool on the major strain
+  };
+  const Road roads[] = {{"crack_line", true}, {"point_on_the_major_strain", false}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Open(NeckResult(std::string(road.name) + ".res"));
+    WorkbenchState& s = State();
+    ASSERT_EQ(s.NbOutline, 1);
+    vq::tools::GraphPanel& g = *tools_->Graph;
+
+    ChooseAnalysisLineFromMenu("FlcLineMnu");
+    ASSERT_EQ(s.PickMode, PickAnalysisLine);
+    Drag(40, 80, 160, 80);
+    ASSERT_EQ(s.DisplayCode, CodeFlcDetermination);
+    ASSERT_EQ(s.FlcSampleCount, 79);
+    const QString bandResult = g.LabMax->text();
+    ASSERT_TRUE(bandResult.endsWith(QStringLiteral(" %"))) << bandResult.toStdString();
+    ASSERT_TRUE(tools_->Line1->isVisible());
+    ASSERT_TRUE(dialogs_.messages.empty());
+
+    if (road.crackLine) {
+      ChooseAnalysisLineFromMenu("CrackLineMnu");
+      ASSERT_TRUE(IsInfoLoaded()) << "its table is open";
+    } else {
+      PickQuantity(CodeE1);
+      ClickTool(analysis_key::kPoint);
+      ASSERT_EQ(s.PickMode, PickPoint);
+    }
+    PickQuantity(CodeFlcDetermination);
+    EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
+    EXPECT_NE(s.PickMode, PickAnalysisLine);
+    // No section drawn, least of all to (0, 0), and none to come back with
+    // a zoom.
+    EXPECT_FALSE(tools_->Line1->isVisible())
+        << tools_->Line1->x1() << "," << tools_->Line1->y1() << " - " << tools_->Line1->x2() << ","
+        << tools_->Line1->y2();
+    Press(100, 80, Qt::RightButton, Qt::ControlModifier);
+    Move(100, 120, Qt::RightButton, Qt::ControlModifier);
+    Release(100, 120, Qt::RightButton, Qt::ControlModifier);
+    EXPECT_FALSE(tools_->Line1->isVisible()) << "a zoom brings no section";
+    // The user is told why, once, and not that too few points were fitted.
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, QString::fromLatin1(vq::tools::kNoFlcZoneText));
+    // Nothing of the band's determination shows as if it were this one.
+    EXPECT_EQ(s.FlcSampleCount, 0);
+    EXPECT_EQ(g.LabMax->text(), QStringLiteral("0"));
+    EXPECT_FALSE(g.LineMax->isVisible());
+    EXPECT_FALSE(g.limiteInf->isVisible());
+    EXPECT_FALSE(g.limitesup->isVisible());
+    QTest::qWait(50);
+    Screenshot(std::string("no_flc_zone_after_") + road.name);
+
+    // The forming-limit line again: a new band, a new determination.
+    dialogs_.messages.clear();
+    ChooseAnalysisLineFromMenu("FlcLineMnu");
+    Drag(40, 80, 160, 80);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(s.FlcSampleCount, 79);
+    EXPECT_TRUE(tools_->Line1->isVisible());
+    EXPECT_NEAR(tools_->Line1->x1(), 40, 1);
+    EXPECT_NEAR(tools_->Line1->x2(), 160, 1);
+    EXPECT_EQ(g.LabMax->text(), bandResult);
+    window_.reset();
+  }
 }
 
 TEST_F(LinesGraphTest, MouseDrawsACrackAndListsItsRow) {

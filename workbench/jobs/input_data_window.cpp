@@ -723,10 +723,7 @@ void MiseEnDonne::OnDropped(const QString& dragged, const QString& target) {
 void MiseEnDonne::OnEditButton() {
   const std::string& file = State().CurrentFile;
   if (file.empty()) return;
-  if (!vq::OpenTextFile(Q(file))) {
-    Dialogs().message(this, "Can't open " + Q(file) + " in the text editor", {}, MsgButtons::Ok,
-                      MsgIcon::Warning);
-  }
+  vq::OpenTextFileOrWarn(this, Q(file));
 }
 
 bool MiseEnDonne::SauveSeq() {

@@ -311,9 +311,7 @@ void ManageJobs::OnRightReleased(const QString& key) {
   // Only queued files are opened; the fixed nodes name no file.
   if (!key.startsWith("FicSeq")) return;
   QString path = Tree1->text(key);
-  if (!vq::OpenTextFile(path)) {
-    Dialogs().message(this, "Can't open " + path + " in the text editor", {}, MsgButtons::Ok, MsgIcon::Warning);
-  }
+  vq::OpenTextFileOrWarn(this, path);
 }
 
 QStringList ManageJobs::JobEntries() const {

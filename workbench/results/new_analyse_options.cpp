@@ -117,11 +117,12 @@ void NewAnalyse::OnCommand1Click() {
   PicAnaRefresh();
 }
 
-// The current result file in the desktop's text editor, without waiting.
+// The current result file in the desktop's text editor, without waiting;
+// where no program opens it the user is told.
 void NewAnalyse::OnEditButtonClick() {
   const WorkbenchState& s = State();
   if (s.StepIndex < 1 || s.StepIndex > s.SeqCount || s.StepIndex > kMaxSeq) return;
-  vq::OpenTextFile(QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)]));
+  vq::OpenTextFileOrWarn(this, QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)]));
 }
 
 void NewAnalyse::OnOption2Click(int index) {

@@ -432,11 +432,14 @@ void ForgetResult() {
   s.MeanU = s.MeanV = 0.0;
   std::fill(s.NodeTab.begin(), s.NodeTab.end(), NodeRecord{});
   std::fill(s.ElemTab.begin(), s.ElemTab.end(), ElementRecord{});
-  // No forming-limit determination: no profile (its samples, their used
-  // flags, the section and its gap, the graph's bounds), no fit and no
-  // picked sample, so that a first profile with "Keep Min-Max between
-  // sequence" is taken whole and its limit lines stand at its own ends. The
-  // side is "All", as the new window's box shows it.
+  // No forming-limit determination, so that a first profile with "Keep
+  // Min-Max between sequence" is taken whole and its limit lines stand at
+  // its own ends. The side is "All", as the new window's box shows it.
+  ForgetFlcProfile(s);
+  s.FlcSide = 0;
+}
+
+void ForgetFlcProfile(WorkbenchState& s) {
   s.FlcProfile = FlcProfileSamples{};
   s.FlcProfileCount = 0;
   s.FlcFitCoef = {};
@@ -445,7 +448,6 @@ void ForgetResult() {
   s.FlcMarkLine = RealSegment{};
   s.FlcPickedSample = 0;
   s.FlcProfileDone = 0;
-  s.FlcSide = 0;
 }
 
 bool LecRes(int32_t index, int16_t keepView, const StatusSink& status, ResultSections* sections) {

@@ -13,6 +13,8 @@
 
 namespace vq::wb {
 
+struct WorkbenchState;
+
 using StatusSink = std::function<void(const std::string&)>;
 
 // A complete gauge entry of [GAGES] (type as written; the control turns any
@@ -60,6 +62,12 @@ std::string LeftOutText(const std::string& sequencePath, const SequenceListing& 
 // no pattern, no mesh and no means, so that nothing is drawn and no value is
 // sampled until a load succeeds; no forming-limit determination either.
 void ForgetResult();
+
+// No forming-limit profile: its samples, their used flags, the section and
+// its gap, the graph's bounds, the fit and the picked sample all go, so that
+// nothing of it is drawn and a next profile is taken whole. The side option
+// stays as its box shows it.
+void ForgetFlcProfile(WorkbenchState& s);
 
 // Loads result file `index` (1..SeqCount) of the list: [CLFSEC] of the
 // configuration file, [PICTURES] (a missing PicRef or PicDef stops the load

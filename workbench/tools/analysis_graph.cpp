@@ -67,6 +67,7 @@ void AnalysisTools::BuildGraphPanel() {
     Line1->setLine(x0, y0, x1, y1);
     Line1->show();
   });
+  connect(Graph, &vq::tools::GraphPanel::sectionRemoved, this, [this] { Line1->hide(); });
 
   AnalysisToolHooks& h = form_.Tools;
   h.ToggleGraphView = [this] { ToggleGraphView(); };

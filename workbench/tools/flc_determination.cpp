@@ -17,8 +17,25 @@ int32_t SampleCount(const wb::WorkbenchState& s) { return std::clamp(s.FlcSample
 
 }  // namespace
 
+bool FlcZoneOutlinesExist(const wb::WorkbenchState& s) {
+  return s.NbOutline >= 2 && s.Nbox[1] >= 4 && s.Nbox[2] >= 4;
+}
+
+bool ResultDefinesFlcZones(const wb::WorkbenchState& s) {
+  return s.xstrict != -1 && s.ystrict != -1 && FlcZoneOutlinesExist(s);
+}
+
+FlcSource FlcDeterminationSource(const wb::WorkbenchState& s) {
+  if (s.PickMode == kPickAnalysisLine) return FlcSource::DrawnBand;
+  return ResultDefinesFlcZones(s) ? FlcSource::ResultZones : FlcSource::None;
+}
+
 bool TakeFlcProfile(wb::WorkbenchState& s, double t, bool keep, bool fromBand, const FlcField& field,
                     std::string* message, bool* kept) {
+  if (!fromBand && !FlcZoneOutlinesExist(s)) {
+    if (message) *message = kNoFlcZoneText;
+    return false;
+  }
   FlcQuad zone1, zone2;
   if (fromBand) {
     FlcBandFromState(s, zone1);

@@ -17,6 +17,22 @@ namespace vq::tools {
 // PickMode of the analysis line tool: the band drawn in the window serves.
 inline constexpr int32_t kPickAnalysisLine = -1;
 
+// Where a determination takes its zones from. The band drawn in the window
+// serves while the analysis line tool is active; otherwise the zones that
+// the result shown defines (its [CLF] point with outlines 1 and 2 of four
+// points at least). The flag that lets the quantity list offer the
+// determination stays set after a band is dropped (another tool chosen, the
+// collector closed): it does not make the result's zones exist, and without
+// them there is none.
+enum class FlcSource { DrawnBand, ResultZones, None };
+FlcSource FlcDeterminationSource(const wb::WorkbenchState& s);
+bool ResultDefinesFlcZones(const wb::WorkbenchState& s);
+// Outlines 1 and 2 are there, four points each at least: a section can be
+// taken across them.
+bool FlcZoneOutlinesExist(const wb::WorkbenchState& s);
+inline constexpr const char* kNoFlcZoneText =
+    "No forming-limit zone is defined for this result: draw a forming-limit line to define one";
+
 // The quantity of the graph ("Best value for").
 enum class FlcQuantity { Major = 0, Minor = 1 };
 
@@ -26,7 +42,8 @@ enum class FlcQuantity { Major = 0, Minor = 1 };
 // abscissae, the used flags and the bounds of the previous profile stay and
 // only the strains are read again; the first profile of all is taken whole
 // (`kept`, when given, says whether the geometry was kept). False
-// (`message` said, the state as it was) when the section has no length.
+// (`message` said, the state as it was) when the section has no length, or
+// when the zones are asked for and outlines 1 and 2 are not there.
 bool TakeFlcProfile(wb::WorkbenchState& s, double t, bool keep, bool fromBand, const FlcField& field,
                     std::string* message, bool* kept = nullptr);
 

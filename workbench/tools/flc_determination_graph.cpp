@@ -23,6 +23,7 @@
 #include "number_format.h"
 #include "picture_box.h"
 #include "results/analysis_works.h"
+#include "results/result_reader.h"
 #include "tools/graph_panel.h"
 
 namespace vq::tools {
@@ -163,8 +164,13 @@ void GraphPanel::Determine(double t, FlcCall call) {
     if (!busy.yield()) return;
     // Asked again meanwhile: the newer request replaces this one.
     if (pendingDetermination_) continue;
-    const bool taken =
-        CalculCLFEpsiNEW(request.t, keepMinMax_, S().PickMode == kPickAnalysisLine, request.call);
+    const FlcSource source = FlcDeterminationSource(S());
+    if (source == FlcSource::None) {
+      ShowNoDetermination(request.call);
+      if (!busy.windowAlive()) return;  // closed while its message was shown
+      continue;
+    }
+    const bool taken = CalculCLFEpsiNEW(request.t, keepMinMax_, source == FlcSource::DrawnBand, request.call);
     if (!busy.windowAlive()) return;  // closed while its message was shown
     if (taken && Told(request.call)) wb::ShowStatus(QString());
     // A refused profile has answered the user: the profile before is drawn
@@ -196,6 +202,19 @@ bool GraphPanel::CalculCLFEpsiNEW(double t, bool keep, bool fromBand, FlcCall ca
   }
   emit sectionPlaced(s.FlcSectionStart.x, s.FlcSectionStart.y, s.FlcSectionEnd.x, s.FlcSectionEnd.y);
   return true;
+}
+
+void GraphPanel::ShowNoDetermination(FlcCall call) {
+  wb::ForgetFlcProfile(S());
+  Graphe->cls();
+  for (Overlay* line : {LineMax, limiteInf, limitesup}) line->hide();
+  LabMax->setText(QStringLiteral("0"));
+  Picture14->cls();
+  Label24->setText(QStringLiteral("000"));
+  emit sectionRemoved();
+  if (!Told(call)) return;
+  wb::ShowStatus(QString::fromLatin1(kNoFlcZoneText));
+  Dialogs().message(this, QString::fromLatin1(kNoFlcZoneText));
 }
 
 void GraphPanel::SetUpDeterminationGraph() {

@@ -93,7 +93,8 @@ class GraphPanel : public QWidget {
 
   // The determination at section position t: a profile taken, then its
   // graph drawn, with the window's KeepMinMax, from the drawn band while
-  // the analysis line tool is active and from the editor's zones otherwise.
+  // the analysis line tool is active and from the editor's zones otherwise;
+  // where the result defines no zones, none (ShowNoDetermination).
   // It yields before the profile and after the graph. One runs at a time:
   // a request made during its yields (the scroll bar moved again) replaces
   // what it was asked and is taken when the yield returns, so the graph
@@ -103,6 +104,10 @@ class GraphPanel : public QWidget {
   // told) and sets up the graph's frame and, unless keep, the limit lines.
   // False when refused; the profile before stays.
   bool CalculCLFEpsiNEW(double t, bool keep, bool fromBand, FlcCall call = FlcCall::UserAction);
+  // Neither a band nor zones to determine across: no profile stands, and
+  // neither the panel nor the picture shows anything of an earlier one (its
+  // section, samples, fit, limit strain). A user's request is told why.
+  void ShowNoDetermination(FlcCall call);
   // Draws the profile, fits it and shows the limit strain; a fit with too
   // few samples is told to the user.
   void AfficheCLFEpsiNEW(FlcCall call = FlcCall::UserAction);
@@ -140,6 +145,7 @@ class GraphPanel : public QWidget {
  signals:
   void graphViewToggled(bool shown);
   void sectionPlaced(double x0, double y0, double x1, double y1);
+  void sectionRemoved();
   void diagramChanged();
 
  protected:

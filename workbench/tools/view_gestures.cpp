@@ -29,14 +29,15 @@ constexpr double kZoomPixelsPerUnit = 300.0;
 constexpr double kMinZoomFactor = 0.1;
 
 // Under the forming-limit determination Line1 shows the section: hidden
-// while the view moves, back on the section afterwards.
+// while the view moves, back on the section afterwards, while one stands.
 void HideSectionWhileMoving(AnalysisTools& tools) {
   if (State().DisplayCode == CodeFlcDetermination) tools.Line1->hide();
 }
 
 void ShowSectionAgain(AnalysisTools& tools) {
   const WorkbenchState& s = State();
-  if (s.DisplayCode != CodeFlcDetermination) return;
+  const bool sectionStands = s.FlcSectionStart.x != s.FlcSectionEnd.x || s.FlcSectionStart.y != s.FlcSectionEnd.y;
+  if (s.DisplayCode != CodeFlcDetermination || !sectionStands) return;
   tools.Line1->setLine(s.FlcSectionStart.x, s.FlcSectionStart.y, s.FlcSectionEnd.x, s.FlcSectionEnd.y);
   tools.Line1->show();
 }
