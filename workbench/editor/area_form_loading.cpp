@@ -131,6 +131,7 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   TakeGreyLevels(pictures);
   pictures = PicturePair{};
   ShowPictures();
+  ClearCursorStatus();  // nothing read out of the pictures before
   Label1->setText(SizeCaption(s.PicRefName, RefPictureWidth, RefPictureHeight));
   Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
   Text1->setText(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));

@@ -101,6 +101,7 @@ void AreaForm::OnFormLoad() {
   PicRef->setEnabled(false);
   PicDef->setEnabled(false);
   SetCursorStatusVisible(true);
+  ClearCursorStatus();
   // Its long "what next" messages take two lines, the short ones too: the
   // views keep their size as messages come and go.
   SetStatusLineRoom(2);
