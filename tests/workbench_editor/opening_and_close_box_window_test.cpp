@@ -228,7 +228,16 @@ namespace {
 
 // ---- the close box with nothing unwritten
 
-enum class Situation { BeforeTheFirstRead, JustRead, DrawnAndErased, AfterNextData, ParametersRetyped };
+enum class Situation {
+  BeforeTheFirstRead,
+  JustRead,
+  DrawnAndErased,
+  AfterNextData,
+  ParametersRetyped,
+  FieldRetypedWithoutItsLeadingBlank,
+  FieldEnteredAndFileWritten,
+  SetNameRefusedRightAfterAListedOneStoredAgain,
+};
 
 struct SavedCase {
   const char* name;
@@ -241,6 +250,9 @@ const SavedCase kSaved[] = {
     {"DrawnAndErased", Situation::DrawnAndErased},
     {"AfterNextData", Situation::AfterNextData},
     {"ParametersRetyped", Situation::ParametersRetyped},
+    {"FieldRetypedWithoutItsLeadingBlank", Situation::FieldRetypedWithoutItsLeadingBlank},
+    {"FieldEnteredAndFileWritten", Situation::FieldEnteredAndFileWritten},
+    {"SetNameRefusedRightAfterAListedOneStoredAgain", Situation::SetNameRefusedRightAfterAListedOneStoredAgain},
 };
 
 class NothingUnsavedTest : public OpeningAndCloseTest, public ::testing::WithParamInterface<SavedCase> {};
@@ -307,6 +319,78 @@ TEST_P(NothingUnsavedTest, TheCloseBoxClosesWithoutAWord) {
       param->Text1()->selectAll();
       QTest::keyClicks(param->Text1(), shown);
       ASSERT_EQ(param->Text1()->text(), shown);
+      break;
+    }
+    case Situation::FieldRetypedWithoutItsLeadingBlank: {
+      // " 16" as the field shows a number, typed over with "16", no Enter:
+      // the same value.
+      DataFile();
+      StartMainWindow();
+      ShowLoaded();
+      Param* param = ShowParameters();
+      ASSERT_NE(param, nullptr);
+      ASSERT_EQ(param->Text1()->text(), " 16");
+      param->Text1()->setFocus();
+      param->Text1()->selectAll();
+      QTest::keyClicks(param->Text1(), "16");
+      ASSERT_EQ(param->Text1()->text(), "16");
+      break;
+    }
+    case Situation::FieldEnteredAndFileWritten: {
+      // A pattern size typed and entered, then file 1 written by "nextdata";
+      // file 2 cannot be read (its deformed picture is missing): the editor
+      // stays on file 1 as written.
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a1.don", "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n"
+                                                      "[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n" +
+                                                          kTwoAreasSolved));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a2.don", "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=missing.bmp\r\n"));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a1.don\r\na2.don\r\n"));
+      StartMainWindow();
+      ShowLoaded("set.seq");
+      Param* param = ShowParameters();
+      ASSERT_NE(param, nullptr);
+      param->Text1()->setFocus();
+      TypeAndEnter(param->Text1(), "12");
+      ASSERT_TRUE(WaitFor([this] { return !vq::BusyOperation::WorkUnderWay(ed_); }));
+      ASSERT_EQ(s.LpatMin, 12);
+      ASSERT_TRUE(ed_->HoldsUnsavedWork());
+      ASSERT_TRUE(WaitFor([this] { return ed_->Toolbar1->button(key::kNextData).enabled(); }));
+      MouseClick(*ed_->Toolbar1, key::kNextData);
+      ASSERT_TRUE(WaitFor([this] { return !vq::BusyOperation::WorkUnderWay(ed_) && !ed_->NavigationRunning; }));
+      ASSERT_EQ(ed_->DataFileIndex, 1);
+      ASSERT_NE(ReadFile(d_ + "/a1.don").find("  LpatMin=12"), std::string::npos) << ReadFile(d_ + "/a1.don");
+      ASSERT_EQ(dialogs_.messages.size(), 1u);  // why file 2 was not read
+      dialogs_.messages.clear();
+      break;
+    }
+    case Situation::SetNameRefusedRightAfterAListedOneStoredAgain: {
+      // Sets "first" and "second" stored; "first" typed over "second" and
+      // stored again by "SaveAOI"; then a name refused: the box shows
+      // "first" again, as before that typing.
+      DataFile();
+      StartMainWindow();
+      ShowLoaded();
+      QLineEdit* edit = ed_->Combo1->lineEdit();
+      const auto type = [edit](const char* name) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+      };
+      type("first");
+      QTest::keyClick(edit, Qt::Key_Return);
+      type("second");
+      QTest::keyClick(edit, Qt::Key_Return);
+      ASSERT_EQ(ed_->Combo1->count(), 2);
+      ASSERT_EQ(ed_->Combo1->currentText(), "second");
+      type("first");
+      MouseClick(*ed_->Toolbar1, key::kSaveAoi);
+      ASSERT_EQ(ed_->Combo1->count(), 2);
+      ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front().text.toStdString();
+      type("plates/1");
+      QTest::keyClick(edit, Qt::Key_Return);
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+      EXPECT_EQ(ed_->Combo1->currentText(), "first");
+      dialogs_.messages.clear();
       break;
     }
   }
@@ -566,3 +650,96 @@ TEST_P(ReadShownTest, TheStatusLineAndTheBusyPointerShowTheReadBeforeItBegins) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadShownTest, ::testing::ValuesIn(kReads),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+// ---- the cursor line shows nothing of a picture the editor does not hold
+
+namespace {
+
+enum class NewPicture { ASecondEditor, TheNextDataFile };
+
+struct NewPictureCase {
+  const char* name;
+  NewPicture how;
+};
+
+const NewPictureCase kNewPictures[] = {
+    {"ASecondEditor", NewPicture::ASecondEditor},
+    {"TheNextDataFile", NewPicture::TheNextDataFile},
+};
+
+class NewPictureTest : public OpeningAndCloseTest, public ::testing::WithParamInterface<NewPictureCase> {
+ protected:
+  void Hover(vq::PictureBox* view, double x, double y) {
+    QTest::mouseMove(view, QPoint(int(std::lround(view->toPixelX(x))), int(std::lround(view->toPixelY(y)))));
+  }
+  QString CursorLine() const { return main_->Label2()->text(); }
+  static bool ReadsAPixel(const QString& line) { return line.startsWith(" (") && line.contains(") G="); }
+};
+
+}  // namespace
+
+// The pointer read out a picture; the editor then holds another one: a
+// second editor opened on another file (a 400 x 300 reference picture read
+// out near its far corner, then a 240 x 180 one), or the next data file of
+// a sequential set (its deformed picture read out while the start points
+// are matched, then the next file's own). The cursor line says nothing
+// until the pointer reads the picture now held.
+TEST_P(NewPictureTest, TheCursorLineIsEmptyUntilThePointerReadsTheNewPicture) {
+  const NewPictureCase& c = GetParam();
+  Pictures(240, 180);
+  const char* const params = "[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n";
+  switch (c.how) {
+    case NewPicture::ASecondEditor: {
+      const vqtest::SpecklePair big = vqtest::MakeSpecklePair(400, 300, 41, vqtest::Translation(5, 2));
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/big-ref.bmp", big.reference));
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/big-def.bmp", big.deformed));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/big.don",
+                                      std::string("[PICTURES]\r\n  PicRef=big-ref.bmp\r\n  PicDef=big-def.bmp\r\n") + params));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/small.don",
+                                      std::string("[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n") + params));
+      StartMainWindow();
+      ShowLoaded("big.don");
+      ASSERT_EQ(ed_->RefPictureWidth, 400);
+      Hover(ed_->PicRef, 330, 250);
+      break;
+    }
+    case NewPicture::TheNextDataFile: {
+      const vqtest::SpecklePair other = vqtest::MakeSpecklePair(240, 180, 99, vqtest::Translation(7, 3));
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/def2.bmp", other.deformed));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a1.don", std::string("[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def.bmp\r\n") +
+                                                          params + kTwoAreasSolved));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a2.don", "[PICTURES]\r\n  PicRef=ref.bmp\r\n  PicDef=def2.bmp\r\n"));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/set.seq", "a1.don\r\na2.don\r\n"));
+      StartMainWindow();
+      ShowLoaded("set.seq");
+      Hover(ed_->PicDef, 200, 150);
+      break;
+    }
+  }
+  ASSERT_TRUE(ReadsAPixel(CursorLine())) << CursorLine().toStdString();
+
+  switch (c.how) {
+    case NewPicture::ASecondEditor:
+      CloseBox();
+      ASSERT_TRUE(WaitFor([this] { return ed_.isNull(); }));
+      ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front().text.toStdString();
+      ShowLoaded("small.don");
+      ASSERT_EQ(ed_->RefPictureWidth, 240);
+      break;
+    case NewPicture::TheNextDataFile:
+      ASSERT_TRUE(ed_->Toolbar1->button(key::kNextData).enabled());
+      MouseClick(*ed_->Toolbar1, key::kNextData);
+      ASSERT_TRUE(WaitFor([this] { return ed_ && !vq::BusyOperation::WorkUnderWay(ed_) && !ed_->NavigationRunning; }));
+      ASSERT_EQ(ed_->DataFileIndex, 2);
+      ASSERT_EQ(State().PicDefName, "def2.bmp");
+      break;
+  }
+  EXPECT_FALSE(main_->Label2()->isHidden()) << c.name;
+  EXPECT_EQ(CursorLine(), QString()) << c.name;
+
+  Hover(ed_->PicRef, 120, 90);
+  EXPECT_TRUE(ReadsAPixel(CursorLine())) << c.name << ": " << CursorLine().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NewPictureTest, ::testing::ValuesIn(kNewPictures),
+                         [](const ::testing::TestParamInfo<NewPictureCase>& info) { return info.param.name; });

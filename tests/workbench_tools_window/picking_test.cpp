@@ -3,6 +3,7 @@
 // line, drags that begin outside the picture, the popup menus of the right
 // button with and without gauges, the crack band keys and the typed point.
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 
 #include "jauge_host.h"
@@ -318,6 +319,62 @@ TEST_F(TypedPoint, WindowClosedWhileTheBoxIsOpen) {
   EXPECT_EQ(window_, nullptr);
   EXPECT_EQ(State().NboxAOS, 0);
 }
+
+// The second status line shows nothing of a result the window does not
+// hold: a rectangle dragged on one result reads out its size there; a
+// second analysis window opened on another result, or a step to another
+// result, finds the line empty until the pointer reads the result shown.
+enum class OtherResult { ASecondWindow, AStep };
+
+struct OtherResultCase {
+  const char* name;
+  OtherResult how;
+};
+
+const OtherResultCase kOtherResults[] = {
+    {"ASecondWindow", OtherResult::ASecondWindow},
+    {"AStep", OtherResult::AStep},
+};
+
+class OtherResultTest : public PickingTest, public ::testing::WithParamInterface<OtherResultCase> {};
+
+TEST_P(OtherResultTest, TheCursorLineIsEmptyUntilThePointerReadsTheResultShown) {
+  const OtherResultCase& c = GetParam();
+  const analysis_test::fs::path first = Result("m0.res");
+  const analysis_test::fs::path second = Result("m1.res", 0.03);
+  const analysis_test::fs::path seq = Sequence("m.seq", {"m0.don", "m1.don"});
+  OpenPicking(c.how == OtherResult::AStep ? seq : first);
+  UseTool(PickRectangle);
+  Drag(100, 100, 70, 90);
+  ASSERT_EQ(CursorStatus(), " (70.0000, 90.0000) WxH: 30.0000x10.0000");
+
+  switch (c.how) {
+    case OtherResult::ASecondWindow:
+      window_->close();
+      // Sized as the first one (the load would take the main window's
+      // client area), then its first load awaited.
+      Open(second, FirstLoad::NotAwaited);
+      window_->resize(1000, 700);
+      ASSERT_TRUE(analysis_test::WaitFor([this] { return window_->LoadCount >= 1 && window_->RefreshCount >= 1; }));
+      break;
+    case OtherResult::AStep: {
+      const int loads = window_->LoadCount;
+      window_->Combo4->setCurrentIndex(1);
+      emit window_->Combo4->activated(1);
+      ASSERT_EQ(window_->LoadCount, loads + 1);
+      ASSERT_EQ(State().StepIndex, 2);
+      break;
+    }
+  }
+  EXPECT_EQ(CursorStatus(), QString()) << c.name;
+
+  OneToOne();
+  Move(63, 54, Qt::NoButton);
+  EXPECT_EQ(CursorStatus(), " (63.0000, 54.0000)") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OtherResultTest, ::testing::ValuesIn(kOtherResults),
+                         [](const ::testing::TestParamInfo<OtherResultCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tools_test

@@ -361,6 +361,10 @@ void ShowCursorStatus(const QString& text) {
   if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->setText(u' ' + text);
 }
 
+void ClearCursorStatus() {
+  if (MDIForm1* form = MDIForm1::Instance()) form->Label2()->clear();
+}
+
 void SetStatusLineRoom(int lines) {
   if (MDIForm1* form = MDIForm1::Instance()) static_cast<StatusLine*>(form->Label1())->SetLeastLines(lines);
 }

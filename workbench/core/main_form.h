@@ -98,6 +98,9 @@ class WaitStatus {
 };
 // The second status line (cursor read-outs): " " followed by text.
 void ShowCursorStatus(const QString& text);
+// The second status line emptied: a window that opens another picture or
+// result shows nothing read out of the one before.
+void ClearCursorStatus();
 // Shows or hides the second status line (the editor and the analysis window
 // show it while they are open).
 void SetCursorStatusVisible(bool visible);

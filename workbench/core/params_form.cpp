@@ -222,8 +222,8 @@ Param::Param() {
 
 Param::Entries Param::Current() const {
   Entries e;
-  const std::array<QLineEdit*, 6> fields = TextFields();
-  for (std::size_t i = 0; i < fields.size(); ++i) e.texts[i] = fields[i]->text();
+  e.wholes = {ReadWhole(text1_), ReadWhole(text2_), ReadWhole(text3_), ReadWhole(text4_)};
+  e.reals = {ReadReal(young_), ReadReal(poisson_)};
   e.checked = {option1_[1]->isChecked(), option2_[1]->isChecked(), check1_->isChecked()};
   return e;
 }

@@ -70,8 +70,11 @@ class Param : public QWidget {
   QCheckBox* check1_ = nullptr;
   bool entering_ = false;  // an Enter is being taken (the grid rebuild yields)
   bool precisionEdited_ = false;
+  // The entries as values, as ParamsFromForm reads them: a field retyped
+  // with other blanks or zeros around the same number holds no change.
   struct Entries {
-    std::array<QString, 6> texts;
+    std::array<int32_t, 4> wholes{};  // Text1 .. Text4
+    std::array<double, 2> reals{};    // TextYoung, TextPoisson
     std::array<bool, 3> checked{};  // Option1(1), Option2(1), Check1
     bool operator==(const Entries&) const = default;
   };

@@ -698,11 +698,22 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
            MsgResult::Yes;
   };
   hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
+  hooks.refuseName = [this](const std::string& why) {
+    // As the other name boxes refuse: the box as it was, then why.
+    Text1->setText(text1Kept_);
+    Dialogs().message(this, QString::fromStdString(why), {}, MsgButtons::Ok, MsgIcon::Warning);
+  };
   hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   hooks.readParams = [this] { ParamsForDataFile(); };
   if (!vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks)) return false;
   NoteDataSaved();
+  text1Kept_ = Text1->text();  // the box as the write took it
   return true;
+}
+
+void AreaForm::ShowDataFileName(const QString& name) {
+  Text1->setText(name);
+  text1Kept_ = name;
 }
 
 void AreaForm::NoteDataSaved() { savedData_ = EditedDataLines(State(), GaugeSlots(), Extras); }

@@ -412,6 +412,12 @@ class AreaForm : public QWidget, public EditorOperations {
   void NoteDataSaved();
   std::vector<std::string> savedData_;  // EditedDataLines when last read or written
 
+  // The data-file name box Text1: the name the program shows in it (the
+  // member read, or the name a write took) is kept, and a typed name that
+  // is refused puts the box back to it.
+  void ShowDataFileName(const QString& name);
+  QString text1Kept_;
+
   // Start points and navigation.
   enum class MoveResult { Moved, Stayed, Finished, Gone };
   void MakePicture1();

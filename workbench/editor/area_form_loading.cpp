@@ -131,9 +131,10 @@ bool AreaForm::LecDonArea(int index, bool headerOnly) {
   TakeGreyLevels(pictures);
   pictures = PicturePair{};
   ShowPictures();
+  ClearCursorStatus();  // nothing read out of the pictures before
   Label1->setText(SizeCaption(s.PicRefName, RefPictureWidth, RefPictureHeight));
   Label2->setText(SizeCaption(s.PicDefName, DefPictureWidth, DefPictureHeight));
-  Text1->setText(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));
+  ShowDataFileName(QString::fromStdString(s.SeqFileName[static_cast<std::size_t>(index)]));
 
   // 4. Calibration and extra values. Lists kept empty show empty boxes.
   RestoreCalibrationAndExtras(file.head);

@@ -101,6 +101,7 @@ void AreaForm::OnFormLoad() {
   PicRef->setEnabled(false);
   PicDef->setEnabled(false);
   SetCursorStatusVisible(true);
+  ClearCursorStatus();
   // Its long "what next" messages take two lines, the short ones too: the
   // views keep their size as messages come and go.
   SetStatusLineRoom(2);
@@ -114,7 +115,7 @@ void AreaForm::OnFormLoad() {
   InitAOI();
   LecSeq();
   DataFileIndex = 1;
-  Text1->setText(QString::fromStdString(s.SeqFileName[1]));
+  ShowDataFileName(QString::fromStdString(s.SeqFileName[1]));
   NoteDataSaved();  // nothing made yet
   // The first data file once the window is shown and laid out; the timer
   // belongs to the window and never fires after it closed.

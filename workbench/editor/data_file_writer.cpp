@@ -210,7 +210,10 @@ bool SauveDonArea(int index, const std::string& typedName, const std::vector<Gau
   if (typed != s.SeqFileName[ui] && ask("Do you really want to change the name of the data file ?")) {
     const vq::NameCheck check = vq::CheckUserName(typed);
     if (!check.accepted) {
-      tell(check.message);
+      if (hooks.refuseName)
+        hooks.refuseName(check.message);
+      else
+        tell(check.message);
       return false;
     }
     name = typed;

@@ -52,6 +52,9 @@ std::vector<std::string> ResultsCommentBlock();
 struct DataFileSaveHooks {
   std::function<bool(const std::string& question)> ask;  // Yes/No box: true for Yes
   std::function<void(const std::string& text)> tell;     // OK box
+  // A typed name refused by the check of typed names, with why; empty: told
+  // through `tell`.
+  std::function<void(const std::string& why)> refuseName;
   std::function<void(const std::string& text)> status;   // ShowStatus
   std::function<void()> readParams;                      // ParamsFromForm
   std::string date;  // empty: today

@@ -449,6 +449,7 @@ void NewAnalyse::OnFormLoad() {
   OptionsAsTheirBoxesShow();
   s.AnalysisActive = -1;
   SetCursorStatusVisible(true);
+  ClearCursorStatus();
   if (QWidget* area = ClientArea()) resize(area->size());
   s.GraphViewShown = 0;
   InitToolbar();

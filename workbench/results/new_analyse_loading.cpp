@@ -113,6 +113,7 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
     return false;
   }
   ++LoadCount;
+  ClearCursorStatus();  // nothing read out of the result before
   PicAnaTemp->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(s.PicRefPath)));
   PicAnaTemp2->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(s.PicDefPath)));
   for (PictureBox* holder : {PicAnaTemp, PicAnaTemp2})

@@ -181,6 +181,15 @@ class AnalysisTools : public QObject {
   void OnCombo1Delete();
   void OnCombo1Change();
   vq::NamedSetList AosNames{std::string(), "AOS"};
+  // What the name box showed before the user typed in it (the program's
+  // last change of the box, or the name picked): a refused name puts the
+  // box back to it.
+  struct AosBoxShown {
+    int index = -1;
+    QString text;
+  };
+  AosBoxShown aosBoxKept_;
+  void NoteAosBoxShown();
 
   // ---- screen captures (screen_capture.cpp)
   void Film();

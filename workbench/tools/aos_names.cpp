@@ -100,6 +100,11 @@ void AnalysisTools::InitAos() {
   // Set by the program, the text counts as a change: "SaveAOS" is enabled.
   box->setEditText(QString::fromLatin1(kAosNamePrompt));
   if (QLineEdit* edit = box->lineEdit()) edit->home(false);  // the prompt shows from its start
+  NoteAosBoxShown();
+}
+
+void AnalysisTools::NoteAosBoxShown() {
+  if (const QComboBox* box = form_.Combo1) aosBoxKept_ = {box->currentIndex(), box->currentText()};
 }
 
 void AnalysisTools::StoreNamedAosFromBox() {
@@ -108,21 +113,31 @@ void AnalysisTools::StoreNamedAosFromBox() {
   const AosStored stored =
       StoreNamedAos(AosNames, box->currentText().toStdString(), CurrentSelection(State(), GaugeAccess()));
   if (!stored.ok) {
+    // Nothing stored: the box shows again what it showed before the
+    // typing, then why.
+    {
+      const QuietBox quiet(box);
+      box->setCurrentIndex(aosBoxKept_.index);
+      box->setEditText(aosBoxKept_.text);
+    }
     vq::Dialogs().message(&form_, QString::fromStdString(stored.message), {}, vq::MsgButtons::Ok,
                           vq::MsgIcon::Warning);
     ShowStatus(QString::fromStdString(stored.message));
     return;
   }
-  if (!stored.added) return;
-  // The new list, its first name selected quietly.
-  const QuietBox quiet(box);
-  FillBox(box, AosNames.Names());
-  if (box->count() > 0) box->setCurrentIndex(0);
+  if (stored.added) {
+    // The new list, its first name selected quietly.
+    const QuietBox quiet(box);
+    FillBox(box, AosNames.Names());
+    if (box->count() > 0) box->setCurrentIndex(0);
+  }
+  NoteAosBoxShown();  // the name stored, new or listed
 }
 
 void AnalysisTools::OnCombo1Click(int index) {
   QComboBox* box = form_.Combo1;
   if (!box || !box->isEnabled() || index < 0 || index >= box->count()) return;
+  NoteAosBoxShown();
   QPointer<AnalysisTools> self(this);
   PickStoredSelection(box->itemText(index).toStdString(), ReadingHooks(), GaugeAccess());
   // The stored selection, whole pixels, is the working one now.
@@ -139,11 +154,13 @@ void AnalysisTools::OnCombo1Delete() {
     if (selected < 0 || box->currentText() != box->itemText(selected)) {
       // Typed text, no name shown: the box shows the oldest name; nothing goes.
       box->setEditText(box->itemText(box->count() - 1));
+      NoteAosBoxShown();
       return;
     }
     if (AosNames.Remove(selected, &message)) {
       box->removeItem(selected);
       box->setEditText(box->count() > 0 ? box->itemText(box->count() - 1) : QString());
+      NoteAosBoxShown();
       return;
     }
   }
