@@ -438,6 +438,32 @@ TEST(RunIncremental, StopsForTooManyBadOnlyPastTwoThirdsOfTheGrid) {
   EXPECT_TRUE(calls.empty());
 }
 
+// A record waiting for a good neighbour when the pass stops for too many
+// bad patterns was met like the others: it is written, bad, and counted.
+TEST(RunIncremental, TooManyBadWritesTheWaitingRecordsBadAndCountsThem) {
+  IncJob t("too_many_bad_waiting", 10, 10);
+  std::vector<dz::PatternRecord> recs = {
+      Rec(-1, 20, 10, 0, 0, 0, 0),   // the first: scan; good
+      Rec(-1, 20, 20, 0, 0, 0, 0),   // from the first; fails
+      Rec(-1, 20, 30, 0, 0, 0, 0)};  // next to the failed one only: waits
+  // Bad before, copied: the sixth of them makes seven bad of ten nodes.
+  for (int y = 40; y <= 100; y += 10) recs.push_back(Rec(0, 20, y, 0, 0, 0, 0));
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  auto solver = Stub(calls, [](const Call& c, dz::BilinearField&) -> int16_t { return c.y == 10 ? -1 : 0; });
+  EXPECT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(), solver), 0);
+  EXPECT_EQ(t.host.log, std::vector<std::string>{"* Too many bad patterns"});
+  ASSERT_EQ(calls.size(), 2u);
+  const std::vector<dz::PatternRecord> r = RecordsOf(t.result());
+  // The two solved, six copied (the pass stops at the seventh bad), and the
+  // waiting one last.
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_EQ(r.back().y, 30);
+  EXPECT_EQ(r.back().flag, 0);
+  EXPECT_EQ(r.back().badCount, 8);
+  for (std::size_t k = 1; k < r.size(); ++k) EXPECT_EQ(r[k].flag, 0) << k;
+}
+
 TEST(RunIncremental, TooManyBadWritesTheSameBytesOnAnyNumberOfThreads) {
   // Three good records, then bad ones: the seventh bad record (0.7 of the
   // ten grid nodes) ends the pass, and the ten records so far are written,
