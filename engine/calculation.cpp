@@ -678,14 +678,42 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   int lastSize = 0;
   const int N = grid.N();
   ProgressStep progress;
-  std::vector<std::size_t> waiting;  // the records that waited, in their order
-  std::vector<std::size_t> ready;    // waiting records let go, solved in this order
-  std::size_t nextReady = 0;
+  std::vector<std::size_t> waiting;     // the records that waited, in their order
+  std::vector<std::size_t> letGo;       // waiting records let go, solved in this order
+  std::vector<bool> written(entries.size(), false);
+  std::size_t nextLetGo = 0;
+
+  // Appends the record of entry `e` as the pass writes it.
+  auto writeRecord = [&](std::size_t e, int16_t r, double d1, double d2, const BilinearField& field) {
+    const PatternRecord& prev = entries[e].prev;
+    written[e] = true;
+    result.records.push_back({.flag = r == -1 ? int16_t{-1} : int16_t{0},
+                              .x = prev.x,
+                              .y = prev.y,
+                              .d1 = d1,
+                              .d2 = d2,
+                              .field = field,
+                              .startPoint = prev.startPoint,
+                              .size = Lrec,
+                              .badCount = bad});
+  };
+  // When the job ends for too many bad patterns, the records still waiting
+  // are written bad with the others (they were met, and failed to find a
+  // start), and counted.
+  auto writeWaitingBad = [&]() {
+    for (std::size_t e : waiting) {
+      if (written[e]) continue;
+      const PatternRecord& prev = entries[e].prev;
+      ++bad;
+      host.MarkPattern(prev.x, prev.y, lastSize, false);
+      writeRecord(e, 0, prev.d1, prev.d2, prev.field);
+    }
+  };
 
   enum class Start { NeighbourOrScan, MayWait, FartherOrScan };
-  // Handles record `e`: copies it bad, lets it wait, or solves it. False
-  // when the job ends at its progress step.
-  auto handle = [&](std::size_t e, Start how) -> bool {
+  // Copies record `e` bad, lets it wait, or solves it. False when the job
+  // ends at its progress step.
+  auto passRecord = [&](std::size_t e, Start how) -> bool {
     const PatternRecord& prev = entries[e].prev;
     BilinearField P = prev.field;
     double d1 = prev.d1, d2 = prev.d2;
@@ -700,8 +728,9 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         lastSolvedGood = false;
         return true;
       }
-      // The neighbour's field, else zero with a scan: the field of a
-      // record elsewhere says nothing of this one.
+      // The neighbour's field; for a record let go after its wait with no
+      // neighbour solved good, the field solved good nearest to it; else
+      // zero with a scan.
       BilinearField start;
       int16_t startScan = -1;
       if (neighbour) {
@@ -732,7 +761,7 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
         lastY = prev.y;
         positions.Keep(prev.x, prev.y, O);
         if (how != Start::MayWait)
-          for (std::size_t w : positions.Release(prev.x, prev.y)) ready.push_back(w);
+          for (std::size_t w : positions.Release(prev.x, prev.y)) letGo.push_back(w);
       } else {
         ++bad;
       }
@@ -753,17 +782,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
     }
     positions.Met(prev.x, prev.y);
     ++count;
-    result.records.push_back({.flag = r == -1 ? int16_t{-1} : int16_t{0},
-                              .x = prev.x,
-                              .y = prev.y,
-                              .d1 = d1,
-                              .d2 = d2,
-                              .field = P,
-                              .startPoint = prev.startPoint,
-                              .size = Lrec,
-                              .badCount = bad});
-    return GoOnAfter(progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1)), host, resultPath,
-                     result, pool);
+    writeRecord(e, r, d1, d2, P);
+    const ProgressStep::Outcome outcome = progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1));
+    if (outcome == ProgressStep::Outcome::TooManyBad) writeWaitingBad();
+    return GoOnAfter(outcome, host, resultPath, result, pool);
   };
 
   for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -771,23 +793,23 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
       ++count;
       continue;
     }
-    if (!handle(e, Start::MayWait)) return 0;
+    if (!passRecord(e, Start::MayWait)) return 0;
   }
   // The waiting records: those next to a record solved good, and those
   // their solves let go, then each one left.
   for (std::size_t e : waiting) {
     const PatternRecord& w = entries[e].prev;
-    if (positions.HasNeighbour(w.x, w.y) && positions.StopWaiting(w.x, w.y, e)) ready.push_back(e);
+    if (positions.HasNeighbour(w.x, w.y) && positions.StopWaiting(w.x, w.y, e)) letGo.push_back(e);
   }
-  auto handleReady = [&]() -> bool {
-    for (; nextReady < ready.size(); ++nextReady)
-      if (!handle(ready[nextReady], Start::NeighbourOrScan)) return false;
+  auto passLetGo = [&]() -> bool {
+    for (; nextLetGo < letGo.size(); ++nextLetGo)
+      if (!passRecord(letGo[nextLetGo], Start::NeighbourOrScan)) return false;
     return true;
   };
-  if (!handleReady()) return 0;
+  if (!passLetGo()) return 0;
   for (std::size_t e : waiting) {
     if (!positions.StopWaiting(entries[e].prev.x, entries[e].prev.y, e)) continue;
-    if (!handle(e, Start::FartherOrScan) || !handleReady()) return 0;
+    if (!passRecord(e, Start::FartherOrScan) || !passLetGo()) return 0;
   }
   if (!WriteResult(host, resultPath, result, pool)) return 0;
   EndLines(host, start, N, bad);

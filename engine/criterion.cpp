@@ -20,33 +20,23 @@ int NearestInt(double v) {
 
 enum class RefKind { Pixel, Point };
 // Square criterion; crossed reading the reference window (and filling the
-// cache); crossed with the window from the cache; the sums of a window
-// match (reading the reference window, the cache left as it is).
-enum class Mode { Square, CrossedRead, CrossedCached, Match };
-
-// The sums over a window of its reference grey levels f and deformed grey
-// levels g that the zero-normalised correlation needs, and the sum of the
-// squared differences of neighbouring reference grey levels (down a column
-// and across to the next one).
-struct MatchSums {
-  double Sf = 0, Sg = 0, Sff = 0, Sgg = 0, Sfg = 0, Sdd = 0;
-  double n = 0;  // window pixels
-};
+// cache); crossed with the window from the cache; the grey levels of a
+// window pair read for a match (the reference window read, the cache left
+// as it is).
+enum class Mode { Square, CrossedRead, CrossedCached, Pair };
 
 // The loop of one evaluation, for one sampling, reference variant and mode:
 // the choices are made once, outside the loop.
 template <bool kSpline, RefKind kRef, Mode kMode>
 auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L, int x0, int y0,
-          PatternCache& cache) {
+          PatternCache& cache, WindowPair* pair = nullptr) {
   const ShapeTables& s = w.shape;
   const int h = L / 2;
   // The rows of the window before the shape offsets, Y + (j - h), the same
   // for every column: formed once per evaluation, the sums unchanged.
   double rowY[kShapeSize];
   for (int j = 0; j <= L; ++j) rowY[j] = Y + (j - h);
-  double S = 0, Sfg = 0, Sgg = 0, Sff = 0, Sf = 0, Sg = 0, Sdd = 0;
-  // Match: the reference grey levels of this column and of the one before.
-  double columnsF[2][kShapeSize];
+  double S = 0, Sfg = 0, Sgg = 0, Sff = 0;
   // Spline sampling: the positions of every window pixel, column after
   // column, then every sample in one call, before the sums.
   const int side = L + 1;
@@ -76,8 +66,6 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
       refColumn = job.RefPixels.Column(x0 + i - h) + (y0 - h);
     double* cached = cache.values[i].data();
     const double* columnG = windowG + i * side;
-    double* thisF = columnsF[i % 2];
-    const double* previousF = columnsF[(i + 1) % 2];
     // The sums take the pixels in order, j = 0..L within column i.
     for (int j = 0; j <= L; ++j) {
       double g;
@@ -96,15 +84,9 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
       if constexpr (kMode == Mode::Square) {
         const double d = g - f;
         S += d * d;
-      } else if constexpr (kMode == Mode::Match) {
-        Sf += f;
-        Sg += g;
-        Sff += f * f;
-        Sgg += g * g;
-        Sfg += f * g;
-        if (j > 0) Sdd += (f - thisF[j - 1]) * (f - thisF[j - 1]);
-        if (i > 0) Sdd += (f - previousF[j]) * (f - previousF[j]);
-        thisF[j] = f;
+      } else if constexpr (kMode == Mode::Pair) {
+        pair->f[i * side + j] = f;
+        pair->g[i * side + j] = g;
       } else {
         if constexpr (kMode == Mode::CrossedRead) {
           cached[j] = f;
@@ -117,8 +99,9 @@ auto Loop(const EngineJob& job, SolverScratch& w, double cx, double cy, double X
   }
   if constexpr (kMode == Mode::Square) {
     return CriterionOutcome{S, true};
-  } else if constexpr (kMode == Mode::Match) {
-    return MatchSums{Sf, Sg, Sff, Sgg, Sfg, Sdd, double(side) * double(side)};
+  } else if constexpr (kMode == Mode::Pair) {
+    pair->side = side;
+    return true;
   } else {
     if constexpr (kMode == Mode::CrossedCached) {
       Sff = cache.Sff;
@@ -209,151 +192,147 @@ auto OnThePictures(const EngineJob& job, const SolverScratch& w, double cx, doub
   return compare.template operator()<false, RefKind::Pixel>();
 }
 
-// The sums of a window match, for one sampling and reference variant.
+// Reads a window pair, for one sampling and reference variant.
 template <bool kSpline, RefKind kRef>
-MatchSums Match(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
+bool ReadPair(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+              WindowPair& pair) {
   int x0 = 0, y0 = 0;
   if constexpr (kRef == RefKind::Pixel) {
     x0 = NearestInt(cx);
     y0 = NearestInt(cy);
   }
-  // The match neither reads nor fills a window cache: the loop is handed
-  // one only to name it.
-  return Loop<kSpline, kRef, Mode::Match>(job, w, cx, cy, X, Y, L, x0, y0, w.PixelCache);
-}
-
-// The grey levels of a window pair, column after column: the reference's
-// f and the deformed picture's g, each read as the criterion reads it.
-struct WindowPair {
-  std::array<double, kShapeSize * kShapeSize> f, g;
-  int side = 0;
-};
-
-template <bool kSpline, RefKind kRef>
-bool ReadPair(const EngineJob& job, const SolverScratch& w, double cx, double cy, double X, double Y, int L,
-              WindowPair& pair) {
-  const ShapeTables& s = w.shape;
-  const int h = L / 2;
-  const int x0 = NearestInt(cx), y0 = NearestInt(cy);
-  pair.side = L + 1;
-  for (int i = 0; i <= L; ++i)
-    for (int j = 0; j <= L; ++j) {
-      const double gx = X + (i - h) + s.WindowU[i][j], gy = Y + (j - h) + s.WindowV[i][j];
-      double g;
-      if constexpr (kSpline)
-        g = SplineSample(job.DefPixels, job.DefBicubic, gx, gy);
-      else
-        g = BilinearSample(job.DefPixels, gx, gy);
-      double f;
-      if constexpr (kRef == RefKind::Pixel)
-        f = job.RefPixels.At(x0 + i - h, y0 + j - h);
-      else
-        f = SampleRefBicubic(job, cx + i - h, cy + j - h);
-      pair.f[i * pair.side + j] = f;
-      pair.g[i * pair.side + j] = g;
-    }
-  return true;
-}
-
-// The sums over the pixels kept (keep[k]): their count, the means of f
-// and g, the centred sums of ff, gg and fg, and the squared differences of
-// neighbouring reference grey levels both kept.
-struct KeptSums {
-  double count = 0, mf = 0, mg = 0, ff = 0, gg = 0, fg = 0, dd = 0;
-};
-
-KeptSums SumsOf(const WindowPair& p, const std::array<bool, kShapeSize * kShapeSize>& keep) {
-  const int n = p.side * p.side;
-  KeptSums s;
-  double Sf = 0, Sg = 0;
-  for (int k = 0; k < n; ++k)
-    if (keep[k]) {
-      Sf += p.f[k];
-      Sg += p.g[k];
-      ++s.count;
-    }
-  if (s.count < 2) return s;
-  s.mf = Sf / s.count;
-  s.mg = Sg / s.count;
-  for (int k = 0; k < n; ++k) {
-    if (!keep[k]) continue;
-    s.ff += (p.f[k] - s.mf) * (p.f[k] - s.mf);
-    s.gg += (p.g[k] - s.mg) * (p.g[k] - s.mg);
-    s.fg += (p.f[k] - s.mf) * (p.g[k] - s.mg);
-    const int i = k / p.side, j = k % p.side;
-    if (j > 0 && keep[k - 1]) s.dd += (p.f[k] - p.f[k - 1]) * (p.f[k] - p.f[k - 1]);
-    if (i > 0 && keep[k - p.side]) s.dd += (p.f[k] - p.f[k - p.side]) * (p.f[k] - p.f[k - p.side]);
-  }
-  return s;
-}
-
-// The match of the pixels kept: correlation, variance and features, as
-// MatchWindows gives them for a whole window.
-WindowMatch MatchOf(const KeptSums& s, int n) {
-  WindowMatch m;
-  if (s.count < 2) return m;
-  m.compared = true;
-  m.referenceVariance = s.ff > 0 ? s.ff / s.count : 0;
-  m.features = s.ff > 0 ? s.count * s.dd / s.ff : 0;
-  const double d = std::sqrt(s.ff * s.gg);
-  m.correlation = s.ff > 0 && s.gg > 0 && d > 0 ? s.fg / d : 0;
-  m.keptFraction = s.count / n;
-  return m;
+  // A pair neither reads nor fills a window cache: the loop is handed one
+  // only to name it.
+  return Loop<kSpline, kRef, Mode::Pair>(job, w, cx, cy, X, Y, L, x0, y0, w.PixelCache, &pair);
 }
 
 }  // namespace
 
-WindowMatch MatchWindowsLeavingOutliers(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
-                                        double Y, int L) {
-  WindowPair pair;
-  const std::optional<bool> read = OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
-    return ReadPair<kSpline, kRef>(job, w, cx, cy, X, Y, L, pair);
-  });
-  if (!read) return {};
-  const int n = pair.side * pair.side;
-  std::array<bool, kShapeSize * kShapeSize> keep;
-  std::fill(keep.begin(), keep.begin() + n, true);
-  KeptSums sums = SumsOf(pair, keep);
-  WindowMatch m = MatchOf(sums, n);
+PixelSet AllPixels(const WindowPair& pair) {
+  PixelSet all{};
+  std::fill(all.begin(), all.begin() + pair.Pixels(), true);
+  return all;
+}
+
+bool ReadWindowPair(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                    WindowPair& pair) {
+  return OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
+           return ReadPair<kSpline, kRef>(job, w, cx, cy, X, Y, L, pair);
+         }).value_or(false);
+}
+
+WindowMatch MatchOf(const WindowPair& p, const PixelSet& kept) {
+  const int n = p.Pixels(), side = p.side;
+  double count = 0, Sf = 0, Sg = 0;
+  for (int k = 0; k < n; ++k)
+    if (kept[k]) {
+      Sf += p.f[k];
+      Sg += p.g[k];
+      ++count;
+    }
+  WindowMatch m;
+  if (count < 2) return m;
+  const double mf = Sf / count, mg = Sg / count;
+  // Centred sums; the squared differences of neighbouring reference grey
+  // levels, both kept, one pixel apart (down a column and across to the
+  // next one) and two apart.
+  double ff = 0, gg = 0, fg = 0, near = 0, nearPairs = 0, far = 0, farPairs = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!kept[k]) continue;
+    const double df = p.f[k] - mf, dg = p.g[k] - mg;
+    ff += df * df;
+    gg += dg * dg;
+    fg += df * dg;
+    const int i = k / side, j = k % side;
+    auto difference = [&](int other, double& sum, double& pairs) {
+      if (!kept[other]) return;
+      const double d = p.f[k] - p.f[other];
+      sum += d * d;
+      ++pairs;
+    };
+    if (j > 0) difference(k - 1, near, nearPairs);
+    if (i > 0) difference(k - side, near, nearPairs);
+    if (j > 1) difference(k - 2, far, farPairs);
+    if (i > 1) difference(k - 2 * side, far, farPairs);
+  }
+  m.compared = true;
+  m.keptFraction = count / n;
+  m.referenceVariance = ff > 0 ? ff / count : 0;
+  const double d = std::sqrt(ff * gg);
+  m.correlation = ff > 0 && gg > 0 && d > 0 ? fg / d : 0;
+  if (!(ff > 0) || nearPairs == 0) return m;
+  // Differences of neighbours count the window's features: n = pairs D1 /
+  // V, with D1 their mean square and V the variance. Noise of variance s2
+  // adds 2 s2 to the mean squared difference of two pixels at any distance;
+  // a texture smooth at the scale of a pixel adds about four times as much
+  // two pixels apart as one apart. So D1 and D2 (two apart) hold noise of
+  // variance s2 = (4 D1 - D2) / 6. The texture holds nt = pairs (D1 - 2 s2)
+  // / (V - s2) features, the noise 2 pairs; an unrelated window correlates
+  // by chance with the whole as with a share a = (V - s2) / V of texture
+  // and 1 - a of noise, whose chance correlations add by their squares:
+  // the window holds 1 / (a^2 / nt + (1 - a)^2 / (2 pairs)) features. A
+  // window without noise holds n, one of noise alone 2 pairs, one of a
+  // faint texture under noise mostly what its texture holds.
+  const double V = m.referenceVariance, D1 = near / nearPairs;
+  double noise = farPairs > 0 ? std::max(0.0, (4 * D1 - far / farPairs) / 6) : 0;
+  noise = std::min(noise, V);
+  if (!(noise > 0)) {
+    m.features = nearPairs * D1 / V;
+    return m;
+  }
+  const double a = (V - noise) / V, texture = std::max(0.0, D1 - 2 * noise);
+  const double noiseShare = (1 - a) * (1 - a) / (2 * nearPairs);
+  if (!(texture > 0) || !(a > 0)) {
+    m.features = a > 0 ? 0 : 1 / noiseShare;
+    return m;
+  }
+  const double textureFeatures = nearPairs * texture / (V - noise);
+  m.features = 1 / (a * a / textureFeatures + noiseShare);
+  return m;
+}
+
+PixelSet PixelsOnTheLine(const WindowPair& pair) {
+  const int n = pair.Pixels();
+  PixelSet keep = AllPixels(pair);
   // Twice: the straight line g = mg + a (f - mf) through the pixels kept,
   // and the pixels kept anew: those within kOutlierSpread robust standard
   // deviations (1.4826 times the median distance) of that line.
-  std::array<double, kShapeSize * kShapeSize> residual, sorted;
-  for (int round = 0; round < 2 && m.compared; ++round) {
-    if (!(sums.ff > 0)) break;
-    const double a = sums.fg / sums.ff;
+  std::array<double, WindowPair::kCapacity> residual, sorted;
+  for (int round = 0; round < 2; ++round) {
+    double count = 0, Sf = 0, Sg = 0;
+    for (int k = 0; k < n; ++k)
+      if (keep[k]) {
+        Sf += pair.f[k];
+        Sg += pair.g[k];
+        ++count;
+      }
+    if (count < 2) break;
+    const double mf = Sf / count, mg = Sg / count;
+    double ff = 0, fg = 0;
+    for (int k = 0; k < n; ++k)
+      if (keep[k]) {
+        ff += (pair.f[k] - mf) * (pair.f[k] - mf);
+        fg += (pair.f[k] - mf) * (pair.g[k] - mg);
+      }
+    if (!(ff > 0)) break;
+    const double a = fg / ff;
     int kept = 0;
     for (int k = 0; k < n; ++k) {
-      residual[k] = std::fabs(pair.g[k] - sums.mg - a * (pair.f[k] - sums.mf));
+      residual[k] = std::fabs(pair.g[k] - mg - a * (pair.f[k] - mf));
       if (keep[k]) sorted[kept++] = residual[k];
     }
     std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
     const double bound = kOutlierSpread * 1.4826 * sorted[kept / 2];
     if (!(bound > 0)) break;
     for (int k = 0; k < n; ++k) keep[k] = residual[k] <= bound;
-    sums = SumsOf(pair, keep);
-    m = MatchOf(sums, n);
   }
-  return m;
+  return keep;
 }
 
 WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
-  const std::optional<MatchSums> sums = OnThePictures(job, w, cx, cy, X, Y, L, [&]<bool kSpline, RefKind kRef>() {
-    return Match<kSpline, kRef>(job, w, cx, cy, X, Y, L);
-  });
-  if (!sums) return {};
-  const MatchSums& s = *sums;
-  // Centred sums: n var(f), n var(g) and n cov(f, g).
-  const double ff = s.Sff - s.Sf * s.Sf / s.n;
-  const double gg = s.Sgg - s.Sg * s.Sg / s.n;
-  const double fg = s.Sfg - s.Sf * s.Sg / s.n;
-  WindowMatch m;
-  m.compared = true;
-  m.referenceVariance = ff > 0 ? ff / s.n : 0;
-  m.features = ff > 0 ? s.n * s.Sdd / ff : 0;
-  const double d = std::sqrt(ff * gg);
-  m.correlation = ff > 0 && gg > 0 && d > 0 ? fg / d : 0;
-  return m;
+  WindowPair pair;
+  if (!ReadWindowPair(job, w, cx, cy, X, Y, L, pair)) return {};
+  return MatchOf(pair, AllPixels(pair));
 }
 
 DeformedWindowArea ComparableArea(const EngineJob& job, const ShapeTables& s, int L) {

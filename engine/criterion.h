@@ -10,6 +10,7 @@
 // gives the penalty 100000, not measured.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine_job.h"
@@ -62,37 +63,57 @@ CriterionOutcome EvaluateCriterion(const EngineJob& job, SolverScratch& w, doubl
 CriterionOutcome EvaluateCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false);
 
-// How well the two windows of an evaluation match, whatever the brightness
-// and contrast of either picture: the zero-normalised correlation of the
-// reference window's grey levels with the deformed window's, each window
+// The grey levels of the two windows of an evaluation, window pixel (i, j)
+// at i (L + 1) + j: the reference's f and the deformed picture's g, each
 // placed and sampled as EvaluateCriterion places and samples it (with the
-// shape tables and interpolation in force in `w`), and the grey-level
-// variance of the reference window. Not compared where EvaluateCriterion
-// gives the penalty for a window off its picture. A uniform window, in
-// either picture, correlates 0. With them, how many independent grey-level
-// features the reference window holds: the sum of the squared differences
-// of neighbouring grey levels (down and across) over the variance, large
-// for a fine speckle, small for a smooth or coarse one; 0 for a uniform
-// window.
+// shape tables and interpolation in force in the scratch).
+struct WindowPair {
+  static constexpr int kCapacity = kShapeSize * kShapeSize;
+  std::array<double, kCapacity> f{}, g{};
+  int side = 0;  // L + 1
+  int Pixels() const { return side * side; }
+};
+// Which pixels of a window pair a match takes, at the same index.
+using PixelSet = std::array<bool, WindowPair::kCapacity>;
+PixelSet AllPixels(const WindowPair& pair);
+
+// Reads the window pair of an evaluation at (X, Y); false, and nothing
+// read, where EvaluateCriterion gives the penalty for a window off its
+// picture.
+bool ReadWindowPair(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+                    WindowPair& pair);
+
+// How well the pixels `kept` of a window pair match, whatever the
+// brightness and contrast of either picture: the zero-normalised
+// correlation of their reference grey levels with their deformed ones, and
+// the grey-level variance of the reference's. A uniform window, in either
+// picture, correlates 0. With them, how many independent grey-level
+// features the reference pixels hold, as an unrelated window's chance
+// correlation with them tells: counted by the squared differences of
+// neighbouring grey levels (down and across, both pixels kept) over the
+// variance, large for a fine speckle, small for a smooth or coarse one,
+// net of the noise in them; 0 for a uniform window.
 struct WindowMatch {
   bool compared = false;
   double correlation = 0;         // -1..1
   double referenceVariance = 0;   // grey levels squared
   double features = 0;
-  double keptFraction = 1;  // of the window's pixels (MatchWindowsLeavingOutliers)
+  double keptFraction = 1;        // of the window's pixels
 };
-WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L);
+WindowMatch MatchOf(const WindowPair& pair, const PixelSet& kept);
 
-// The same match over the pixels of the window pair that follow the
-// straight line g = a f + b of the others: a patch of one grey (a speck of
-// dust, a reflection) in either picture leaves that line, and is left out
-// (a pixel further from the line than kOutlierSpread robust standard
-// deviations of the pixels' distances, twice over). A wrong match leaves
-// no line for a few pixels to stray from, and keeps nearly all.
-// keptFraction tells how many were kept.
+// The pixels of a window pair that follow the straight line g = a f + b of
+// the others: a patch of one grey (a speck of dust, a reflection) in either
+// picture leaves that line and is left out (a pixel further from the line
+// than kOutlierSpread robust standard deviations of the pixels' distances,
+// twice over). A wrong match leaves no line for a few pixels to stray
+// from, and keeps nearly all.
 inline constexpr double kOutlierSpread = 4.0;
-WindowMatch MatchWindowsLeavingOutliers(const EngineJob& job, SolverScratch& w, double cx, double cy, double X,
-                                        double Y, int L);
+PixelSet PixelsOnTheLine(const WindowPair& pair);
+
+// The match of a whole window pair at (X, Y); not compared where the
+// windows are off their pictures.
+WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L);
 
 inline double DazeveationCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false) {

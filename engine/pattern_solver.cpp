@@ -74,14 +74,19 @@ constexpr double kCornerMatch = 0.95;
 // hold too few features to tell it from chance: the walk's larger sizes
 // take those patterns). kChance lies between.
 constexpr double kChance = 12.0;
-// The features are counted by the differences of neighbouring grey levels,
-// which count noise too, and a window whose texture is a sliver (the edge
-// of a hole, a speckle at its border) holds fewer features than its
-// differences say: below kChanceTexture (a spread of 10 grey levels, where
-// noise of 3-5 grey levels weighs) and below kChanceCorrelation such
-// windows were found at wrong matches above kChance, the match 1-4 px off.
-// A window must then correlate as kCornerMatch asks.
-constexpr double kChanceTexture = 100.0;
+// Features are counted net of noise (WindowMatch::features): noise adds
+// to the differences of neighbouring grey levels as much as a fine speckle
+// does, but an unrelated window correlates with noise less, not more, by
+// chance. Counted with the noise, a window of low contrast and noise of
+// 2-5 grey levels (in a coarse speckle, or a sliver of texture at a hole's
+// edge) had wrong matches 1-20 px off above kChance; a floor on the
+// window's variance refused those, and with them every right match of a
+// speckle spread over fewer than 10 grey levels, whatever its noise.
+// Counted net of noise, those wrong matches fall short (speckle spread 3-40
+// grey levels, noise 0-5, the deformed picture blurred by 0-1.5 px: no
+// pattern written more than 1.21 px off), and a right match of a faint
+// speckle holds as a bright one does.
+// Below kChanceCorrelation, a window must correlate as kCornerMatch asks.
 constexpr double kChanceCorrelation = 0.6;
 // One corner's window may fall short of these (a speck of dust, a
 // reflection or a scratch covering most of it, or moving the corner a
@@ -111,8 +116,7 @@ constexpr double kPeakReach = 0.5;
 
 // Whether a correlation stands above chance for the window's features.
 bool AboveChance(const WindowMatch& m) {
-  return m.referenceVariance >= kChanceTexture && m.correlation >= kChanceCorrelation &&
-         std::atanh(m.correlation) * std::sqrt(m.features) >= kChance;
+  return m.correlation >= kChanceCorrelation && std::atanh(m.correlation) * std::sqrt(m.features) >= kChance;
 }
 
 // Whether a corner window with texture correlates as a right match: at
@@ -123,39 +127,43 @@ bool AboveChance(const WindowMatch& m) {
 // windows of variance s^2 that match exactly then correlate at least about
 // 1 - 1 / (12 s^2), which in a faint window (a speckle spread over a few
 // grey levels) falls below kCornerMatch.
-bool CorrelatesClosely(const WindowMatch& m) {
+bool CorrelatesAsARightMatch(const WindowMatch& m) {
   const double r = m.correlation, s2 = m.referenceVariance;
   return r >= kCornerMatch || 1 - r <= 1 / (12 * s2);
 }
 
-// Whether the window at (X, Y), correlating `held` so (as `match` compares
-// it), correlates no better kPeakReach away along x or y: whether it lies
-// at the top of its correlation's peak.
-template <typename Match>
-bool AtPeak(double X, double Y, const WindowMatch& held, const Match& match) {
+// Whether the pixels `pixels` of the window pairs read kPeakReach beside
+// a window along x and y (those off their pictures not read) correlate no
+// better than `correlation`, the same pixels' at the window: whether the
+// window lies at the top of their correlation's peak.
+bool AtPeak(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
+            const PixelSet& pixels, double correlation) {
   const double offsets[4][2] = {{kPeakReach, 0}, {-kPeakReach, 0}, {0, kPeakReach}, {0, -kPeakReach}};
+  WindowPair beside;
   for (const auto& o : offsets) {
-    const WindowMatch beside = match(X + o[0], Y + o[1]);
-    if (beside.compared && beside.correlation > held.correlation) return false;
+    if (!ReadWindowPair(job, w, cx, cy, X + o[0], Y + o[1], L, beside)) continue;
+    if (MatchOf(beside, pixels).correlation > correlation) return false;
   }
   return true;
 }
 
-// Whether the window at (X, Y) correlates above chance, with or without the
-// pixels that stray from the line of the others (a patch), at the top of
-// its correlation's peak, compared the same way: the criterion's minimum
-// may lie a pixel and more from that peak when the pictures' lighting
+// Whether the window pair read at (X, Y), matching `whole` as a whole,
+// correlates above chance, as a whole or once the pixels straying from the
+// line of the others (a patch) are left out, and lies at the top of the
+// correlation's peak of the pixels that stay. Where the window holds two
+// motions (it straddles a crack or a hole's edge), the pixels of one stray
+// from the line of the other's, and the window's best compromise between
+// the two is no peak of the pixels that stay. And the criterion's minimum
+// may lie a pixel and more from the peak when the pictures' lighting
 // differs, where the window still correlates above chance.
 bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
-                        const WindowMatch& m) {
-  const bool whole = AboveChance(m);
-  auto match = [&](double x, double y) {
-    return whole ? MatchWindows(job, w, cx, cy, x, y, L) : MatchWindowsLeavingOutliers(job, w, cx, cy, x, y, L);
-  };
-  const WindowMatch held = whole ? m : match(X, Y);
-  if (!whole && !(held.keptFraction >= kKeptAtLeast && held.referenceVariance >= kTexture && AboveChance(held)))
-    return false;
-  return AtPeak(X, Y, held, match);
+                        const WindowPair& pair, const WindowMatch& whole) {
+  const PixelSet staying = PixelsOnTheLine(pair);
+  const WindowMatch onTheLine = MatchOf(pair, staying);
+  const bool aboveChance =
+      AboveChance(whole) || (onTheLine.keptFraction >= kKeptAtLeast && onTheLine.referenceVariance >= kTexture &&
+                             AboveChance(onTheLine));
+  return aboveChance && AtPeak(job, w, cx, cy, X, Y, L, staying, onTheLine.correlation);
 }
 
 // Whether the corner windows of the pattern of size L, with its corners at
@@ -167,30 +175,31 @@ bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, doubl
 bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double refX[4], const double refY[4],
                         const Corners& corners, int L) {
   int weakCorners = 0;
-  bool closely[4] = {false, false, false, false};
+  bool matchesRight[4] = {false, false, false, false};
   WindowMatch matches[4];
+  WindowPair pair;
   for (int k = 0; k < 4; ++k) {
     const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
-    const WindowMatch m = MatchWindows(job, w, refX[k], refY[k], X, Y, L);
+    if (!ReadWindowPair(job, w, refX[k], refY[k], X, Y, L, pair)) continue;
+    const WindowMatch m = MatchOf(pair, AllPixels(pair));
     matches[k] = m;
-    if (!m.compared) continue;
     if (!(m.referenceVariance >= kTexture)) return false;
-    closely[k] = CorrelatesClosely(m);
-    if (!closely[k] && !MatchesAboveChance(job, w, refX[k], refY[k], X, Y, L, m)) ++weakCorners;
+    matchesRight[k] = CorrelatesAsARightMatch(m);
+    if (!matchesRight[k] && !MatchesAboveChance(job, w, refX[k], refY[k], X, Y, L, pair, m)) ++weakCorners;
   }
-  if (weakCorners == 0) return true;
-  if (weakCorners > 1) return false;
   // How far any corner lies from the fourth corner of the parallelogram of
   // the other three: the same for each.
   const double du = corners.u[kBR] + corners.u[kTL] - corners.u[kBL] - corners.u[kTR];
   const double dv = corners.v[kBR] + corners.v[kTL] - corners.v[kBL] - corners.v[kTR];
+  if (weakCorners == 0) return true;
+  if (weakCorners > 1) return false;
   if (!(std::hypot(du, dv) <= kOneCornerReach)) return false;
   // The three that match must lie at their matches, not beside them.
   for (int k = 0; k < 4; ++k) {
-    if (!closely[k]) continue;
+    if (!matchesRight[k]) continue;
     const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
-    if (!AtPeak(X, Y, matches[k], [&](double x, double y) { return MatchWindows(job, w, refX[k], refY[k], x, y, L); }))
-      return false;
+    if (!ReadWindowPair(job, w, refX[k], refY[k], X, Y, L, pair)) continue;
+    if (!AtPeak(job, w, refX[k], refY[k], X, Y, L, AllPixels(pair), matches[k].correlation)) return false;
   }
   return true;
 }

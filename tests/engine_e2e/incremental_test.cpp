@@ -101,6 +101,49 @@ std::vector<dz::PatternRecord> RecordsOf(const fs::path& p) {
   return out;
 }
 
+// A solver that answers by position: a du of 0 fails, any other is solved
+// good to the constant field of that du.
+struct Answer {
+  double x, y, du;
+};
+dz::PatternSolver AnswerByPosition(std::vector<Call>& calls, std::vector<Answer> answers) {
+  return Stub(calls, [answers = std::move(answers)](const Call& c, dz::BilinearField& out) -> int16_t {
+    out = dz::BilinearField{};
+    for (const Answer& a : answers)
+      if (c.x == a.x && c.y == a.y) {
+        out.du = a.du;
+        return a.du != 0 ? int16_t{-1} : int16_t{0};
+      }
+    return 0;
+  });
+}
+
+// A solve expected: where, scan or not, and the du handed on (a constant
+// field keeps its du over any distance). The records are written in the
+// order of the solves.
+struct Solve {
+  double x, y;
+  int16_t scan;
+  double du;
+};
+void ExpectSolvesInOrder(const std::vector<Call>& calls, const std::vector<dz::PatternRecord>& written,
+                         const std::vector<Solve>& expected) {
+  ASSERT_EQ(calls.size(), expected.size());
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    SCOPED_TRACE("call " + std::to_string(k));
+    EXPECT_EQ(calls[k].x, expected[k].x);
+    EXPECT_EQ(calls[k].y, expected[k].y);
+    EXPECT_EQ(calls[k].scan, expected[k].scan);
+    EXPECT_DOUBLE_EQ(calls[k].in.du, expected[k].du);
+  }
+  ASSERT_EQ(written.size(), expected.size());
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k));
+    EXPECT_EQ(written[k].x, expected[k].x);
+    EXPECT_EQ(written[k].y, expected[k].y);
+  }
+}
+
 }  // namespace
 
 TEST(RunIncremental, ComposesFieldsAndKeepsTheFirstPicturesCentres) {
@@ -301,6 +344,50 @@ TEST(RunIncremental, ARecordNextToFailedOnesWaitsForAGoodNeighbour) {
   EXPECT_EQ(r[8].flag, 0);
 }
 
+// A waiting record with no neighbour solved good at the end starts from
+// the record solved good nearest to it, not from one farther within the
+// reach (two grid steps here), whatever their order in the pass: the
+// farthest first, the nearest second, one between them third.
+TEST(RunIncremental, AWaitingRecordStartsFromTheNearestRecordSolvedGood) {
+  IncJob t("waiting_nearest", 10, 10);
+  const std::vector<dz::PatternRecord> recs = {
+      Rec(-1, 30, 30, 0, 0, 0, 0),   // 0: two steps left and up of record 4: scan; du 3
+      Rec(-1, 70, 50, 0, 0, 0, 0),   // 1: two steps right of record 4: scan; du 1
+      Rec(-1, 70, 40, 0, 0, 0, 0),   // 2: two right and one up of record 4, from record 1; du 2
+      Rec(-1, 40, 50, 0, 0, 0, 0),   // 3: no neighbour met: scan; fails
+      Rec(-1, 50, 50, 0, 0, 0, 0)};  // 4: next to record 3 only: waits, no neighbour good at the end
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  ASSERT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(),
+                               AnswerByPosition(calls, {{30, 30, 3}, {70, 50, 1}, {70, 40, 2}, {50, 50, 4}})),
+            -1);
+  ExpectSolvesInOrder(calls, RecordsOf(t.result()),
+                      {{30, 30, -1, 0}, {70, 50, -1, 0}, {70, 40, 0, 1}, {40, 50, -1, 0},
+                       // The waiting one, from record 1, the nearest.
+                       {50, 50, 0, 1}});
+}
+
+// While no record of the pass is solved good, a record whose neighbours met
+// so far all failed does not wait: there is no field to start it from, so
+// it is solved at once with a scan, in its place, as any record before the
+// first solved good.
+TEST(RunIncremental, BeforeAnyGoodRecordARecordNextToFailedOnesIsScannedInItsPlace) {
+  IncJob t("no_wait_before_good", 10, 10);
+  const std::vector<dz::PatternRecord> recs = {
+      Rec(-1, 20, 20, 0, 0, 0, 0),   // 0: the first: scan; fails
+      Rec(-1, 30, 20, 0, 0, 0, 0),   // 1: next to record 0 only: scan; fails
+      Rec(-1, 40, 20, 0, 0, 0, 0),   // 2: next to record 1 only: scan; du 1
+      Rec(-1, 50, 20, 0, 0, 0, 0),   // 3: from record 2; du 2
+      Rec(-1, 80, 80, 0, 0, 0, 0)};  // 4: no neighbour met: scan; du 7
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  ASSERT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(),
+                               AnswerByPosition(calls, {{40, 20, 1}, {50, 20, 2}, {80, 80, 7}})),
+            -1);
+  ExpectSolvesInOrder(calls, RecordsOf(t.result()),
+                      {{20, 20, -1, 0}, {30, 20, -1, 0}, {40, 20, -1, 0}, {50, 20, 0, 1}, {80, 80, -1, 0}});
+}
+
 TEST(RunIncremental, TheRecordSolvedJustBeforeIsPreferredOverTheDirectionOrder) {
   // Grid step 10, pattern size 10. Each target below has two neighbours
   // solved good: one above it (direction 1, the first in direction order)
@@ -436,6 +523,32 @@ TEST(RunIncremental, StopsForTooManyBadOnlyPastTwoThirdsOfTheGrid) {
   EXPECT_EQ(t.host.log, std::vector<std::string>{"* Too many bad patterns"});
   EXPECT_EQ(RecordsOf(t.result()).size(), 7u);
   EXPECT_TRUE(calls.empty());
+}
+
+// A record waiting for a good neighbour when the pass stops for too many
+// bad patterns was met like the others: it is written, bad, and counted.
+TEST(RunIncremental, TooManyBadWritesTheWaitingRecordsBadAndCountsThem) {
+  IncJob t("too_many_bad_waiting", 10, 10);
+  std::vector<dz::PatternRecord> recs = {
+      Rec(-1, 20, 10, 0, 0, 0, 0),   // the first: scan; good
+      Rec(-1, 20, 20, 0, 0, 0, 0),   // from the first; fails
+      Rec(-1, 20, 30, 0, 0, 0, 0)};  // next to the failed one only: waits
+  // Bad before, copied: the sixth of them makes seven bad of ten nodes.
+  for (int y = 40; y <= 100; y += 10) recs.push_back(Rec(0, 20, y, 0, 0, 0, 0));
+  vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
+  std::vector<Call> calls;
+  auto solver = Stub(calls, [](const Call& c, dz::BilinearField&) -> int16_t { return c.y == 10 ? -1 : 0; });
+  EXPECT_EQ(dz::RunIncremental(t.job, t.grid, t.host, t.result().string(), solver), 0);
+  EXPECT_EQ(t.host.log, std::vector<std::string>{"* Too many bad patterns"});
+  ASSERT_EQ(calls.size(), 2u);
+  const std::vector<dz::PatternRecord> r = RecordsOf(t.result());
+  // The two solved, six copied (the pass stops at the seventh bad), and the
+  // waiting one last.
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_EQ(r.back().y, 30);
+  EXPECT_EQ(r.back().flag, 0);
+  EXPECT_EQ(r.back().badCount, 8);
+  for (std::size_t k = 1; k < r.size(); ++k) EXPECT_EQ(r[k].flag, 0) << k;
 }
 
 TEST(RunIncremental, TooManyBadWritesTheSameBytesOnAnyNumberOfThreads) {

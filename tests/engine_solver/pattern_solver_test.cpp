@@ -840,7 +840,10 @@ TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
 // given and the known field of the pictures (the test a solved pattern
 // passes): at the known field, or not at all.
 TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
-  enum class Pictures { Medium, Coarse, Defocused, FarOutOfFocus, Blended, FaintRamp, Ramp, TwoPatches, OnePatch };
+  enum class Pictures {
+    Medium, Coarse, Defocused, FarOutOfFocus, Blended, MostlyAnother, FaintRamp, Ramp, TwoPatches, OnePatch, Faint,
+    CoarseDefocused
+  };
   const int W = 120, H = 120;
   const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
   auto pictures = [&](Pictures kind) {
@@ -866,6 +869,35 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
         return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, seed, vqtest::ZeroField(), o, 1),
                                    vqtest::MakeSpeckle(W, H, seed, truth, blurred, 2)};
       }
+      case Pictures::Faint: {
+        // A fine speckle spread over some 16 grey levels about mid-grey
+        // (a standard deviation of about 5), noise of 1.5 grey levels on
+        // the reference and 3 on the deformed picture.
+        o.sigma = 1.2;
+        o.density = 0.07;
+        o.background = 120;
+        o.white = 136;
+        o.noise = 1.5;
+        vqtest::SpeckleOptions noisier = o;
+        noisier.noise = 3;
+        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 62, vqtest::ZeroField(), o, 1),
+                                   vqtest::MakeSpeckle(W, H, 62, truth, noisier, 2)};
+      }
+      case Pictures::CoarseDefocused: {
+        // A coarse speckle, noise of 3 grey levels on both, the deformed
+        // picture blurred by 1 px.
+        o.sigma = 3.5;
+        o.density = 0.0094;
+        o.noise = 3;
+        vqtest::SpeckleOptions blurred = o;
+        blurred.blur = 1;
+        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 61, vqtest::ZeroField(), o, 1),
+                                   vqtest::MakeSpeckle(W, H, 61, truth, blurred, 2)};
+      }
+      case Pictures::MostlyAnother:
+        o.sigma = 1.2;
+        o.density = 0.07;
+        break;
       case Pictures::FaintRamp:
       case Pictures::Ramp: {
         // Grey 128 + x / step, whole numbers, moved 2 px along x: a window
@@ -878,11 +910,13 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       default: break;
     }
     auto pair = vqtest::MakeSpecklePair(W, H, 61, truth, o);
-    if (kind == Pictures::Blended) {
-      // The deformed picture 45 % another speckle.
+    if (kind == Pictures::Blended || kind == Pictures::MostlyAnother) {
+      // The deformed picture 45 % (or 60 %) another speckle.
+      const double another = kind == Pictures::Blended ? 0.45 : 0.6;
       const vq::GreyPicture def = pair.deformed, other = vqtest::MakeSpeckle(W, H, 64, truth, o, 3);
-      pair.deformed =
-          PictureOf(W, H, [&](int x, int y) { return int(std::lround(0.55 * def.At(x, y) + 0.45 * other.At(x, y))); });
+      pair.deformed = PictureOf(W, H, [&](int x, int y) {
+        return int(std::lround((1 - another) * def.At(x, y) + another * other.At(x, y)));
+      });
     }
     if (kind == Pictures::TwoPatches || kind == Pictures::OnePatch) {
       // Black patches on the deformed picture: 5 x 5 px at the top-left and
@@ -915,6 +949,10 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       // Correlating 0.75-0.85, z sqrt(n) 11-15: two windows no better than
       // chance or than a pixel beside.
       {"the deformed picture 45 % another speckle, size 24", Pictures::Blended, 60, 0, 0, 0, false, 24},
+      // 60 % another fine speckle: the right windows of 33 px correlate
+      // 0.4-0.55 at their peaks, z sqrt(n) 14-19, with the features of a
+      // fine speckle: short of the correlation a match is taken at.
+      {"the deformed picture 60 % another fine speckle, size 32", Pictures::MostlyAnother, 60, 0, 0, 0, false, 32},
       // Too faint: variance 0.53, correlating 0.90 a pixel along, as rounding
       // alone would explain in so faint a window.
       {"a ramp spread by two grey levels, 1 px along it", Pictures::FaintRamp, 60, 1, 0, 0, false},
@@ -929,6 +967,18 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       // 0.76-0.88, at their peaks, z sqrt(n) 11-12: what a wrong match
       // reaches by chance, so nothing tells them from one.
       {"far out of focus, size 12, the known field", Pictures::FarOutOfFocus, 60, 0, 0, 0, false, 12},
+      // A faint speckle under noise holds features as a bright one does:
+      // the right windows of 13 px correlate 0.7-0.8, z sqrt(n) 12-14
+      // once its noise is not counted as features.
+      {"a faint speckle under noise, size 12, the known field", Pictures::Faint, 60, 0, 0, 0, true, 12},
+      // Three corners at their matches and the fourth 0.7 px off where
+      // they put it: no closer than a right record may be.
+      {"a faint speckle under noise, one corner 0.7 px off the others' parallelogram", Pictures::Faint, 60, 0, 0, 0.7,
+       false},
+      // Noise counted as features, the corner 0.7 px off would stand
+      // above chance in a defocused coarse speckle under noise.
+      {"a defocused coarse speckle under noise, size 8, one corner 0.7 px off the others' parallelogram",
+       Pictures::CoarseDefocused, 60, 0, 0, 0.7, false, 8},
       // Specks of dust: the pixels of a patch are left out of the
       // correlation; one window covered more than that may fall short.
       {"patches over two corner windows, the known field", Pictures::TwoPatches, 60, 0, 0, 0, true},
