@@ -5,7 +5,8 @@
 // Kept on top, it must never hide what the user clicks next: it opens on
 // the screen, clear of the main window's buttons and of the analysis
 // toolbar, where it hides the least of the field picture, and, once the
-// user has moved it, where the user last left it in this session.
+// user has moved it, where the user last left it in this session; and it
+// moves off the bars of minimised windows, by which they are shown again.
 #pragma once
 
 #include <QRect>
