@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
@@ -125,6 +126,9 @@ void Form1::AppendLog(const std::string& line) {
   c.setPosition(c.selectionEnd());
   c.insertText("\n" + QString::fromStdString(line));
   text1_->setTextCursor(c);
+  // The caret after a long line scrolled the log sideways; every new line
+  // is read from its start.
+  text1_->horizontalScrollBar()->setValue(text1_->horizontalScrollBar()->minimum());
   if (echoLog) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -247,6 +249,49 @@ TEST_F(EngineWindow, LogGoesInAtTheCaretAndViewsShowPicturesAndMarks) {
   w.SetSmiley(3);
   EXPECT_EQ(w.smileyFace(), 3);
   w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_window_views.png").string()));
+}
+
+// A long line (a job of a sequence set with 60-character names) scrolls the
+// log sideways to its end; every line added after it shows from its first
+// character again, and so does a long line itself: the user reads each new
+// line from its start.
+TEST_F(EngineWindow, EveryNewLogLineShowsFromItsStart) {
+  fs::path dir = FreshDir("long_line");
+  dz::Form1 w({dir.string(), ""});
+  w.timer1()->stop();
+  w.show();
+  QPlainTextEdit* log = w.text1();
+  const std::string common = "speckle_sequence_tensile_specimen_0042_step_" + std::string(10, '0');
+  ASSERT_EQ(common.size() + std::string("01.don").size(), 60u);
+  // The log of three jobs of the set, the last one stopped.
+  std::vector<std::string> lines;
+  for (const char* number : {"01", "02", "03"}) {
+    lines.push_back("Calcul of " + common + number + ".don in progress");
+    if (std::string(number) == "03") break;
+    lines.insert(lines.end(), {"End of jobs Elapsed time : 0.59 secondes", "Number of pattern :  1764",
+                               "Number of bad pattern : 0"});
+  }
+  lines.insert(lines.end(), {"Calculus stopped by user",
+                             "* Partial result discarded: " + (dir / (common + "03.res")).string() + " was not written",
+                             "Error during propagation"});
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    w.AppendLog(line);
+    QApplication::processEvents();
+    EXPECT_EQ(log->horizontalScrollBar()->value(), log->horizontalScrollBar()->minimum());
+    // The new line's first character stands at the viewport's left edge.
+    const QTextBlock added = log->document()->lastBlock();
+    ASSERT_EQ(added.text().toStdString(), line);
+    const QRect start = log->cursorRect(QTextCursor(added));
+    EXPECT_GE(start.left(), 0);
+    EXPECT_LT(start.left(), log->fontMetrics().averageCharWidth());
+    EXPECT_EQ(log->cursorForPosition(QPoint(1, start.center().y())).position(), added.position());
+    // The caret stands after the line, where the next one goes in.
+    EXPECT_EQ(log->textCursor().position(), added.position() + added.length() - 1);
+  }
+  // A long line did scroll the log: its bar has a range.
+  EXPECT_GT(log->horizontalScrollBar()->maximum(), 0);
+  w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_log_after_a_long_line.png").string()));
 }
 
 TEST_F(EngineWindow, ViewsAndLogGrowWithTheWindow) {

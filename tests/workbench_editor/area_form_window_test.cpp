@@ -87,13 +87,14 @@ TEST_F(EditorWindowTest, TheTwoViewsAreEqualHalvesAfterAResize) {
     const QRect frames = form_->Frame1->geometry().united(form_->Frame2->geometry());
     EXPECT_EQ(frames.top(), form_->Toolbar1->height());
     EXPECT_EQ(r.top(), frames.bottom() + 1);
-    // Each path label across its view's bottom edge, the zoom button over
-    // it in the bottom-right corner.
+    // Each picture's label along its view's bottom edge up to the zoom
+    // button in the bottom-right corner.
     QCoreApplication::processEvents();
     for (auto [view, label, zoom] : {std::tuple{form_->PicRef, form_->Label1, form_->Command1},
                                      std::tuple{form_->PicDef, form_->Label2, form_->Command2}}) {
       EXPECT_EQ(label->geometry().bottom(), view->height() - 1);
-      EXPECT_EQ(label->width(), view->width());
+      EXPECT_EQ(label->x(), 0);
+      EXPECT_EQ(label->width(), view->width() - zoom->width());
       EXPECT_EQ(zoom->geometry().bottomRight(), QPoint(view->width() - 1, view->height() - 1));
     }
   }

@@ -517,6 +517,9 @@ TEST_F(EditorLoadTest, AMemberWhoseGridTheMemoryCannotHoldLeavesTheEditorOnItsMe
   const unsigned long long room = tables / 3;
   ASSERT_GT(room, 8 * pictures);
 
+  // The window settled before the fork: a paint left pending would run in
+  // the child, where the painter's helper threads of the parent are gone.
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

@@ -21,32 +21,12 @@
 #include "core/params_form.h"
 #include "editor/editor_windows.h"
 #include "editor_window_fixture.h"
+#include "title_bar_buttons.h"
 
 namespace editor_test {
 
-// A real click on a button of the title bar of a child window's frame in
-// the main window's client area (the button its style draws).
 inline void ClickTitleBarButton(QWidget* window, QStyle::SubControl button) {
-  auto* frame = qobject_cast<QMdiSubWindow*>(vq::wb::FrameOf(window));
-  ASSERT_NE(frame, nullptr) << "not a child window of the client area";
-  QStyleOptionTitleBar opt;
-  opt.initFrom(frame);
-  opt.subControls = QStyle::SC_All;
-  opt.titleBarFlags = frame->windowFlags();
-  opt.titleBarState = frame->windowState();
-  opt.text = frame->windowTitle();
-  const int border = 4;  // the frame's border around its title bar
-  const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
-  opt.rect = QRect(border, border, frame->width() - 2 * border, height - border);
-  const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, button, frame);
-  ASSERT_FALSE(box.isEmpty());
-  // The frame takes the button under the pointer: the pointer comes over
-  // it first (sent to the frame itself, whatever widget the last drag left
-  // the window's pointer with).
-  QMouseEvent over(QEvent::MouseMove, QPointF(box.center()), QPointF(frame->mapToGlobal(box.center())), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(frame, &over);
-  QTest::mouseClick(frame, Qt::LeftButton, {}, box.center());
+  vq::test::ClickTitleBarButton(qobject_cast<QMdiSubWindow*>(vq::wb::FrameOf(window)), button);
 }
 
 inline void ClickCloseBox(QWidget* window) { ClickTitleBarButton(window, QStyle::SC_TitleBarCloseButton); }

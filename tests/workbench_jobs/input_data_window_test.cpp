@@ -1443,5 +1443,78 @@ TEST_F(InputDataTest, APictureWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
   EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
   EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
   EXPECT_EQ(folder(), before);
+}
 
+// The pictures of a sequence often share a long beginning and differ only
+// near their end. In the main window at 800 x 600, each deformed picture's
+// preview caption and its row in the tree show that end, within the panel
+// and the tree: the captions and the rows differ from one picture to the
+// next. A name that fits shows whole.
+TEST_F(InputDataTest, LongNamesOfASequenceShowTheEndThatTellsThemApart) {
+  const QString common = "speckle_tensile_specimen_batch_2024_camera_left_step_";
+  const struct {
+    const char* what;
+    QStringList deformed;
+  } cases[] = {
+      {"numbered at the end", {common + "0001.bmp", common + "0002.bmp", common + "0003.bmp"}},
+      {"one letter apart", {common + "0000a.bmp", common + "0000b.bmp", common + "0000c.bmp"}},
+      {"short names", {"a1.bmp", "a2.bmp", "a3.bmp"}},
+  };
+  ASSERT_EQ(cases[0].deformed[0].size(), 61);
+  vq::wb::MDIForm1 main;
+  main.resize(800, 600);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(MakePicture(D("ref.bmp"), 64, 48, 0));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int shade = 1;
+    for (const QString& name : c.deformed) ASSERT_TRUE(MakePicture(D(name), 64, 48, shade++));
+    QTest::mouseClick(main.Command1(0), Qt::LeftButton);
+    auto* w = qobject_cast<MiseEnDonne*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::InputData));
+    ASSERT_NE(w, nullptr);
+    PickReference(w, D("ref.bmp"));
+    QStringList paths;
+    for (const QString& name : c.deformed) paths << D(name);
+    PickDeformed(w, paths);
+    ASSERT_EQ(DeformedTexts(w), c.deformed);
+    QCoreApplication::processEvents();
+
+    const QFontMetrics metrics = w->Label2->fontMetrics();
+    const int room = w->Label2->textRoom().width();
+    QStringList captions;
+    QList<QImage> rows;
+    for (const QString& key : w->Tree1->childKeys("Dp")) {
+      const QString name = w->Tree1->text(key);
+      SCOPED_TRACE(name.toStdString());
+      ClickNode(w->Tree1, key);
+      ASSERT_TRUE(w->PreviewHasPicture());
+      const QStringList lines = w->Label2->shownLines();
+      ASSERT_EQ(lines.size(), 2);
+      const QString caption = lines[1];
+      EXPECT_LE(metrics.horizontalAdvance(caption), room) << "wider than the panel: " << caption.toStdString();
+      if (metrics.horizontalAdvance(name) <= room) EXPECT_EQ(caption, name);
+      // The end of the name, the extension included, shows.
+      EXPECT_TRUE(name.endsWith(QString(caption).remove(QChar(0x2026)))) << caption.toStdString();
+      EXPECT_TRUE(caption.endsWith(name.right(9))) << caption.toStdString();
+      captions << caption;
+      // The row as the tree paints it.
+      QTreeWidgetItem* item = w->Tree1->currentItem();
+      ASSERT_NE(item, nullptr);
+      const QRect row = w->Tree1->visualItemRect(item);
+      EXPECT_LE(row.right(), w->Tree1->viewport()->width() - 1);
+      w->Tree1->clearSelection();
+      w->Tree1->setCurrentItem(nullptr);
+      rows << w->Tree1->viewport()->grab(row).toImage();
+    }
+    SaveScreenshot(&main, QString("input_data_long_names_%1.png").arg(QString(c.what).replace(' ', '_')));
+    ASSERT_EQ(captions.size(), 3);
+    EXPECT_NE(captions[0], captions[1]);
+    EXPECT_NE(captions[1], captions[2]);
+    EXPECT_NE(captions[0], captions[2]);
+    EXPECT_NE(rows[0], rows[1]) << "two rows of the tree read the same";
+    EXPECT_NE(rows[1], rows[2]) << "two rows of the tree read the same";
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+    Settle();
+  }
 }

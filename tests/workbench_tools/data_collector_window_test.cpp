@@ -414,5 +414,46 @@ TEST(CollectorPlacement, BesideTheMainWindowOrWhereItHidesTheLeastOfThePicture) 
   }
 }
 
+// A collector kept on top moves off the bars of minimised windows: up, its
+// bottom just above the highest bar within its width, lower where the room
+// above is less than its height, never over the band of buttons (down to
+// y = clear); else right of the bars, or below them; else it stays.
+TEST(CollectorClearOfBars, TheCollectorLeavesTheMinimisedBarsInSight) {
+  const QRect bar(0, 548, 160, 26);
+  const struct {
+    const char* name;
+    QRect screen;
+    int clear;
+    QRect place;
+    std::vector<QRect> bars;
+    QRect expected;
+  } cases[] = {
+      {"no bar", {0, 0, 800, 600}, 60, {0, 300, 800, 300}, {}, {0, 300, 800, 300}},
+      {"above the bar already", {0, 0, 800, 600}, 60, {0, 200, 800, 300}, {bar}, {0, 200, 800, 300}},
+      {"beside the bar", {0, 0, 800, 600}, 60, {400, 300, 400, 300}, {bar}, {400, 300, 400, 300}},
+      {"800 x 600, over the bar: just above it", {0, 0, 800, 600}, 60, {0, 300, 800, 300}, {bar}, {0, 248, 800, 300}},
+      {"two rows of bars: above the higher", {0, 0, 800, 600}, 60, {0, 300, 800, 300},
+       {bar, bar.translated(160, 0), bar.translated(0, -26)}, {0, 222, 800, 300}},
+      {"a higher bar outside its width counts for nothing", {0, 0, 1920, 1080}, 60, {0, 700, 850, 300},
+       {QRect(0, 974, 160, 26), QRect(1000, 900, 160, 26)}, {0, 674, 850, 300}},
+      {"little room above: lower", {0, 0, 800, 400}, 150, {0, 150, 800, 250}, {{0, 350, 160, 26}},
+       {0, 150, 800, 200}},
+      {"no room above: right of the bars", {0, 0, 1920, 400}, 250, {0, 250, 850, 150}, {{0, 350, 160, 26}},
+       {160, 250, 850, 150}},
+      {"no room anywhere: it stays", {0, 0, 640, 300}, 250, {0, 180, 640, 120}, {{0, 274, 160, 26}},
+       {0, 180, 640, 120}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect place = CollectorClearOfBars(c.place, c.bars, c.screen, c.clear);
+    EXPECT_EQ(place, c.expected);
+    if (place == c.place) continue;
+    EXPECT_TRUE(c.screen.contains(place));
+    EXPECT_GE(place.top(), c.clear);
+    EXPECT_GE(place.height(), std::min(c.place.height(), kCollectorLeastHeight));
+    for (const QRect& b : c.bars) EXPECT_FALSE(place.intersects(b));
+  }
+}
+
 }  // namespace
 }  // namespace vq::wb

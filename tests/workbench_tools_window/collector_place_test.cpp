@@ -6,6 +6,7 @@
 // button. The status line says what to choose when a drag finds no tool,
 // and keeps no hint that no longer holds.
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include "commands_fixture.h"
 #include "core/main_form.h"
+#include "title_bar_buttons.h"
 
 namespace tools_test {
 namespace {
@@ -250,6 +252,58 @@ TEST_F(CollectorPlaceTest, OnEveryScreenTheCollectorFitsAndTheVisibleMapTakesThe
     const std::size_t before = RowsOf("plate.res").size();
     QTest::mouseClick(w->PicAna, Qt::LeftButton, {}, visible[visible.size() / 2]);
     EXPECT_EQ(RowsOf("plate.res").size(), before + 1) << CollectorText();
+
+    CloseWorkWindow(WorkWindow::DataCollector);
+    CloseWorkWindow(WorkWindow::Analysis);
+    main_.reset();
+    QApplication::processEvents();
+  }
+}
+
+// At 800 x 600, the main window at its first size or maximised, the
+// collector open: the analysis window minimised with its own button leaves
+// its bar where the user can reach it, not under the collector kept on top;
+// the collector stays on the screen clear of the buttons, and a click on
+// the bar's restore button shows the window again.
+TEST_F(CollectorPlaceTest, AMinimisedWindowsBarIsNotUnderTheCollector) {
+  for (const bool maximised : {false, true}) {
+    const std::string name = std::string("800x600") + (maximised ? "_maximised" : "_first_size");
+    SCOPED_TRACE(name);
+    Info::ForgetUserPlace();
+    NewAnalyse* w = AnalyseOnScreen(QStringLiteral("800x600"), maximised, Result("plate.res"));
+    ASSERT_NE(w, nullptr);
+    ClickToolOf(*w, analysis_key::kPoint);
+    ASSERT_NE(Collector(), nullptr);
+    QApplication::processEvents();
+    ExpectClear(*w);
+
+    auto* frame = qobject_cast<QMdiSubWindow*>(FrameOf(w));
+    ASSERT_NE(frame, nullptr);
+    vq::test::ClickTitleBarButton(frame, QStyle::SC_TitleBarMinButton);
+    ASSERT_TRUE(WaitFor([frame] { return frame->isMinimized(); }));
+    const auto bar = [frame] { return OnScreen(frame); };
+    // Once the client area has laid its bars out and the collector has
+    // looked at them.
+    (void)WaitFor([&] { return !bar().intersects(Collector()->frameGeometry()); });
+    const QRect collector = Collector()->frameGeometry();
+    EXPECT_FALSE(bar().intersects(collector)) << "the bar at " << bar().x() << "," << bar().y() << " "
+                                              << bar().width() << "x" << bar().height() << " under the collector at "
+                                              << collector.x() << "," << collector.y() << " " << collector.width()
+                                              << "x" << collector.height();
+    QWidget* under = QApplication::widgetAt(bar().center());
+    EXPECT_TRUE(under == frame || frame->isAncestorOf(under)) << "the bar's middle does not take the click";
+    const QRect screen = main_->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(collector)) << "off the screen";
+    EXPECT_GE(collector.height(), kCollectorLeastHeight);
+    const QToolBar* buttons = main_->findChild<QToolBar*>(QStringLiteral("ButtonBar"));
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_FALSE(collector.intersects(OnScreen(buttons))) << "over the main window's buttons";
+    ScreenShot("collector_and_minimised_analysis_" + name);
+
+    // The bar's restore button shows the window again.
+    vq::test::ClickTitleBarButton(frame, QStyle::SC_TitleBarNormalButton);
+    ASSERT_TRUE(WaitFor([frame] { return !frame->isMinimized(); }));
+    EXPECT_TRUE(w->isVisible());
 
     CloseWorkWindow(WorkWindow::DataCollector);
     CloseWorkWindow(WorkWindow::Analysis);

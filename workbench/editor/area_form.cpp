@@ -96,8 +96,8 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
     b->setFixedSize(36, 22);
     b->setEnabled(true);
   }
-  Label1 = new QLabel(PicRef);
-  Label2 = new QLabel(PicDef);
+  Label1 = new vq::EndElidingLabel(PicRef);
+  Label2 = new vq::EndElidingLabel(PicDef);
   for (QLabel* l : {Label1, Label2}) {
     l->setAutoFillBackground(true);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -388,12 +388,14 @@ void AreaForm::OnCommand2Click() {
   PicDef->update();
 }
 
-// A picture's name and size across the bottom edge of its view, one text
-// line high; the zoom button in the view's bottom-right corner, over it.
+// A picture's name and size along the bottom edge of its view, one text
+// line high, up to the zoom button in the view's bottom-right corner: no
+// character of the name lies under the button.
 void AreaForm::PlaceLabelAndZoom(QLabel* label, QPushButton* zoom, PictureBox* view) {
   const int h = label->sizeHint().height();
-  label->setGeometry(0, view->height() - h, view->width(), h);
-  zoom->move(std::max(0, view->width() - zoom->width()), view->height() - zoom->height());
+  const int zoomLeft = std::max(0, view->width() - zoom->width());
+  label->setGeometry(0, view->height() - h, zoomLeft, h);
+  zoom->move(zoomLeft, view->height() - zoom->height());
   zoom->raise();
 }
 

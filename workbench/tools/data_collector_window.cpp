@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <optional>
@@ -71,7 +75,61 @@ QRect ShownPicture(const NewAnalyse& analysis) {
   return shown.intersected(OnScreen(&analysis));
 }
 
+// The lower edge of the band the collector keeps clear of: everything from
+// the main window's top down to its button bar's lower edge, and to the
+// analysis toolbar's when that window shows.
+int ClearBottom(const MDIForm1& main) {
+  int clearBottom = main.frameGeometry().y();
+  for (const QToolBar* bar : main.findChildren<QToolBar*>()) {
+    const QRect r = OnScreen(bar);
+    if (!r.isEmpty()) clearBottom = std::max(clearBottom, r.y() + r.height());
+  }
+  if (const auto* analysis = dynamic_cast<const NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis))) {
+    const QRect r = OnScreen(analysis->Toolbar1);
+    if (!r.isEmpty()) clearBottom = std::max(clearBottom, r.y() + r.height());
+  }
+  return clearBottom;
+}
+
+// The bars of the minimised windows of the main window's client area, on
+// the screen.
+std::vector<QRect> MinimisedBars(const MDIForm1& main) {
+  std::vector<QRect> bars;
+  const QMdiArea* mdi = main.ClientMdi();
+  if (!mdi) return bars;
+  for (const QMdiSubWindow* frame : mdi->subWindowList()) {
+    if (!frame->isMinimized()) continue;
+    const QRect r = OnScreen(frame);
+    if (!r.isEmpty()) bars.push_back(r);
+  }
+  return bars;
+}
+
 }  // namespace
+
+QRect CollectorClearOfBars(const QRect& place, const std::vector<QRect>& bars, const QRect& screen, int clearBottom) {
+  const auto hidesNone = [&bars](const QRect& r) {
+    return std::none_of(bars.begin(), bars.end(), [&r](const QRect& bar) { return r.intersects(bar); });
+  };
+  if (hidesNone(place)) return place;
+  const int screenTop = screen.y(), screenBottom = screen.y() + screen.height();
+  const int screenRight = screen.x() + screen.width();
+  const int w = place.width(), h = place.height();
+  int barsTop = screenBottom, barsRight = screen.x(), barsBottom = screenTop;
+  for (const QRect& bar : bars) {
+    if (bar.x() < place.x() + w && place.x() < bar.x() + bar.width()) barsTop = std::min(barsTop, bar.y());
+    barsRight = std::max(barsRight, bar.x() + bar.width());
+    barsBottom = std::max(barsBottom, bar.y() + bar.height());
+  }
+  std::vector<QRect> places;
+  const int above = std::min(h, barsTop - std::max(screenTop, clearBottom));
+  if (above >= std::min(h, kCollectorLeastHeight)) places.emplace_back(place.x(), barsTop - above, w, above);
+  if (barsRight + w <= screenRight) places.emplace_back(barsRight, place.y(), w, h);
+  if (barsBottom + h <= screenBottom) places.emplace_back(place.x(), barsBottom, w, h);
+  for (const QRect& r : places)
+    if (hidesNone(r)) return r;
+  return place;
+}
 
 QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest,
                          const QRect& picture) {
@@ -252,6 +310,50 @@ void Info::OnFormLoad() {
   placed_ = place;
   OnFormResize();
   ShowStatus(kPickingHint);
+  WatchClientFrames();
+  KeepClearOfMinimisedBars();
+}
+
+void Info::WatchClientFrames() {
+  const MDIForm1* main = MDIForm1::Instance();
+  QMdiArea* mdi = main ? main->ClientMdi() : nullptr;
+  if (!mdi) return;
+  clearTimer_ = new QTimer(this);
+  clearTimer_->setSingleShot(true);
+  clearTimer_->setInterval(0);
+  connect(clearTimer_, &QTimer::timeout, this, &Info::KeepClearOfMinimisedBars);
+  // A frame is followed from when it is first activated (every frame is,
+  // when it is shown); installing the filter again changes nothing.
+  for (QMdiSubWindow* frame : mdi->subWindowList()) frame->installEventFilter(this);
+  connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
+    if (frame) frame->installEventFilter(this);
+  });
+}
+
+bool Info::eventFilter(QObject* watched, QEvent* event) {
+  // The client area lays its minimised frames out after their state has
+  // changed: the collector looks once the events at hand are done.
+  const auto* frame = qobject_cast<const QMdiSubWindow*>(watched);
+  if (frame && clearTimer_) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowStateChange || ((type == QEvent::Move || type == QEvent::Resize) && frame->isMinimized()))
+      clearTimer_->start();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Info::KeepClearOfMinimisedBars() {
+  const MDIForm1* main = MDIForm1::Instance();
+  if (!main || !main->isVisible() || !isVisible()) return;
+  const std::vector<QRect> bars = MinimisedBars(*main);
+  if (bars.empty()) return;
+  const QRect frame = geometry().marginsAdded(FrameMargins(this));
+  const QScreen* screen = main->screen();
+  const QRect area = screen ? screen->availableGeometry() : main->frameGeometry();
+  const QRect clear = CollectorClearOfBars(frame, bars, area, ClearBottom(*main));
+  if (clear == frame) return;
+  PlaceFrame(this, clear);
+  placed_ = clear;
 }
 
 QRect Info::FirstPlace(QSize frame) const {
@@ -261,18 +363,8 @@ QRect Info::FirstPlace(QSize frame) const {
   const QRect mainFrame = main->frameGeometry();
   const QScreen* screen = main->screen();
   const QRect area = screen ? screen->availableGeometry() : mainFrame;
-  // Kept clear: everything from the main window's top down to its button
-  // bar's lower edge, and to the analysis toolbar's when the window is open.
-  int clearBottom = mainFrame.y();
-  for (const QToolBar* bar : main->findChildren<QToolBar*>()) {
-    const QRect r = OnScreen(bar);
-    if (!r.isEmpty()) clearBottom = std::max(clearBottom, r.y() + r.height());
-  }
+  const int clearBottom = ClearBottom(*main);
   const auto* analysis = dynamic_cast<const NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
-  if (analysis) {
-    const QRect r = OnScreen(analysis->Toolbar1);
-    if (!r.isEmpty()) clearBottom = std::max(clearBottom, r.y() + r.height());
-  }
   // Its bottom above the colour scale when the room above it is enough, else
   // above the status line.
   const QRect status = OnScreen(main->statusBar());

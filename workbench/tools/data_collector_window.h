@@ -5,17 +5,20 @@
 // Kept on top, it must never hide what the user clicks next: it opens on
 // the screen, clear of the main window's buttons and of the analysis
 // toolbar, where it hides the least of the field picture, and, once the
-// user has moved it, where the user last left it in this session.
+// user has moved it, where the user last left it in this session; and it
+// moves off the bars of minimised windows, by which they are shown again.
 #pragma once
 
 #include <QRect>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "core/data_collector.h"
 
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace vq::wb {
 
@@ -36,6 +39,16 @@ namespace vq::wb {
 inline constexpr int kCollectorLeastHeight = 120;
 QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest,
                          const QRect& picture = {});
+
+// Where a collector frame at `place` goes so that it hides none of `bars`,
+// the bars of the minimised windows of the main window's client area, by
+// which the user shows them again (screen coordinates). Where it hides none
+// it stays. Else, keeping its left, its bottom goes just above the highest
+// bar within its width, as long as it stays on `screen` below `clearBottom`
+// (the band of buttons and toolbars), lower down to kCollectorLeastHeight;
+// else it stands just right of the bars, or just below them, where the
+// screen has room; else it stays.
+QRect CollectorClearOfBars(const QRect& place, const std::vector<QRect>& bars, const QRect& screen, int clearBottom);
 
 class Info : public QWidget, public CollectorOperations {
   Q_OBJECT
@@ -75,13 +88,23 @@ class Info : public QWidget, public CollectorOperations {
   // The frame's place at the first showing: where the user last left a
   // collector, or clear of the buttons and toolbars.
   QRect FirstPlace(QSize frame) const;
+  // Kept on top, the collector hides no minimised window's bar: it moves
+  // off the bars (CollectorClearOfBars) when it opens, when a window of the
+  // client area is minimised or shown again, and when the client area
+  // changes size (its bars are laid out again).
+  void KeepClearOfMinimisedBars();
+  // Follows the frames of the client area, present and to come, for the
+  // above.
+  void WatchClientFrames();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   static constexpr int kStripHeight = 27;
   QWidget* picture1_ = nullptr;
   std::array<QPushButton*, 2> command1_{};
   QPlainTextEdit* dataText_ = nullptr;
   bool loaded_ = false;
-  QRect placed_;  // the frame as the first showing placed it
+  QRect placed_;  // the frame as the collector last placed itself
+  QTimer* clearTimer_ = nullptr;  // a look at the minimised bars is due
 
 };
 
