@@ -662,7 +662,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
   // are then solved, in their order, first those next to a record solved
   // good, each from a neighbour as above (and, when solved good, it lets
   // its waiting neighbours follow); then each one left from the field
-  // solved good nearest to it, else from zero with a scan. Nearest looks
+  // solved good nearest to it, else from zero without a scan: between two
+  // pictures of a sequence a record moves little, and a scan for each
+  // record of a failing area (a noisy, faint speckle) would cost the work
+  // of some hundred solves there, for records that mostly fail. Nearest looks
   // as far as a spot's failures reach: a spot fails the records whose
   // corner windows touch it, up to about a pattern size away, so it looks
   // the pattern size in grid steps and one more. Their records follow
@@ -739,8 +742,8 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
       } else if (how == Start::FartherOrScan) {
         if (const auto farther = positions.Nearest(prev.x, prev.y)) {
           start = EstimateOver(farther->field, farther->dx, farther->dy, grid.g, LpatMin);
-          startScan = 0;
         }
+        startScan = 0;
       }
       int L = LpatMin;
       Lrec = LpatMin;

@@ -216,8 +216,9 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
   // is re-expressed over the record's square as the walk hands a parent's
   // field on, with no scan: the record solved just before first, when it is
   // a neighbour, else the first found in the directions 1..8 (up, down,
-  // left, right, then the diagonals). Without a neighbour solved good, zero
-  // with a scan, as the first record.
+  // left, right, then the diagonals). Without a neighbour met, zero with a
+  // scan, as the first record; a record that waited and finds no record
+  // solved good within reach starts from zero without one.
   IncJob t("neighbours", 10, 10);
   const std::vector<dz::PatternRecord> recs = {
       Rec(-1, 20, 50, 0, 0, 0, 0),   // 0: the first, zero with a scan; u = Y + 0.5
@@ -229,7 +230,7 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
       Rec(-1, 80, 20, 0, 0, 0, 0),   // 6: no neighbour after a failure: zero with a scan; u = 4
       Rec(-1, 95, 25, 0, 0, 0, 0),   // 7: off the lattice, no record a step away: zero with a scan
       Rec(-1, 85, 35, 0, 0, 0, 0),   // 8: a diagonal step from record 7 (direction 7)
-      Rec(-1, 50, 40, 0, 0, 0, 0)};  // 9: record 5 was not solved, none good within reach: zero with a scan
+      Rec(-1, 50, 40, 0, 0, 0, 0)};  // 9: record 5 was not solved, none good within reach: waits, then zero
   vq::WriteTextLinesAtomic((t.dir / "prev.res").string(), PreviousResult(recs));
   std::vector<Call> calls;
   auto solver = Stub(calls, [](const Call& c, dz::BilinearField& out) -> int16_t {
@@ -270,7 +271,7 @@ TEST(RunIncremental, StartsEachRecordFromTheFieldOfASolvedNeighbour) {
   expectStart(5, -1, 0, 0);     // record 5 is not solved
   expectStart(6, -1, 0, 0);     // (95, 25): record 6 is no neighbour
   expectStart(7, 0, 1, 0);      // (85, 35): record 7's field (0 + 1) handed on
-  expectStart(8, -1, 0, 0);     // (50, 40): no neighbour solved good
+  expectStart(8, 0, 0, 0);      // (50, 40): waited, none solved good within reach: zero, no scan
   std::vector<dz::PatternRecord> r = RecordsOf(t.result());
   ASSERT_EQ(r.size(), recs.size());
   EXPECT_EQ(r[3].flag, 0);
