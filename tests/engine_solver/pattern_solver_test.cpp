@@ -846,6 +846,12 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
   };
   const int W = 120, H = 120;
   const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
+  // The reference picture of a speckle and the deformed one, each with its
+  // own options (noise, blur).
+  auto pairOf = [&](uint32_t seed, const vqtest::SpeckleOptions& reference, const vqtest::SpeckleOptions& deformed) {
+    return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, seed, vqtest::ZeroField(), reference, 1),
+                               vqtest::MakeSpeckle(W, H, seed, truth, deformed, 2)};
+  };
   auto pictures = [&](Pictures kind) {
     vqtest::SpeckleOptions o;
     o.sigma = 2.2;  // medium speckle
@@ -866,8 +872,7 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
         o.noise = far ? 0 : 3;
         vqtest::SpeckleOptions blurred = o;
         blurred.blur = far ? 2 : 1.5;
-        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, seed, vqtest::ZeroField(), o, 1),
-                                   vqtest::MakeSpeckle(W, H, seed, truth, blurred, 2)};
+        return pairOf(seed, o, blurred);
       }
       case Pictures::Faint: {
         // A fine speckle spread over some 16 grey levels about mid-grey
@@ -880,8 +885,7 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
         o.noise = 1.5;
         vqtest::SpeckleOptions noisier = o;
         noisier.noise = 3;
-        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 62, vqtest::ZeroField(), o, 1),
-                                   vqtest::MakeSpeckle(W, H, 62, truth, noisier, 2)};
+        return pairOf(62, o, noisier);
       }
       case Pictures::CoarseDefocused: {
         // A coarse speckle, noise of 3 grey levels on both, the deformed
@@ -891,8 +895,7 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
         o.noise = 3;
         vqtest::SpeckleOptions blurred = o;
         blurred.blur = 1;
-        return vqtest::SpecklePair{vqtest::MakeSpeckle(W, H, 61, vqtest::ZeroField(), o, 1),
-                                   vqtest::MakeSpeckle(W, H, 61, truth, blurred, 2)};
+        return pairOf(61, o, blurred);
       }
       case Pictures::MostlyAnother:
         o.sigma = 1.2;
