@@ -77,16 +77,21 @@ constexpr double kChance = 12.0;
 // Features are counted net of noise (WindowMatch::features): noise adds
 // to the differences of neighbouring grey levels as much as a fine speckle
 // does, but an unrelated window correlates with noise less, not more, by
-// chance. Counted with the noise, a window of low contrast and noise of
+// chance. Counted with the noise, windows of low contrast and noise of
 // 2-5 grey levels (in a coarse speckle, or a sliver of texture at a hole's
-// edge) had wrong matches 1-20 px off above kChance; a floor on the
+// edge) had wrong matches above kChance: with no other texture bound, a
+// sweep of speckle spread 3-40 grey levels, noise 0-5 and the deformed
+// picture blurred by 0-1.5 px had 574 patterns written 1-2.6 px off, up to
+// a fifth of the good ones in a faint noisy coarse speckle. A floor on the
 // window's variance refused those, and with them every right match of a
 // speckle spread over fewer than 10 grey levels, whatever its noise.
-// Counted net of noise, those wrong matches fall short (speckle spread 3-40
-// grey levels, noise 0-5, the deformed picture blurred by 0-1.5 px: no
-// pattern written more than 1.21 px off), and a right match of a faint
-// speckle holds as a bright one does.
-// Below kChanceCorrelation, a window must correlate as kCornerMatch asks.
+// Counted net of noise, the same sweep had 2 patterns written more than a
+// pixel off (1.21 px at most), and a right match of a faint speckle holds
+// as a bright one does.
+// Below kChanceCorrelation, a window must correlate as kCornerMatch asks: a
+// window whose deformed picture is mostly another texture (60 % another
+// fine speckle) correlates 0.4-0.55 at the right field, with features
+// enough for z sqrt(n) 14-19, and tells nothing of which texture it follows.
 constexpr double kChanceCorrelation = 0.6;
 // One corner's window may fall short of these (a speck of dust, a
 // reflection or a scratch covering most of it, or moving the corner a
