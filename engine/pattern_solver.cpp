@@ -90,8 +90,8 @@ constexpr double kChance = 12.0;
 // as a bright one does.
 // Below kChanceCorrelation, a window must correlate as kCornerMatch asks: a
 // window whose deformed picture is mostly another texture (60 % another
-// fine speckle) correlates 0.4-0.55 at the right field, with features
-// enough for z sqrt(n) 14-19, and tells nothing of which texture it follows.
+// fine speckle) correlates 0.49-0.62 at the right field, with features
+// enough for z sqrt(n) 12-17, and tells little of which texture it follows.
 constexpr double kChanceCorrelation = 0.6;
 // One corner's window may fall short of these (a speck of dust, a
 // reflection or a scratch covering most of it, or moving the corner a

@@ -876,7 +876,7 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       }
       case Pictures::Faint: {
         // A fine speckle spread over some 16 grey levels about mid-grey
-        // (a standard deviation of about 5), noise of 1.5 grey levels on
+        // (a standard deviation of about 4), noise of 1.5 grey levels on
         // the reference and 3 on the deformed picture.
         o.sigma = 1.2;
         o.density = 0.07;
@@ -953,8 +953,8 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       // chance or than a pixel beside.
       {"the deformed picture 45 % another speckle, size 24", Pictures::Blended, 60, 0, 0, 0, false, 24},
       // 60 % another fine speckle: the right windows of 33 px correlate
-      // 0.4-0.55 at their peaks, z sqrt(n) 14-19, with the features of a
-      // fine speckle: short of the correlation a match is taken at.
+      // 0.49-0.62, z sqrt(n) 12-17, with the features of a fine speckle:
+      // three short of the correlation a match is taken at.
       {"the deformed picture 60 % another fine speckle, size 32", Pictures::MostlyAnother, 60, 0, 0, 0, false, 32},
       // Too faint: variance 0.53, correlating 0.90 a pixel along, as rounding
       // alone would explain in so faint a window.
@@ -971,8 +971,9 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       // reaches by chance, so nothing tells them from one.
       {"far out of focus, size 12, the known field", Pictures::FarOutOfFocus, 60, 0, 0, 0, false, 12},
       // A faint speckle under noise holds features as a bright one does:
-      // the right windows of 13 px correlate 0.7-0.8, z sqrt(n) 12-14
-      // once its noise is not counted as features.
+      // the right windows of 13 px (variance 13-17) correlate 0.74-0.82,
+      // z sqrt(n) 12.5-14.1 once its noise is not counted as features, and
+      // the fourth 11.7 lies where the other three put it.
       {"a faint speckle under noise, size 12, the known field", Pictures::Faint, 60, 0, 0, 0, true, 12},
       // Three corners at their matches and the fourth 0.7 px off where
       // they put it: no closer than a right record may be.
