@@ -329,12 +329,6 @@ PixelSet PixelsOnTheLine(const WindowPair& pair) {
   return keep;
 }
 
-WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L) {
-  WindowPair pair;
-  if (!ReadWindowPair(job, w, cx, cy, X, Y, L, pair)) return {};
-  return MatchOf(pair, AllPixels(pair));
-}
-
 DeformedWindowArea ComparableArea(const EngineJob& job, const ShapeTables& s, int L) {
   // The deformed window's test of WindowsOnThePictures, solved for X and Y.
   const double h = L / 2, W = job.W, H = job.H, m = kSampleMargin;

@@ -111,10 +111,6 @@ WindowMatch MatchOf(const WindowPair& pair, const PixelSet& kept);
 inline constexpr double kOutlierSpread = 4.0;
 PixelSet PixelsOnTheLine(const WindowPair& pair);
 
-// The match of a whole window pair at (X, Y); not compared where the
-// windows are off their pictures.
-WindowMatch MatchWindows(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L);
-
 inline double DazeveationCriterion(EngineJob& job, double cx, double cy, double X, double Y, int L,
                                    bool reloadPattern = false) {
   return EvaluateCriterion(job, cx, cy, X, Y, L, reloadPattern).value;
