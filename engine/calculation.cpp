@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <memory>
-#include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "corner_solver.h"
+#include "field_estimate.h"
+#include "incremental_pass.h"
 #include "job_data.h"
 #include "line_values.h"
 #include "number_format.h"
@@ -136,24 +134,6 @@ bool GoOnAfter(ProgressStep::Outcome outcome, EngineHost& host, const std::strin
       return false;
   }
   return true;
-}
-
-// The field u = au X + bu Y + cu X Y + du at (X, Y), summed in this order.
-double FieldU(const BilinearField& f, double X, double Y) { return ((X * f.au + f.du) + Y * f.bu) + (X * f.cu) * Y; }
-double FieldV(const BilinearField& f, double X, double Y) { return ((X * f.av + f.dv) + Y * f.bv) + (X * f.cv) * Y; }
-
-// The field of a pattern re-expressed over the square of the pattern
-// (dx, dy) grid steps away from it, for pattern size L; EstimateFrom: the
-// parent's field over the pattern one grid step away in direction d.
-BilinearField EstimateOver(const BilinearField& p, int dx, int dy, int g, int L) {
-  const double X0 = -static_cast<double>(dx) * g / L;
-  const double Y0 = -static_cast<double>(dy) * g / L;
-  const CornerValues u{FieldU(p, X0, Y0), FieldU(p, X0 + 1, Y0), FieldU(p, X0 + 1, Y0 + 1), FieldU(p, X0, Y0 + 1)};
-  const CornerValues v{FieldV(p, X0, Y0), FieldV(p, X0 + 1, Y0), FieldV(p, X0 + 1, Y0 + 1), FieldV(p, X0, Y0 + 1)};
-  return FieldFromCorners(u, v);
-}
-BilinearField EstimateFrom(const BilinearField& p, int d, int g, int L) {
-  return EstimateOver(p, kNeighbourDX[static_cast<std::size_t>(d)], kNeighbourDY[static_cast<std::size_t>(d)], g, L);
 }
 
 // Directions examined around a good pattern, by the job's cycle counter.
@@ -398,158 +378,6 @@ std::string LeftTrimmedUpper(std::string_view line) {
   return b == std::string_view::npos ? std::string() : vq::ToUpper(line.substr(b));
 }
 
-// The records of an incremental pass by their positions (x, y): the
-// incremental fields solved good so far (at a position held twice, the last
-// one solved good), the positions of the records met so far (solved, copied
-// bad from the previous result, or waiting), and the records waiting for a
-// neighbour solved good. A record's neighbour in direction d is the record
-// at exactly (x + DX[d] g, y + DY[d] g), from which the direct walk reaches
-// (x, y) by direction d: positions are whole numbers, so a neighbour is the
-// record exactly there or none, found by look-ups in constant time (the
-// tables are never gone through, so the order of their hashing plays no
-// part), and the field it hands on is re-expressed over a square exactly
-// one grid step away, as the walk does. An engine's result has its records
-// on the lattice of the grid step that the incremental job reads from that
-// result's head; a record off it has as neighbours only records exactly a
-// step away, and without one starts as a record with no neighbour does.
-class PassPositions {
- public:
-  // `reach`: how many grid steps away Nearest looks.
-  PassPositions(int g, int reach, std::size_t records) : g_(g) {
-    fields_.reserve(records);
-    met_.reserve(records);
-    for (int oy = -reach; oy <= reach; ++oy)
-      for (int ox = -reach; ox <= reach; ++ox)
-        if (std::max(std::abs(ox), std::abs(oy)) >= 2) farther_.push_back({ox, oy});
-    std::stable_sort(farther_.begin(), farther_.end(), [](const auto& a, const auto& b) {
-      return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
-    });
-  }
-
-  void Keep(int x, int y, const BilinearField& field) { fields_.insert_or_assign(Key(x, y), field); }
-  void Met(int x, int y) { met_.insert(Key(x, y)); }
-
-  // The direction d (1..8) by which the walk reaches (x, y) from
-  // (nx, ny), or 0 when (nx, ny) is no neighbour of (x, y).
-  int DirectionFrom(int nx, int ny, int x, int y) const {
-    if (g_ <= 0) return 0;
-    const long long dx = static_cast<long long>(nx) - x, dy = static_cast<long long>(ny) - y;
-    for (int d = 1; d <= 8; ++d)
-      if (dx == static_cast<long long>(kNeighbourDX[static_cast<std::size_t>(d)]) * g_ &&
-          dy == static_cast<long long>(kNeighbourDY[static_cast<std::size_t>(d)]) * g_)
-        return d;
-    return 0;
-  }
-
-  // The field solved good at the neighbour of (x, y) in direction
-  // `first` (0: none preferred), else in the first of the directions 1..8
-  // (the four straight ones first) that has one, with that direction.
-  std::optional<std::pair<BilinearField, int>> Neighbour(int x, int y, int first) const {
-    if (g_ <= 0 || fields_.empty()) return std::nullopt;
-    if (first != 0)
-      if (const BilinearField* f = At(x, y, first)) return std::pair{*f, first};
-    for (int d = 1; d <= 8; ++d)
-      if (const BilinearField* f = At(x, y, d)) return std::pair{*f, d};
-    return std::nullopt;
-  }
-
-  // The field solved good nearest to (x, y) beyond its neighbours, at most
-  // `reach` grid steps away along x and along y (the nearest first, then
-  // by rows and columns), with its offset (dx, dy) in grid steps from
-  // (x, y), as kNeighbourDX and kNeighbourDY give a neighbour's.
-  struct Farther {
-    BilinearField field;
-    int dx, dy;
-  };
-  std::optional<Farther> Nearest(int x, int y) const {
-    if (g_ <= 0 || fields_.empty()) return std::nullopt;
-    for (const auto& [ox, oy] : farther_) {
-      const auto k = KeyAt(x + static_cast<long long>(ox) * g_, y + static_cast<long long>(oy) * g_);
-      if (!k) continue;
-      if (const auto found = fields_.find(*k); found != fields_.end()) return Farther{found->second, ox, oy};
-    }
-    return std::nullopt;
-  }
-
-  // Whether a record next to (x, y) has been met.
-  bool NeighbourMet(int x, int y) const {
-    if (g_ <= 0) return false;
-    for (int d = 1; d <= 8; ++d)
-      if (const auto k = NeighbourKey(x, y, d); k && met_.count(*k) != 0) return true;
-    return false;
-  }
-
-  // Record `entry` at (x, y) waits for a neighbour solved good.
-  void Wait(int x, int y, std::size_t entry) { waiting_[Key(x, y)].push_back(entry); }
-
-  // The records waiting next to (x, y), which now has a field solved good,
-  // in the order of their entries; they wait no longer.
-  std::vector<std::size_t> Release(int x, int y) {
-    std::vector<std::size_t> out;
-    if (g_ <= 0 || waiting_.empty()) return out;
-    for (int d = 1; d <= 8; ++d) {
-      const auto k = NeighbourKey(x, y, d);
-      if (!k) continue;
-      const auto found = waiting_.find(*k);
-      if (found == waiting_.end()) continue;
-      out.insert(out.end(), found->second.begin(), found->second.end());
-      waiting_.erase(found);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  // Whether a field has been solved good next to (x, y).
-  bool HasNeighbour(int x, int y) const {
-    if (g_ <= 0) return false;
-    for (int d = 1; d <= 8; ++d)
-      if (At(x, y, d) != nullptr) return true;
-    return false;
-  }
-
-  // Whether record `entry` at (x, y) still waits; if so it waits no longer.
-  bool StopWaiting(int x, int y, std::size_t entry) {
-    const auto found = waiting_.find(Key(x, y));
-    if (found == waiting_.end()) return false;
-    std::vector<std::size_t>& entries = found->second;
-    const auto at = std::find(entries.begin(), entries.end(), entry);
-    if (at == entries.end()) return false;
-    entries.erase(at);
-    if (entries.empty()) waiting_.erase(found);
-    return true;
-  }
-
- private:
-  // The field solved good at the neighbour of (x, y) in direction d.
-  const BilinearField* At(int x, int y, int d) const {
-    const auto k = NeighbourKey(x, y, d);
-    if (!k) return nullptr;
-    const auto found = fields_.find(*k);
-    return found != fields_.end() ? &found->second : nullptr;
-  }
-
-  // The key of the neighbour of (x, y) in direction d; none beyond the
-  // 32-bit range of positions.
-  std::optional<std::uint64_t> NeighbourKey(int x, int y, int d) const {
-    return KeyAt(x + static_cast<long long>(kNeighbourDX[static_cast<std::size_t>(d)]) * g_,
-                 y + static_cast<long long>(kNeighbourDY[static_cast<std::size_t>(d)]) * g_);
-  }
-  static std::optional<std::uint64_t> KeyAt(long long x, long long y) {
-    constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    if (x < lo || x > hi || y < lo || y > hi) return std::nullopt;
-    return Key(static_cast<int>(x), static_cast<int>(y));
-  }
-
-  static std::uint64_t Key(int x, int y) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-  }
-  int g_;
-  std::unordered_map<std::uint64_t, BilinearField> fields_;
-  std::unordered_set<std::uint64_t> met_;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> waiting_;
-  std::vector<std::pair<int, int>> farther_;  // the offsets Nearest looks at, in its order
-};
-
 }  // namespace
 
 bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::vector<std::string>& head,
@@ -589,7 +417,6 @@ bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::
 int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
                        const PatternSolver& solve) {
   const JobSettings& s = job.settings;
-  const int LpatMin = s.params.LpatMin, LpatMax = s.params.LpatMax;
   host.SetProgress(0);
   const Clock::time_point start = Clock::now();
   ResultSoFar result;
@@ -612,16 +439,12 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
 
   // The previous result's lines after [RESULTS]: records, and lines
   // beginning with "[", which are skipped.
-  struct Entry {
-    bool record = false;
-    PatternRecord prev;
-  };
-  std::vector<Entry> entries;
+  std::vector<PassEntry> entries;
   entries.reserve(previous.size() / 4 + 1);
   long long records = 0;
   for (std::size_t i = 0; i < previous.size();) {
     const std::string t = LeftTrimmedUpper(previous[i]);
-    Entry e;
+    PassEntry e;
     if (!t.empty() && t[0] == '[') {
       ++i;
     } else {
@@ -641,181 +464,10 @@ int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, cons
     return 0;
   }
 
-  // Each record starts from the incremental field solved good in this pass
-  // at a neighbour (a record exactly one grid step away), handed on as the
-  // direct walk hands a parent's field on (EstimateFrom, no scan). The
-  // neighbour preferred is the record solved just before, when it was solved
-  // good and is a neighbour. After a record that was solved and failed, none
-  // is preferred; a record copied bad from the previous result is not
-  // solved and leaves the preference as it was. Without a preferred
-  // neighbour, the first neighbour solved good in the directions 1..8 (the
-  // four straight ones first) is taken. With no neighbour solved good, the
-  // record starts from zero with a scan of whole-pixel positions, as the
-  // pass's first record does, while no record of the pass is solved good
-  // or when none of its neighbours has been met yet (it begins a walk of
-  // its own).
-  // A record whose neighbours met so far all failed (a spot, a hole) waits
-  // instead, as if it had failed, for the end of the previous result: a
-  // scan searches whole-pixel positions at every sweep of every corner, the
-  // work of some hundred solves from a neighbour, and would be made next to
-  // every spot, for records that mostly fail there too. The waiting records
-  // are then solved, in their order, first those next to a record solved
-  // good, each from a neighbour as above (and, when solved good, it lets
-  // its waiting neighbours follow); then each one left from the field
-  // solved good nearest to it, else from zero without a scan: between two
-  // pictures of a sequence a record moves little, and a scan for each
-  // record of a failing area (a noisy, faint speckle) would cost the work
-  // of some hundred solves there, for records that mostly fail. Nearest looks
-  // as far as a spot's failures reach: a spot fails the records whose
-  // corner windows touch it, up to about a pattern size away, so it looks
-  // the pattern size in grid steps and one more. Their records follow
-  // those of the pass.
-  bool lastSolvedGood = false;  // the record solved just before, at (lastX, lastY), was solved good
-  int lastX = 0, lastY = 0;
-  bool anySolvedGood = false;
-  const int reach = grid.g > 0 ? (LpatMin + grid.g - 1) / grid.g + 1 : 0;
-  PassPositions positions(grid.g, reach, static_cast<std::size_t>(records));
-  int bad = 0;
-  long long count = 0;
-  int Lrec = 0;
-  int lastSize = 0;
-  const int N = grid.N();
-  ProgressStep progress;
-  std::vector<std::size_t> waiting;     // the records that waited, in their order
-  std::vector<std::size_t> letGo;       // waiting records let go, solved in this order
-  std::vector<bool> written(entries.size(), false);
-  std::size_t nextLetGo = 0;
-
-  // Appends the record of entry `e` as the pass writes it.
-  auto writeRecord = [&](std::size_t e, int16_t r, double d1, double d2, const BilinearField& field) {
-    const PatternRecord& prev = entries[e].prev;
-    written[e] = true;
-    result.records.push_back({.flag = r == -1 ? int16_t{-1} : int16_t{0},
-                              .x = prev.x,
-                              .y = prev.y,
-                              .d1 = d1,
-                              .d2 = d2,
-                              .field = field,
-                              .startPoint = prev.startPoint,
-                              .size = Lrec,
-                              .badCount = bad});
-  };
-  // When the job ends for too many bad patterns, the records still waiting
-  // are written bad with the others (they were met, and failed to find a
-  // start), and counted.
-  auto writeWaitingBad = [&]() {
-    for (std::size_t e : waiting) {
-      if (written[e]) continue;
-      const PatternRecord& prev = entries[e].prev;
-      ++bad;
-      host.MarkPattern(prev.x, prev.y, lastSize, false);
-      writeRecord(e, 0, prev.d1, prev.d2, prev.field);
-    }
-  };
-
-  enum class Start { NeighbourOrScan, MayWait, FartherOrScan };
-  // Copies record `e` bad, lets it wait, or solves it. False when the job
-  // ends at its progress step.
-  auto passRecord = [&](std::size_t e, Start how) -> bool {
-    const PatternRecord& prev = entries[e].prev;
-    BilinearField P = prev.field;
-    double d1 = prev.d1, d2 = prev.d2;
-    int16_t r = 0;
-    if (prev.flag == -1) {
-      const int fromLast = lastSolvedGood ? positions.DirectionFrom(lastX, lastY, prev.x, prev.y) : 0;
-      const auto neighbour = positions.Neighbour(prev.x, prev.y, fromLast);
-      if (!neighbour && how == Start::MayWait && anySolvedGood && positions.NeighbourMet(prev.x, prev.y)) {
-        positions.Met(prev.x, prev.y);
-        positions.Wait(prev.x, prev.y, e);
-        waiting.push_back(e);
-        lastSolvedGood = false;
-        return true;
-      }
-      // The neighbour's field; for a record let go after its wait with no
-      // neighbour solved good, the field solved good nearest to it; else
-      // zero with a scan.
-      BilinearField start;
-      int16_t startScan = -1;
-      if (neighbour) {
-        start = EstimateFrom(neighbour->first, neighbour->second, grid.g, LpatMin);
-        startScan = 0;
-      } else if (how == Start::FartherOrScan) {
-        if (const auto farther = positions.Nearest(prev.x, prev.y)) {
-          start = EstimateOver(farther->field, farther->dx, farther->dy, grid.g, LpatMin);
-        }
-        startScan = 0;
-      }
-      int L = LpatMin;
-      Lrec = LpatMin;
-      BilinearField O = start;
-      for (;;) {
-        lastSize = L;
-        r = solve(job, job.scratch, prev.x + d1, prev.y + d2, start, L, O, startScan);
-        if (r != 0) break;
-        if (LpatMin >= LpatMax) break;
-        L += 2;
-        if (L > LpatMax) break;
-        startScan = 0;
-      }
-      lastSolvedGood = r == -1;
-      if (r == -1) {
-        anySolvedGood = true;
-        lastX = prev.x;
-        lastY = prev.y;
-        positions.Keep(prev.x, prev.y, O);
-        if (how != Start::MayWait)
-          for (std::size_t w : positions.Release(prev.x, prev.y)) letGo.push_back(w);
-      } else {
-        ++bad;
-      }
-      host.MarkPattern(prev.x, prev.y, lastSize, r == -1);
-      d1 = O.au * 0.5 + d1 + O.bu * 0.5 + O.cu * 0.25 + O.du;
-      d2 = O.av * 0.5 + d2 + O.bv * 0.5 + O.cv * 0.25 + O.dv;
-      // The displacements at the pattern's corners add up across the
-      // pictures: the previous result's and this one's.
-      const CornerValues u{P.du + O.du, P.du + P.au + O.du + O.au,
-                           P.du + P.au + P.bu + P.cu + O.du + O.au + O.bu + O.cu, P.du + P.bu + O.du + O.bu};
-      const CornerValues v{P.dv + O.dv, P.dv + P.av + O.dv + O.av,
-                           P.dv + P.av + P.bv + P.cv + O.dv + O.av + O.bv + O.cv, P.dv + P.bv + O.dv + O.bv};
-      P = FieldFromCorners(u, v);
-    } else {
-      r = 0;
-      ++bad;
-      host.MarkPattern(prev.x, prev.y, lastSize, false);
-    }
-    positions.Met(prev.x, prev.y);
-    ++count;
-    writeRecord(e, r, d1, d2, P);
-    const ProgressStep::Outcome outcome = progress.Step(host, count, N, static_cast<double>(bad) / std::max(N, 1));
-    if (outcome == ProgressStep::Outcome::TooManyBad) writeWaitingBad();
-    return GoOnAfter(outcome, host, resultPath, result, pool);
-  };
-
-  for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (!entries[e].record) {
-      ++count;
-      continue;
-    }
-    if (!passRecord(e, Start::MayWait)) return 0;
-  }
-  // The waiting records: those next to a record solved good, and those
-  // their solves let go, then each one left.
-  for (std::size_t e : waiting) {
-    const PatternRecord& w = entries[e].prev;
-    if (positions.HasNeighbour(w.x, w.y) && positions.StopWaiting(w.x, w.y, e)) letGo.push_back(e);
-  }
-  auto passLetGo = [&]() -> bool {
-    for (; nextLetGo < letGo.size(); ++nextLetGo)
-      if (!passRecord(letGo[nextLetGo], Start::NeighbourOrScan)) return false;
-    return true;
-  };
-  if (!passLetGo()) return 0;
-  for (std::size_t e : waiting) {
-    if (!positions.StopWaiting(entries[e].prev.x, entries[e].prev.y, e)) continue;
-    if (!passRecord(e, Start::FartherOrScan) || !passLetGo()) return 0;
-  }
+  IncrementalPass pass(job, grid, host, solve, entries, result.records);
+  if (!GoOnAfter(pass.Run(), host, resultPath, result, pool)) return 0;
   if (!WriteResult(host, resultPath, result, pool)) return 0;
-  EndLines(host, start, N, bad);
+  EndLines(host, start, grid.N(), pass.Bad());
   return -1;
 }
 

@@ -73,10 +73,10 @@ bool WriteIncrementalHeader(const JobSettings& settings, EngineHost& host, std::
 // neighbours met so far all failed waits for the end of the previous
 // result, and is then solved from a neighbour solved good by then, else
 // from the nearest field solved good (as far as a spot's failures reach),
-// else from zero with a scan;
-// such records are written after the others. -1 when it reached the end of
-// the previous result; 0 when stopped, ended for too many bad patterns, or
-// when the previous result cannot be used (after a log line).
+// else from zero without a scan; such records are written after the
+// others (see IncrementalPass). -1 when it reached the end of the previous
+// result; 0 when stopped, ended for too many bad patterns, or when the
+// previous result cannot be used (after a log line).
 int16_t RunIncremental(EngineJob& job, PatternGrid& grid, EngineHost& host, const std::string& resultPath,
                        const PatternSolver& solve = DefaultPatternSolver());
 

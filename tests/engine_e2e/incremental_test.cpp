@@ -1,13 +1,23 @@
 // The incremental pass over a previous result, with a stand-in solver: the
 // header, the composition of the fields, bad records, sizes, and the
-// previous results it refuses.
+// previous results it refuses; its rules of where a record starts and when
+// a waiting one is let go, read off tables; and, on speckle pictures, a
+// record solved good after its wait in a pass that ends for too many bad
+// patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <optional>
+#include <set>
 
+#include "batch_driver.h"
+#include "example_set.h"
 #include "test_files.h"
 #include "calculation.h"
 #include "engine_threads_setting.h"
+#include "incremental_pass.h"
 #include "recording_host.h"
 #include "job_data.h"
 #include "pattern_grid.h"
@@ -580,4 +590,145 @@ TEST(RunIncremental, TooManyBadWritesTheSameBytesOnAnyNumberOfThreads) {
     else
       EXPECT_EQ(ReadLines(t.result()), first);
   }
+}
+
+// Where a record starts, by the turn in which the pass comes to it and what
+// it knows of the record's surroundings: every outcome of the rule.
+TEST(IncrementalPass, WhereARecordStarts) {
+  using dz::RecordStart;
+  using dz::Turn;
+  // The preferred neighbour (the record solved just before) solved good;
+  // another neighbour solved good; neighbours met, all failed, with a record
+  // solved good within reach or only farther; no neighbour met yet; and
+  // nothing solved good in the pass yet.
+  const dz::Surroundings preferred{.preferredNeighbourGood = true, .neighbourGood = true, .neighbourMet = true,
+                                   .anySolvedGood = true, .goodWithinReach = true};
+  const dz::Surroundings neighbour{.neighbourGood = true, .neighbourMet = true, .anySolvedGood = true,
+                                   .goodWithinReach = true};
+  const dz::Surroundings failedNextToIt{.neighbourMet = true, .anySolvedGood = true, .goodWithinReach = true};
+  const dz::Surroundings failedAllAround{.neighbourMet = true, .anySolvedGood = true};
+  const dz::Surroundings noneMet{.anySolvedGood = true, .goodWithinReach = true};
+  const dz::Surroundings noneGoodYet{.neighbourMet = true};
+  const struct {
+    const char* name;
+    Turn turn;
+    dz::Surroundings around;
+    RecordStart start;
+  } cases[] = {
+      {"in order, the preferred neighbour", Turn::InOrder, preferred, RecordStart::PreferredNeighbour},
+      {"in order, another neighbour", Turn::InOrder, neighbour, RecordStart::FirstGoodNeighbour},
+      {"in order, next to failed ones", Turn::InOrder, failedNextToIt, RecordStart::Waits},
+      {"in order, next to failed ones, none good within reach", Turn::InOrder, failedAllAround, RecordStart::Waits},
+      {"in order, no neighbour met: a walk of its own", Turn::InOrder, noneMet, RecordStart::ZeroWithScan},
+      {"in order, next to failed ones before any good", Turn::InOrder, noneGoodYet, RecordStart::ZeroWithScan},
+      {"in order, the first record", Turn::InOrder, dz::Surroundings{}, RecordStart::ZeroWithScan},
+      {"next to good, the preferred neighbour", Turn::NextToGood, preferred, RecordStart::PreferredNeighbour},
+      {"next to good, another neighbour", Turn::NextToGood, neighbour, RecordStart::FirstGoodNeighbour},
+      {"next to good, without one", Turn::NextToGood, failedNextToIt, RecordStart::ZeroWithScan},
+      {"left over, the preferred neighbour", Turn::LeftOver, preferred, RecordStart::PreferredNeighbour},
+      {"left over, another neighbour", Turn::LeftOver, neighbour, RecordStart::FirstGoodNeighbour},
+      {"left over, a record good within reach", Turn::LeftOver, failedNextToIt, RecordStart::NearestGood},
+      {"left over, none good within reach", Turn::LeftOver, failedAllAround, RecordStart::ZeroWithoutScan},
+      {"left over, nothing good", Turn::LeftOver, noneGoodYet, RecordStart::ZeroWithoutScan},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dz::StartOf(c.turn, c.around), c.start) << c.name;
+}
+
+// When a waiting record goes, and in which turn it is solved.
+TEST(IncrementalPass, WhenAWaitingRecordIsLetGo) {
+  using dz::Turn;
+  const struct {
+    Turn now;
+    bool neighbourGood;
+    std::optional<Turn> goes;
+  } cases[] = {
+      {Turn::InOrder, false, std::nullopt},          {Turn::InOrder, true, std::nullopt},
+      {Turn::NextToGood, false, std::nullopt},       {Turn::NextToGood, true, Turn::NextToGood},
+      {Turn::LeftOver, false, Turn::LeftOver},       {Turn::LeftOver, true, Turn::NextToGood},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dz::LetGo(c.now, c.neighbourGood), c.goes)
+        << "turn " << static_cast<int>(c.now) << ", neighbour good " << c.neighbourGood;
+}
+
+// On speckle pictures with a featureless hole: a record next to the hole
+// waits, is solved good from the nearest record solved good once the
+// previous result's records are passed, and lets its waiting neighbours go.
+// These fail in the hole, and the second of them, the fourteenth bad
+// pattern of the twenty grid nodes, ends the job for too many bad patterns.
+// The records still waiting are then written bad; the one solved good after
+// its wait waits no more and is written once, good, where the known field
+// puts it.
+TEST(RunIncremental, ARecordSolvedGoodAfterItsWaitIsWrittenOnceWhenTooManyBadEndTheJob) {
+  constexpr int kWidth = 240, kHeight = 200;
+  constexpr uint32_t kSeed = 7001;
+  const fs::path dir = FreshDir("waited_then_too_many_bad");
+  // Grid step 20, pattern size 8: a pattern's corner windows cover its
+  // centre +-8 px. The hole covers those of the patterns at (100, 100),
+  // (100, 140) and (120, 140), and none of the others'.
+  struct Hole {
+    int x0, y0, x1, y1;
+  };
+  const Hole holes[] = {{91, 91, 110, 110}, {91, 131, 130, 150}};
+  auto picture = [&](double du, double dv) {
+    vq::GreyPicture p = vqtest::MakeSpeckle(kWidth, kHeight, kSeed, vqtest::Translation(du, dv));
+    for (const Hole& h : holes)
+      for (int y = h.y0; y < h.y1; ++y)
+        for (int x = h.x0; x < h.x1; ++x) p.pixels[static_cast<std::size_t>(y) * kWidth + x] = 128;
+    return p;
+  };
+  // The previous result's picture moved by (0.2, 0.1), this job's by
+  // (0.5, 0.3), from the first picture.
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "p0.bmp").string(), picture(0, 0)));
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "p1.bmp").string(), picture(0.2, 0.1)));
+  ASSERT_TRUE(vqtest::WriteSpeckleBmp((dir / "p2.bmp").string(), picture(0.5, 0.3)));
+
+  // The outline holds the twenty nodes at x 80..140, y 80..160, the
+  // denominator of the share of bad patterns.
+  vqtest::DataFileSpec spec;
+  spec.picRef = "p0.bmp";
+  spec.picDef = "p1.bmp";
+  spec.lpatMin = spec.lpatMax = 8;
+  spec.lgrid = 20;
+  spec.outlines = {vqtest::Rectangle(70, 70, 150, 170)};
+  spec.startPoints = {{100, 80, 0, 0}};
+  std::vector<std::string> previous = vqtest::DataFileLines(spec);
+  previous.insert(previous.end(), {"[MODULE]", dz::kModuleBanner, "[RESULTS]"});
+  auto rec = [](int16_t flag, int x, int y) {
+    dz::PatternRecord r = Rec(flag, x, y, 0.2, 0.1, 0, 0.2);
+    r.field.dv = 0.1;
+    return r;
+  };
+  std::vector<dz::PatternRecord> recs = {
+      rec(-1, 100, 80),    // the first, scanned: good
+      rec(-1, 100, 100),   // from the first: fails in the hole
+      rec(-1, 100, 120),   // next to the failed one only: waits
+      rec(-1, 100, 140),   // next to the waiting one: waits
+      rec(-1, 120, 140)};  // next to the waiting one: waits
+  // Copied bad: twelve bad patterns of twenty after the pass.
+  for (int k = 0; k < 11; ++k) recs.push_back(rec(0, 220, 10 + 10 * k));
+  for (const auto& r : recs)
+    for (auto& line : dz::PatternRecordLines(r)) previous.push_back(line);
+  ASSERT_TRUE(vq::WriteTextLinesAtomic((dir / "prev.res").string(), previous));
+  ASSERT_TRUE(vqtest::WriteLaterPairDataFile((dir / "next.don").string(), "p1.bmp", "p2.bmp", "p0.bmp", "prev.res"));
+  ASSERT_TRUE(vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"next.don"}));
+
+  dz::test::RecordingHost host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir.string(), ""});
+  EXPECT_NE(std::find(host.log.begin(), host.log.end(), "* Too many bad patterns"), host.log.end())
+      << ::testing::PrintToString(host.log);
+
+  const std::vector<dz::PatternRecord> r = RecordsOf(dir / "next.res");
+  // G, the failed one, the copied ones, W, and its two neighbours, each once.
+  ASSERT_EQ(r.size(), recs.size()) << "a record written twice";
+  std::set<std::pair<int, int>> places;
+  for (const auto& w : r) EXPECT_TRUE(places.insert({w.x, w.y}).second) << w.x << ", " << w.y << " written twice";
+  const dz::PatternRecord& waited = r[r.size() - 3];
+  EXPECT_EQ(waited.x, 100);
+  EXPECT_EQ(waited.y, 120);
+  EXPECT_EQ(waited.flag, -1);
+  EXPECT_LT(std::hypot(waited.d1 - 0.5, waited.d2 - 0.3), 0.5) << waited.d1 << ", " << waited.d2;
+  EXPECT_EQ(r.front().flag, -1);
+  EXPECT_EQ(r.back().badCount, 14);
 }
