@@ -1,5 +1,6 @@
 #include "text_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -396,22 +397,39 @@ std::string WriteFailureReason(const std::string& error, const std::string& path
   return error.ends_with(tail) ? error.substr(0, error.size() - tail.size()) : error;
 }
 
-std::string ResolveCaseInsensitive(const std::string& path) {
+CaseInsensitiveLookup LookUpCaseInsensitive(const std::string& path) {
   namespace fs = std::filesystem;
+  CaseInsensitiveLookup found{path, {}, {}};
   std::error_code ec;
-  if (path.empty() || fs::exists(path, ec)) return path;
-  fs::path p(path);
-  fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  std::string name = p.filename().string();
+  if (path.empty() || fs::exists(path, ec)) return found;
+  const fs::path p(path);
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  const std::string name = p.filename().string();
   // Stepped with an error code: a folder that cannot be listed throws nothing.
+  std::vector<std::string> matches;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string candidate = it->path().filename().string();
-    if (EqualsNoCase(candidate, name)) {
-      return p.has_parent_path() ? (p.parent_path() / candidate).string() : candidate;
-    }
+    if (EqualsNoCase(candidate, name)) matches.push_back(std::move(candidate));
   }
-  return path;
+  if (matches.empty()) return found;
+  std::sort(matches.begin(), matches.end());
+  auto asPath = [&](const std::string& entry) {
+    return p.has_parent_path() ? (p.parent_path() / entry).string() : entry;
+  };
+  const std::string first = asPath(matches.front());
+  for (std::size_t i = 1; i < matches.size(); ++i) {
+    const std::string other = asPath(matches[i]);
+    std::error_code same;
+    if (fs::equivalent(first, other, same) && !same) continue;
+    found.spelling = first;
+    found.otherSpelling = other;
+    return found;
+  }
+  found.path = first;
+  return found;
 }
+
+std::string ResolveCaseInsensitive(const std::string& path) { return LookUpCaseInsensitive(path).path; }
 
 void IgnoreFileSizeSignal() {
   struct sigaction ignore {};

@@ -88,10 +88,24 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
 // that names the file itself.
 std::string WriteFailureReason(const std::string& error, const std::string& path);
 
-// Finds the file a name inside one of our files refers to: the path as
+// What a reader finds for a name inside one of our files: the path as
 // written when it exists, else the entry of that folder whose name matches
 // without regard to letter case, else the path unchanged. Folders are
-// never changed, only the last name is matched.
+// never changed, only the last name is matched. Where several entries
+// match, none exactly, and they are not all one file (hard links, links to
+// one file), which of them a reader met first would depend on the order of
+// the folder's entries: the reader opens none of them (`path` is then the
+// path unchanged) and `spelling` and `otherSpelling` name two of them, the
+// first two different files in the byte order of their names. Never throws
+// for what it finds on disk.
+struct CaseInsensitiveLookup {
+  std::string path;
+  std::string spelling, otherSpelling;  // empty unless the name is ambiguous
+  bool Ambiguous() const { return !otherSpelling.empty(); }
+};
+CaseInsensitiveLookup LookUpCaseInsensitive(const std::string& path);
+// The file a reader opens for a name inside one of our files:
+// LookUpCaseInsensitive(path).path.
 std::string ResolveCaseInsensitive(const std::string& path);
 
 // The file-size limit (RLIMIT_FSIZE) makes the system send SIGXFSZ to a

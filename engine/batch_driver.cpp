@@ -102,6 +102,33 @@ int16_t BatchDriver::RunJob(const std::string& path) {
       return 0;
     }
   }
+  // A name of the data file that matches several different files of its
+  // folder, none exactly, names none of them: the job is refused rather
+  // than computed on whichever the folder lists first.
+  {
+    const bool incremental = job.settings.IncrementalJob != 0;
+    const struct {
+      bool used;
+      const char* what;
+      const std::string& name;
+      const char* driverLine;
+    } names[] = {
+        {true, "reference picture", job.settings.PicRef, "Error during loading reference picture"},
+        {incremental, "first picture", job.settings.PicRefini, "Error during loading reference picture"},
+        {incremental, "previous result", job.settings.ResultFrom, "Error during loading *.don file"},
+        {true, "deformed picture", job.settings.PicDef, "Error during loading deformed picture"},
+    };
+    for (const auto& n : names) {
+      if (!n.used) continue;
+      const vq::CaseInsensitiveLookup found = vq::LookUpCaseInsensitive(JobFolder + vq::NormaliseSeparators(n.name));
+      if (!found.Ambiguous()) continue;
+      host_.AppendLog(std::string("* The ") + n.what + " " + n.name + " " +
+                      vq::NamesNoFileButMatchesText(found.spelling, found.otherSpelling) +
+                      ": the job does not choose between them (rename one of the two files)");
+      host_.AppendLog(n.driverLine);
+      return 0;
+    }
+  }
   // A picture name longer than any path names no picture: the job fails as
   // for a picture that is not there, its log line showing part of the name.
   auto refuseLongName = [&](const char* prefix, const std::string& name, const char* driverLine) -> int16_t {
@@ -178,15 +205,19 @@ void BatchDriver::RunJobs(const std::vector<std::string>& args) {
           continue;
         }
         // The entry is taken lower-cased: where that makes it another file
-        // than the one the list names, neither is computed in its place.
+        // than the one the list names, or one of several, none is computed
+        // in its place.
         const std::string& written = WrittenEntries[k];
-        const std::string other =
-            vq::OtherFileOfLowerCasedName(IsAbsoluteEntry(written) ? written : JobsFolder + written);
-        if (!other.empty()) {
-          host_.AppendLog("* Entry " + std::to_string(k + 1) + " of the job list, " + written +
-                          ", differs only in letter case from " + std::filesystem::path(other).filename().string() +
-                          ", another file of its folder, and entries are read in lower case: it is no job "
-                          "(rename one of the two files)");
+        const vq::LetterCaseClash clash =
+            vq::LetterCaseClashOf(IsAbsoluteEntry(written) ? written : JobsFolder + written);
+        if (clash) {
+          const std::string why =
+              clash.namesNoFile ? vq::NamesNoFileButMatchesText(clash.named, clash.other)
+                                : "differs only in letter case from " +
+                                      std::filesystem::path(clash.other).filename().string() +
+                                      ", another file of its folder, and entries are read in lower case";
+          host_.AppendLog("* Entry " + std::to_string(k + 1) + " of the job list, " + written + ", " + why +
+                          ": it is no job (rename one of the two files)");
           continue;
         }
         JobPath = entry;

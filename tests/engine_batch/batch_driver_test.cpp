@@ -583,6 +583,11 @@ TEST(BatchDriver, AnEntryWhoseLowerCaseNameLeadsToAnotherFileIsNoJob) {
            other + ", another file of its folder, and entries are read in lower case: it is no job (rename one of "
            "the two files)";
   };
+  auto matchesTwo = [](int k, const std::string& written, const std::string& one, const std::string& other) {
+    return "* Entry " + std::to_string(k) + " of the job list, " + written +
+           ", names no file, and two different files of its folder, " + one + " and " + other +
+           ", match it without regard to letter case: it is no job (rename one of the two files)";
+  };
   const Case cases[] = {
       {"both spellings listed", {"shift.don", "Shift.don", "next.don"}, {},
        {"shift.don", "Shift.don", "next.don"},
@@ -602,6 +607,15 @@ TEST(BatchDriver, AnEntryWhoseLowerCaseNameLeadsToAnotherFileIsNoJob) {
       {"a folder in capitals is not lower-cased", {"Sub/Shift.don", "sub/shift.don"}, {}, {"Sub/Shift.don"},
        {"run Sub/shift.don"}, {"Sub/Shift.don"}},
       {"two names of one file", {"shift.don"}, {"Shift.don"}, {"Shift.don"}, {"run shift.don"}, {"shift.don"}},
+      // A name of no file that matches several: which the folder lists first
+      // would decide.
+      {"a lower-case entry of no file, two capitalised spellings", {"Two/Shift.don", "Two/SHIFT.DON", "next.don"}, {},
+       {"Two/shift.don", "next.don"}, {matchesTwo(1, "Two/shift.don", "SHIFT.DON", "Shift.don"), "run next.don"},
+       {"next.don"}},
+      {"an entry of no file in capitals, two spellings", {"shift.don", "Shift.don"}, {}, {"SHIFT.DON"},
+       {matchesTwo(1, "SHIFT.DON", "Shift.don", "shift.don")}, {}},
+      {"a lower-case entry of no file, two names of one file", {"Shift.don"}, {"SHIFT.DON"}, {"shift.don"},
+       {"run shift.don"}, {"Shift.don"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -636,5 +650,73 @@ TEST(BatchDriver, AnEntryWhoseLowerCaseNameLeadsToAnotherFileIsNoJob) {
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(read, c.read);
     EXPECT_EQ(host.messages, std::vector<std::string>{kFinal});
+  }
+}
+
+// A picture or previous result that the data file names by a name of no
+// file, where several different files of its folder match it without regard
+// to letter case: the job would run on whichever the folder lists first.
+// It is refused with one line that names the name and two of the files, and
+// the step's line; no result is written. Two names of one file are one
+// file: the job runs.
+TEST(BatchDriver, ADataFileNameThatMatchesSeveralFilesRefusesItsJob) {
+  const auto matches = [](const std::string& what, const std::string& name, const std::string& one,
+                          const std::string& other) {
+    return "* The " + what + " " + name + " names no file, and two different files of its folder, " + one + " and " +
+           other + ", match it without regard to letter case: the job does not choose between them (rename one of "
+           "the two files)";
+  };
+  const struct {
+    const char* name;
+    std::string picRef, picDef, picRefini;  // picRefini empty: none
+    std::string resultFrom;                 // empty: a direct job
+    std::vector<std::string> copies;        // of ref.bmp, each another file
+    std::vector<std::string> links;         // hard links to the first copy
+    std::vector<std::string> log;           // after the job's first line; empty: computed
+  } cases[] = {
+      {"the reference picture", "pic.bmp", "def.bmp", "", "", {"Pic.bmp", "PIC.BMP"}, {},
+       {matches("reference picture", "pic.bmp", "PIC.BMP", "Pic.bmp"), "Error during loading reference picture"}},
+      {"the deformed picture", "ref.bmp", "Pic.BMP", "", "", {"pic.bmp", "PIC.bmp"}, {},
+       {matches("deformed picture", "Pic.BMP", "PIC.bmp", "pic.bmp"), "Error during loading deformed picture"}},
+      {"the first picture of an incremental job", "ref.bmp", "def.bmp", "pic.bmp", "a0.res", {"Pic.bmp", "PIC.BMP"},
+       {}, {matches("first picture", "pic.bmp", "PIC.BMP", "Pic.bmp"), "Error during loading reference picture"}},
+      {"the previous result", "ref.bmp", "def.bmp", "ref.bmp", "A0.res", {}, {},
+       {matches("previous result", "A0.res", "A0.RES", "a0.res"), "Error during loading *.don file"}},
+      {"two names of one picture", "pic.bmp", "def.bmp", "", "", {"Pic.bmp"}, {"PIC.BMP"}, {}},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = FreshDir("several_spellings" + std::to_string(k++));
+    WriteSmallJob(dir);
+    std::vector<std::string> data;
+    ASSERT_TRUE(vq::ReadTextLines((dir / "a.don").string(), data));
+    // A previous result of two spellings, for the incremental rows.
+    std::vector<std::string> previous = data;
+    previous.push_back("[RESULTS]");
+    WriteLines(dir / "a0.res", previous);
+    WriteLines(dir / "A0.RES", previous);
+    ASSERT_EQ(data[1], "  PicRef=ref.bmp");
+    ASSERT_EQ(data[2], "  PicDef=def.bmp");
+    data[1] = "  PicRef=" + c.picRef;
+    data[2] = "  PicDef=" + c.picDef;
+    if (!c.picRefini.empty()) data.insert(data.begin() + 3, "  PicRefini=" + c.picRefini);
+    if (!c.resultFrom.empty()) data.insert(data.end(), {"[INCREMENTAL]", "  ResultFrom=" + c.resultFrom});
+    WriteLines(dir / "a.don", data);
+    for (const std::string& copy : c.copies) fs::copy_file(dir / "ref.bmp", dir / copy);
+    for (const std::string& link : c.links) fs::create_hard_link(dir / c.copies.front(), dir / link);
+    WriteLines(dir / "entre.dat", {"a.don"});
+    RecordingHost host;
+    dz::BatchDriver driver(host);
+    driver.RunJobs({dir.string(), ""});
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log.front(), "Calcul of a.don in progress");
+    if (c.log.empty()) {
+      for (const std::string& line : host.log) EXPECT_NE(line.rfind("Error", 0), 0u) << line;
+      EXPECT_TRUE(fs::exists(dir / "a.res"));
+    } else {
+      EXPECT_EQ(std::vector<std::string>(host.log.begin() + 1, host.log.end()), c.log);
+      EXPECT_FALSE(fs::exists(dir / "a.res"));
+    }
   }
 }

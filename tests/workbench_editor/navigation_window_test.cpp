@@ -18,6 +18,7 @@
 #include "editor/aoi_sets.h"
 #include "editor/editor_keys.h"
 #include "editor_window_fixture.h"
+#include "text_routines.h"
 
 using namespace editor_test;
 using namespace vq::wb;
@@ -303,6 +304,81 @@ TEST_F(NavigationTest, ARefusedDataFileNameLeavesTheBoxAsItWasWithTheRefusalsIco
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(d_)) files += e.path().filename().string().starts_with("plate");
   EXPECT_EQ(files, 0u);
+}
+
+// The data file names its pictures in lower case. A member whose data file
+// names a picture with capitals, loaded while that name led only to its own
+// picture: once another file of the folder differs from it only in letter
+// case (put there by another program), or a lower-case name comes to match
+// two different files, "nextdata" would write a name that leads to another
+// picture or to none. It is refused with one warning that names both files;
+// nothing is written and the editor stays on the member. Once one of the
+// two files is gone, the same click writes it. Two names of one picture are
+// one picture: written at once.
+TEST_F(NavigationTest, APictureNameThatLowerCaseWouldMakeAnotherFileIsNotWritten) {
+  const auto refusal = [](const std::string& picture, const std::string& other) {
+    return "The data file a1.don is not written: the picture " + picture + " and the file " + other +
+           " of the same folder differ only in letter case, and the data file names its pictures in lower case, so "
+           "it could use " + other + " in its place.\nRename one of the two files, then write the data file again.";
+  };
+  const struct {
+    const char* name;
+    std::string renamed, as;     // a picture of the set renamed
+    std::string picRef, picDef;  // as the data files name the reference, and data file 1 its deformed picture
+    std::string appears;         // a file that appears once the member is shown
+    bool hardLink;               // it is another name of the renamed picture
+    std::string message;         // empty: written
+  } cases[] = {
+      {"the reference picture", "ref.bmp", "Ref.bmp", "Ref.bmp", "d1.bmp", "ref.bmp", false,
+       refusal("Ref.bmp", "ref.bmp")},
+      {"the deformed picture", "d1.bmp", "D1.bmp", "ref.bmp", "D1.bmp", "d1.bmp", false, refusal("D1.bmp", "d1.bmp")},
+      {"a lower-case name that comes to match two files", "ref.bmp", "Ref.bmp", "ref.bmp", "d1.bmp", "REF.BMP", false,
+       refusal("REF.BMP", "Ref.bmp")},
+      {"two names of one picture", "ref.bmp", "Ref.bmp", "Ref.bmp", "d1.bmp", "ref.bmp", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    for (const auto& e : std::filesystem::directory_iterator(d_)) std::filesystem::remove_all(e.path());
+    SetUp();
+    MakeSet();
+    std::filesystem::rename(d_ + "/" + c.renamed, d_ + "/" + c.as);
+    // Every member names the reference alike: a sequential set.
+    for (int k = 1; k <= 3; ++k) {
+      std::string& text = original_[k];
+      text.replace(text.find("PicRef=ref.bmp"), 14, "PicRef=" + c.picRef);
+      if (k == 1) text.replace(text.find("PicDef=d1.bmp"), 13, "PicDef=" + c.picDef);
+      ASSERT_TRUE(vq::WriteFileAtomic(Member(k), text));
+    }
+    OpenLoaded();
+    ASSERT_EQ(form_->DataFileIndex, 1);
+    PrepareFirstFile(true);
+    if (c.hardLink) {
+      std::filesystem::create_hard_link(d_ + "/" + c.as, d_ + "/" + c.appears);
+    } else {
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + c.appears, vqtest::MakeSpeckle(kW, kH, 77)));
+    }
+    dialogs_.messages.clear();
+    MouseClick(Bar1(), "nextdata");
+    if (!c.message.empty()) {
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_EQ(dialogs_.messages[0].text.toStdString(), c.message);
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+      EXPECT_TRUE(Untouched(1));
+      EXPECT_EQ(form_->DataFileIndex, 1);
+      EXPECT_FALSE(form_->NavigationRunning);
+      // One of the two files renamed: the same click writes the member.
+      std::filesystem::rename(d_ + "/" + c.appears, d_ + "/other.bmp");
+      dialogs_.messages.clear();
+      MouseClick(Bar1(), "nextdata");
+    }
+    EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front().text.toStdString();
+    EXPECT_EQ(form_->DataFileIndex, 2);
+    const std::string written = ReadFile(Member(1));
+    EXPECT_EQ(KeyValue(written, "PicRef"), vq::ToLower(c.picRef));
+    EXPECT_EQ(KeyValue(written, "PicDef"), vq::ToLower(c.picDef));
+    EXPECT_EQ(KeyValue(written, "du1"), "0003  ");
+  }
 }
 
 // Of an incremental set only the first file is edited: "nextdata" writes it

@@ -1404,45 +1404,94 @@ TEST_F(InputDataTest, APictureWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
     Settle();
   }
 
-  // A set reopened from data files edited by hand that name a picture with
-  // capitals is used as it stands; written again in a new order, its
-  // pictures would be named in lower case: refused, and nothing is written.
-  for (const QString& f : QDir(data_).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(D(f)));
-  int shade = 0;
-  for (const char* p : {"ref.bmp", "A1.bmp", "a1.bmp", "a2.bmp"}) ASSERT_TRUE(MakePicture(D(p), 64, 48, shade++));
-  ASSERT_TRUE(WriteAll(D("ref-a2-S.seq"), "ref-A1.don\r\nref-a2.don\r\n"));
-  for (const char* p : {"A1", "a2"}) {
-    const std::vector<std::string> lines =
-        vq::jobs::SkeletonLines(vq::wb::ReleaseHeadLines(), "ref.bmp", std::string(p) + ".bmp");
+  // A set reopened through "Data File Name" from data files written by hand
+  // or by another program, naming a picture with capitals: the editor would
+  // write the name back in lower case, and the set would use the other file.
+  // Continue refuses it as it stands and written again in a new order, with
+  // the same warning; a lower-case name that matches two different files,
+  // none exactly, names neither. Nothing is written, the editor not opened.
+  // A name with capitals that leads to its own picture opens the editor on
+  // the set as it stands.
+  const auto dataFile = [](const std::string& ref, const std::string& def) {
     std::string text;
-    for (std::string line : lines) {
+    for (std::string line : vq::jobs::SkeletonLines(vq::wb::ReleaseHeadLines(), ref, def)) {
       // The skeleton writes lower case; the file was edited by hand.
-      if (line.rfind("  PicDef=", 0) == 0) line = "  PicDef=" + std::string(p) + ".bmp";
+      if (line.rfind("  PicRef=", 0) == 0) line = "  PicRef=" + ref;
+      if (line.rfind("  PicDef=", 0) == 0) line = "  PicDef=" + def;
       text += line + "\r\n";
     }
-    ASSERT_TRUE(WriteAll(D(QString("ref-%1.don").arg(p)), text));
-  }
+    return text;
+  };
+  const struct {
+    const char* name;
+    QStringList pictures;  // of the data folder, each a picture of its own
+    std::vector<std::pair<QString, std::string>> files;  // data files and sequence file
+    QString opened;
+    QStringList deformedShown;
+    bool reordered;   // the deformed pictures dragged into a new order before Continue
+    QString message;  // empty: the editor opens
+  } reopened[] = {
+      {"a data file naming its reference with capitals",
+       {"Ref.bmp", "ref.bmp", "a1.bmp"}, {{"set.don", dataFile("Ref.bmp", "a1.bmp")}}, "set.don", {"a1.bmp"}, false,
+       one("Ref.bmp", "ref.bmp")},
+      {"a data file naming its deformed picture with capitals",
+       {"ref.bmp", "A1.bmp", "a1.bmp"}, {{"set.don", dataFile("ref.bmp", "A1.bmp")}}, "set.don", {"A1.bmp"}, false,
+       one("A1.bmp", "a1.bmp")},
+      {"a sequence as it stands",
+       {"ref.bmp", "A1.bmp", "a1.bmp", "a2.bmp"},
+       {{"ref-A1.don", dataFile("ref.bmp", "A1.bmp")}, {"ref-a2.don", dataFile("ref.bmp", "a2.bmp")},
+        {"ref-a2-S.seq", "ref-A1.don\r\nref-a2.don\r\n"}},
+       "ref-a2-S.seq", {"A1.bmp", "a2.bmp"}, false, one("A1.bmp", "a1.bmp")},
+      {"a sequence in a new order",
+       {"ref.bmp", "A1.bmp", "a1.bmp", "a2.bmp"},
+       {{"ref-A1.don", dataFile("ref.bmp", "A1.bmp")}, {"ref-a2.don", dataFile("ref.bmp", "a2.bmp")},
+        {"ref-a2-S.seq", "ref-A1.don\r\nref-a2.don\r\n"}},
+       "ref-a2-S.seq", {"A1.bmp", "a2.bmp"}, true, one("A1.bmp", "a1.bmp")},
+      {"a lower-case name of two different files, none exact",
+       {"Ref.bmp", "REF.BMP", "a1.bmp"}, {{"set.don", dataFile("ref.bmp", "a1.bmp")}}, "set.don", {"a1.bmp"}, false,
+       one("REF.BMP", "Ref.bmp")},
+      {"a name with capitals of its own picture",
+       {"Ref.bmp", "a1.bmp"}, {{"set.don", dataFile("Ref.bmp", "a1.bmp")}}, "set.don", {"a1.bmp"}, false, ""},
+  };
   const auto folder = [this] {
     std::map<QString, std::string> bytes;
     for (const QString& name : QDir(data_).entryList(QDir::Files)) bytes[name] = ReadAll(D(name));
     return bytes;
   };
-  const auto before = folder();
-  MiseEnDonne* w = Open();
-  dialogs_.fileAnswers.push_back(Chosen({D("ref-a2-S.seq")}));
-  ClickNode(w->Tree1, "Root");
-  ASSERT_EQ(w->ExistingSet, -1);
-  ASSERT_EQ(DeformedTexts(w), (QStringList{"A1.bmp", "a2.bmp"}));
-  MouseDrag(w->Tree1, "FicDef0002", "FicDef0001");
-  ASSERT_EQ(w->ExistingSet, 0);
-  dialogs_.messages.clear();
-  Continue(w);
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].text, one("A1.bmp", "a1.bmp"));
-  EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
-  EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
-  EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
-  EXPECT_EQ(folder(), before);
+  for (const auto& c : reopened) {
+    SCOPED_TRACE(c.name);
+    for (const QString& f : QDir(data_).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(D(f)));
+    int shade = 0;
+    for (const QString& p : c.pictures) ASSERT_TRUE(MakePicture(D(p), 64, 48, shade++));
+    for (const auto& [name, text] : c.files) ASSERT_TRUE(WriteAll(D(name), text));
+    const auto before = folder();
+    MiseEnDonne* w = Open();
+    dialogs_.fileAnswers.push_back(Chosen({D(c.opened)}));
+    ClickNode(w->Tree1, "Root");
+    ASSERT_EQ(w->ExistingSet, -1);
+    ASSERT_EQ(DeformedTexts(w), c.deformedShown);
+    if (c.reordered) {
+      MouseDrag(w->Tree1, "FicDef0002", "FicDef0001");
+      ASSERT_EQ(w->ExistingSet, 0);
+    }
+    dialogs_.messages.clear();
+    Continue(w);
+    EXPECT_EQ(folder(), before);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(dialogs_.messages.empty());
+      EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+      vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+      Settle();
+      continue;
+    }
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, c.message);
+    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+    EXPECT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::InputData));
+    EXPECT_FALSE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
+    Settle();
+  }
 }
 
 // The pictures of a sequence often share a long beginning and differ only

@@ -558,7 +558,9 @@ TEST_F(JobQueueTest, ChildWindowsFitTheMainWindowAtEverySize) {
 // that other file and report the job done. It is refused where it is added,
 // chosen itself or named by a sequence file, with a warning that names both
 // files and says to rename one: it is not queued, nor is its sequence. A
-// data file whose lower-case name leads to itself is queued as before.
+// data file whose lower-case name leads to itself is queued as before. A
+// sequence file's name of no file that matches two different files is
+// refused with the two.
 TEST_F(JobQueueTest, ADataFileWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
   const auto refusal = [this](const QString& file, const QString& other, const QString& sequence = {}) {
     return "The data file " + D(file) + (sequence.isEmpty() ? QString() : " of the sequence file " + D(sequence)) +
@@ -589,6 +591,9 @@ TEST_F(JobQueueTest, ADataFileWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
        {refusal("Shift.don", "shift.don", "s.seq")}},
       {"a sequence file's lower-case name", {"a.don", "shift.don", "Shift.don"}, {}, "a.don\r\nshift.don\r\n",
        {"s.seq"}, {"a.don", "shift.don"}, {}},
+      // A name of no file matching two: the two, whichever the folder lists first.
+      {"a sequence file's name of two other spellings", {"a.don", "Shift.don", "SHIFT.DON"}, {},
+       "a.don\r\nshift.don\r\n", {"s.seq"}, {}, {refusal("SHIFT.DON", "Shift.don", "s.seq")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

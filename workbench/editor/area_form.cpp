@@ -705,6 +705,9 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
     Text1->setText(text1Kept_);
     Dialogs().message(this, QString::fromStdString(why), {}, MsgButtons::Ok, MsgIcon::Warning);
   };
+  hooks.refusePictures = [this](const std::string& text) {
+    Dialogs().message(this, QString::fromStdString(text), {}, MsgButtons::Ok, MsgIcon::Warning);
+  };
   hooks.status = [](const std::string& t) { ShowStatus(QString::fromStdString(t)); };
   hooks.readParams = [this] { ParamsForDataFile(); };
   if (!vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks)) return false;

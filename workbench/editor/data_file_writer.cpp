@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/shared_routines.h"
+#include "lower_cased_name.h"
 #include "number_format.h"
 #include "text_file.h"
 #include "text_routines.h"
@@ -189,6 +190,21 @@ std::vector<std::string> EditedDataLines(const WorkbenchState& s, const std::vec
   return l;
 }
 
+std::string LowerCasedPictureRefusal(const WorkbenchState& s, const std::string& dataFileName) {
+  for (const std::string* name : {&s.PicRefName, &s.PicDefName}) {
+    const vq::LetterCaseClash clash = vq::LetterCaseClashOf(s.LastDir + "/" + *name);
+    if (!clash) continue;
+    namespace fs = std::filesystem;
+    const std::string picture = fs::path(clash.named).filename().string();
+    const std::string other = fs::path(clash.other).filename().string();
+    return "The data file " + dataFileName + " is not written: the picture " + picture + " and the file " + other +
+           " of the same folder differ only in letter case, and the data file names its pictures in lower case, "
+           "so it could use " + other + " in its place.\nRename one of the two files, then write the data file "
+           "again.";
+  }
+  return std::string();
+}
+
 bool SauveDonArea(int index, const std::string& typedName, const std::vector<GaugeSlot>& gauges,
                   const ExtraValueList& extras, const DataFileSaveHooks& hooks) {
   WorkbenchState& s = State();
@@ -201,6 +217,13 @@ bool SauveDonArea(int index, const std::string& typedName, const std::vector<Gau
     return false;
   }
   const auto ui = static_cast<std::size_t>(index);
+  if (const std::string refusal = LowerCasedPictureRefusal(s, s.SeqFileName[ui]); !refusal.empty()) {
+    if (hooks.refusePictures)
+      hooks.refusePictures(refusal);
+    else
+      tell(refusal);
+    return false;
+  }
 
   // 1. A new name typed in the name box.
   std::string path = s.SeqFilePath[ui];

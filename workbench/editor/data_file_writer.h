@@ -55,10 +55,19 @@ struct DataFileSaveHooks {
   // A typed name refused by the check of typed names, with why; empty: told
   // through `tell`.
   std::function<void(const std::string& why)> refuseName;
+  // A refusal of the pictures the file would name (LowerCasedPictureRefusal),
+  // with the window's warning icon; empty: told through `tell`.
+  std::function<void(const std::string& text)> refusePictures;
   std::function<void(const std::string& text)> status;   // ShowStatus
   std::function<void()> readParams;                      // ParamsFromForm
   std::string date;  // empty: today
 };
+
+// The data file names its pictures in lower case. Where a picture's name
+// as the state holds it (in LastDir), so lower-cased, would lead to another
+// file of the folder or match several (LetterCaseClashOf), the message that
+// refuses the write of `dataFileName`, naming both files; empty otherwise.
+std::string LowerCasedPictureRefusal(const WorkbenchState& s, const std::string& dataFileName);
 
 // Writes the data file of set member `index` (1 .. SeqCount). `typedName` is
 // the text of the name box: when it differs from the member's name the user
@@ -66,7 +75,9 @@ struct DataFileSaveHooks {
 // after the check of typed names (user_names.h) and, when it would replace another member of the set
 // or an existing file, a second question. True when the file is written; on
 // any refusal or failure the user is told, nothing is renamed, DataFilePath
-// is left as it was and the result is false.
+// is left as it was and the result is false. Pictures whose names lower-case
+// would change (LowerCasedPictureRefusal) are refused before anything is
+// asked.
 bool SauveDonArea(int index, const std::string& typedName, const std::vector<GaugeSlot>& gauges,
                   const ExtraValueList& extras, const DataFileSaveHooks& hooks);
 

@@ -364,8 +364,8 @@ bool MiseEnDonne::PictureNamesFit(const std::vector<std::string>& names) {
 bool MiseEnDonne::LowerCaseNamesKeepTheirPictures(const std::vector<std::string>& paths) {
   std::vector<std::pair<QString, QString>> pairs;  // the picture, the other file
   for (const std::string& path : paths) {
-    const std::string other = OtherFileOfLowerCasedName(path);
-    if (!other.empty()) pairs.emplace_back(Q(jobs::NameOf(path)), Q(jobs::NameOf(other)));
+    if (const LetterCaseClash clash = LetterCaseClashOf(path))
+      pairs.emplace_back(Q(jobs::NameOf(clash.named)), Q(jobs::NameOf(clash.other)));
   }
   if (pairs.empty()) return true;
   QString text;
@@ -733,8 +733,15 @@ void MiseEnDonne::OnEditButton() {
 }
 
 bool MiseEnDonne::SauveSeq() {
-  if (ExistingSet != 0) return true;
   WorkbenchState& s = State();
+  // The pictures are checked again on every Continue, a set reopened as it
+  // stands included: data files written by hand or by another program may
+  // name a picture with capitals, which the editor writes back in lower
+  // case, and the folder may have changed since the pictures were chosen.
+  std::vector<std::string> picturePaths{S(Tree1->tag("FicRef"))};
+  for (int i = 1; i <= s.SeqCount; ++i) picturePaths.push_back(S(Tree1->tag(DefKey(i))));
+  if (!LowerCaseNamesKeepTheirPictures(picturePaths)) return false;
+  if (ExistingSet != 0) return true;
   jobs::SetPicture reference{s.PicRefName, s.PicRefPath};
   std::vector<jobs::SetPicture> deformed;
   const int n = s.SeqCount;
@@ -746,12 +753,6 @@ bool MiseEnDonne::SauveSeq() {
       deformed.push_back({S(Tree1->text(key)), S(Tree1->tag(key))});
     }
   }
-  // Checked again as the names are written: a set reopened from files
-  // edited by hand may name a picture with capitals, and the folder may
-  // have changed since the pictures were chosen.
-  std::vector<std::string> picturePaths{reference.path};
-  for (const jobs::SetPicture& picture : deformed) picturePaths.push_back(picture.path);
-  if (!LowerCaseNamesKeepTheirPictures(picturePaths)) return false;
   jobs::SetPlan plan = jobs::PlanSet(s.CurrentFile, reference, deformed, s.SequenceMode, ReleaseHeadLines());
 
   // A name the folder cannot hold is never created: no question about it,

@@ -263,17 +263,18 @@ bool ManageJobs::FitsTheJobList(const std::string& entry) {
 }
 
 bool ManageJobs::LowerCaseNameKeepsItsFile(const std::string& path, const QString& sequencePath) {
-  const std::string other = OtherFileOfLowerCasedName(path);
-  if (other.empty()) return true;
-  const QString otherName = Q(jobs::NameOf(other));
+  const LetterCaseClash clash = LetterCaseClashOf(path);
+  if (!clash) return true;
+  const QString otherName = Q(jobs::NameOf(clash.other));
   const bool inSequence = !sequencePath.isEmpty();
+  const QString named = Q(clash.named);
   Dialogs().message(this,
-                    "The data file " + Q(path) + (inSequence ? " of the sequence file " + sequencePath : QString()) +
+                    "The data file " + named + (inSequence ? " of the sequence file " + sequencePath : QString()) +
                         " and the file " + otherName +
                         " of the same folder differ only in letter case. The engine reads the names of the job "
                         "list in lower case, so it could compute " + otherName +
                         " in its place.\nRename one of the two files to queue " +
-                        (inSequence ? QString("the sequence file") : Q(jobs::NameOf(path))) + ".",
+                        (inSequence ? QString("the sequence file") : Q(jobs::NameOf(clash.named))) + ".",
                     {}, MsgButtons::Ok, MsgIcon::Warning);
   return false;
 }
