@@ -103,4 +103,8 @@ BmpStatus ReadOpenedBmp(const std::string& path, GreyPicture& out, std::string* 
 
 }  // namespace
 
+std::string UnreadablePictureText(const std::string& which, const std::string& path, const std::string& why) {
+  return "The " + which + " picture " + path + " can't be read: " + why;
+}
+
 }  // namespace vq

@@ -37,4 +37,8 @@ enum class BmpStatus {
 // empty and `why` (when given) says what is wrong.
 BmpStatus ReadGreyBmp(const std::string& path, GreyPicture& out, std::string* why = nullptr);
 
+// What the user is told of a picture that cannot be read, `which` being
+// "reference" or "deformed" and `why` what the reader said.
+std::string UnreadablePictureText(const std::string& which, const std::string& path, const std::string& why);
+
 }  // namespace vq

@@ -474,11 +474,10 @@ QImage ReadPictureFile(const QString& path, std::string* why) {
   return img;
 }
 
-bool PictureBox::loadPicture(const QString& path) {
-  const QImage img = ReadPictureFile(path);
-  if (img.isNull()) return false;
+bool PictureBox::loadPicture(const QString& path, std::string* why) {
+  const QImage img = ReadPictureFile(path, why);
   setPicture(img);
-  return true;
+  return !img.isNull();
 }
 
 void PictureBox::setPicture(const QImage& picture) {

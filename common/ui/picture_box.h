@@ -266,8 +266,8 @@ class PictureBox : public QWidget {
   // ---- pictures ----
   // The picture shown below the drawing (drawn at the top left corner by
   // cls). Loading draws it at once; a file that ReadPictureFile refuses
-  // leaves the picture as it was.
-  bool loadPicture(const QString& path);
+  // leaves no picture (`why` says what is wrong), never the one before.
+  bool loadPicture(const QString& path, std::string* why = nullptr);
   void setPicture(const QImage& picture);
   const QImage& picture() const { return picture_; }
   // The whole of `src` stretched (nearest pixel) onto the rectangle

@@ -82,6 +82,12 @@ Form1::Form1(std::vector<std::string> args, QWidget* parent)
   text1_->setObjectName("Text1");
   text1_->setGeometry(8, 248, 361, 65);
   text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A log that gets lower shows fewer whole lines, and scrolls so that the
+  // caret's line, the last one written, stays whole in sight: the
+  // horizontal scroll bar that the first long line brings shows only once
+  // the events run (under the final message box, which leaves no way to
+  // scroll) and would hide half of that line.
+  connect(text1_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &Form1::ShowCaretLine);
 
   arret_ = new QToolButton(client);
   arret_->setObjectName("Arret");
@@ -133,6 +139,13 @@ void Form1::AppendLog(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
   }
+}
+
+void Form1::ShowCaretLine() {
+  QScrollBar* sideways = text1_->horizontalScrollBar();
+  const int along = sideways->value();
+  text1_->ensureCursorVisible();
+  sideways->setValue(along);
 }
 
 void Form1::SetProgress(int percent) {

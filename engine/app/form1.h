@@ -90,6 +90,9 @@ class Form1 : public QMainWindow, public EngineHost {
   // Draws the marks from `first` on into the reference view, with one
   // painter.
   void DrawMarks(std::size_t first);
+  // The line of the caret, where the log was last written, whole in sight
+  // again; the log's sideways scroll stays as it is.
+  void ShowCaretLine();
 
   struct Mark {
     int x, y, size;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -20,6 +21,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include <csignal>
 #include <cstdlib>
@@ -292,6 +295,57 @@ TEST_F(EngineWindow, EveryNewLogLineShowsFromItsStart) {
   // A long line did scroll the log: its bar has a range.
   EXPECT_GT(log->horizontalScrollBar()->maximum(), 0);
   w.grab().save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_log_after_a_long_line.png").string()));
+}
+
+// The run's last line is its first long one (an entry refused for its letter
+// case): the horizontal scroll bar it brings shows once the events run, as
+// under the "Completed" box, which takes every click and leaves no way to
+// scroll. There the line shows whole above the bar, from its start.
+TEST_F(EngineWindow, TheLastLineShowsWholeAboveTheScrollBarItBrings) {
+  fs::path dir = FreshDir("last_line");
+  WriteLines(dir / "nopics.don", {"[PARAMETERS]"});
+  WriteLines(dir / "shift.don", {"[PARAMETERS]", "Lgrid=8"});
+  WriteLines(dir / "Shift.don", {"[PARAMETERS]", "Lgrid=12"});
+  WriteLines(dir / "entre.dat", {"nopics.don", "Shift.don"});
+  // The box's own event loop, then the log as the user sees it behind it.
+  struct AtTheEnd : vq::ScriptedDialogService {
+    std::function<void()> seen;
+    vq::MsgResult message(QWidget* parent, const QString& text, const QString& title, vq::MsgButtons buttons,
+                          vq::MsgIcon icon, std::optional<vq::MsgResult> defaultButton) override {
+      if (text.startsWith("Completed")) {
+        QApplication::processEvents();
+        seen();
+      }
+      return ScriptedDialogService::message(parent, text, title, buttons, icon, defaultButton);
+    }
+  } box;
+  vq::ScopedDialogService boxScope{&box};
+  dz::Form1 w({dir.string(), ""});
+  QPlainTextEdit* log = w.text1();
+  bool ended = false, seen = false;
+  w.exitProgram = [&] { ended = true; };
+  box.seen = [&] {
+    seen = true;
+    const QTextBlock last = log->document()->lastBlock();
+    ASSERT_TRUE(last.text().startsWith("* Entry 2 of the job list, Shift.don, differs only in letter case"));
+    ASSERT_TRUE(log->horizontalScrollBar()->isVisible());
+    // The line's height at its start, in the viewport above the bar.
+    const QRect line = log->cursorRect(QTextCursor(last));
+    EXPECT_GE(line.top(), 0);
+    EXPECT_LE(line.bottom(), log->viewport()->height() - 1)
+        << "the last line is cut by " << line.bottom() + 1 - log->viewport()->height() << " px";
+    EXPECT_EQ(log->horizontalScrollBar()->value(), log->horizontalScrollBar()->minimum());
+    // The screen as the user sees it, the window where the program shows it.
+    const QRect screen = vq::ScreenArea(&w);
+    QImage shot(screen.size(), QImage::Format_RGB32);
+    shot.fill(QColor(40, 40, 40));
+    QPainter(&shot).drawPixmap(w.geometry().topLeft() - screen.topLeft(), w.grab());
+    shot.save(QString::fromStdString((fs::path(VQ_TEST_OUTPUT_DIR) / "engine_log_last_line_at_the_end.png").string()));
+  };
+  w.ShowCentred();
+  ASSERT_TRUE(RunToEnd(w, ended));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(LogLines(w).size(), 4);
 }
 
 TEST_F(EngineWindow, ViewsAndLogGrowWithTheWindow) {

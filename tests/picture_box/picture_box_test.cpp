@@ -247,8 +247,12 @@ TEST(PictureBoxPicture, LoadsABitmapFileAndRefusesOthers) {
   pb->box(0, 0, 31, 31, Qt::red, true);
   pb->cls();  // the picture comes back under the drawing
   EXPECT_EQ(CountColor(pb->image(), QColor(90, 90, 90)), 16 * 8);
-  EXPECT_FALSE(pb->loadPicture(QStringLiteral(VQ_TEST_OUTPUT_DIR "/no-such-picture.bmp")));
-  EXPECT_EQ(pb->picture().size(), QSize(16, 8));  // the old picture stays
+  std::string why;
+  EXPECT_FALSE(pb->loadPicture(QStringLiteral(VQ_TEST_OUTPUT_DIR "/no-such-picture.bmp"), &why));
+  EXPECT_TRUE(pb->picture().isNull());  // no picture stays that the file does not give
+  EXPECT_EQ(why, "the file cannot be opened");
+  pb->cls();
+  EXPECT_EQ(CountColor(pb->image(), QColor(90, 90, 90)), 0);
 }
 
 TEST(PictureBoxImages, StretchIsNearestPixel) {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <cmath>
 #include <fstream>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -270,9 +271,13 @@ TEST_F(AnalysisTest, TheEditButtonSaysWhenNoProgramOpensTheResultFile) {
 // The pictures of a result are handed to Qt only once the engine's reader
 // finds them whole: a FIFO is never opened (the load does not wait for a
 // writer), a BMP cut to 6 of its rows is not drawn from memory it does not
-// hold. Such a picture is one that cannot be loaded: its holder keeps the
-// picture it had, and the load goes on.
-TEST_F(AnalysisTest, APictureThatIsAFifoOrCutShortLeavesItsHolderAsItWas) {
+// hold. Such a picture, or one that is not there, cannot be read: a step to
+// its result says so by the picture's file, and the window shows no picture
+// that the result does not name: its holder is empty (not left with the
+// file before's), the map is drawn without a picture under it, and the
+// title names the picture without a size. A step back shows the pictures
+// again. In the main window at 800 x 600, as the user steps.
+TEST_F(AnalysisTest, APictureThatCannotBeReadIsSaidAndNoOtherShowsInItsPlace) {
   const vq::GreyPicture small = vqtest::MakeSpeckle(64, 48, 3);
   const std::string whole = vqtest::EncodeGreyBmp(small);
   {
@@ -286,27 +291,77 @@ TEST_F(AnalysisTest, APictureThatIsAFifoOrCutShortLeavesItsHolderAsItWas) {
     const char* name;
     const char* ref;
     const char* def;
-  } steps[] = {{"step1.res", "pipe.bmp", "cut.bmp"}, {"step2.res", "cut.bmp", "pipe.bmp"}};
+    bool defRead;
+  } steps[] = {{"step1.res", "pipe.bmp", "cut.bmp", false},
+               {"step2.res", "cut.bmp", "pipe.bmp", false},
+               {"step3.res", "missing.bmp", "def.bmp", true}};
   for (const auto& step : steps) {
     std::string text = vq::test::ReadBytes(Result(step.name));
     text.replace(text.find("PicRef=ref.bmp"), 14, std::string("PicRef=") + step.ref);
     text.replace(text.find("PicDef=def.bmp"), 14, std::string("PicDef=") + step.def);
     std::ofstream(dir_ / step.name, std::ios::binary) << text;
   }
-  NewAnalyse& w = Open(Sequence("run.seq", {"step0.don", "step1.don", "step2.don"}));
-  const QImage ref = w.PicAnaTemp->picture(), def = w.PicAnaTemp2->picture();
-  ASSERT_EQ(ref.size(), QSize(200, 160));
-  for (int index : {1, 2}) {
-    SCOPED_TRACE(steps[index - 1].name);
-    const int loads = w.LoadCount;
-    Pick(w.Combo4, index);
-    EXPECT_EQ(w.LoadCount, loads + 1);
-    EXPECT_EQ(State().StepIndex, index + 1);
-    EXPECT_TRUE(w.PicAnaTemp->picture() == ref);
-    EXPECT_TRUE(w.PicAnaTemp2->picture() == def);
-    EXPECT_EQ(w.Label1->text(), QString(" ") + steps[index - 1].ref + " (200x160)");
-    EXPECT_FALSE(watchdog.tripped());
+  const fs::path seq = Sequence("run.seq", {"step0.don", "step1.don", "step2.don", "step3.don"});
+  StartFolder();
+  RegisterResultsWindows();
+  {
+    MDIForm1 form;
+    ASSERT_TRUE(vq::test::StartMainWindow(form, {.size = QSize(800, 600)}));
+    NewAnalyse* w = AnalyseFrom(form, seq);
+    ASSERT_NE(w, nullptr);
+    const QImage def = w->PicAnaTemp2->picture();
+    ASSERT_EQ(w->PicAnaTemp->picture().size(), QSize(200, 160));
+    ASSERT_EQ(w->Label1->text(), " ref.bmp (200x160)");
+    // The grey levels of the speckle under the map: a picture shows.
+    const auto greyLevels = [w] {
+      std::set<int> levels;
+      const QImage image = w->PicAna->image();
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          if (c.red() == c.green() && c.green() == c.blue()) levels.insert(c.red());
+        }
+      return levels.size();
+    };
+    ASSERT_GT(greyLevels(), 50u);
+    for (int index : {1, 2, 3}) {
+      const auto& step = steps[index - 1];
+      SCOPED_TRACE(step.name);
+      const int loads = w->LoadCount, drawn = w->RefreshCount;
+      const std::size_t said = dialogs_.messages.size();
+      Pick(w->Combo4, index);
+      ASSERT_TRUE(WaitFor([&] { return w->LoadCount == loads + 1 && w->RefreshCount > drawn; }));
+      EXPECT_EQ(State().StepIndex, index + 1);
+      // One message naming each picture that cannot be read.
+      ASSERT_EQ(dialogs_.messages.size(), said + 1);
+      const QString& text = dialogs_.messages.back().text;
+      EXPECT_TRUE(text.startsWith(QString::fromStdString("The reference picture " + (dir_ / step.ref).string() +
+                                                         " can't be read: "))) << text.toStdString();
+      EXPECT_EQ(text.contains(QString::fromStdString("The deformed picture " + (dir_ / step.def).string() +
+                                                     " can't be read: ")), !step.defRead) << text.toStdString();
+      EXPECT_EQ(dialogs_.messages.back().icon, vq::MsgIcon::Warning);
+      EXPECT_TRUE(w->PicAnaTemp->picture().isNull());
+      EXPECT_EQ(w->PicAnaTemp2->picture().isNull(), !step.defRead);
+      if (step.defRead) {
+        EXPECT_TRUE(w->PicAnaTemp2->picture() == def);
+      }
+      EXPECT_EQ(w->Label1->text().toStdString(), std::string(" ") + step.ref);
+      EXPECT_LT(greyLevels(), 5u) << "a picture shows under the map";
+      if (index == 1) form.grab().save(QString::fromStdString((dir_ / "step_to_an_unreadable_picture.png").string()));
+      EXPECT_FALSE(watchdog.tripped());
+    }
+    // Back to the first step: its pictures, its title with their size, no word.
+    const std::size_t said = dialogs_.messages.size();
+    const int drawn = w->RefreshCount;
+    Pick(w->Combo4, 0);
+    ASSERT_TRUE(WaitFor([&] { return State().StepIndex == 1 && w->RefreshCount > drawn; }));
+    EXPECT_EQ(dialogs_.messages.size(), said);
+    EXPECT_EQ(w->PicAnaTemp->picture().size(), QSize(200, 160));
+    EXPECT_EQ(w->Label1->text(), " ref.bmp (200x160)");
+    EXPECT_GT(greyLevels(), 50u);
+    CloseWorkWindow(WorkWindow::Analysis);
   }
+  UnregisterWorkWindow(WorkWindow::Analysis);
 }
 
 TEST_F(AnalysisTest, RangeOptionsAskBeforeLeavingKeptRanges) {

@@ -414,10 +414,11 @@ TEST(CollectorPlacement, BesideTheMainWindowOrWhereItHidesTheLeastOfThePicture) 
   }
 }
 
-// A collector kept on top moves off the bars of minimised windows: up, its
-// bottom just above the highest bar within its width, lower where the room
-// above is less than its height, never over the band of buttons (down to
-// y = clear); else right of the bars, or below them; else it stays.
+// A collector kept on top moves off the bars of minimised windows from its
+// own place (`place`): up, its bottom just above the highest bar within its
+// width, lower where the room above is less than its height, never over the
+// band of buttons (down to y = clear); else right of the bars, or below
+// them; else it stays. With no bar left it stands at its own place.
 TEST(CollectorClearOfBars, TheCollectorLeavesTheMinimisedBarsInSight) {
   const QRect bar(0, 548, 160, 26);
   const struct {
@@ -428,7 +429,7 @@ TEST(CollectorClearOfBars, TheCollectorLeavesTheMinimisedBarsInSight) {
     std::vector<QRect> bars;
     QRect expected;
   } cases[] = {
-      {"no bar", {0, 0, 800, 600}, 60, {0, 300, 800, 300}, {}, {0, 300, 800, 300}},
+      {"no bar (left): its own place", {0, 0, 800, 600}, 60, {0, 300, 800, 300}, {}, {0, 300, 800, 300}},
       {"above the bar already", {0, 0, 800, 600}, 60, {0, 200, 800, 300}, {bar}, {0, 200, 800, 300}},
       {"beside the bar", {0, 0, 800, 600}, 60, {400, 300, 400, 300}, {bar}, {400, 300, 400, 300}},
       {"800 x 600, over the bar: just above it", {0, 0, 800, 600}, 60, {0, 300, 800, 300}, {bar}, {0, 248, 800, 300}},

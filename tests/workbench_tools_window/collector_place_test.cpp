@@ -260,50 +260,73 @@ TEST_F(CollectorPlaceTest, OnEveryScreenTheCollectorFitsAndTheVisibleMapTakesThe
   }
 }
 
-// At 800 x 600, the main window at its first size or maximised, the
-// collector open: the analysis window minimised with its own button leaves
-// its bar where the user can reach it, not under the collector kept on top;
-// the collector stays on the screen clear of the buttons, and a click on
-// the bar's restore button shows the window again.
+// At 800 x 600 and 1024 x 768, the main window at its first size or
+// maximised, the collector open: the analysis window minimised with its own
+// button leaves its bar where the user can reach it, not under the
+// collector kept on top; the collector stays on the screen clear of the
+// buttons. The main window shown normally and made lower, the client area
+// lays the bar out again higher up, and the collector keeps clear of it
+// there. A click on the bar's restore button shows the window again, and
+// the collector, which no bar needs the room of any more, goes back to its
+// place of before.
 TEST_F(CollectorPlaceTest, AMinimisedWindowsBarIsNotUnderTheCollector) {
-  for (const bool maximised : {false, true}) {
-    const std::string name = std::string("800x600") + (maximised ? "_maximised" : "_first_size");
+  const struct {
+    const char* screen;
+    bool maximised;
+    int lower;  // the main window made this much lower once the bar is there
+  } cases[] = {{"800x600", false, 150}, {"800x600", true, 0}, {"1024x768", false, 0}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.screen) + (c.maximised ? "_maximised" : "_first_size");
     SCOPED_TRACE(name);
     Info::ForgetUserPlace();
-    NewAnalyse* w = AnalyseOnScreen(QStringLiteral("800x600"), maximised, Result("plate.res"));
+    NewAnalyse* w = AnalyseOnScreen(QString::fromLatin1(c.screen), c.maximised, Result("plate.res"));
     ASSERT_NE(w, nullptr);
     ClickToolOf(*w, analysis_key::kPoint);
     ASSERT_NE(Collector(), nullptr);
     QApplication::processEvents();
     ExpectClear(*w);
+    const QRect before = Collector()->frameGeometry();
 
     auto* frame = qobject_cast<QMdiSubWindow*>(FrameOf(w));
     ASSERT_NE(frame, nullptr);
     vq::test::ClickTitleBarButton(frame, QStyle::SC_TitleBarMinButton);
     ASSERT_TRUE(WaitFor([frame] { return frame->isMinimized(); }));
     const auto bar = [frame] { return OnScreen(frame); };
-    // Once the client area has laid its bars out and the collector has
-    // looked at them.
-    (void)WaitFor([&] { return !bar().intersects(Collector()->frameGeometry()); });
-    const QRect collector = Collector()->frameGeometry();
-    EXPECT_FALSE(bar().intersects(collector)) << "the bar at " << bar().x() << "," << bar().y() << " "
-                                              << bar().width() << "x" << bar().height() << " under the collector at "
-                                              << collector.x() << "," << collector.y() << " " << collector.width()
-                                              << "x" << collector.height();
-    QWidget* under = QApplication::widgetAt(bar().center());
-    EXPECT_TRUE(under == frame || frame->isAncestorOf(under)) << "the bar's middle does not take the click";
-    const QRect screen = main_->screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(collector)) << "off the screen";
-    EXPECT_GE(collector.height(), kCollectorLeastHeight);
-    const QToolBar* buttons = main_->findChild<QToolBar*>(QStringLiteral("ButtonBar"));
-    ASSERT_NE(buttons, nullptr);
-    EXPECT_FALSE(collector.intersects(OnScreen(buttons))) << "over the main window's buttons";
+    const auto expectBarInSight = [&] {
+      // Once the client area has laid its bars out and the collector has
+      // looked at them.
+      (void)WaitFor([&] { return !bar().intersects(Collector()->frameGeometry()); });
+      const QRect collector = Collector()->frameGeometry();
+      EXPECT_FALSE(bar().intersects(collector)) << "the bar at " << bar().x() << "," << bar().y() << " "
+                                                << bar().width() << "x" << bar().height() << " under the collector at "
+                                                << collector.x() << "," << collector.y() << " " << collector.width()
+                                                << "x" << collector.height();
+      QWidget* under = QApplication::widgetAt(bar().center());
+      EXPECT_TRUE(under == frame || frame->isAncestorOf(under)) << "the bar's middle does not take the click";
+      const QRect screen = main_->screen()->availableGeometry();
+      EXPECT_TRUE(screen.contains(collector)) << "off the screen";
+      EXPECT_GE(collector.height(), kCollectorLeastHeight);
+      const QToolBar* buttons = main_->findChild<QToolBar*>(QStringLiteral("ButtonBar"));
+      ASSERT_NE(buttons, nullptr);
+      EXPECT_FALSE(collector.intersects(OnScreen(buttons))) << "over the main window's buttons";
+    };
+    expectBarInSight();
     ScreenShot("collector_and_minimised_analysis_" + name);
+    if (c.lower > 0) {
+      const QRect barBefore = bar();
+      main_->resize(main_->width(), main_->height() - c.lower);
+      ASSERT_TRUE(WaitFor([&] { return bar().y() < barBefore.y(); })) << "the bar was not laid out again";
+      expectBarInSight();
+      ScreenShot("collector_and_minimised_analysis_main_lower_" + name);
+    }
 
     // The bar's restore button shows the window again.
     vq::test::ClickTitleBarButton(frame, QStyle::SC_TitleBarNormalButton);
     ASSERT_TRUE(WaitFor([frame] { return !frame->isMinimized(); }));
     EXPECT_TRUE(w->isVisible());
+    (void)WaitFor([&] { return Collector()->frameGeometry() == before; });
+    EXPECT_EQ(Collector()->frameGeometry(), before) << "the collector did not go back to its place";
+    ScreenShot("collector_back_after_the_restore_" + name);
 
     CloseWorkWindow(WorkWindow::DataCollector);
     CloseWorkWindow(WorkWindow::Analysis);

@@ -21,7 +21,7 @@ bool ReadOne(const std::string& path, const char* which, vq::GreyPicture& pictur
     return false;
   }
   if (vq::ReadGreyBmp(path, picture, &why) != vq::BmpStatus::Ok) {
-    if (message) *message = std::string("The ") + which + " picture " + path + " can't be read: " + why;
+    if (message) *message = vq::UnreadablePictureText(which, path, why);
     return false;
   }
   return true;

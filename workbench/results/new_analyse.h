@@ -256,6 +256,9 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   void PlaceCommand1();
   void FitColourScale();
   void FitToolbarLists();
+  // The picture's title: the name of the picture that the map is drawn
+  // over (initial or final) and its size, without a size when that picture
+  // could not be read.
   void SetTitleCaption();
   // What a redraw hands back, on the window: the field's title, the scale
   // labels, the amplification box, the title and zoom button placed.

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "bmp_file.h"
 #include "busy_operation.h"
 #include "core/main_form.h"
 #include "core/params_form.h"
@@ -114,11 +115,27 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
   }
   ++LoadCount;
   ClearCursorStatus();  // nothing read out of the result before
-  PicAnaTemp->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(s.PicRefPath)));
-  PicAnaTemp2->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(s.PicDefPath)));
-  for (PictureBox* holder : {PicAnaTemp, PicAnaTemp2})
-    if (!holder->picture().isNull()) holder->setSurfaceSize(holder->picture().width(), holder->picture().height());
+  // A picture that cannot be read leaves its holder empty: the map is drawn
+  // without it, never over the picture of the file before.
+  std::string unreadable;
+  const struct {
+    PictureBox* holder;
+    const std::string& path;
+    const char* which;
+  } pictures[] = {{PicAnaTemp, s.PicRefPath, "reference"}, {PicAnaTemp2, s.PicDefPath, "deformed"}};
+  for (const auto& [holder, path, which] : pictures) {
+    std::string why;
+    if (holder->loadPicture(QString::fromStdString(vq::ResolveCaseInsensitive(path)), &why)) {
+      holder->setSurfaceSize(holder->picture().width(), holder->picture().height());
+    } else {
+      if (!unreadable.empty()) unreadable += '\n';
+      unreadable += vq::UnreadablePictureText(which, path, why);
+    }
+  }
   ShowResultSections(sections, fileIndex == 1);
+  // Said while the window still shows the file before whole.
+  if (!unreadable.empty())
+    vq::Dialogs().message(this, QString::fromStdString(unreadable), {}, vq::MsgButtons::Ok, vq::MsgIcon::Warning);
   // Until it is drawn again the picture shows the file before: through this
   // yield its title and its entry of the step list stay beside it.
   if (!busy.yield()) return false;  // the window was closed meanwhile: nothing more of it
@@ -178,10 +195,11 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
 void NewAnalyse::SetTitleCaption() {
   const WorkbenchState& s = State();
   const std::string& name = s.OnInitialPicture ? s.PicRefName : s.PicDefName;
-  const QImage& ref = PicAnaTemp->picture();
-  const int w = ref.isNull() ? PicAnaTemp->pixelWidth() : ref.width();
-  const int h = ref.isNull() ? PicAnaTemp->pixelHeight() : ref.height();
-  Label1->setText(QStringLiteral(" %1 (%2x%3)").arg(QString::fromStdString(name)).arg(w).arg(h));
+  // The size of the picture named, when it could be read.
+  const QImage& named = (s.OnInitialPicture ? PicAnaTemp : PicAnaTemp2)->picture();
+  QString title = QStringLiteral(" %1").arg(QString::fromStdString(name));
+  if (!named.isNull()) title += QStringLiteral(" (%1x%2)").arg(named.width()).arg(named.height());
+  Label1->setText(title);
   PlaceLabel1();
 }
 

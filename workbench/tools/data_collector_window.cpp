@@ -307,7 +307,7 @@ void Info::OnFormLoad() {
   // found for it, also when that frame is known only once it is drawn.
   const QRect place = FirstPlace(kOuterFrame.size());
   PlaceFrame(this, place);
-  placed_ = place;
+  placed_ = ownPlace_ = place;
   OnFormResize();
   ShowStatus(kPickingHint);
   WatchClientFrames();
@@ -345,12 +345,13 @@ bool Info::eventFilter(QObject* watched, QEvent* event) {
 void Info::KeepClearOfMinimisedBars() {
   const MDIForm1* main = MDIForm1::Instance();
   if (!main || !main->isVisible() || !isVisible()) return;
-  const std::vector<QRect> bars = MinimisedBars(*main);
-  if (bars.empty()) return;
   const QRect frame = geometry().marginsAdded(FrameMargins(this));
+  // Moved or sized by the user since it last placed itself: that is its
+  // own place now.
+  if (frame != placed_) ownPlace_ = frame;
   const QScreen* screen = main->screen();
   const QRect area = screen ? screen->availableGeometry() : main->frameGeometry();
-  const QRect clear = CollectorClearOfBars(frame, bars, area, ClearBottom(*main));
+  const QRect clear = CollectorClearOfBars(ownPlace_, MinimisedBars(*main), area, ClearBottom(*main));
   if (clear == frame) return;
   PlaceFrame(this, clear);
   placed_ = clear;

@@ -40,14 +40,16 @@ inline constexpr int kCollectorLeastHeight = 120;
 QRect CollectorPlacement(QSize size, const QRect& screen, const QRect& mainFrame, int clearBottom, int lowest,
                          const QRect& picture = {});
 
-// Where a collector frame at `place` goes so that it hides none of `bars`,
-// the bars of the minimised windows of the main window's client area, by
-// which the user shows them again (screen coordinates). Where it hides none
-// it stays. Else, keeping its left, its bottom goes just above the highest
-// bar within its width, as long as it stays on `screen` below `clearBottom`
-// (the band of buttons and toolbars), lower down to kCollectorLeastHeight;
-// else it stands just right of the bars, or just below them, where the
-// screen has room; else it stays.
+// Where a collector frame whose own place is `place` (where it opened, or
+// where the user last moved or sized it) stands so that it hides none of
+// `bars`, the bars of the minimised windows of the main window's client
+// area, by which the user shows them again (screen coordinates). Where its
+// own place hides none (no bar left among them) it stands there. Else,
+// keeping its left, its bottom goes just above the highest bar within its
+// width, as long as it stays on `screen` below `clearBottom` (the band of
+// buttons and toolbars), lower down to kCollectorLeastHeight; else it
+// stands just right of the bars, or just below them, where the screen has
+// room; else at its own place.
 QRect CollectorClearOfBars(const QRect& place, const std::vector<QRect>& bars, const QRect& screen, int clearBottom);
 
 class Info : public QWidget, public CollectorOperations {
@@ -88,10 +90,11 @@ class Info : public QWidget, public CollectorOperations {
   // The frame's place at the first showing: where the user last left a
   // collector, or clear of the buttons and toolbars.
   QRect FirstPlace(QSize frame) const;
-  // Kept on top, the collector hides no minimised window's bar: it moves
-  // off the bars (CollectorClearOfBars) when it opens, when a window of the
-  // client area is minimised or shown again, and when the client area
-  // changes size (its bars are laid out again).
+  // Kept on top, the collector hides no minimised window's bar: it stands
+  // where CollectorClearOfBars puts it from its own place, off the bars,
+  // and back at its own place once no bar needs the room, when it opens,
+  // when a window of the client area is minimised or shown again, and when
+  // the client area changes size (its bars are laid out again).
   void KeepClearOfMinimisedBars();
   // Follows the frames of the client area, present and to come, for the
   // above.
@@ -104,6 +107,7 @@ class Info : public QWidget, public CollectorOperations {
   QPlainTextEdit* dataText_ = nullptr;
   bool loaded_ = false;
   QRect placed_;  // the frame as the collector last placed itself
+  QRect ownPlace_;  // where it opened, or where the user last left it
   QTimer* clearTimer_ = nullptr;  // a look at the minimised bars is due
 
 };
