@@ -76,6 +76,8 @@ struct WindowPair {
 // Which pixels of a window pair a match takes, at the same index.
 using PixelSet = std::array<bool, WindowPair::kCapacity>;
 PixelSet AllPixels(const WindowPair& pair);
+// Every pixel of a window of `side` pixels a side.
+PixelSet AllPixels(int side);
 
 // Reads the window pair of an evaluation at (X, Y); false, and nothing
 // read, where EvaluateCriterion gives the penalty for a window off its
@@ -94,13 +96,23 @@ bool ReadWindowPair(const EngineJob& job, SolverScratch& w, double cx, double cy
 // variance, large for a fine speckle, small for a smooth or coarse one,
 // net of the noise in them; 0 for a uniform window.
 struct WindowMatch {
-  bool compared = false;
   double correlation = 0;         // -1..1
   double referenceVariance = 0;   // grey levels squared
   double features = 0;
   double keptFraction = 1;        // of the window's pixels
 };
 WindowMatch MatchOf(const WindowPair& pair, const PixelSet& kept);
+
+// How much the correlation of the pixels `kept` of a window pair would fall
+// at a distance `rho` along the direction in which its reference grey
+// levels change least, once what a change of brightness and contrast
+// absorbs is taken out of their differences: the second-order estimate
+// from the differences of neighbouring pixels (rho^2 / 2 times the smallest
+// eigenvalue of their structure tensor over the window's squared spread).
+// It ignores the noise, which adds to the differences, and the speckle's
+// own curvature, which flattens the fall a pixel and more away: it
+// promises more fall than the window holds, never less by much.
+double PromisedFall(const WindowPair& pair, const PixelSet& kept, double rho);
 
 // The pixels of a window pair that follow the straight line g = a f + b of
 // the others: a patch of one grey (a speck of dust, a reflection) in either
