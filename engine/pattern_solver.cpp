@@ -159,10 +159,12 @@ constexpr double kFallShare = 0.1;
 constexpr double kFixedWithin = 1.5;
 // The comparisons are spared where the window's own grey levels promise
 // kFallPromised times the fall asked (PromisedFall): a sharp or fine
-// speckle, whose correlation falls steeply. The promise overstates the
-// fall 1.5 px away, by 10-100 times on coarse, faint, lit and noisy
-// windows; of the windows that failed the test in every set measured, 5 in
-// 10,000 were promised more (at the edges of featureless holes).
+// speckle, whose correlation falls steeply, three windows in four. The
+// promise overstates the fall 1.5 px away (by 20 to 80 times, as medians,
+// on coarse, lit, exposed and noisy windows); of 5,269 windows that failed
+// the test in sets of lit, exposed, spotted, noisy, holed, cracked and
+// faint pictures, 16 were promised more, at the edges of featureless holes
+// and of the picture.
 constexpr double kFallPromised = 100.0;
 
 // Whether a correlation stands above chance for the window's features.
