@@ -2,8 +2,8 @@
 // boxes show what the data file will hold, the Delete key edits a name
 // being typed, and the "Extra values" and "Calibration" frames and the
 // editor's status line are readable in the main window at 800 x 600 and at
-// 1920 x 1080, each in a room of its own; the pictures' labels show the end
-// of long names beside the zoom buttons.
+// 1920 x 1080, each in a room of its own; the pictures' labels keep both
+// ends of long names beside the zoom buttons.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <QStatusBar>
 
 #include "line_values.h"
-#include "end_eliding_label.h"
+#include "name_eliding.h"
 #include "number_format.h"
 #include "test_files.h"
 #include "user_names.h"
@@ -256,66 +256,85 @@ TEST_F(WorkbenchEditorTest, FramesAndStatusLineHaveTheirOwnRoomAtBothSizes) {
   }
 }
 
-// The pictures of a sequence share a long beginning and differ near their
-// end. In the main window at 800 x 600, each view's label shows the end of
-// its picture's name with the picture's size, within the label, and the
-// label ends where the view's "1:1" button begins: opened on each data file
-// of the set in turn, the deformed view's labels differ.
-TEST_F(WorkbenchEditorTest, PictureLabelsShowTheEndOfLongNamesBesideTheZoomButtons) {
+// The pictures of a set differ near their end (a numbered sequence) or at
+// their start (the cameras of a stereo rig). In the main window at 800 x
+// 600, each view's label shows its picture's name with the picture's size,
+// both ends of a name too long for it kept, within the label, and the label
+// ends where the view's "1:1" button begins: opened on each data file of
+// the set in turn, the deformed view's labels differ.
+TEST_F(WorkbenchEditorTest, PictureLabelsKeepBothEndsOfLongNamesBesideTheZoomButtons) {
   const std::string common = "speckle_tensile_specimen_batch_2024_camera_left_step_";
-  const std::string reference = common + "0000.bmp";
-  const std::string deformed[] = {common + "0001.bmp", common + "0002.bmp", common + "0003.bmp"};
-  ASSERT_EQ(deformed[0].size(), 61u);
+  const std::string rig = "_camera_speckle_tensile_specimen_batch_2024_step_0001.bmp";
+  const struct {
+    const char* what;
+    std::string reference;
+    std::vector<std::string> deformed;
+  } sets[] = {
+      {"numbered_at_the_end", common + "0000.bmp", {common + "0001.bmp", common + "0002.bmp", common + "0003.bmp"}},
+      {"apart_at_the_start", "centre" + rig, {"left" + rig, "right" + rig, "upper" + rig}},
+      {"short_names", "r.bmp", {"a1.bmp", "a2.bmp", "a3.bmp"}},
+  };
+  ASSERT_EQ(sets[0].deformed[0].size(), 61u);
   vqtest::SpecklePair pair = vqtest::MakeSpecklePair(240, 180, 99, vqtest::Translation(5, 2));
-  ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + reference, pair.reference));
-  for (int k = 0; k < 3; ++k) {
-    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + deformed[k], pair.deformed));
-    ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a" + std::to_string(k + 1) + ".don",
-                                    "[PICTURES]\r\n  PicRef=" + reference + "\r\n  PicDef=" + deformed[k] +
-                                        "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n"));
-  }
   StartMainWindow();
   main_->resize(800, 600);
-  QStringList shown;
-  for (int k = 0; k < 3; ++k) {
-    const std::string file = "a" + std::to_string(k + 1) + ".don";
-    SCOPED_TRACE(file);
-    ASSERT_NE(ShowEditor(file), nullptr);
-    ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    const struct {
-      vq::PictureBox* view;
-      vq::EndElidingLabel* label;
-      QPushButton* zoom;
-      std::string name;
-    } views[] = {{ed_->PicRef, ed_->Label1, ed_->Command1, reference},
-                 {ed_->PicDef, ed_->Label2, ed_->Command2, deformed[k]}};
-    for (const auto& v : views) {
-      SCOPED_TRACE(v.label->text().toStdString());
-      ASSERT_EQ(v.label->text().toStdString(), " " + v.name + " (240x180)");
-      ASSERT_TRUE(v.label->isVisible());
-      // Along the view's bottom edge up to its zoom button, not under it.
-      EXPECT_EQ(v.label->geometry().bottom(), v.view->height() - 1);
-      EXPECT_EQ(v.label->x(), 0);
-      EXPECT_FALSE(v.label->geometry().intersects(v.zoom->geometry()));
-      EXPECT_EQ(v.label->geometry().right() + 1, v.zoom->x());
-      EXPECT_EQ(v.zoom->geometry().bottomRight(), QPoint(v.view->width() - 1, v.view->height() - 1));
-      // The name is wider than the label here: its end shows, and fits.
-      const QString text = v.label->shownText();
-      ASSERT_LT(v.label->textRoom().width(), v.label->fontMetrics().horizontalAdvance(v.label->text()));
-      EXPECT_LE(v.label->fontMetrics().horizontalAdvance(text), v.label->textRoom().width()) << text.toStdString();
-      EXPECT_TRUE(text.endsWith(QString::fromStdString(v.name.substr(v.name.size() - 12)) + " (240x180)"))
-          << text.toStdString();
-      EXPECT_TRUE(text.startsWith(QChar(0x2026))) << text.toStdString();
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.what);
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + set.reference, pair.reference));
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + set.deformed[k], pair.deformed));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a" + std::to_string(k + 1) + ".don",
+                                      "[PICTURES]\r\n  PicRef=" + set.reference + "\r\n  PicDef=" + set.deformed[k] +
+                                          "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n"));
     }
-    shown << ed_->Label2->shownText();
-    Save(main_.get(), ("editor_long_names_800x600_" + std::to_string(k + 1) + ".png").c_str());
-    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QStringList shown;
+    for (int k = 0; k < 3; ++k) {
+      const std::string file = "a" + std::to_string(k + 1) + ".don";
+      SCOPED_TRACE(file);
+      ASSERT_NE(ShowEditor(file), nullptr);
+      ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      const struct {
+        vq::PictureBox* view;
+        vq::NameElidingLabel* label;
+        QPushButton* zoom;
+        std::string name;
+      } views[] = {{ed_->PicRef, ed_->Label1, ed_->Command1, set.reference},
+                   {ed_->PicDef, ed_->Label2, ed_->Command2, set.deformed[k]}};
+      for (const auto& v : views) {
+        SCOPED_TRACE(v.label->text().toStdString());
+        const QString whole = QString::fromStdString(" " + v.name + " (240x180)");
+        ASSERT_EQ(v.label->text(), whole);
+        ASSERT_TRUE(v.label->isVisible());
+        // Along the view's bottom edge up to its zoom button, not under it.
+        EXPECT_EQ(v.label->geometry().bottom(), v.view->height() - 1);
+        EXPECT_EQ(v.label->x(), 0);
+        EXPECT_FALSE(v.label->geometry().intersects(v.zoom->geometry()));
+        EXPECT_EQ(v.label->geometry().right() + 1, v.zoom->x());
+        EXPECT_EQ(v.zoom->geometry().bottomRight(), QPoint(v.view->width() - 1, v.view->height() - 1));
+        // Whole where it fits; else its two ends around one "…", the end
+        // with the number and the size. It fits.
+        const QString text = v.label->shownText();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(v.label->fontMetrics().horizontalAdvance(text), v.label->textRoom().width());
+        const QStringList ends = text.split(QChar(0x2026));
+        ASSERT_LE(ends.size(), 2);
+        EXPECT_EQ(ends.size() == 1,
+                  v.label->fontMetrics().horizontalAdvance(whole) <= v.label->textRoom().width());
+        EXPECT_TRUE(whole.startsWith(ends.front()));
+        EXPECT_TRUE(whole.endsWith(ends.back()));
+        EXPECT_TRUE(text.endsWith(QString::fromStdString(v.name).right(8) + " (240x180)"));
+      }
+      shown << ed_->Label2->shownText();
+      Save(main_.get(), (std::string("editor_long_names_800x600_") + set.what + "_" + std::to_string(k + 1) + ".png")
+                            .c_str());
+      vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(shown[0], shown[2]);
   }
-  EXPECT_NE(shown[0], shown[1]);
-  EXPECT_NE(shown[1], shown[2]);
-  EXPECT_NE(shown[0], shown[2]);
 }
 
 // A name or value that holds a line end or a NUL, pasted into a box of the
@@ -433,3 +452,4 @@ TEST_F(EditorWindowTest, ATypedValueNoLineCanHoldIsRefusedWhereItIsTyped) {
   ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
   EXPECT_EQ(vq::test::ReadBytes(d_ + "/a.don"), written);
 }
+

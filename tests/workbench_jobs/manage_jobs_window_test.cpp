@@ -2,6 +2,7 @@
 // trashing by drag and drop, the result icons, the job list and the launch of
 // a recording stand-in engine.
 #include <QLabel>
+#include <QTreeWidgetItem>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,6 +190,64 @@ TEST_F(JobQueueTest, SequenceFilesAreExpandedIntoTheirDataFiles) {
   ASSERT_EQ(dialogs_.messages.size(), 1u);
   EXPECT_TRUE(dialogs_.messages[0].text.contains("more than 2048"));
   EXPECT_EQ(w->Tree1->childCount("Seq"), 3);
+}
+
+// The data files of a set differ near their end (a numbered sequence) or at
+// their start (the cameras of a stereo rig). In the main window at 800 x
+// 600 the queue's rows show them as paths: a row too wide for the tree keeps
+// both ends of its file name, its folders giving way first, and fits beside
+// its icon; the rows of one sequence read from the tree differ.
+TEST_F(JobQueueTest, LongNamesKeepBothEndsThatTellThemApart) {
+  const QString common = "speckle_tensile_specimen_batch_2024_camera_left_step_";
+  const QString rig = "_camera_speckle_tensile_specimen_batch_2024_step_0001.don";
+  const struct {
+    const char* what;
+    QStringList files;
+  } cases[] = {
+      {"numbered at the end", {common + "0001.don", common + "0002.don", common + "0003.don"}},
+      {"apart at the start", {"left" + rig, "right" + rig, "upper" + rig}},
+      {"short names", {"a1.don", "a2.don", "a3.don"}},
+  };
+  vq::wb::MDIForm1 main;
+  main.resize(800, 600);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteAll(D("set.seq"), c.files.join("\r\n").toStdString() + "\r\n"));
+    QTest::mouseClick(main.Command1(1), Qt::LeftButton);
+    auto* w = qobject_cast<ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
+    ASSERT_NE(w, nullptr);
+    Queue(w, {D("set.seq")});
+    const QStringList keys = w->Tree1->childKeys("FicSeq0001");
+    ASSERT_EQ(keys.size(), 3);
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics = w->Tree1->fontMetrics();
+    QStringList rows;
+    for (int k = 0; k < 3; ++k) {
+      const QString path = w->Tree1->text(keys[k]);
+      ASSERT_EQ(path, D(c.files[k]));
+      const QString shown = w->Tree1->shownText(keys[k]);
+      SCOPED_TRACE(shown.toStdString());
+      const QRect row = w->Tree1->visualItemRect(w->Tree1->itemAt(w->Tree1->nodeCentre(keys[k])));
+      EXPECT_LE(row.right(), w->Tree1->viewport()->width() - 1);
+      EXPECT_LE(metrics.horizontalAdvance(shown), row.width() - w->Tree1->iconSize().width()) << "wider than the tree";
+      // Whole, or the ends of the path around one "…", the file name's end
+      // with its extension among them.
+      const QStringList ends = shown.split(QChar(0x2026));
+      ASSERT_LE(ends.size(), 2);
+      EXPECT_TRUE(path.startsWith(ends.front()));
+      EXPECT_TRUE(path.endsWith(ends.back()));
+      EXPECT_TRUE(shown.endsWith(c.files[k].right(9)));
+      rows << shown;
+    }
+    SaveScreenshot(&main, QString("job_queue_long_names_%1.png").arg(QString(c.what).replace(' ', '_')));
+    EXPECT_NE(rows[0], rows[1]);
+    EXPECT_NE(rows[1], rows[2]);
+    EXPECT_NE(rows[0], rows[2]);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
+    Settle();
+  }
 }
 
 TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {

@@ -96,8 +96,8 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
     b->setFixedSize(36, 22);
     b->setEnabled(true);
   }
-  Label1 = new vq::EndElidingLabel(PicRef);
-  Label2 = new vq::EndElidingLabel(PicDef);
+  Label1 = new vq::NameElidingLabel(PicRef);
+  Label2 = new vq::NameElidingLabel(PicDef);
   for (QLabel* l : {Label1, Label2}) {
     l->setAutoFillBackground(true);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);

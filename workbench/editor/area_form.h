@@ -29,7 +29,7 @@
 #include "editor/start_point_search.h"
 #include "editor/zoom_gesture.h"
 #include "core/editor_operations.h"
-#include "end_eliding_label.h"
+#include "name_eliding.h"
 #include "picture_box.h"
 
 class QComboBox;
@@ -280,10 +280,10 @@ class AreaForm : public QWidget, public EditorOperations {
   double DefPictureWidth = 0, DefPictureHeight = 0;
   int16_t GridShown = 0;  // set through ShowGrid
   // The reference and the deformed picture's name and size, along the
-  // bottom edge of their view up to its zoom button, the name's end kept
+  // bottom edge of their view up to its zoom button, the name's ends kept
   // where the whole does not fit.
-  vq::EndElidingLabel* Label1 = nullptr;
-  vq::EndElidingLabel* Label2 = nullptr;
+  vq::NameElidingLabel* Label1 = nullptr;
+  vq::NameElidingLabel* Label2 = nullptr;
   QLineEdit* Text1 = nullptr;  // the data file's name
   int DataFileIndex = 1;                // the member on screen
   std::vector<int16_t> FileWritten;     // per member, from 1: written since the editor opened

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/analysis_window.h"
+#include "name_eliding.h"
 #include "picture_box.h"
 #include "results/analysis_view.h"
 
@@ -175,7 +176,7 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
 
   vq::KeyedToolBar* Toolbar1 = nullptr;
   QComboBox* Combo1 = nullptr;  // names of areas of selection
-  QComboBox* Combo4 = nullptr;  // result files of the sequence
+  vq::NameElidingComboBox* Combo4 = nullptr;  // result files of the sequence
   PictureBox* PicAna = nullptr;
   PictureBox* Repere = nullptr;
   QLabel* Label1 = nullptr;
