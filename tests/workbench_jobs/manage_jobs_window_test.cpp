@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include "core/main_form.h"
 #include "jobs/input_data_window.h"
@@ -303,6 +304,55 @@ TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
   EXPECT_EQ(dialogs_.messages.back().text, "Can't open " + D("a.don") + " in the text editor");
   EXPECT_EQ(dialogs_.messages.back().icon, vq::MsgIcon::Warning);
   SaveScreenshot(w, "job_queue_window.png");
+}
+
+// The right button opens a queued file through the desktop's opener
+// (xdg-open, here a stand-in first on the PATH), the file its one argument.
+// An opener that hands the file to an editor exits 0: nothing is said. One
+// that starts and finds no way to open it exits 3 ("no method available"):
+// the user is told, in the words used where no opener exists at all.
+TEST_F(JobQueueTest, AnOpenerThatFailsIsToldAsAMissingOne) {
+  ASSERT_TRUE(WriteAll(D("a.don"), "x"));
+  const QString bin = root_ + "/opener";
+  const QString record = root_ + "/opened.txt";
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const auto opener = [&](int exitCode) {
+    return "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toStdString() + "'\nexit " + std::to_string(exitCode) + "\n";
+  };
+  const struct {
+    const char* what;
+    std::string script;  // empty: no opener on the PATH
+    bool told;
+  } cases[] = {
+      {"an opener that hands the file over", opener(0), false},
+      {"an opener with no method available", opener(3), true},
+      {"no opener", {}, true},
+  };
+  vq::SetTextFileOpener({});  // the desktop's own
+  const QByteArray path = qgetenv("PATH");
+  const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+  qputenv("PATH", bin.toLocal8Bit());
+  ManageJobs* w = Open();
+  Queue(w, {D("a.don")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(bin + "/xdg-open");
+    QFile::remove(record);
+    if (!c.script.empty()) {
+      ASSERT_TRUE(WriteAll(bin + "/xdg-open", c.script));
+      ASSERT_TRUE(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner));
+    }
+    dialogs_.messages.clear();
+    ClickNode(w->Tree1, "FicSeq0001", Qt::RightButton);
+    if (!c.script.empty()) {
+      EXPECT_EQ(ReadAll(record), D("a.don").toStdString());
+    }
+    ASSERT_EQ(dialogs_.messages.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(dialogs_.messages[0].text, "Can't open " + D("a.don") + " in the text editor");
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+    }
+  }
 }
 
 // The launch: the job list in creation order, entries of another folder
