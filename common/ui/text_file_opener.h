@@ -1,5 +1,6 @@
 // Opening a text file for the user: the desktop's default handler for it
-// (its text editor), not waited for.
+// (its text editor), started through the desktop's opener (xdg-open), whose
+// answer is waited for a short bounded time, never for the editor.
 #pragma once
 
 #include <QString>
@@ -10,7 +11,9 @@ class QWidget;
 namespace vq {
 
 // Opens a text file with the desktop's default handler. False when there is
-// no file to open or the desktop refused. Tests replace the opener to see
+// no file to open, no opener can be started, or the opener answers that it
+// failed (it exits with a code other than 0, as xdg-open's 3 where no
+// program takes the file). Tests replace the opener to see
 // what would be opened; an empty function restores the real one.
 bool OpenTextFile(const QString& path);
 void SetTextFileOpener(std::function<bool(const QString&)> opener);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
@@ -823,6 +824,65 @@ TEST_F(AnalysisTest, TheDistortionBoxCorrectsTheDisplacements) {
   EXPECT_FALSE(w.OkDistor->isChecked());
   EXPECT_EQ(State().DistortionActive, 0);
   for (const auto& [x, y] : points) EXPECT_NEAR(DonneIso(x, y, CodeU, false), measured(x, y).first, 1e-6);
+}
+
+// The results of a sequence differ near their end (numbered steps) or at
+// their start (the cameras of a stereo rig). In the main window at 800 x
+// 600 the step list, closed, shows the step's name with both ends of a name
+// too long for it: the names it shows differ from one step to the next and
+// end before its arrow.
+TEST_F(AnalysisTest, TheClosedStepListKeepsBothEndsOfLongNames) {
+  const std::string common = "speckle_tensile_specimen_batch_2024_camera_left_step_";
+  const std::string rig = "_camera_speckle_tensile_specimen_batch_2024_step_0001";
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"numbered_at_the_end", {common + "0001", common + "0002", common + "0003"}},
+      {"apart_at_the_start", {"left" + rig, "right" + rig, "upper" + rig}},
+      {"short_names", {"m1", "m2", "m3"}},
+  };
+  StartFolder();
+  RegisterResultsWindows();
+  MDIForm1 form;
+  ASSERT_TRUE(vq::test::StartMainWindow(form, {QSize(800, 600)}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> data;
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      Result(c.names[k] + ".res", 0.01 * double(k + 1));
+      data.push_back(c.names[k] + ".don");
+    }
+    NewAnalyse* w = AnalyseFrom(form, Sequence(std::string(c.what) + ".seq", data));
+    ASSERT_NE(w, nullptr);
+    vq::NameElidingComboBox* list = w->Combo4;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const int arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list).left();
+    QStringList shown;
+    for (int k = 0; k < 3; ++k) {
+      if (k > 0) Pick(list, k);
+      ASSERT_EQ(State().StepIndex, k + 1);
+      const QString name = QString::fromStdString(c.names[k] + ".res");
+      ASSERT_EQ(list->currentText(), name);
+      const QString text = list->shownText();
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(text), arrow) << "runs under the arrow";
+      // Whole, or its two ends around one "…".
+      const QStringList ends = text.split(QChar(0x2026));
+      ASSERT_LE(ends.size(), 2);
+      EXPECT_TRUE(name.startsWith(ends.front()));
+      EXPECT_TRUE(name.endsWith(ends.back()));
+      EXPECT_TRUE(text.endsWith(name.right(8)));
+      shown << text;
+      form.grab().save(QString::fromStdString((dir_ / ("step_list_" + std::string(c.what) + "_" +
+                                                        std::to_string(k + 1) + ".png")).string()));
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(shown[0], shown[2]);
+    CloseWorkWindow(WorkWindow::Analysis);
+  }
 }
 
 // "Analyse" on a sequence from the main window shows the strain map of the

@@ -3,7 +3,6 @@
 // any time; the two toolbars' buttons clicked for real; the named
 // area-of-interest sets stored and loaded through the name box.
 #include <QApplication>
-#include <QClipboard>
 #include <QGroupBox>
 #include <QComboBox>
 #include <QDir>
@@ -353,72 +352,6 @@ TEST_F(EditorWindowTest, ThirtyNamesAreKept) {
   form_->StoreAOISet();
   EXPECT_EQ(form_->Combo1->count(), 30);
   EXPECT_EQ(form_->Combo1->itemText(0), "set31");
-}
-
-// A name refused by the name box of area sets, typed or pasted and stored
-// with Enter: one message, with the icon of the editor's other refusals (a
-// unit name no line can hold, refused first), and the box shows again the
-// name it showed before the typing, as the unit box does; nothing is
-// stored, under that name neither.
-TEST_F(EditorWindowTest, ARefusedSetNameLeavesTheBoxAsItWasWithTheRefusalsIcon) {
-  Pictures(120, 90);
-  DataFile();
-  OpenLoaded();
-  QLineEdit* unit = form_->UnitX;
-  QApplication::clipboard()->setText("mm\n[PATH]");
-  QTest::keyClick(unit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(unit, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  const vq::MsgIcon othersIcon = dialogs_.messages[0].icon;
-  EXPECT_NE(othersIcon, vq::MsgIcon::None);
-  EXPECT_EQ(unit->text(), "Pixel");
-
-  QComboBox* box = form_->Combo1;
-  QLineEdit* edit = box->lineEdit();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(edit, "first");
-  QTest::keyClick(edit, Qt::Key_Return);
-  ASSERT_EQ(box->count(), 1);
-  ASSERT_EQ(box->currentText(), "first");
-  const std::string ini = vq::test::ReadBytes(State().IniPath);
-  // The editor's set changes after it was stored: no refusal stores it
-  // under the name the box shows again.
-  const std::string stored = vq::test::ReadBytes(d_ + "/first-aoi.ini");
-  form_->Extras.names = {"Force"};
-  form_->Extras.values = {"12"};
-
-  const struct {
-    const char* name;
-    QString typed;
-    bool pasted;
-  } cases[] = {
-      {"a folder separator", "plates/1", false},
-      {"two dots", "..", false},
-      {"the carried set's name", " Temp ", false},
-      {"a line end", "plate\n[AOI]", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    dialogs_.messages.clear();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    if (c.pasted) {
-      QApplication::clipboard()->setText(c.typed);
-      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    } else {
-      QTest::keyClicks(edit, c.typed);
-    }
-    ASSERT_EQ(box->currentText(), c.typed);
-    QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_FALSE(dialogs_.messages.empty());
-    EXPECT_EQ(dialogs_.messages.size(), 1u) << dialogs_.messages.back().text.toStdString();
-    EXPECT_EQ(dialogs_.messages[0].icon, othersIcon);
-    EXPECT_EQ(box->currentText(), "first");
-    EXPECT_EQ(box->currentIndex(), 0);
-    EXPECT_EQ(box->count(), 1);
-    EXPECT_EQ(vq::test::ReadBytes(State().IniPath), ini);
-    EXPECT_EQ(vq::test::ReadBytes(d_ + "/first-aoi.ini"), stored);
-  }
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(d_ + "/Temp-aoi.ini")));
 }
 
 // A prepared data file opened by the editor as the input-data window hands

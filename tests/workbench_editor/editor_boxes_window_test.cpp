@@ -2,8 +2,9 @@
 // boxes show what the data file will hold, the Delete key edits a name
 // being typed, and the "Extra values" and "Calibration" frames and the
 // editor's status line are readable in the main window at 800 x 600 and at
-// 1920 x 1080, each in a room of its own; the pictures' labels show the end
-// of long names beside the zoom buttons.
+// 1920 x 1080, each in a room of its own; the pictures' labels keep both
+// ends of long names beside the zoom buttons; a refused name puts its box
+// back as it showed it.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,10 +15,16 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "editor/editor_keys.h"
+#include "grey_bmp.h"
 #include "line_values.h"
-#include "end_eliding_label.h"
+#include "name_eliding.h"
 #include "number_format.h"
+#include "results/new_analyse.h"
+#include "synthetic_result.h"
 #include "test_files.h"
+#include "tools/selection_file.h"
+#include "tools/tools_windows.h"
 #include "user_names.h"
 #include "workbench_editor_fixture.h"
 
@@ -256,66 +263,85 @@ TEST_F(WorkbenchEditorTest, FramesAndStatusLineHaveTheirOwnRoomAtBothSizes) {
   }
 }
 
-// The pictures of a sequence share a long beginning and differ near their
-// end. In the main window at 800 x 600, each view's label shows the end of
-// its picture's name with the picture's size, within the label, and the
-// label ends where the view's "1:1" button begins: opened on each data file
-// of the set in turn, the deformed view's labels differ.
-TEST_F(WorkbenchEditorTest, PictureLabelsShowTheEndOfLongNamesBesideTheZoomButtons) {
+// The pictures of a set differ near their end (a numbered sequence) or at
+// their start (the cameras of a stereo rig). In the main window at 800 x
+// 600, each view's label shows its picture's name with the picture's size,
+// both ends of a name too long for it kept, within the label, and the label
+// ends where the view's "1:1" button begins: opened on each data file of
+// the set in turn, the deformed view's labels differ.
+TEST_F(WorkbenchEditorTest, PictureLabelsKeepBothEndsOfLongNamesBesideTheZoomButtons) {
   const std::string common = "speckle_tensile_specimen_batch_2024_camera_left_step_";
-  const std::string reference = common + "0000.bmp";
-  const std::string deformed[] = {common + "0001.bmp", common + "0002.bmp", common + "0003.bmp"};
-  ASSERT_EQ(deformed[0].size(), 61u);
+  const std::string rig = "_camera_speckle_tensile_specimen_batch_2024_step_0001.bmp";
+  const struct {
+    const char* what;
+    std::string reference;
+    std::vector<std::string> deformed;
+  } sets[] = {
+      {"numbered_at_the_end", common + "0000.bmp", {common + "0001.bmp", common + "0002.bmp", common + "0003.bmp"}},
+      {"apart_at_the_start", "centre" + rig, {"left" + rig, "right" + rig, "upper" + rig}},
+      {"short_names", "r.bmp", {"a1.bmp", "a2.bmp", "a3.bmp"}},
+  };
+  ASSERT_EQ(sets[0].deformed[0].size(), 61u);
   vqtest::SpecklePair pair = vqtest::MakeSpecklePair(240, 180, 99, vqtest::Translation(5, 2));
-  ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + reference, pair.reference));
-  for (int k = 0; k < 3; ++k) {
-    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + deformed[k], pair.deformed));
-    ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a" + std::to_string(k + 1) + ".don",
-                                    "[PICTURES]\r\n  PicRef=" + reference + "\r\n  PicDef=" + deformed[k] +
-                                        "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n"));
-  }
   StartMainWindow();
   main_->resize(800, 600);
-  QStringList shown;
-  for (int k = 0; k < 3; ++k) {
-    const std::string file = "a" + std::to_string(k + 1) + ".don";
-    SCOPED_TRACE(file);
-    ASSERT_NE(ShowEditor(file), nullptr);
-    ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    const struct {
-      vq::PictureBox* view;
-      vq::EndElidingLabel* label;
-      QPushButton* zoom;
-      std::string name;
-    } views[] = {{ed_->PicRef, ed_->Label1, ed_->Command1, reference},
-                 {ed_->PicDef, ed_->Label2, ed_->Command2, deformed[k]}};
-    for (const auto& v : views) {
-      SCOPED_TRACE(v.label->text().toStdString());
-      ASSERT_EQ(v.label->text().toStdString(), " " + v.name + " (240x180)");
-      ASSERT_TRUE(v.label->isVisible());
-      // Along the view's bottom edge up to its zoom button, not under it.
-      EXPECT_EQ(v.label->geometry().bottom(), v.view->height() - 1);
-      EXPECT_EQ(v.label->x(), 0);
-      EXPECT_FALSE(v.label->geometry().intersects(v.zoom->geometry()));
-      EXPECT_EQ(v.label->geometry().right() + 1, v.zoom->x());
-      EXPECT_EQ(v.zoom->geometry().bottomRight(), QPoint(v.view->width() - 1, v.view->height() - 1));
-      // The name is wider than the label here: its end shows, and fits.
-      const QString text = v.label->shownText();
-      ASSERT_LT(v.label->textRoom().width(), v.label->fontMetrics().horizontalAdvance(v.label->text()));
-      EXPECT_LE(v.label->fontMetrics().horizontalAdvance(text), v.label->textRoom().width()) << text.toStdString();
-      EXPECT_TRUE(text.endsWith(QString::fromStdString(v.name.substr(v.name.size() - 12)) + " (240x180)"))
-          << text.toStdString();
-      EXPECT_TRUE(text.startsWith(QChar(0x2026))) << text.toStdString();
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.what);
+    ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + set.reference, pair.reference));
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_TRUE(vqtest::WriteSpeckleBmp(d_ + "/" + set.deformed[k], pair.deformed));
+      ASSERT_TRUE(vq::WriteFileAtomic(d_ + "/a" + std::to_string(k + 1) + ".don",
+                                      "[PICTURES]\r\n  PicRef=" + set.reference + "\r\n  PicDef=" + set.deformed[k] +
+                                          "\r\n[PARAMETERS]\r\n  LpatMin=16\r\n  LpatMax=16\r\n  Lgrid=10\r\n"));
     }
-    shown << ed_->Label2->shownText();
-    Save(main_.get(), ("editor_long_names_800x600_" + std::to_string(k + 1) + ".png").c_str());
-    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QStringList shown;
+    for (int k = 0; k < 3; ++k) {
+      const std::string file = "a" + std::to_string(k + 1) + ".don";
+      SCOPED_TRACE(file);
+      ASSERT_NE(ShowEditor(file), nullptr);
+      ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1; }));
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      const struct {
+        vq::PictureBox* view;
+        vq::NameElidingLabel* label;
+        QPushButton* zoom;
+        std::string name;
+      } views[] = {{ed_->PicRef, ed_->Label1, ed_->Command1, set.reference},
+                   {ed_->PicDef, ed_->Label2, ed_->Command2, set.deformed[k]}};
+      for (const auto& v : views) {
+        SCOPED_TRACE(v.label->text().toStdString());
+        const QString whole = QString::fromStdString(" " + v.name + " (240x180)");
+        ASSERT_EQ(v.label->text(), whole);
+        ASSERT_TRUE(v.label->isVisible());
+        // Along the view's bottom edge up to its zoom button, not under it.
+        EXPECT_EQ(v.label->geometry().bottom(), v.view->height() - 1);
+        EXPECT_EQ(v.label->x(), 0);
+        EXPECT_FALSE(v.label->geometry().intersects(v.zoom->geometry()));
+        EXPECT_EQ(v.label->geometry().right() + 1, v.zoom->x());
+        EXPECT_EQ(v.zoom->geometry().bottomRight(), QPoint(v.view->width() - 1, v.view->height() - 1));
+        // Whole where it fits; else its two ends around one "…", the end
+        // with the number and the size. It fits.
+        const QString text = v.label->shownText();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(v.label->fontMetrics().horizontalAdvance(text), v.label->textRoom().width());
+        const QStringList ends = text.split(QChar(0x2026));
+        ASSERT_LE(ends.size(), 2);
+        EXPECT_EQ(ends.size() == 1,
+                  v.label->fontMetrics().horizontalAdvance(whole) <= v.label->textRoom().width());
+        EXPECT_TRUE(whole.startsWith(ends.front()));
+        EXPECT_TRUE(whole.endsWith(ends.back()));
+        EXPECT_TRUE(text.endsWith(QString::fromStdString(v.name).right(8) + " (240x180)"));
+      }
+      shown << ed_->Label2->shownText();
+      Save(main_.get(), (std::string("editor_long_names_800x600_") + set.what + "_" + std::to_string(k + 1) + ".png")
+                            .c_str());
+      vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(shown[0], shown[2]);
   }
-  EXPECT_NE(shown[0], shown[1]);
-  EXPECT_NE(shown[1], shown[2]);
-  EXPECT_NE(shown[0], shown[2]);
 }
 
 // A name or value that holds a line end or a NUL, pasted into a box of the
@@ -432,4 +458,198 @@ TEST_F(EditorWindowTest, ATypedValueNoLineCanHoldIsRefusedWhereItIsTyped) {
   }
   ASSERT_TRUE(form_->SauveDonArea(1, "a.don"));
   EXPECT_EQ(vq::test::ReadBytes(d_ + "/a.don"), written);
+}
+
+// The name boxes that refuse a name the user types or pastes: the editor's
+// set-name box (taken with Enter), its data-file name box (taken by
+// "nextdata", Yes to the rename) and the analysis window's selection-name
+// box (Enter), one showing a name, one its prompt. Each refusal: one warning
+// (after the rename's question), with the icon of the editor's other
+// refusals; the box shows again what it showed before the typing, its entry
+// with it, from the start of its text (a prompt wider than the box reads
+// from its first word); nothing is stored or written, under the refused
+// name nor under the one shown again, though the work changed since.
+TEST_F(WorkbenchEditorTest, ARefusedNamePutsItsBoxBackAsItShowedIt) {
+  struct NameBox {
+    QLineEdit* edit = nullptr;    // where the user's keys go
+    QComboBox* combo = nullptr;   // the combo box it is the line of, if any
+    QString shown;                // what the box shows before the typing
+    int entry = -1;               // the combo box's entry then
+    std::vector<QString> refused; // typed, or pasted where they hold a line end
+    std::function<void()> take;   // the key or the button that takes the name
+    std::size_t messages = 1;     // a refusal's messages, its warning last
+    vq::MsgIcon icon = vq::MsgIcon::Warning;
+    std::function<void()> unchanged;  // nothing stored or written (its EXPECTs)
+    std::function<void()> atTheEnd;   // nothing under any refused name
+  };
+  const auto enter = [](QLineEdit* edit) { return [edit] { QTest::keyClick(edit, Qt::Key_Return); }; };
+  const auto files = [this] { return QDir(QString::fromStdString(d_)).entryList(QDir::Files); };
+
+  // The editor on a file with an area and a start point solved.
+  const auto openEditor = [&] {
+    Pictures(240, 180);
+    DataFile(kSolvedArea);
+    ASSERT_NE(ShowEditor(), nullptr);
+    ASSERT_TRUE(WaitFor([this] { return ed_->FirstLoadCount == 1 && ed_->Preview.PropagationComplete; }));
+  };
+  const auto setNameBox = [&](NameBox& box) {
+    openEditor();
+    // The icon of the editor's other refusals: a unit name no line can hold.
+    QLineEdit* unit = ed_->UnitX;
+    QApplication::clipboard()->setText("mm\n[PATH]");
+    QTest::keyClick(unit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(unit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    box.icon = dialogs_.messages[0].icon;
+    EXPECT_NE(box.icon, vq::MsgIcon::None);
+    EXPECT_EQ(unit->text(), "Pixel");
+    dialogs_.messages.clear();
+
+    box.combo = ed_->Combo1;
+    box.edit = box.combo->lineEdit();
+    QTest::keyClick(box.edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box.edit, "first");
+    QTest::keyClick(box.edit, Qt::Key_Return);
+    ASSERT_EQ(box.combo->count(), 1);
+    ASSERT_EQ(box.combo->currentText(), "first");
+    box.shown = "first";
+    box.entry = 0;
+    box.refused = {"plates/1", "..", " Temp ", "plate\n[AOI]"};
+    box.take = enter(box.edit);
+    // The editor's set changes after it was stored: no refusal stores it
+    // under the name the box shows again.
+    const std::string ini = vq::test::ReadBytes(State().IniPath);
+    const std::string stored = vq::test::ReadBytes(d_ + "/first-aoi.ini");
+    ed_->Extras.names = {"Force"};
+    ed_->Extras.values = {"12"};
+    box.unchanged = [this, combo = box.combo, ini, stored] {
+      EXPECT_EQ(combo->count(), 1);
+      EXPECT_EQ(vq::test::ReadBytes(State().IniPath), ini);
+      EXPECT_EQ(vq::test::ReadBytes(d_ + "/first-aoi.ini"), stored);
+    };
+    box.atTheEnd = [this] { EXPECT_FALSE(QFile::exists(QString::fromStdString(d_ + "/Temp-aoi.ini"))); };
+  };
+  const auto dataFileNameBox = [&](NameBox& box) {
+    openEditor();
+    ASSERT_TRUE(ed_->Toolbar1->button(key::kNextData).enabled());
+    box.edit = ed_->Text1;
+    box.shown = "a.don";
+    box.refused = {"plates/1", "plates\\1", "..", "plate\n[PATH]"};
+    box.take = [this] {
+      dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);  // change the name
+      MouseClick(*ed_->Toolbar1, key::kNextData);
+    };
+    box.messages = 2;
+    const std::string onDisk = ReadFile(d_ + "/a.don");
+    box.unchanged = [this, onDisk] {
+      EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::YesNo);
+      EXPECT_EQ(ed_->DataFileIndex, 1);
+      EXPECT_EQ(ReadFile(d_ + "/a.don"), onDisk);
+      EXPECT_FALSE(ed_->NavigationRunning);
+      EXPECT_TRUE(ed_->isVisible());
+    };
+    box.atTheEnd = [&files] {
+      for (const QString& f : files()) EXPECT_FALSE(f.startsWith("plate")) << f.toStdString();
+    };
+  };
+  // The analysis window on a result, its selection-name box as it opens
+  // (its prompt), or showing "plate" stored with a point of selection.
+  const auto selectionNameBox = [&](NameBox& box, bool storeOne) {
+    ASSERT_TRUE(vqtest::WriteGreyBmp(d_ + "/ref.bmp", vqtest::MakeSpeckle(200, 160, 7)));
+    ASSERT_TRUE(vqtest::WriteGreyBmp(d_ + "/def.bmp", vqtest::MakeSpeckle(200, 160, 7, vqtest::Translation(3, 0))));
+    const std::filesystem::path result = vqtest::WriteSyntheticResult(d_, "one.res", vqtest::SyntheticResult{});
+    RegisterToolsWindows();
+    dialogs_.fileAnswers.push_back({true, {QString::fromStdString(result.string())}});
+    QTest::mouseClick(main_->Command1(2), Qt::LeftButton);
+    auto* analysis = dynamic_cast<NewAnalyse*>(WorkWindowInstance(WorkWindow::Analysis));
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(WaitFor([analysis] { return analysis->LoadCount >= 1 && analysis->RefreshCount >= 1; }));
+    box.combo = analysis->Combo1;
+    box.edit = box.combo->lineEdit();
+    box.shown = QString::fromLatin1(kAosNamePrompt);
+    const auto onePoint = [](double x, double y) {
+      State().NboxAOS = 1;
+      State().AosX[1] = x;
+      State().AosY[1] = y;
+    };
+    if (storeOne) {
+      onePoint(40, 50);
+      QTest::keyClick(box.edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box.edit, "plate");
+      QTest::keyClick(box.edit, Qt::Key_Return);
+      ASSERT_EQ(box.combo->count(), 1);
+      ASSERT_EQ(box.combo->currentText(), "plate");
+      box.shown = "plate";
+      box.entry = 0;
+    } else {
+      // Wider than the box: shown from its end, it would read "ame to ...".
+      box.edit->grab();
+      ASSERT_GT(box.edit->fontMetrics().horizontalAdvance(box.shown), box.edit->contentsRect().width());
+    }
+    box.refused = {"plates/1", "..", "temp", "plate\n[PATH]"};
+    box.take = enter(box.edit);
+    const std::string ini = ReadFile(State().IniPath);
+    const std::string plate = ReadFile(d_ + "/plate-AOS.ini");
+    onePoint(70, 30);  // a selection changed since: no refusal stores it under the name shown
+    box.unchanged = [this, combo = box.combo, ini, plate, storeOne] {
+      EXPECT_EQ(combo->count(), storeOne ? 1 : 0);
+      if (storeOne) {
+        EXPECT_EQ(combo->itemText(0), "plate");
+      }
+      EXPECT_EQ(ReadFile(State().IniPath), ini);
+      EXPECT_EQ(ReadFile(d_ + "/plate-AOS.ini"), plate);
+    };
+    box.atTheEnd = [&files] {
+      for (const QString& f : files()) EXPECT_FALSE(f.startsWith("plates") || f.startsWith("..")) << f.toStdString();
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(NameBox&)> open;
+    WorkWindow window;
+  } boxes[] = {
+      {"the editor's set-name box", setNameBox, WorkWindow::Editor},
+      {"the editor's data-file name box", dataFileNameBox, WorkWindow::Editor},
+      {"the selection-name box showing its prompt", [&](NameBox& box) { selectionNameBox(box, false); },
+       WorkWindow::Analysis},
+      {"the selection-name box showing a name", [&](NameBox& box) { selectionNameBox(box, true); },
+       WorkWindow::Analysis},
+  };
+
+  StartMainWindow();
+  main_->resize(800, 600);
+  for (const auto& row : boxes) {
+    SCOPED_TRACE(row.name);
+    NameBox box;
+    row.open(box);
+    if (HasFatalFailure()) return;
+    for (const QString& text : box.refused) {
+      SCOPED_TRACE(text.toStdString());
+      dialogs_.messages.clear();
+      QTest::keyClick(box.edit, Qt::Key_A, Qt::ControlModifier);
+      if (text.contains('\n')) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(box.edit, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        QTest::keyClick(box.edit, Qt::Key_Backspace);
+        QTest::keyClicks(box.edit, text);
+      }
+      ASSERT_EQ(box.edit->text(), text);
+      box.take();
+      ASSERT_EQ(dialogs_.messages.size(), box.messages) << dialogs_.messages.back().text.toStdString();
+      EXPECT_EQ(dialogs_.messages.back().icon, box.icon) << dialogs_.messages.back().text.toStdString();
+      EXPECT_EQ(box.edit->text(), box.shown);
+      if (box.combo) {
+        EXPECT_EQ(box.combo->currentIndex(), box.entry);
+      }
+      // As painted, the character at the box's left edge is its first.
+      box.edit->grab();
+      EXPECT_EQ(box.edit->cursorPositionAt(QPoint(0, box.edit->height() / 2)), 0);
+      box.unchanged();
+    }
+    box.atTheEnd();
+    Save(main_.get(), (std::string("refused_name_") + row.name + ".png").c_str());
+    CloseWorkWindow(row.window);
+    QCoreApplication::processEvents();
+  }
 }

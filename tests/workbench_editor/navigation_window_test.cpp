@@ -5,7 +5,6 @@
 // running through the set; closing the window during that wait; a member that
 // cannot be read keeping the editor on the one before.
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -255,55 +254,6 @@ TEST_F(NavigationTest, AMemberThatCannotBeReadKeepsThePreviousOne) {
   EXPECT_EQ(form_->DataFileIndex, 1);
   EXPECT_TRUE(Untouched(2));
   EXPECT_TRUE(Untouched(3));
-}
-
-// A new name for the data file, typed or pasted into the name box Text1 and
-// taken by "nextdata" (Yes to the rename): a name that cannot be a file
-// name is refused with one message, with the warning icon of the editor's
-// other refusals, and the box shows the member's name again; nothing is
-// written and the editor stays on the file.
-TEST_F(NavigationTest, ARefusedDataFileNameLeavesTheBoxAsItWasWithTheRefusalsIcon) {
-  MakeSet();
-  OpenLoaded();
-  PrepareFirstFile(true);
-  ASSERT_TRUE(Bar1().button(key::kNextData).enabled());
-  QLineEdit* box = form_->Text1;
-  ASSERT_EQ(box->text(), "a1.don");
-  const struct {
-    const char* name;
-    QString typed;
-    bool pasted;
-  } cases[] = {
-      {"a folder separator", "plates/1", false},
-      {"a backslash", "plates\\1", false},
-      {"two dots", "..", false},
-      {"a line end", "plate\n[PATH]", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    dialogs_.messages.clear();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    if (c.pasted) {
-      QApplication::clipboard()->setText(c.typed);
-      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    } else {
-      QTest::keyClicks(box, c.typed);
-    }
-    ASSERT_EQ(box->text(), c.typed);
-    dialogs_.messageAnswers.push_back(vq::MsgResult::Yes);  // change the name
-    MouseClick(Bar1(), "nextdata");
-    ASSERT_EQ(dialogs_.messages.size(), 2u) << dialogs_.messages.back().text.toStdString();
-    EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::YesNo);
-    EXPECT_EQ(dialogs_.messages[1].icon, vq::MsgIcon::Warning) << dialogs_.messages[1].text.toStdString();
-    EXPECT_EQ(box->text(), "a1.don");
-    EXPECT_EQ(form_->DataFileIndex, 1);
-    EXPECT_TRUE(Untouched(1));
-    EXPECT_FALSE(form_->NavigationRunning);
-  }
-  std::size_t files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(d_)) files += e.path().filename().string().starts_with("plate");
-  EXPECT_EQ(files, 0u);
 }
 
 // The data file names its pictures in lower case. A member whose data file

@@ -86,6 +86,7 @@ enum class Change {
   // Enter there or when the file is written.
   InterpolationToggled,
   PatternSizeTypedWithoutEnter,
+  PoissonRatioTypedWithoutEnter,
 };
 
 struct UnsavedCase {
@@ -102,10 +103,12 @@ const UnsavedCase kUnsaved[] = {
     {"GridStepConfirmed", Change::GridStepConfirmed},
     {"InterpolationToggled", Change::InterpolationToggled},
     {"PatternSizeTypedWithoutEnter", Change::PatternSizeTypedWithoutEnter},
+    {"PoissonRatioTypedWithoutEnter", Change::PoissonRatioTypedWithoutEnter},
 };
 
 bool HeldByTheParametersWindow(Change c) {
-  return c == Change::InterpolationToggled || c == Change::PatternSizeTypedWithoutEnter;
+  return c == Change::InterpolationToggled || c == Change::PatternSizeTypedWithoutEnter ||
+         c == Change::PoissonRatioTypedWithoutEnter;
 }
 
 class UnsavedWorkTest : public OpeningAndCloseTest, public ::testing::WithParamInterface<UnsavedCase> {};
@@ -178,12 +181,26 @@ TEST_P(UnsavedWorkTest, TheCloseBoxAsksNoKeepsTheWorkYesCloses) {
       ASSERT_EQ(s.LpatMin, 16);
       break;
     }
+    case Change::PoissonRatioTypedWithoutEnter: {
+      // A real field, shown " .3", typed over with "0.25".
+      Param* param = ShowParameters();
+      ASSERT_NE(param, nullptr);
+      ASSERT_EQ(param->TextPoisson()->text(), " .3");
+      param->TextPoisson()->setFocus();
+      param->TextPoisson()->selectAll();
+      QTest::keyClicks(param->TextPoisson(), "0.25");
+      ASSERT_EQ(s.PoissonRatio, 0.3);
+      break;
+    }
   }
   // What the parameters window holds shows there alone until it is taken.
   const auto heldThere = [&] {
     Param* param = ParamWindow();
-    return c.change == Change::InterpolationToggled ? param->Option1(0)->isChecked()
-                                                    : param->Text1()->text() == "12";
+    switch (c.change) {
+      case Change::InterpolationToggled: return param->Option1(0)->isChecked();
+      case Change::PoissonRatioTypedWithoutEnter: return param->TextPoisson()->text() == "0.25";
+      default: return param->Text1()->text() == "12";
+    }
   };
   const std::vector<std::string> made = Edited();
   if (HeldByTheParametersWindow(c.change)) {

@@ -1494,19 +1494,22 @@ TEST_F(InputDataTest, APictureWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
   }
 }
 
-// The pictures of a sequence often share a long beginning and differ only
-// near their end. In the main window at 800 x 600, each deformed picture's
-// preview caption and its row in the tree show that end, within the panel
-// and the tree: the captions and the rows differ from one picture to the
-// next. A name that fits shows whole.
-TEST_F(InputDataTest, LongNamesOfASequenceShowTheEndThatTellsThemApart) {
+// Names of one set differ near their end (the pictures of a sequence) or at
+// their start (the cameras of a stereo rig). In the main window at 800 x
+// 600, each deformed picture's preview caption and its row in the tree keep
+// both ends of a long name, within the panel and the tree: the captions and
+// the rows read from the window differ from one picture to the next. A name
+// that fits shows whole.
+TEST_F(InputDataTest, LongNamesKeepBothEndsThatTellThemApart) {
   const QString common = "speckle_tensile_specimen_batch_2024_camera_left_step_";
+  const QString rig = "_camera_speckle_tensile_specimen_batch_2024_step_0001.bmp";
   const struct {
     const char* what;
     QStringList deformed;
   } cases[] = {
       {"numbered at the end", {common + "0001.bmp", common + "0002.bmp", common + "0003.bmp"}},
       {"one letter apart", {common + "0000a.bmp", common + "0000b.bmp", common + "0000c.bmp"}},
+      {"apart at the start", {"left" + rig, "right" + rig, "upper" + rig}},
       {"short names", {"a1.bmp", "a2.bmp", "a3.bmp"}},
   };
   ASSERT_EQ(cases[0].deformed[0].size(), 61);
@@ -1531,8 +1534,7 @@ TEST_F(InputDataTest, LongNamesOfASequenceShowTheEndThatTellsThemApart) {
 
     const QFontMetrics metrics = w->Label2->fontMetrics();
     const int room = w->Label2->textRoom().width();
-    QStringList captions;
-    QList<QImage> rows;
+    QStringList captions, rows;
     for (const QString& key : w->Tree1->childKeys("Dp")) {
       const QString name = w->Tree1->text(key);
       SCOPED_TRACE(name.toStdString());
@@ -1540,29 +1542,38 @@ TEST_F(InputDataTest, LongNamesOfASequenceShowTheEndThatTellsThemApart) {
       ASSERT_TRUE(w->PreviewHasPicture());
       const QStringList lines = w->Label2->shownLines();
       ASSERT_EQ(lines.size(), 2);
-      const QString caption = lines[1];
-      EXPECT_LE(metrics.horizontalAdvance(caption), room) << "wider than the panel: " << caption.toStdString();
-      if (metrics.horizontalAdvance(name) <= room) EXPECT_EQ(caption, name);
-      // The end of the name, the extension included, shows.
-      EXPECT_TRUE(name.endsWith(QString(caption).remove(QChar(0x2026)))) << caption.toStdString();
-      EXPECT_TRUE(caption.endsWith(name.right(9))) << caption.toStdString();
-      captions << caption;
-      // The row as the tree paints it.
+      // The row as the tree paints it, beside its icon, and the caption.
       QTreeWidgetItem* item = w->Tree1->currentItem();
       ASSERT_NE(item, nullptr);
       const QRect row = w->Tree1->visualItemRect(item);
       EXPECT_LE(row.right(), w->Tree1->viewport()->width() - 1);
-      w->Tree1->clearSelection();
-      w->Tree1->setCurrentItem(nullptr);
-      rows << w->Tree1->viewport()->grab(row).toImage();
+      const QString shownRow = w->Tree1->shownText(key);
+      EXPECT_LE(metrics.horizontalAdvance(shownRow), row.width() - w->Tree1->iconSize().width())
+          << "wider than the tree: " << shownRow.toStdString();
+      EXPECT_LE(metrics.horizontalAdvance(lines[1]), room) << "wider than the panel";
+      if (metrics.horizontalAdvance(name) <= room) {
+        EXPECT_EQ(lines[1], name);
+      }
+      for (const QString& shown : {lines[1], shownRow}) {
+        SCOPED_TRACE(shown.toStdString());
+        // Whole, or its two ends around one "…": its start, and its end with
+        // the extension.
+        const QStringList ends = shown.split(QChar(0x2026));
+        ASSERT_LE(ends.size(), 2);
+        EXPECT_TRUE(name.startsWith(ends.front()));
+        EXPECT_TRUE(name.endsWith(ends.back()));
+        EXPECT_TRUE(shown.endsWith(name.right(9)));
+      }
+      captions << lines[1];
+      rows << shownRow;
     }
     SaveScreenshot(&main, QString("input_data_long_names_%1.png").arg(QString(c.what).replace(' ', '_')));
     ASSERT_EQ(captions.size(), 3);
-    EXPECT_NE(captions[0], captions[1]);
-    EXPECT_NE(captions[1], captions[2]);
-    EXPECT_NE(captions[0], captions[2]);
-    EXPECT_NE(rows[0], rows[1]) << "two rows of the tree read the same";
-    EXPECT_NE(rows[1], rows[2]) << "two rows of the tree read the same";
+    for (const QStringList& shown : {captions, rows}) {
+      EXPECT_NE(shown[0], shown[1]);
+      EXPECT_NE(shown[1], shown[2]);
+      EXPECT_NE(shown[0], shown[2]);
+    }
     vq::wb::CloseWorkWindow(vq::wb::WorkWindow::InputData);
     Settle();
   }

@@ -2,9 +2,11 @@
 // trashing by drag and drop, the result icons, the job list and the launch of
 // a recording stand-in engine.
 #include <QLabel>
+#include <QTreeWidgetItem>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include "core/main_form.h"
 #include "jobs/input_data_window.h"
@@ -191,6 +193,64 @@ TEST_F(JobQueueTest, SequenceFilesAreExpandedIntoTheirDataFiles) {
   EXPECT_EQ(w->Tree1->childCount("Seq"), 3);
 }
 
+// The data files of a set differ near their end (a numbered sequence) or at
+// their start (the cameras of a stereo rig). In the main window at 800 x
+// 600 the queue's rows show them as paths: a row too wide for the tree keeps
+// both ends of its file name, its folders giving way first, and fits beside
+// its icon; the rows of one sequence read from the tree differ.
+TEST_F(JobQueueTest, LongNamesKeepBothEndsThatTellThemApart) {
+  const QString common = "speckle_tensile_specimen_batch_2024_camera_left_step_";
+  const QString rig = "_camera_speckle_tensile_specimen_batch_2024_step_0001.don";
+  const struct {
+    const char* what;
+    QStringList files;
+  } cases[] = {
+      {"numbered at the end", {common + "0001.don", common + "0002.don", common + "0003.don"}},
+      {"apart at the start", {"left" + rig, "right" + rig, "upper" + rig}},
+      {"short names", {"a1.don", "a2.don", "a3.don"}},
+  };
+  vq::wb::MDIForm1 main;
+  main.resize(800, 600);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteAll(D("set.seq"), c.files.join("\r\n").toStdString() + "\r\n"));
+    QTest::mouseClick(main.Command1(1), Qt::LeftButton);
+    auto* w = qobject_cast<ManageJobs*>(vq::wb::WorkWindowInstance(vq::wb::WorkWindow::JobQueue));
+    ASSERT_NE(w, nullptr);
+    Queue(w, {D("set.seq")});
+    const QStringList keys = w->Tree1->childKeys("FicSeq0001");
+    ASSERT_EQ(keys.size(), 3);
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics = w->Tree1->fontMetrics();
+    QStringList rows;
+    for (int k = 0; k < 3; ++k) {
+      const QString path = w->Tree1->text(keys[k]);
+      ASSERT_EQ(path, D(c.files[k]));
+      const QString shown = w->Tree1->shownText(keys[k]);
+      SCOPED_TRACE(shown.toStdString());
+      const QRect row = w->Tree1->visualItemRect(w->Tree1->itemAt(w->Tree1->nodeCentre(keys[k])));
+      EXPECT_LE(row.right(), w->Tree1->viewport()->width() - 1);
+      EXPECT_LE(metrics.horizontalAdvance(shown), row.width() - w->Tree1->iconSize().width()) << "wider than the tree";
+      // Whole, or the ends of the path around one "…", the file name's end
+      // with its extension among them.
+      const QStringList ends = shown.split(QChar(0x2026));
+      ASSERT_LE(ends.size(), 2);
+      EXPECT_TRUE(path.startsWith(ends.front()));
+      EXPECT_TRUE(path.endsWith(ends.back()));
+      EXPECT_TRUE(shown.endsWith(c.files[k].right(9)));
+      rows << shown;
+    }
+    SaveScreenshot(&main, QString("job_queue_long_names_%1.png").arg(QString(c.what).replace(' ', '_')));
+    EXPECT_NE(rows[0], rows[1]);
+    EXPECT_NE(rows[1], rows[2]);
+    EXPECT_NE(rows[0], rows[2]);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::JobQueue);
+    Settle();
+  }
+}
+
 TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
   for (const char* n : {"a.don", "b.don"}) ASSERT_TRUE(WriteAll(D(n), "x"));
   ASSERT_TRUE(WriteAll(D("b.res"), "r"));
@@ -244,6 +304,55 @@ TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
   EXPECT_EQ(dialogs_.messages.back().text, "Can't open " + D("a.don") + " in the text editor");
   EXPECT_EQ(dialogs_.messages.back().icon, vq::MsgIcon::Warning);
   SaveScreenshot(w, "job_queue_window.png");
+}
+
+// The right button opens a queued file through the desktop's opener
+// (xdg-open, here a stand-in first on the PATH), the file its one argument.
+// An opener that hands the file to an editor exits 0: nothing is said. One
+// that starts and finds no way to open it exits 3 ("no method available"):
+// the user is told, in the words used where no opener exists at all.
+TEST_F(JobQueueTest, AnOpenerThatFailsIsToldAsAMissingOne) {
+  ASSERT_TRUE(WriteAll(D("a.don"), "x"));
+  const QString bin = root_ + "/opener";
+  const QString record = root_ + "/opened.txt";
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const auto opener = [&](int exitCode) {
+    return "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toStdString() + "'\nexit " + std::to_string(exitCode) + "\n";
+  };
+  const struct {
+    const char* what;
+    std::string script;  // empty: no opener on the PATH
+    bool told;
+  } cases[] = {
+      {"an opener that hands the file over", opener(0), false},
+      {"an opener with no method available", opener(3), true},
+      {"no opener", {}, true},
+  };
+  vq::SetTextFileOpener({});  // the desktop's own
+  const QByteArray path = qgetenv("PATH");
+  const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+  qputenv("PATH", bin.toLocal8Bit());
+  ManageJobs* w = Open();
+  Queue(w, {D("a.don")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(bin + "/xdg-open");
+    QFile::remove(record);
+    if (!c.script.empty()) {
+      ASSERT_TRUE(WriteAll(bin + "/xdg-open", c.script));
+      ASSERT_TRUE(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner));
+    }
+    dialogs_.messages.clear();
+    ClickNode(w->Tree1, "FicSeq0001", Qt::RightButton);
+    if (!c.script.empty()) {
+      EXPECT_EQ(ReadAll(record), D("a.don").toStdString());
+    }
+    ASSERT_EQ(dialogs_.messages.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(dialogs_.messages[0].text, "Can't open " + D("a.don") + " in the text editor");
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+    }
+  }
 }
 
 // The launch: the job list in creation order, entries of another folder

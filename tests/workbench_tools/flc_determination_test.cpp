@@ -118,10 +118,12 @@ TEST(FlcDetermination, SectionOfNoLengthIsRefusedAndChangesNothing) {
   EXPECT_EQ(s.FlcProfileDone, 0);
 }
 
-// The band serves while the analysis line tool is active; otherwise only
-// zones that the result defines, its [CLF] point with outlines 1 and 2; a
-// flag left set by a band makes no zone. Zones asked for that are not there
-// are refused, and the profile before stays.
+// The band serves while the analysis line tool draws forming-limit lines;
+// otherwise (the crack line chosen, or a choice in the quantity list that
+// closes an open collector and so ends the picking) only zones that the
+// result defines, its [CLF] point with outlines 1 and 2; a flag left set by
+// a band makes no zone. Zones asked for that are not there are refused, and
+// the profile before stays.
 TEST(FlcDetermination, TheDeterminationTakesOnlyABandOrZonesThatExist) {
   struct Case {
     const char* name;
@@ -129,16 +131,17 @@ TEST(FlcDetermination, TheDeterminationTakesOnlyABandOrZonesThatExist) {
     bool clfPoint;
     int32_t outlines, pointsOfOutline2;
     vq::tools::FlcSource source;
+    vq::tools::FlcSource withoutTheBand;
   };
   using vq::tools::FlcSource;
   const Case cases[] = {
-      {"band, no zones", vq::tools::kPickAnalysisLine, false, 1, 0, FlcSource::DrawnBand},
-      {"band over zones", vq::tools::kPickAnalysisLine, true, 2, 5, FlcSource::DrawnBand},
-      {"zones", vq::wb::kNoPick, true, 2, 5, FlcSource::ResultZones},
-      {"zones, point tool", vq::wb::PickPoint, true, 2, 4, FlcSource::ResultZones},
-      {"two outlines without the point", vq::wb::kNoPick, false, 2, 5, FlcSource::None},
-      {"the point with the work area only", vq::wb::kNoPick, true, 1, 0, FlcSource::None},
-      {"the point, outline 2 of three points", vq::wb::PickPoint, true, 2, 3, FlcSource::None},
+      {"band, no zones", vq::tools::kPickAnalysisLine, false, 1, 0, FlcSource::DrawnBand, FlcSource::None},
+      {"band over zones", vq::tools::kPickAnalysisLine, true, 2, 5, FlcSource::DrawnBand, FlcSource::ResultZones},
+      {"zones", vq::wb::kNoPick, true, 2, 5, FlcSource::ResultZones, FlcSource::ResultZones},
+      {"zones, point tool", vq::wb::PickPoint, true, 2, 4, FlcSource::ResultZones, FlcSource::ResultZones},
+      {"two outlines without the point", vq::wb::kNoPick, false, 2, 5, FlcSource::None, FlcSource::None},
+      {"the point with the work area only", vq::wb::kNoPick, true, 1, 0, FlcSource::None, FlcSource::None},
+      {"the point, outline 2 of three points", vq::wb::PickPoint, true, 2, 3, FlcSource::None, FlcSource::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +153,11 @@ TEST(FlcDetermination, TheDeterminationTakesOnlyABandOrZonesThatExist) {
     s.FlcDefined = -1;  // as a band leaves it
     s.NbOutline = c.outlines;
     s.Nbox[2] = c.pointsOfOutline2;
-    EXPECT_EQ(vq::tools::FlcDeterminationSource(s), c.source);
+    EXPECT_EQ(vq::tools::FlcDeterminationSource(s, true), c.source);
+    EXPECT_EQ(vq::tools::FlcDeterminationSource(s, false), c.withoutTheBand) << "the crack line chosen";
+    EXPECT_EQ(vq::tools::FlcSourceOfAChoice(s, true, false), c.source);
+    EXPECT_EQ(vq::tools::FlcSourceOfAChoice(s, true, true), c.withoutTheBand) << "the choice closes the collector";
+    EXPECT_EQ(vq::tools::FlcSourceOfAChoice(s, false, false), c.withoutTheBand) << "the crack line chosen";
 
     flctest::DrawBand(s);
     ASSERT_TRUE(vq::tools::TakeFlcProfile(s, 0.5, false, true, ResultField(), nullptr));

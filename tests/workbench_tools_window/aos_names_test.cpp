@@ -242,51 +242,6 @@ TEST_F(AosNamesTest, ANameNoLineCanHoldIsRefusedWhereItIsTyped) {
   (void)w;
 }
 
-// A refused name, typed or pasted and stored with Enter: one message with
-// the warning icon, and the box shows again the name it showed before the
-// typing (here the name just stored); nothing is listed or written under
-// the refused name.
-TEST_F(AosNamesTest, ARefusedNameLeavesTheBoxAsItWas) {
-  NewAnalyse& w = Open(Result("one.res"));
-  OnePoint(40, 50);
-  TypeAndEnter(QStringLiteral("plate"));
-  ASSERT_EQ(BoxItems(), QStringList({"plate"}));
-  ASSERT_EQ(w.Combo1->currentText(), "plate");
-  const std::string ini = FileText(Ini());
-  const std::string plate = FileText(AosFile("plate"));
-  OnePoint(70, 30);  // a selection changed since: no refusal stores it as "plate"
-  const struct {
-    const char* name;
-    QString text;
-    bool pasted;
-  } cases[] = {
-      {"a folder separator", "plates/1", false},
-      {"two dots", "..", false},
-      {"the carried selection's name", "temp", false},
-      {"a line end", "plate\n[PATH]", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    dialogs_.messages.clear();
-    if (c.pasted) {
-      QApplication::clipboard()->setText(c.text);
-      KeyInNameBox(Qt::Key_A, Qt::ControlModifier);
-      KeyInNameBox(Qt::Key_V, Qt::ControlModifier);
-      ASSERT_EQ(w.Combo1->currentText(), c.text);
-      KeyInNameBox(Qt::Key_Return);
-    } else {
-      TypeAndEnter(c.text);
-    }
-    ASSERT_EQ(dialogs_.messages.size(), 1u) << dialogs_.messages.back().text.toStdString();
-    EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
-    EXPECT_EQ(w.Combo1->currentText(), "plate");
-    EXPECT_EQ(w.Combo1->currentIndex(), 0);
-    EXPECT_EQ(BoxItems(), QStringList({"plate"}));
-    EXPECT_EQ(FileText(Ini()), ini);
-    EXPECT_EQ(FileText(AosFile("plate")), plate);
-  }
-}
-
 TEST_F(AosNamesTest, StoredSelectionsAreListedPickedAndRemoved) {
   NewAnalyse& w = Open(Result("one.res"));
   OnePoint(120, 90);

@@ -704,46 +704,67 @@ TEST_F(LinesGraphTest, MouseDrawsTheForminglimitLineAndRefusesAClick) {
   EXPECT_NE(tools_->Graph->LabMax->text(), QStringLiteral("0"));
 }
 
-// A band drawn, then another tool: the band no longer serves, and this
-// result defines no forming-limit zones (its one outline is the work area).
-// "FLC Determination" then takes no section to picture point (0, 0) nor
-// fits samples read along it: it says that no zone is defined, and nothing
-// of the band's determination (its section, its limit strain) stays shown
-// as if it were the new one. A band drawn again determines anew.
-TEST_F(LinesGraphTest, AfterABandAndAnotherToolTheDeterminationTakesNoZoneTheResultLacks) {
+// "FLC Determination" chosen without zones to determine across is refused
+// one way, on a window that never had a band (the result defines no zone)
+// as after a band and another tool (the band no longer serves, and this
+// result's one outline is the work area): the message says why, and so does
+// the status line; the quantity shown stays, with its name in the list, its
+// picking tool, and no redraw; nothing of a determination stays shown (the
+// band's section, samples, limit strain), least of all a section to
+// picture point (0, 0), and a zoom brings none. A band drawn then
+// determines anew.
+TEST_F(LinesGraphTest, AChosenDeterminationWithoutZonesIsRefusedOneWay) {
   struct Road {
     const char* name;
-    bool crackLine;  // the crack line under the determination; else the point tool on the major strain
+    bool band;        // a band drawn first
+    bool crackLine;   // then the crack line; else the point tool on the major strain
+    QString refusal;  // the message and the status line
   };
-  const Road roads[] = {{"crack_line", true}, {"point_on_the_major_strain", false}};
+  const Road roads[] = {
+      {"fresh_window", false, false, "Sorry this option is not available with this results file"},
+      {"crack_line", true, true, QString::fromLatin1(vq::tools::kNoFlcZoneText)},
+      {"point_on_the_major_strain", true, false, QString::fromLatin1(vq::tools::kNoFlcZoneText)},
+  };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    Open(NeckResult(std::string(road.name) + ".res"));
+    NewAnalyse& w = Open(NeckResult(std::string(road.name) + ".res"));
+    MDIForm1 main;  // for its status line
     WorkbenchState& s = State();
     ASSERT_EQ(s.NbOutline, 1);
     vq::tools::GraphPanel& g = *tools_->Graph;
-
-    ChooseAnalysisLineFromMenu("FlcLineMnu");
-    ASSERT_EQ(s.PickMode, PickAnalysisLine);
-    Drag(40, 80, 160, 80);
-    ASSERT_EQ(s.DisplayCode, CodeFlcDetermination);
-    ASSERT_EQ(s.FlcSampleCount, 79);
-    const QString bandResult = g.LabMax->text();
-    ASSERT_TRUE(bandResult.endsWith(QStringLiteral(" %"))) << bandResult.toStdString();
-    ASSERT_TRUE(tools_->Line1->isVisible());
-    ASSERT_TRUE(dialogs_.messages.empty());
-
-    if (road.crackLine) {
-      ChooseAnalysisLineFromMenu("CrackLineMnu");
-      ASSERT_TRUE(IsInfoLoaded()) << "its table is open";
+    QString bandResult;
+    if (road.band) {
+      ChooseAnalysisLineFromMenu("FlcLineMnu");
+      ASSERT_EQ(s.PickMode, PickAnalysisLine);
+      Drag(40, 80, 160, 80);
+      ASSERT_EQ(s.DisplayCode, CodeFlcDetermination);
+      ASSERT_EQ(s.FlcSampleCount, 79);
+      bandResult = g.LabMax->text();
+      ASSERT_TRUE(bandResult.endsWith(QStringLiteral(" %"))) << bandResult.toStdString();
+      ASSERT_TRUE(tools_->Line1->isVisible());
+      ASSERT_TRUE(dialogs_.messages.empty());
+      if (road.crackLine) {
+        ChooseAnalysisLineFromMenu("CrackLineMnu");
+        ASSERT_TRUE(IsInfoLoaded()) << "its table is open";
+      } else {
+        PickQuantity(CodeE1);
+        ClickTool(analysis_key::kPoint);
+        ASSERT_EQ(s.PickMode, PickPoint);
+      }
     } else {
-      PickQuantity(CodeE1);
-      ClickTool(analysis_key::kPoint);
-      ASSERT_EQ(s.PickMode, PickPoint);
+      ASSERT_EQ(s.FlcDefined, 0);
     }
+    const int32_t shown = s.DisplayCode, tool = s.PickMode;
+    const int refreshes = w.RefreshCount;
     PickQuantity(CodeFlcDetermination);
-    EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
-    EXPECT_NE(s.PickMode, PickAnalysisLine);
+    // The user is told why, once, and not that too few points were fitted.
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, road.refusal);
+    EXPECT_EQ(main.Label1()->text().trimmed(), road.refusal);
+    EXPECT_EQ(s.DisplayCode, shown);
+    EXPECT_EQ(w.Combo2->currentIndex(), QuantityEntryOf(shown));
+    EXPECT_EQ(s.PickMode, tool);
+    EXPECT_EQ(w.RefreshCount, refreshes) << "refused: not redrawn";
     // No section drawn, least of all to (0, 0), and none to come back with
     // a zoom.
     EXPECT_FALSE(tools_->Line1->isVisible())
@@ -753,9 +774,7 @@ TEST_F(LinesGraphTest, AfterABandAndAnotherToolTheDeterminationTakesNoZoneTheRes
     Move(100, 120, Qt::RightButton, Qt::ControlModifier);
     Release(100, 120, Qt::RightButton, Qt::ControlModifier);
     EXPECT_FALSE(tools_->Line1->isVisible()) << "a zoom brings no section";
-    // The user is told why, once, and not that too few points were fitted.
-    ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text, QString::fromLatin1(vq::tools::kNoFlcZoneText));
+    EXPECT_EQ(dialogs_.messages.size(), 1u);
     // Nothing of the band's determination shows as if it were this one.
     EXPECT_EQ(s.FlcSampleCount, 0);
     EXPECT_EQ(g.LabMax->text(), QStringLiteral("0"));
@@ -763,18 +782,21 @@ TEST_F(LinesGraphTest, AfterABandAndAnotherToolTheDeterminationTakesNoZoneTheRes
     EXPECT_FALSE(g.limiteInf->isVisible());
     EXPECT_FALSE(g.limitesup->isVisible());
     QTest::qWait(50);
-    Screenshot(std::string("no_flc_zone_after_") + road.name);
+    Screenshot(std::string("no_flc_zone_") + road.name);
 
     // The forming-limit line again: a new band, a new determination.
     dialogs_.messages.clear();
     ChooseAnalysisLineFromMenu("FlcLineMnu");
     Drag(40, 80, 160, 80);
     EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(s.DisplayCode, CodeFlcDetermination);
     EXPECT_EQ(s.FlcSampleCount, 79);
     EXPECT_TRUE(tools_->Line1->isVisible());
     EXPECT_NEAR(tools_->Line1->x1(), 40, 1);
     EXPECT_NEAR(tools_->Line1->x2(), 160, 1);
-    EXPECT_EQ(g.LabMax->text(), bandResult);
+    if (road.band) {
+      EXPECT_EQ(g.LabMax->text(), bandResult);
+    }
     window_.reset();
   }
 }

@@ -96,8 +96,8 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
     b->setFixedSize(36, 22);
     b->setEnabled(true);
   }
-  Label1 = new vq::EndElidingLabel(PicRef);
-  Label2 = new vq::EndElidingLabel(PicDef);
+  Label1 = new vq::NameElidingLabel(PicRef);
+  Label2 = new vq::NameElidingLabel(PicDef);
   for (QLabel* l : {Label1, Label2}) {
     l->setAutoFillBackground(true);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -119,8 +119,11 @@ AreaForm::AreaForm(QWidget* parent, const std::string& registryFile) : QWidget(p
     OnCombo1Change();
     NoteCombo1Shown(/*typed=*/true);
   });
+  combo1Shown_ = vq::NameBoxKeeper(Combo1);
+  combo1Kept_ = vq::NameBoxKeeper(Combo1);
   Text1 = new QLineEdit(this);
   Text1->setObjectName("Text1");
+  text1Kept_ = vq::NameBoxKeeper(Text1);
   Text1->hide();  // shown on the first toolbar
   connect(Command1, &QPushButton::clicked, this, [this] { OnCommand1Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { OnCommand2Click(); });
@@ -700,11 +703,8 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
            MsgResult::Yes;
   };
   hooks.tell = [this](const std::string& t) { Dialogs().message(this, QString::fromStdString(t)); };
-  hooks.refuseName = [this](const std::string& why) {
-    // As the other name boxes refuse: the box as it was, then why.
-    Text1->setText(text1Kept_);
-    Dialogs().message(this, QString::fromStdString(why), {}, MsgButtons::Ok, MsgIcon::Warning);
-  };
+  // As the other name boxes refuse: the box as it was, then why.
+  hooks.refuseName = [this](const std::string& why) { text1Kept_.refuse(this, QString::fromStdString(why)); };
   hooks.refusePictures = [this](const std::string& text) {
     Dialogs().message(this, QString::fromStdString(text), {}, MsgButtons::Ok, MsgIcon::Warning);
   };
@@ -712,13 +712,13 @@ bool AreaForm::SauveDonArea(int index, const std::string& typedName) {
   hooks.readParams = [this] { ParamsForDataFile(); };
   if (!vq::wb::SauveDonArea(index, typedName, GaugeSlots(), Extras, hooks)) return false;
   NoteDataSaved();
-  text1Kept_ = Text1->text();  // the box as the write took it
+  text1Kept_.keep();  // the box as the write took it
   return true;
 }
 
 void AreaForm::ShowDataFileName(const QString& name) {
   Text1->setText(name);
-  text1Kept_ = name;
+  text1Kept_.keep();
 }
 
 void AreaForm::NoteDataSaved() { savedData_ = EditedDataLines(State(), GaugeSlots(), Extras); }

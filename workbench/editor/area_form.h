@@ -29,7 +29,8 @@
 #include "editor/start_point_search.h"
 #include "editor/zoom_gesture.h"
 #include "core/editor_operations.h"
-#include "end_eliding_label.h"
+#include "name_box_keeper.h"
+#include "name_eliding.h"
 #include "picture_box.h"
 
 class QComboBox;
@@ -280,10 +281,10 @@ class AreaForm : public QWidget, public EditorOperations {
   double DefPictureWidth = 0, DefPictureHeight = 0;
   int16_t GridShown = 0;  // set through ShowGrid
   // The reference and the deformed picture's name and size, along the
-  // bottom edge of their view up to its zoom button, the name's end kept
+  // bottom edge of their view up to its zoom button, the name's ends kept
   // where the whole does not fit.
-  vq::EndElidingLabel* Label1 = nullptr;
-  vq::EndElidingLabel* Label2 = nullptr;
+  vq::NameElidingLabel* Label1 = nullptr;
+  vq::NameElidingLabel* Label2 = nullptr;
   QLineEdit* Text1 = nullptr;  // the data file's name
   int DataFileIndex = 1;                // the member on screen
   std::vector<int16_t> FileWritten;     // per member, from 1: written since the editor opened
@@ -379,15 +380,11 @@ class AreaForm : public QWidget, public EditorOperations {
   // What the name box shows once the program or the user's typing has set
   // it, with "SaveAOI" as it stood: a choice from its list that is refused
   // puts the box back to it.
-  struct Combo1Shown {
-    int index = -1;
-    QString text;
-    bool saveEnabled = false;
-  };
-  Combo1Shown combo1Shown_;
+  vq::NameBoxKeeper combo1Shown_;
+  bool saveAoiShown_ = false;
   // What the box showed before the user typed in it: a name refused on
   // storing puts the box back to it.
-  Combo1Shown combo1Kept_;
+  vq::NameBoxKeeper combo1Kept_;
   void NoteCombo1Shown(bool typed = false);
   void RestoreCombo1Shown();
   void LayoutViews();
@@ -420,7 +417,7 @@ class AreaForm : public QWidget, public EditorOperations {
   // member read, or the name a write took) is kept, and a typed name that
   // is refused puts the box back to it.
   void ShowDataFileName(const QString& name);
-  QString text1Kept_;
+  vq::NameBoxKeeper text1Kept_;
 
   // Start points and navigation.
   enum class MoveResult { Moved, Stayed, Finished, Gone };

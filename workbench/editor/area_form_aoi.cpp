@@ -49,16 +49,14 @@ void AreaForm::RefillCombo1() {
 }
 
 void AreaForm::NoteCombo1Shown(bool typed) {
-  combo1Shown_ = {Combo1->currentIndex(), Combo1->currentText(),
-                  Toolbar1 != nullptr && Toolbar1->button(key::kSaveAoi).enabled()};
-  if (!typed) combo1Kept_ = combo1Shown_;
+  combo1Shown_.keep();
+  saveAoiShown_ = Toolbar1 != nullptr && Toolbar1->button(key::kSaveAoi).enabled();
+  if (!typed) combo1Kept_.keep();
 }
 
 void AreaForm::RestoreCombo1Shown() {
-  const QSignalBlocker quiet(Combo1);
-  Combo1->setCurrentIndex(combo1Shown_.index);
-  Combo1->setEditText(combo1Shown_.text);
-  if (Toolbar1) Toolbar1->button(key::kSaveAoi).setEnabled(combo1Shown_.saveEnabled);
+  combo1Shown_.putBack();
+  if (Toolbar1) Toolbar1->button(key::kSaveAoi).setEnabled(saveAoiShown_);
 }
 
 void AreaForm::StoreAOISet() {
@@ -66,14 +64,9 @@ void AreaForm::StoreAOISet() {
   const AoiStored stored = vq::wb::StoreAOISet(AoiNames, Combo1->currentText().toStdString(), GaugeSlots(), Extras);
   if (!stored.ok) {
     // Nothing stored: the box shows the name it showed before the typing
-    // again (its signals held, "SaveAOI" as it stands), then why.
-    {
-      const QSignalBlocker quiet(Combo1);
-      Combo1->setCurrentIndex(combo1Kept_.index);
-      Combo1->setEditText(combo1Kept_.text);
-    }
+    // again ("SaveAOI" as it stands), then why.
+    combo1Kept_.refuse(this, QString::fromStdString(stored.message));
     NoteCombo1Shown();
-    Dialogs().message(this, QString::fromStdString(stored.message), {}, MsgButtons::Ok, MsgIcon::Warning);
     return;
   }
   if (stored.added)

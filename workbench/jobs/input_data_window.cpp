@@ -18,7 +18,7 @@
 #include "core/work_windows.h"
 #include "core/workbench_state.h"
 #include "data_file_text.h"
-#include "end_eliding_label.h"
+#include "name_eliding.h"
 #include "dialog_service.h"
 #include "jobs/continue_hint.h"
 #include "jobs/existing_set.h"
@@ -150,9 +150,6 @@ void MiseEnDonne::BuildLayout() {
   Tree1->setImageList({jobs::MakeJobIcon(jobs::JobIcon::Document), jobs::MakeJobIcon(jobs::JobIcon::ReferenceNode),
                        jobs::MakeJobIcon(jobs::JobIcon::DeformedNode), jobs::MakeJobIcon(jobs::JobIcon::Picture)});
   Tree1->setDragFilter([](const QString& key) { return !IsFixedNode(key); });
-  // A node too wide for the tree keeps the end of its name (the pictures of
-  // a sequence, the data file's name at the end of its path).
-  Tree1->setTextElideMode(Qt::ElideLeft);
 
   auto* group = new QButtonGroup(this);
   const char* captions[2] = {"Sequential", "Incremental"};
@@ -282,9 +279,9 @@ void MiseEnDonne::ShowPreview(const QString& name, const QString& path, bool sho
   if (show) Image2->show();
   Label2->setWordWrap(false);  // the picture's name on the one line above the picture
   Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  // A name wider than the panel keeps its end, where the pictures of a
-  // sequence differ.
-  QString caption = "\n" + ElidedKeepingEnd(name, Label2->fontMetrics(), Label2->textRoom().width());
+  // A name wider than the panel gives way in its middle: its ends, where
+  // the names of a set differ, stay.
+  QString caption = "\n" + ElidedName(name, Label2->fontMetrics(), Label2->textRoom().width());
   QImage picture;
   if (!path.isEmpty()) {
     picture = ReadPictureFile(Q(ResolveCaseInsensitive(S(path))));

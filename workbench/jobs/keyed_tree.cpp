@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "name_eliding.h"
+
 namespace vq {
 
 namespace {
@@ -27,6 +29,8 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
   setUniformRowHeights(true);
   setIconSize(QSize(16, 16));
   header()->setStretchLastSection(true);
+  // Nodes are files and paths: one too wide for the tree keeps both ends.
+  setItemDelegate(new NameElidingDelegate(this));
 }
 
 void KeyedTree::setImageList(const QList<QIcon>& icons) {
@@ -93,6 +97,17 @@ bool KeyedTree::exists(const QString& key) const { return items_.contains(key); 
 QString KeyedTree::text(const QString& key) const {
   auto* it = item(key);
   return it ? it->text(0) : QString();
+}
+
+QString KeyedTree::shownText(const QString& key) const {
+  auto* it = item(key);
+  auto* delegate = qobject_cast<NameElidingDelegate*>(itemDelegate());
+  if (!it || !delegate) return {};
+  const QModelIndex index = indexFromItem(it);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  return delegate->shownText(option, index);
 }
 
 void KeyedTree::setText(const QString& key, const QString& text) {

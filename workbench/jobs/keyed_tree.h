@@ -40,6 +40,9 @@ class KeyedTree : public QTreeWidget {
   bool exists(const QString& key) const;
 
   QString text(const QString& key) const;
+  // The text as the node's row shows it at the tree's present width: a text
+  // too wide keeps both its ends (vq::ElidedName).
+  QString shownText(const QString& key) const;
   void setText(const QString& key, const QString& text);
   QString tag(const QString& key) const;
   void setTag(const QString& key, const QString& tag);

@@ -160,7 +160,8 @@ void NewAnalyse::BuildFrame() {
   Combo1 = new QComboBox();
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo1->setEditable(true);
-  Combo4 = new QComboBox();
+  // The step list: result names, a long one shown with both its ends.
+  Combo4 = new vq::NameElidingComboBox();
   Combo4->setObjectName(QStringLiteral("Combo4"));
   connect(Combo4, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnCombo4Click(); });
 }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/analysis_window.h"
+#include "name_eliding.h"
 #include "picture_box.h"
 #include "results/analysis_view.h"
 
@@ -59,6 +60,12 @@ struct AnalysisToolHooks {
   std::function<void()> LayoutGraphFrames;
   std::function<void(double t)> FlcProfile;                 // the forming-limit profile at t and its graph
   std::function<void()> FlcProfileAgain;                    // the profile again where its slider stands
+  // Why the forming-limit determination, chosen in the quantity list now,
+  // would find no zones to determine across (empty: it finds them).
+  std::function<QString()> FlcChoiceRefusal;
+  // A forming-limit profile that stands is forgotten, its graph and section
+  // with it.
+  std::function<void()> ForgetFlcDetermination;
   std::function<void(const QString& key)> ToolbarCommand;   // a toolbar button's command
 };
 
@@ -128,7 +135,12 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   // ---- toolbar and lists
   void InitToolbar();
   void OnToolbar1Click(const QString& key);
-  void OnCombo2Click();
+  // The quantity chosen in the list: by the user, or by a load that shows
+  // a result's own forming-limit determination (`QuantityChoice::Load`),
+  // which lays the determination's view out whatever zones it finds; the
+  // user's choice of a determination without zones is refused.
+  enum class QuantityChoice { User, Load };
+  void OnCombo2Click(QuantityChoice by = QuantityChoice::User);
   void OnCombo4Click();
 
   // ---- colour scale
@@ -175,7 +187,7 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
 
   vq::KeyedToolBar* Toolbar1 = nullptr;
   QComboBox* Combo1 = nullptr;  // names of areas of selection
-  QComboBox* Combo4 = nullptr;  // result files of the sequence
+  vq::NameElidingComboBox* Combo4 = nullptr;  // result files of the sequence
   PictureBox* PicAna = nullptr;
   PictureBox* Repere = nullptr;
   QLabel* Label1 = nullptr;
@@ -276,6 +288,12 @@ class NewAnalyse : public QWidget, public AnalysisOperations {
   // A whole redraw, from the event loop once the current event is done.
   void RedrawFromEventLoop();
   void SetFlcViewZoom();
+  // The forming-limit determination chosen in the quantity list is refused
+  // (no zone for it): nothing of the choice is done, and nothing of a
+  // determination stays (a band's, when the choice would drop the band);
+  // the list names the quantity shown again, and the status line and a
+  // message say why.
+  void RefuseFlcDetermination(const QString& why);
   void ShowResultSections(const struct ResultSections& sections, bool firstFile);
   void AddFirstFileGauges(const struct ResultSections& sections);
   void SetBackgrounds(const QColor& colour);

@@ -167,7 +167,7 @@ bool NewAnalyse::LecRes(int32_t fileIndex, int16_t keepView) {
       SetFlcViewZoom();
     } else {
       Combo2->setCurrentIndex(entry);
-      OnCombo2Click();
+      OnCombo2Click(QuantityChoice::Load);
     }
   }
   pictureUsable();

@@ -3,7 +3,6 @@
 // choosing a quantity does; the picking buttons' states.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPointer>
 #include <QPainter>
 
 #include "core/main_form.h"
@@ -120,18 +119,28 @@ void NewAnalyse::SetFlcViewZoom() {
   if (!s.KeepMinMax) s.ViewZoom = 0.25;
 }
 
-void NewAnalyse::OnCombo2Click() {
+void NewAnalyse::RefuseFlcDetermination(const QString& why) {
+  // The quantity shown stays, with its name in the list, its title, its
+  // tools and its working selection; a profile taken across a band that
+  // the choice would drop no longer stands.
+  if (Tools.ForgetFlcDetermination) Tools.ForgetFlcDetermination();
+  SelectQuietly(Combo2, QuantityEntryOf(State().DisplayCode));
+  ShowStatus(why);
+  vq::Dialogs().message(this, why);
+}
+
+void NewAnalyse::OnCombo2Click(QuantityChoice by) {
   WorkbenchState& s = State();
   const int index = Combo2->currentIndex();
   const QuantityEntry* entry =
       index >= 0 && index < kQuantityEntryCount ? &QuantityEntries()[static_cast<std::size_t>(index)] : nullptr;
-  if (Combo2->isEnabled() && entry && entry->displayCode == CodeFlcDetermination && s.FlcDefined == 0) {
-    // Refused: the quantity shown stays, with its name in the list, its
-    // title, its tools and its working selection.
-    QPointer<NewAnalyse> self(this);
-    vq::Dialogs().message(this, QStringLiteral("Sorry this option is not available with this results file"));
-    if (self) SelectQuietly(Combo2, QuantityEntryOf(s.DisplayCode));
-    return;
+  if (by == QuantityChoice::User && Combo2->isEnabled() && entry && entry->displayCode == CodeFlcDetermination) {
+    // Without zones, on a result that defines none or after a band that the
+    // choice would drop, the determination is refused.
+    const QString why = s.FlcDefined == 0 ? QStringLiteral("Sorry this option is not available with this results file")
+                        : Tools.FlcChoiceRefusal ? Tools.FlcChoiceRefusal()
+                                                 : QString();
+    if (!why.isEmpty()) return RefuseFlcDetermination(why);
   }
   if (Tools.DeleteAos) Tools.DeleteAos("temp");
   if (!Combo2->isEnabled()) return;

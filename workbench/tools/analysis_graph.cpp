@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "core/data_collector.h"
 #include "core/main_form.h"
 #include "core/workbench_state.h"
 #include "picture_box.h"
@@ -49,6 +50,9 @@ void AnalysisTools::BuildGraphPanel() {
   Graph->setObjectName(QStringLiteral("GraphPanel"));
   // The determination is a work of this window, under its gate.
   Graph->setWorkWindow(&form_);
+  // The analysis line tool draws forming-limit lines, whose band serves.
+  const auto flcLineTool = [this] { return AnalysisLineKind == AnalysisLineKinds::FlcLine; };
+  Graph->setFlcLineTool(flcLineTool);
   new PlaceFollower(form_.GrapheAna, Graph);
   // The window's own icon is the toggle (its click reaches ToggleGraphView
   // through the hook); the panel's icon lends it its two pictures.
@@ -76,6 +80,14 @@ void AnalysisTools::BuildGraphPanel() {
   h.FlcProfile = [this](double) {
     Graph->setKeepMinMax(State().KeepMinMax != 0);
     Graph->ChooseDetermination();
+  };
+  h.FlcChoiceRefusal = [flcLineTool] {
+    return vq::tools::FlcSourceOfAChoice(State(), flcLineTool(), IsInfoLoaded()) == vq::tools::FlcSource::None
+               ? QString::fromLatin1(vq::tools::kNoFlcZoneText)
+               : QString();
+  };
+  h.ForgetFlcDetermination = [this] {
+    if (State().FlcSampleCount > 0) Graph->ShowNoDetermination(vq::tools::FlcCall::Redraw);
   };
   h.FlcProfileAgain = [this] {
     Graph->setKeepMinMax(State().KeepMinMax != 0);

@@ -47,6 +47,7 @@ AnalysisTools* AnalysisTools::Of(NewAnalyse& form) {
 
 AnalysisTools::AnalysisTools(NewAnalyse& form) : QObject(&form), form_(form) {
   setObjectName(QString::fromLatin1(kToolsObjectName));
+  aosBoxKept_ = vq::NameBoxKeeper(form_.Combo1);
   BuildOverlays();
   BuildMenus();
   BuildGraphPanel();

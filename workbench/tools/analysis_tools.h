@@ -27,6 +27,7 @@
 #include <QString>
 #include <string>
 
+#include "name_box_keeper.h"
 #include "tools/selection_file.h"
 #include "tools/values_over_selection.h"
 
@@ -184,11 +185,7 @@ class AnalysisTools : public QObject {
   // What the name box showed before the user typed in it (the program's
   // last change of the box, or the name picked): a refused name puts the
   // box back to it.
-  struct AosBoxShown {
-    int index = -1;
-    QString text;
-  };
-  AosBoxShown aosBoxKept_;
+  vq::NameBoxKeeper aosBoxKept_;
   void NoteAosBoxShown();
 
   // ---- screen captures (screen_capture.cpp)

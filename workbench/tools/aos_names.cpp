@@ -103,9 +103,7 @@ void AnalysisTools::InitAos() {
   NoteAosBoxShown();
 }
 
-void AnalysisTools::NoteAosBoxShown() {
-  if (const QComboBox* box = form_.Combo1) aosBoxKept_ = {box->currentIndex(), box->currentText()};
-}
+void AnalysisTools::NoteAosBoxShown() { aosBoxKept_.keep(); }
 
 void AnalysisTools::StoreNamedAosFromBox() {
   QComboBox* box = form_.Combo1;
@@ -115,13 +113,7 @@ void AnalysisTools::StoreNamedAosFromBox() {
   if (!stored.ok) {
     // Nothing stored: the box shows again what it showed before the
     // typing, then why.
-    {
-      const QuietBox quiet(box);
-      box->setCurrentIndex(aosBoxKept_.index);
-      box->setEditText(aosBoxKept_.text);
-    }
-    vq::Dialogs().message(&form_, QString::fromStdString(stored.message), {}, vq::MsgButtons::Ok,
-                          vq::MsgIcon::Warning);
+    aosBoxKept_.refuse(&form_, QString::fromStdString(stored.message));
     ShowStatus(QString::fromStdString(stored.message));
     return;
   }

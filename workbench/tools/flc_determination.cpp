@@ -25,9 +25,13 @@ bool ResultDefinesFlcZones(const wb::WorkbenchState& s) {
   return s.xstrict != -1 && s.ystrict != -1 && FlcZoneOutlinesExist(s);
 }
 
-FlcSource FlcDeterminationSource(const wb::WorkbenchState& s) {
-  if (s.PickMode == kPickAnalysisLine) return FlcSource::DrawnBand;
+FlcSource FlcDeterminationSource(const wb::WorkbenchState& s, bool flcLineTool) {
+  if (s.PickMode == kPickAnalysisLine && flcLineTool) return FlcSource::DrawnBand;
   return ResultDefinesFlcZones(s) ? FlcSource::ResultZones : FlcSource::None;
+}
+
+FlcSource FlcSourceOfAChoice(const wb::WorkbenchState& s, bool flcLineTool, bool collectorOpen) {
+  return FlcDeterminationSource(s, flcLineTool && !collectorOpen);
 }
 
 bool TakeFlcProfile(wb::WorkbenchState& s, double t, bool keep, bool fromBand, const FlcField& field,

@@ -18,14 +18,20 @@ namespace vq::tools {
 inline constexpr int32_t kPickAnalysisLine = -1;
 
 // Where a determination takes its zones from. The band drawn in the window
-// serves while the analysis line tool is active; otherwise the zones that
-// the result shown defines (its [CLF] point with outlines 1 and 2 of four
-// points at least). The flag that lets the quantity list offer the
-// determination stays set after a band is dropped (another tool chosen, the
-// collector closed): it does not make the result's zones exist, and without
-// them there is none.
+// serves while the analysis line tool is chosen to draw forming-limit lines
+// (`flcLineTool`; the same tool drawing crack lines leaves the band
+// unused); otherwise the zones that the result shown defines (its [CLF]
+// point with outlines 1 and 2 of four points at least). The flag that lets
+// the quantity list offer the determination stays set after a band is
+// dropped (another tool chosen, the collector closed): it does not make the
+// result's zones exist, and without them there is none.
 enum class FlcSource { DrawnBand, ResultZones, None };
-FlcSource FlcDeterminationSource(const wb::WorkbenchState& s);
+FlcSource FlcDeterminationSource(const wb::WorkbenchState& s, bool flcLineTool);
+// Where a determination chosen in the quantity list would take its zones
+// from. The choice closes the data collector, whose closing ends the
+// picking: the band serves only while the collector (`collectorOpen`) is
+// closed.
+FlcSource FlcSourceOfAChoice(const wb::WorkbenchState& s, bool flcLineTool, bool collectorOpen);
 bool ResultDefinesFlcZones(const wb::WorkbenchState& s);
 // Outlines 1 and 2 are there, four points each at least: a section can be
 // taken across them.

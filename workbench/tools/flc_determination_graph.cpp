@@ -164,7 +164,7 @@ void GraphPanel::Determine(double t, FlcCall call) {
     if (!busy.yield()) return;
     // Asked again meanwhile: the newer request replaces this one.
     if (pendingDetermination_) continue;
-    const FlcSource source = FlcDeterminationSource(S());
+    const FlcSource source = FlcDeterminationSource(S(), !flcLineTool_ || flcLineTool_());
     if (source == FlcSource::None) {
       ShowNoDetermination(request.call);
       if (!busy.windowAlive()) return;  // closed while its message was shown

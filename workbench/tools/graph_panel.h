@@ -24,6 +24,7 @@
 // is to be redrawn.
 #pragma once
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -93,7 +94,8 @@ class GraphPanel : public QWidget {
 
   // The determination at section position t: a profile taken, then its
   // graph drawn, with the window's KeepMinMax, from the drawn band while
-  // the analysis line tool is active and from the editor's zones otherwise;
+  // the analysis line tool draws forming-limit lines (setFlcLineTool) and
+  // from the editor's zones otherwise;
   // where the result defines no zones, none (ShowNoDetermination).
   // It yields before the profile and after the graph. One runs at a time:
   // a request made during its yields (the scroll bar moved again) replaces
@@ -141,6 +143,9 @@ class GraphPanel : public QWidget {
   // away from the window. The panel itself until set.
   void setWorkWindow(QObject* window) { workWindow_ = window; }
   QObject* WorkWindow() const;
+  // Whether the analysis line tool draws forming-limit lines (not cracks):
+  // a band then serves the determination. Until set, it does.
+  void setFlcLineTool(std::function<bool()> flcLineTool) { flcLineTool_ = std::move(flcLineTool); }
 
  signals:
   void graphViewToggled(bool shown);
@@ -180,6 +185,7 @@ class GraphPanel : public QWidget {
   // The scroll bar's value of the section taken last.
   int sectionScroll_ = 50;
   QPointer<QObject> workWindow_;
+  std::function<bool()> flcLineTool_;
 };
 
 }  // namespace vq::tools
