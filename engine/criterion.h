@@ -119,7 +119,20 @@ double PromisedFall(const WindowPair& pair, const PixelSet& kept, double rho);
 // picture leaves that line and is left out (a pixel further from the line
 // than kOutlierSpread robust standard deviations of the pixels' distances,
 // twice over). A wrong match leaves no line for a few pixels to stray
-// from, and keeps nearly all.
+// from, and keeps nearly all. The first round's line is fitted to every
+// pixel, so a larger patch pulls it and stays: on a medium speckle a patch
+// of one grey over a tenth of a window of 17 px (5 x 5 px) is left out
+// whole or nearly (99-100 %), one over a sixth (7 x 7 px) by a third to a
+// half, one over a quarter hardly at all (0-7 %).
+//
+// Four robust standard deviations, measured on speckle with patches of one
+// grey and spots of 4-10 px over the deformed picture, hot and dead pixels
+// and a crack: the patch of 7 x 7 px is left out by 78-82 % at 3, 35-56 %
+// at 4, 15-36 % at 5 and 7-22 % at 6 (that of 5 x 5 px by 82-88 % at 6).
+// Whole jobs of spotted speckle wrote as many right patterns at 3, 4 and 5
+// (3579-3587, with 29-31 more than a pixel off), fewer at 6 (3571, 38);
+// at 3, 14 % more patterns across the crack were written more than a
+// pixel off (157 against 138), and more beside hot pixels (58 against 51).
 inline constexpr double kOutlierSpread = 4.0;
 PixelSet PixelsOnTheLine(const WindowPair& pair);
 

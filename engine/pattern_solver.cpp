@@ -69,11 +69,20 @@ constexpr double kCornerMatch = 0.95;
 // n it holds (WindowMatch::features): Fisher's z = atanh(r) of such a
 // correlation spreads by some 1 / sqrt(n) about 0. The corner solver moves
 // a window to where it correlates best, so a wrong match is the best of
-// many chances: the wrong matches measured reached z sqrt(n) = 10.3, at
-// every size. A right match on a picture blurred by sigma 1.5 px correlates
-// 0.6-0.9, z sqrt(n) 12-35 from size 12 on (7-10 at size 8, whose windows
-// hold too few features to tell it from chance: the walk's larger sizes
-// take those patterns). kChance lies between.
+// many chances. Measured with the features as MatchOf counts them, on
+// patterns solved from estimates 1.5-8 px off (fine, medium, coarse, faint
+// noisy and defocused speckle, sizes 8-32, both criteria): the corners
+// that settled more than 4 px from their match, below kCornerMatch,
+// reached z sqrt(n) = 11.6, 8-10 at most sizes. Those 1-4 px off lie on
+// the flank of the right match's peak rather than at chance: up to 11 at
+// size 8, 16-19 at size 24, 24 at size 32, which no bound on z sqrt(n)
+// tells from right matches: the window must also lie at the top of its
+// peak and fix its place (below). A right match on a fine speckle whose
+// deformed picture is blurred by sigma 1.5 px, under noise of 3 grey
+// levels, correlates 0.73-0.91, z sqrt(n) (least to median) 11-14 at size
+// 12, 14-18 at size 16 and 23-35 from size 24 on (8-10 at size 8, whose
+// windows hold too few features to tell it from chance: the walk's larger
+// sizes take those patterns). kChance lies between.
 constexpr double kChance = 12.0;
 // Features are counted net of noise (WindowMatch::features): noise adds
 // to the differences of neighbouring grey levels as much as a fine speckle
@@ -109,7 +118,12 @@ constexpr double kOneCornerReach = 0.5;
 // others are left out must keep kKeptAtLeast of its pixels: a patch of
 // 4-10 px may cover a third of a window of 17 px. A wrong match has no
 // line for a few pixels to stray from and keeps 94-100 % of them, its
-// correlation hardly raised.
+// correlation hardly raised. As the line test stands it seldom leaves out
+// more than a sixth of a window (see kOutlierSpread), so that the bound
+// seldom decides: of some 400,000 windows of spotted and patched speckle
+// short of kCornerMatch (at their match, 0.7 and 1.5 px off), one kept
+// between a half and two thirds of its pixels and stood above chance on
+// the line.
 constexpr double kKeptAtLeast = 2.0 / 3.0;
 // How far beside a corner held above chance its window is compared again
 // (pixels): its correlation must be no higher there. Under a lighting
