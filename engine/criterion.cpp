@@ -208,11 +208,13 @@ bool ReadPair(const EngineJob& job, SolverScratch& w, double cx, double cy, doub
 
 }  // namespace
 
-PixelSet AllPixels(const WindowPair& pair) {
+PixelSet AllPixels(int side) {
   PixelSet all{};
-  std::fill(all.begin(), all.begin() + pair.Pixels(), true);
+  std::fill(all.begin(), all.begin() + side * side, true);
   return all;
 }
+
+PixelSet AllPixels(const WindowPair& pair) { return AllPixels(pair.side); }
 
 bool ReadWindowPair(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
                     WindowPair& pair) {
@@ -255,7 +257,6 @@ WindowMatch MatchOf(const WindowPair& p, const PixelSet& kept) {
     if (j > 1) difference(k - 2, far, farPairs);
     if (i > 1) difference(k - 2 * side, far, farPairs);
   }
-  m.compared = true;
   m.keptFraction = count / n;
   m.referenceVariance = ff > 0 ? ff / count : 0;
   const double d = std::sqrt(ff * gg);
@@ -272,23 +273,60 @@ WindowMatch MatchOf(const WindowPair& p, const PixelSet& kept) {
   // and 1 - a of noise, whose chance correlations add by their squares:
   // the window holds 1 / (a^2 / nt + (1 - a)^2 / (2 pairs)) features. A
   // window without noise holds n, one of noise alone 2 pairs, one of a
-  // faint texture under noise mostly what its texture holds.
+  // faint texture under noise mostly what its texture holds. A texture that
+  // spreads the grey levels at all holds one feature at least: its count
+  // then falls smoothly from 2 pairs to 1 as its share grows, whatever
+  // the estimates of its differences, which noise leaves uncertain when the
+  // window holds little else.
   const double V = m.referenceVariance, D1 = near / nearPairs;
-  double noise = farPairs > 0 ? std::max(0.0, (4 * D1 - far / farPairs) / 6) : 0;
-  noise = std::min(noise, V);
-  if (!(noise > 0)) {
-    m.features = nearPairs * D1 / V;
-    return m;
-  }
-  const double a = (V - noise) / V, texture = std::max(0.0, D1 - 2 * noise);
+  const double noise =
+      std::min(V, farPairs > 0 ? std::max(0.0, (4 * D1 - far / farPairs) / 6) : 0.0);
+  const double a = (V - noise) / V;
   const double noiseShare = (1 - a) * (1 - a) / (2 * nearPairs);
-  if (!(texture > 0) || !(a > 0)) {
-    m.features = a > 0 ? 0 : 1 / noiseShare;
-    return m;
-  }
-  const double textureFeatures = nearPairs * texture / (V - noise);
+  const double textureFeatures = a > 0 ? std::max(1.0, nearPairs * std::max(0.0, D1 - 2 * noise) / (V - noise)) : 1.0;
   m.features = 1 / (a * a / textureFeatures + noiseShare);
   return m;
+}
+
+double PromisedFall(const WindowPair& p, const PixelSet& kept, double rho) {
+  // The differences to the next column (x) and the next row (y) at every
+  // pixel kept with both neighbours, and the reference grey level there.
+  const int side = p.side;
+  auto each = [&](auto&& take) {
+    for (int i = 0; i + 1 < side; ++i)
+      for (int j = 0; j + 1 < side; ++j) {
+        const int k = i * side + j;
+        if (kept[k] && kept[k + side] && kept[k + 1]) take(p.f[k], p.f[k + side] - p.f[k], p.f[k + 1] - p.f[k]);
+      }
+  };
+  double n = 0, Sf = 0, Sx = 0, Sy = 0;
+  each([&](double f, double x, double y) {
+    Sf += f;
+    Sx += x;
+    Sy += y;
+    ++n;
+  });
+  if (n < 3) return 0;
+  const double mf = Sf / n, mx = Sx / n, my = Sy / n;
+  double ff = 0, xx = 0, yy = 0, xy = 0, xf = 0, yf = 0;
+  each([&](double f, double x, double y) {
+    f -= mf;
+    x -= mx;
+    y -= my;
+    ff += f * f;
+    xx += x * x;
+    yy += y * y;
+    xy += x * y;
+    xf += x * f;
+    yf += y * f;
+  });
+  if (!(ff > 0)) return 0;
+  // The differences less their parts along the grey levels themselves
+  // (what a change of contrast absorbs; their means, what a change of
+  // brightness absorbs, are already out).
+  const double a = xx - xf * xf / ff, b = yy - yf * yf / ff, c = xy - xf * yf / ff;
+  const double weakest = 0.5 * (a + b) - std::sqrt(0.25 * (a - b) * (a - b) + c * c);
+  return std::max(0.0, weakest) * rho * rho / (2 * ff);
 }
 
 PixelSet PixelsOnTheLine(const WindowPair& pair) {

@@ -76,6 +76,8 @@ struct WindowPair {
 // Which pixels of a window pair a match takes, at the same index.
 using PixelSet = std::array<bool, WindowPair::kCapacity>;
 PixelSet AllPixels(const WindowPair& pair);
+// Every pixel of a window of `side` pixels a side.
+PixelSet AllPixels(int side);
 
 // Reads the window pair of an evaluation at (X, Y); false, and nothing
 // read, where EvaluateCriterion gives the penalty for a window off its
@@ -94,7 +96,6 @@ bool ReadWindowPair(const EngineJob& job, SolverScratch& w, double cx, double cy
 // variance, large for a fine speckle, small for a smooth or coarse one,
 // net of the noise in them; 0 for a uniform window.
 struct WindowMatch {
-  bool compared = false;
   double correlation = 0;         // -1..1
   double referenceVariance = 0;   // grey levels squared
   double features = 0;
@@ -102,12 +103,36 @@ struct WindowMatch {
 };
 WindowMatch MatchOf(const WindowPair& pair, const PixelSet& kept);
 
+// How much the correlation of the pixels `kept` of a window pair would fall
+// at a distance `rho` along the direction in which its reference grey
+// levels change least, once what a change of brightness and contrast
+// absorbs is taken out of their differences: the second-order estimate
+// from the differences of neighbouring pixels (rho^2 / 2 times the smallest
+// eigenvalue of their structure tensor over the window's squared spread).
+// It ignores the noise, which adds to the differences, and the speckle's
+// own curvature, which flattens the fall a pixel and more away: it
+// promises more fall than the window holds, never less by much.
+double PromisedFall(const WindowPair& pair, const PixelSet& kept, double rho);
+
 // The pixels of a window pair that follow the straight line g = a f + b of
 // the others: a patch of one grey (a speck of dust, a reflection) in either
 // picture leaves that line and is left out (a pixel further from the line
 // than kOutlierSpread robust standard deviations of the pixels' distances,
 // twice over). A wrong match leaves no line for a few pixels to stray
-// from, and keeps nearly all.
+// from, and keeps nearly all. The first round's line is fitted to every
+// pixel, so a larger patch pulls it and stays: on a medium speckle a patch
+// of one grey over a tenth of a window of 17 px (5 x 5 px) is left out
+// whole or nearly (99-100 %), one over a sixth (7 x 7 px) by a third to a
+// half, one over a quarter hardly at all (0-7 %).
+//
+// Four robust standard deviations, measured on speckle with patches of one
+// grey and spots of 4-10 px over the deformed picture, hot and dead pixels
+// and a crack: the patch of 7 x 7 px is left out by 78-82 % at 3, 35-56 %
+// at 4, 15-36 % at 5 and 7-22 % at 6 (that of 5 x 5 px by 82-88 % at 6).
+// Whole jobs of spotted speckle wrote as many right patterns at 3, 4 and 5
+// (3579-3587, with 29-31 more than a pixel off), fewer at 6 (3571, 38);
+// at 3, 14 % more patterns across the crack were written more than a
+// pixel off (157 against 138), and more beside hot pixels (58 against 51).
 inline constexpr double kOutlierSpread = 4.0;
 PixelSet PixelsOnTheLine(const WindowPair& pair);
 

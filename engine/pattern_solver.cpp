@@ -1,6 +1,7 @@
 #include "pattern_solver.h"
 
 #include <cmath>
+#include <optional>
 
 #include "bilinear_field.h"
 #include "corner_solver.h"
@@ -68,11 +69,20 @@ constexpr double kCornerMatch = 0.95;
 // n it holds (WindowMatch::features): Fisher's z = atanh(r) of such a
 // correlation spreads by some 1 / sqrt(n) about 0. The corner solver moves
 // a window to where it correlates best, so a wrong match is the best of
-// many chances: the wrong matches measured reached z sqrt(n) = 10.3, at
-// every size. A right match on a picture blurred by sigma 1.5 px correlates
-// 0.6-0.9, z sqrt(n) 12-35 from size 12 on (7-10 at size 8, whose windows
-// hold too few features to tell it from chance: the walk's larger sizes
-// take those patterns). kChance lies between.
+// many chances. Measured with the features as MatchOf counts them, on
+// patterns solved from estimates 1.5-8 px off (fine, medium, coarse, faint
+// noisy and defocused speckle, sizes 8-32, both criteria): the corners
+// that settled more than 4 px from their match, below kCornerMatch,
+// reached z sqrt(n) = 11.6, 8-10 at most sizes. Those 1-4 px off lie on
+// the flank of the right match's peak rather than at chance: up to 11 at
+// size 8, 16-19 at size 24, 24 at size 32, which no bound on z sqrt(n)
+// tells from right matches: the window must also lie at the top of its
+// peak and fix its place (below). A right match on a fine speckle whose
+// deformed picture is blurred by sigma 1.5 px, under noise of 3 grey
+// levels, correlates 0.73-0.91, z sqrt(n) (least to median) 11-14 at size
+// 12, 14-18 at size 16 and 23-35 from size 24 on (8-10 at size 8, whose
+// windows hold too few features to tell it from chance: the walk's larger
+// sizes take those patterns). kChance lies between.
 constexpr double kChance = 12.0;
 // Features are counted net of noise (WindowMatch::features): noise adds
 // to the differences of neighbouring grey levels as much as a fine speckle
@@ -108,7 +118,12 @@ constexpr double kOneCornerReach = 0.5;
 // others are left out must keep kKeptAtLeast of its pixels: a patch of
 // 4-10 px may cover a third of a window of 17 px. A wrong match has no
 // line for a few pixels to stray from and keeps 94-100 % of them, its
-// correlation hardly raised.
+// correlation hardly raised. As the line test stands it seldom leaves out
+// more than a sixth of a window (see kOutlierSpread), so that the bound
+// seldom decides: of some 400,000 windows of spotted and patched speckle
+// short of kCornerMatch (at their match, 0.7 and 1.5 px off), one kept
+// between a half and two thirds of its pixels and stood above chance on
+// the line.
 constexpr double kKeptAtLeast = 2.0 / 3.0;
 // How far beside a corner held above chance its window is compared again
 // (pixels): its correlation must be no higher there. Under a lighting
@@ -118,6 +133,53 @@ constexpr double kKeptAtLeast = 2.0 / 3.0;
 // the lighting sets had 75 patterns written more than a pixel off instead
 // of 56 (as many as before the window test weighed features).
 constexpr double kPeakReach = 0.5;
+// At the job's largest pattern size no larger size follows a refusal, and
+// two bounds give way to what a right match of a faint or noisy speckle
+// shows there. A window held above chance need not be at the very top of
+// its peak: the top of the parabola through its correlations at the window
+// and kPeakReach beside it, along x and along y, must lie within
+// kLastSizePeakReach of it. The crossed criterion's minimum lies a few
+// tenths of a pixel from the correlation's peak in a faint speckle (its
+// sums are those of the raw grey levels, which a faint texture about a
+// mid grey barely moves): a faint speckle under noise of 3 grey levels at
+// size 16 lost 10-15 % of its right patterns and whole jobs at their
+// start. While a larger size remains, the window must be at the top, so
+// that the larger size, whose windows hold more texture, measures the
+// pattern: allowed at every size, half a pixel let through patterns 1-1.5
+// px off in low-contrast noisy speckle that the larger sizes measure right.
+constexpr double kLastSizePeakReach = 0.5;
+// And the one corner that falls short may lie kLastSizeCornerReach from
+// where the other three put it: the corners of a right match of a faint
+// speckle under noise scatter by a few tenths of a pixel each, and the
+// fourth corner of their parallelogram by twice that; half a pixel lost
+// the start pattern, and with it the whole job, of half the faint noisy
+// pairs at a single size. Refused at a smaller size, such a pattern is
+// tried at a larger one first.
+constexpr double kLastSizeCornerReach = 0.75;
+// A window fixes its place only where its correlation falls all around:
+// compared again kFixedWithin from where it lies, in eight directions, it
+// must correlate lower by at least kFallShare of what it lacks of 1 (its
+// shortfall, which noise, blur and a change of lighting make). A window
+// that slides along an edge of a coarse speckle, along a faint gradient or
+// past a lone speck correlates as well 1.5 px away, or better: on such
+// windows the corner solver stops anywhere along the edge, and a
+// correlation of 0.97-0.99 there vouches for nothing. Coarse speckle
+// (blobs of 4.5-5.5 px, spread 10-18 grey levels, noise 1-3) had 1.2 % of
+// its good patterns more than a pixel off without this test, 0.4 % with a
+// tenth, 0.2 % with a fifth; low-contrast, lit and noisy sets lost a
+// quarter to an eighth of their patterns more than a pixel off and kept
+// more right ones, the larger sizes measuring what the small ones refuse.
+constexpr double kFallShare = 0.1;
+constexpr double kFixedWithin = 1.5;
+// The comparisons are spared where the window's own grey levels promise
+// kFallPromised times the fall asked (PromisedFall): a sharp or fine
+// speckle, whose correlation falls steeply, three windows in four. The
+// promise overstates the fall 1.5 px away (by 20 to 80 times, as medians,
+// on coarse, lit, exposed and noisy windows); of 5,269 windows that failed
+// the test in sets of lit, exposed, spotted, noisy, holed, cracked and
+// faint pictures, 16 were promised more, at the edges of featureless holes
+// and of the picture.
+constexpr double kFallPromised = 100.0;
 
 // Whether a correlation stands above chance for the window's features.
 bool AboveChance(const WindowMatch& m) {
@@ -137,38 +199,81 @@ bool CorrelatesAsARightMatch(const WindowMatch& m) {
   return r >= kCornerMatch || 1 - r <= 1 / (12 * s2);
 }
 
-// Whether the pixels `pixels` of the window pairs read kPeakReach beside
-// a window along x and y (those off their pictures not read) correlate no
-// better than `correlation`, the same pixels' at the window: whether the
-// window lies at the top of their correlation's peak.
-bool AtPeak(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
-            const PixelSet& pixels, double correlation) {
-  const double offsets[4][2] = {{kPeakReach, 0}, {-kPeakReach, 0}, {0, kPeakReach}, {0, -kPeakReach}};
+// A corner window where the corner solver left it: the corner (cx, cy) of
+// the reference picture, its window at (X, Y) in the deformed picture, the
+// pattern size and whether it is the job's largest.
+struct CornerWindow {
+  const EngineJob& job;
+  SolverScratch& w;
+  double cx, cy, X, Y;
+  int L;
+  bool lastSize;
+
+  // The correlation of the pixels `pixels` with the window moved by (dx, dy),
+  // or nothing where it leaves its pictures.
+  std::optional<double> CorrelationBeside(const PixelSet& pixels, double dx, double dy, WindowPair& pair) const {
+    if (!ReadWindowPair(job, w, cx, cy, X + dx, Y + dy, L, pair)) return std::nullopt;
+    return MatchOf(pair, pixels).correlation;
+  }
+};
+
+// Whether the window lies at the top of the peak of the correlation of the
+// pixels `pixels`, `correlation` at the window: read kPeakReach beside it
+// along x and y (those off their pictures not read), they correlate no
+// better; at the job's largest size, the parabola through the three values
+// along each axis opens downward with its top within kLastSizePeakReach of
+// the window (an axis read on one side only: no better there).
+bool AtPeak(const CornerWindow& c, const PixelSet& pixels, double correlation) {
   WindowPair beside;
-  for (const auto& o : offsets) {
-    if (!ReadWindowPair(job, w, cx, cy, X + o[0], Y + o[1], L, beside)) continue;
-    if (MatchOf(beside, pixels).correlation > correlation) return false;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double dx = axis == 0 ? kPeakReach : 0, dy = axis == 1 ? kPeakReach : 0;
+    const std::optional<double> ahead = c.CorrelationBeside(pixels, dx, dy, beside);
+    const std::optional<double> behind = c.CorrelationBeside(pixels, -dx, -dy, beside);
+    if (!c.lastSize || !ahead || !behind) {
+      if ((ahead && *ahead > correlation) || (behind && *behind > correlation)) return false;
+      continue;
+    }
+    const double bend = 2 * correlation - *ahead - *behind;
+    if (!(bend > 0 && std::fabs(kPeakReach * (*ahead - *behind) / (2 * bend)) <= kLastSizePeakReach)) return false;
   }
   return true;
 }
 
-// Whether the window pair read at (X, Y), matching `whole` as a whole,
+// Whether the window fixes its place: the pixels `pixels` of the window
+// pair `pair` read there, `correlation` at the window, correlate lower by
+// kFallShare of their shortfall kFixedWithin away in eight directions
+// (those off their pictures not read).
+bool FixesItsPlace(const CornerWindow& c, const WindowPair& pair, const PixelSet& pixels, double correlation) {
+  const double fall = kFallShare * (1 - correlation);
+  if (PromisedFall(pair, pixels, kFixedWithin) * correlation >= kFallPromised * fall) return true;
+  const double r = kFixedWithin, d = r * std::sqrt(0.5);
+  const double offsets[8][2] = {{r, 0}, {-r, 0}, {0, r}, {0, -r}, {d, d}, {d, -d}, {-d, d}, {-d, -d}};
+  WindowPair beside;
+  for (const auto& o : offsets) {
+    const std::optional<double> there = c.CorrelationBeside(pixels, o[0], o[1], beside);
+    if (there && *there > correlation - fall) return false;
+  }
+  return true;
+}
+
+// Whether the window pair read at the window, matching `whole` as a whole,
 // correlates above chance, as a whole or once the pixels straying from the
 // line of the others (a patch) are left out, and lies at the top of the
-// correlation's peak of the pixels that stay. Where the window holds two
-// motions (it straddles a crack or a hole's edge), the pixels of one stray
-// from the line of the other's, and the window's best compromise between
-// the two is no peak of the pixels that stay. And the criterion's minimum
-// may lie a pixel and more from the peak when the pictures' lighting
-// differs, where the window still correlates above chance.
-bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, double cy, double X, double Y, int L,
-                        const WindowPair& pair, const WindowMatch& whole) {
+// correlation's peak of the pixels that stay, fixing its place. Where the
+// window holds two motions (it straddles a crack or a hole's edge), the
+// pixels of one stray from the line of the other's, and the window's best
+// compromise between the two is no peak of the pixels that stay. And the
+// criterion's minimum may lie a pixel and more from the peak when the
+// pictures' lighting differs, where the window still correlates above
+// chance.
+bool MatchesAboveChance(const CornerWindow& c, const WindowPair& pair, const WindowMatch& whole) {
   const PixelSet staying = PixelsOnTheLine(pair);
   const WindowMatch onTheLine = MatchOf(pair, staying);
   const bool aboveChance =
       AboveChance(whole) || (onTheLine.keptFraction >= kKeptAtLeast && onTheLine.referenceVariance >= kTexture &&
                              AboveChance(onTheLine));
-  return aboveChance && AtPeak(job, w, cx, cy, X, Y, L, staying, onTheLine.correlation);
+  return aboveChance && AtPeak(c, staying, onTheLine.correlation) &&
+         FixesItsPlace(c, pair, staying, onTheLine.correlation);
 }
 
 // Whether the corner windows of the pattern of size L, with its corners at
@@ -176,35 +281,40 @@ bool MatchesAboveChance(const EngineJob& job, SolverScratch& w, double cx, doubl
 // displacements in the deformed one, match. Each window is shaped by the
 // shape tables of the last sweep, as the corner solver compared it. A
 // window off its picture is not judged: the corner solver compared it
-// nowhere.
+// nowhere. A window that correlates as a right match must still fix its
+// place; one that falls short is a weak corner.
 bool CornerWindowsMatch(const EngineJob& job, SolverScratch& w, const double refX[4], const double refY[4],
                         const Corners& corners, int L) {
+  const bool lastSize = L >= job.settings.params.LpatMax;
+  const PixelSet all = AllPixels(L + 1);
   int weakCorners = 0;
   bool matchesRight[4] = {false, false, false, false};
-  WindowMatch matches[4];
+  double correlation[4] = {0, 0, 0, 0};
   WindowPair pair;
   for (int k = 0; k < 4; ++k) {
-    const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
-    if (!ReadWindowPair(job, w, refX[k], refY[k], X, Y, L, pair)) continue;
-    const WindowMatch m = MatchOf(pair, AllPixels(pair));
-    matches[k] = m;
+    const CornerWindow c{job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L, lastSize};
+    if (!ReadWindowPair(job, w, c.cx, c.cy, c.X, c.Y, L, pair)) continue;
+    const WindowMatch m = MatchOf(pair, all);
     if (!(m.referenceVariance >= kTexture)) return false;
-    matchesRight[k] = CorrelatesAsARightMatch(m);
-    if (!matchesRight[k] && !MatchesAboveChance(job, w, refX[k], refY[k], X, Y, L, pair, m)) ++weakCorners;
+    correlation[k] = m.correlation;
+    if (CorrelatesAsARightMatch(m))
+      matchesRight[k] = FixesItsPlace(c, pair, all, m.correlation);
+    else if (MatchesAboveChance(c, pair, m))
+      continue;
+    if (!matchesRight[k]) ++weakCorners;
   }
+  if (weakCorners == 0) return true;
+  if (weakCorners > 1) return false;
   // How far any corner lies from the fourth corner of the parallelogram of
   // the other three: the same for each.
   const double du = corners.u[kBR] + corners.u[kTL] - corners.u[kBL] - corners.u[kTR];
   const double dv = corners.v[kBR] + corners.v[kTL] - corners.v[kBL] - corners.v[kTR];
-  if (weakCorners == 0) return true;
-  if (weakCorners > 1) return false;
-  if (!(std::hypot(du, dv) <= kOneCornerReach)) return false;
+  if (!(std::hypot(du, dv) <= (lastSize ? kLastSizeCornerReach : kOneCornerReach))) return false;
   // The three that match must lie at their matches, not beside them.
   for (int k = 0; k < 4; ++k) {
     if (!matchesRight[k]) continue;
-    const double X = refX[k] + corners.u[k], Y = refY[k] + corners.v[k];
-    if (!ReadWindowPair(job, w, refX[k], refY[k], X, Y, L, pair)) continue;
-    if (!AtPeak(job, w, refX[k], refY[k], X, Y, L, AllPixels(pair), matches[k].correlation)) return false;
+    const CornerWindow c{job, w, refX[k], refY[k], refX[k] + corners.u[k], refY[k] + corners.v[k], L, lastSize};
+    if (!AtPeak(c, all, correlation[k])) return false;
   }
   return true;
 }

@@ -1,8 +1,12 @@
 // The criterion: window test, invariances, penalty and window caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "criterion.h"
 #include "pattern_solver.h"
@@ -185,6 +189,168 @@ TEST_F(Criterion, InterpolationTwoSamplesTheWholePartOnly) {
   // at the whole part of its position.
   Load(speckle, speckle, 0, 2);
   EXPECT_EQ(dz::DazeveationCriterion(job, 30, 25, 30.6, 25.9, kL), 0.0);
+}
+
+// ---- the features of a window ----
+
+// A window of 17 px (a pattern of size 16) whose reference grey levels are
+// given by `grey` (its deformed ones the same: only the reference's count).
+template <typename Grey>
+dz::WindowPair WindowOf(Grey grey, int side = 17) {
+  dz::WindowPair p;
+  p.side = side;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) p.f[i * side + j] = p.g[i * side + j] = grey(j, i);
+  return p;
+}
+
+double FeaturesOf(const dz::WindowPair& p) { return dz::MatchOf(p, dz::AllPixels(p)).features; }
+
+// The neighbouring pairs (down and across) of a window, and their count of
+// features with noise and texture alike: pairs D1 / V.
+double Pairs(const dz::WindowPair& p) { return 2.0 * p.side * (p.side - 1); }
+double PairsTimesD1OverV(const dz::WindowPair& p) {
+  const int n = p.Pixels(), s = p.side;
+  double mean = 0, V = 0, near = 0;
+  for (int k = 0; k < n; ++k) mean += p.f[k] / n;
+  for (int k = 0; k < n; ++k) {
+    V += (p.f[k] - mean) * (p.f[k] - mean) / n;
+    if (k % s > 0) near += (p.f[k] - p.f[k - 1]) * (p.f[k] - p.f[k - 1]);
+    if (k / s > 0) near += (p.f[k] - p.f[k - s]) * (p.f[k] - p.f[k - s]);
+  }
+  return near / V;
+}
+
+// What MatchOf counts in windows made in the test, against what each holds:
+// white noise holds 2 features a neighbouring pair (an unrelated window
+// correlates with it by chance as with that many independent grey levels);
+// a faint texture under noise mostly what the same texture without noise
+// holds, not its noise's count (a faint speckle spread over 6 grey levels
+// under noise of 3 would count 2.5-3.5 times as many, the middle window,
+// with its noise); a
+// sharp texture pairs D1 / V, less what its sharpest differences look like
+// noise; an edge between two greys a few, however much the greys differ,
+// with or without noise. Every window of each row counts between `lowest`
+// and `highest` times its row's measure, and the middle one (the median)
+// between `middleLow` and `middleHigh` times. The count of white noise fell
+// to 0 in 64-77 windows in 1000, wherever its texture estimate came out
+// below zero, where a window of noise counts as many as any other.
+TEST(WindowFeatures, EachKindOfWindowCountsWhatItHolds) {
+  enum class Window { WhiteNoise, FaintUnderNoise, Sharp, Edge };
+  enum class Measure { TwoPairs, WithoutNoise, PairsD1OverV };
+  struct Case {
+    const char* name;
+    Window window;
+    int side;
+    double sigma, noise;  // the speckle's radius (an edge's blur), the noise's standard deviation (grey levels)
+    Measure measure;
+    double lowest, highest, middleLow, middleHigh;
+  } cases[] = {
+      {"white noise, 17 px", Window::WhiteNoise, 17, 0, 3, Measure::TwoPairs, 0.1, 1.4, 0.95, 1.05},
+      {"white noise, 9 px", Window::WhiteNoise, 9, 0, 3, Measure::TwoPairs, 0.05, 1.5, 0.95, 1.05},
+      {"white noise, 33 px", Window::WhiteNoise, 33, 0, 3, Measure::TwoPairs, 0.1, 1.2, 0.95, 1.05},
+      {"a speckle spread over 6 grey levels, noise 3", Window::FaintUnderNoise, 17, 1.6, 3, Measure::WithoutNoise,
+       1, 2.5, 1.3, 2},
+      {"a finer speckle spread over 6 grey levels, noise 3", Window::FaintUnderNoise, 17, 1.2, 3,
+       Measure::WithoutNoise, 1, 2.5, 1.3, 2},
+      {"a speckle spread over 6 grey levels, noise 1", Window::FaintUnderNoise, 17, 1.6, 1, Measure::WithoutNoise,
+       0.9, 1.2, 1, 1.1},
+      {"a sharp fine speckle", Window::Sharp, 17, 1.2, 0, Measure::PairsD1OverV, 0.75, 1, 0.8, 0.9},
+      {"a sharp speckle", Window::Sharp, 17, 1.6, 0, Measure::PairsD1OverV, 0.75, 1, 0.85, 0.95},
+      {"a sharp coarse speckle", Window::Sharp, 17, 2.5, 0, Measure::PairsD1OverV, 0.8, 1, 0.9, 1},
+      {"a step from grey 110 to 150", Window::Edge, 17, 0, 0, Measure::TwoPairs, 0, 0.04, 0, 0.04},
+      {"a step from grey 110 to 150, noise 1", Window::Edge, 17, 0, 1, Measure::TwoPairs, 0, 0.04, 0, 0.04},
+      {"a step from grey 110 to 150 blurred by 1.5 px, noise 1", Window::Edge, 17, 1.5, 1, Measure::TwoPairs, 0,
+       0.04, 0, 0.04},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(5);
+    std::normal_distribution<double> gauss(0, 1);
+    auto noisy = [&](double grey) { return std::round(grey + c.noise * gauss(random)); };
+    // The speckle about mid grey, spread over some 6 grey levels when faint.
+    vqtest::SpeckleOptions o;
+    o.sigma = c.window == Window::Edge || c.sigma == 0 ? 1.6 : c.sigma;
+    o.density = 0.045 * (1.6 / o.sigma) * (1.6 / o.sigma);
+    if (c.window == Window::FaintUnderNoise) {
+      o.background = 118;
+      o.white = 141;
+    }
+    const vqtest::SpecklePattern speckle(400, 400, 61, o);
+    std::vector<double> ratios;
+    for (int w = 0; w < (c.window == Window::WhiteNoise ? 1000 : 225); ++w) {
+      // Speckle windows on a grid of 15 x 15 places, 24 px apart.
+      const int x0 = 20 + 24 * (w % 15), y0 = 20 + 24 * (w / 15);
+      dz::WindowPair window, measured;
+      switch (c.window) {
+        case Window::WhiteNoise: window = WindowOf([&](int, int) { return noisy(128); }, c.side); break;
+        case Window::FaintUnderNoise:
+          window = WindowOf([&](int x, int y) { return noisy(speckle.Intensity(x0 + x, y0 + y)); }, c.side);
+          measured = WindowOf([&](int x, int y) { return std::round(speckle.Intensity(x0 + x, y0 + y)); }, c.side);
+          break;
+        case Window::Sharp:
+          window = WindowOf([&](int x, int y) { return std::round(speckle.Intensity(x0 + x, y0 + y)); }, c.side);
+          break;
+        case Window::Edge:
+          // The step between columns 8 and 9, blurred by a Gaussian of
+          // standard deviation `sigma`, under a new noise each window.
+          window = WindowOf(
+              [&](int x, int) {
+                const double t = x - 8.5;
+                return noisy(110 + 40 * (c.sigma > 0 ? 0.5 * (1 + std::erf(t / (c.sigma * std::sqrt(2.0)))) : t > 0));
+              },
+              c.side);
+          break;
+      }
+      const double measure = c.measure == Measure::TwoPairs       ? 2 * Pairs(window)
+                             : c.measure == Measure::WithoutNoise ? FeaturesOf(measured)
+                                                                  : PairsTimesD1OverV(window);
+      ratios.push_back(FeaturesOf(window) / measure);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    EXPECT_GE(ratios.front(), c.lowest);
+    EXPECT_LE(ratios.back(), c.highest);
+    EXPECT_GE(ratios[ratios.size() / 2], c.middleLow);
+    EXPECT_LE(ratios[ratios.size() / 2], c.middleHigh);
+  }
+}
+
+// A window whose share of texture grows from 0 (white noise) to 1 (a
+// speckle) by thousandths: its count of features moves without a jump,
+// each within a factor 2 of the one before. The count fell from some
+// thousand to 0 and rose back wherever the texture's estimate crossed zero.
+TEST(WindowFeatures, CountMovesWithoutJumpsAsTheTextureGrows) {
+  for (const double sigma : {1.2, 1.6, 2.5, 5.0})
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(::testing::Message() << "speckle radius " << sigma << ", seed " << seed);
+      vqtest::SpeckleOptions o;
+      o.sigma = sigma;
+      o.density = 0.045 * (1.6 / sigma) * (1.6 / sigma);
+      const vqtest::SpecklePattern speckle(200, 200, 60 + seed, o);
+      std::mt19937 random(seed);
+      std::normal_distribution<double> gauss(0, 1);
+      // The texture and the noise, each of unit variance.
+      const dz::WindowPair texture = WindowOf([&](int x, int y) { return speckle.Intensity(100 + x, 100 + y); });
+      const dz::WindowPair noise = WindowOf([&](int, int) { return gauss(random); });
+      const int n = texture.Pixels();
+      double mean = 0, spread = 0;
+      for (int k = 0; k < n; ++k) mean += texture.f[k] / n;
+      for (int k = 0; k < n; ++k) spread += (texture.f[k] - mean) * (texture.f[k] - mean) / n;
+      spread = std::sqrt(spread);
+      double before = 0;
+      for (int step = 0; step <= 1000; ++step) {
+        const double share = step / 1000.0;
+        dz::WindowPair p = texture;
+        for (int k = 0; k < n; ++k)
+          p.f[k] = p.g[k] = 128 + 6 * (share * (texture.f[k] - mean) / spread + (1 - share) * noise.f[k]);
+        const double features = FeaturesOf(p);
+        ASSERT_GT(features, 0) << "texture share " << share;
+        if (step > 0) {
+          EXPECT_LE(std::max(features / before, before / features), 2.0) << "texture share " << share;
+        }
+        before = features;
+      }
+    }
 }
 
 TEST(ShapeTables, WindowOffsetsAreCentredOnTheWindow) {

@@ -2,6 +2,7 @@
 // failures, scans, and the job settings in force after every exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -785,22 +786,39 @@ TEST_F(Solver, ALightingChangeKeepsARightMatchGood) {
 // or a patch of one grey (a speck of dust, a reflection) over part of one
 // corner window. A right match correlates 0.6-0.9 there, short of what a
 // sharp pair gives; it is written good, and right, from an estimate
-// 0.3 px off, at every centre of a small grid.
+// 0.3 px off, at every centre of a small grid. So too a faint speckle,
+// spread over some 6 grey levels about mid grey, under noise or out of
+// focus, at the job's largest size, where no larger size follows a
+// refusal.
 TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
-  vqtest::SpeckleOptions fine, standard;
+  vqtest::SpeckleOptions fine, standard, faint, fainter;
   fine.sigma = 1.2;
   fine.density = 0.07;
+  faint.sigma = 1.4;
+  faint.density = 0.045 * (1.6 / 1.4) * (1.6 / 1.4);
+  faint.background = 118.1;
+  faint.white = 140.8;
+  fainter.background = 117.9;
+  fainter.white = 140.8;
   struct Case {
     const char* name;
     vqtest::SpeckleOptions speckle;
     double blur, noise;
     bool patch;  // a 5 x 5 patch of grey 128 inside the top-left corner window
     int L, criterion, interpolation;
+    int largest = 32;  // the job's largest pattern size
+    uint32_t seed = 43;
   } cases[] = {
       {"fine speckle, blurred 1.5, noise 3", fine, 1.5, 3, false, 16, 1, 1},
       {"fine speckle, blurred 1.5, noise 3, square, bilinear", fine, 1.5, 3, false, 24, 0, 0},
       {"a patch of grey over part of a corner window", standard, 0, 0, true, 16, 1, 1},
       {"a patch of grey over part of a corner window, square, bilinear", standard, 0, 0, true, 16, 0, 0},
+      // Under noise the crossed criterion's minimum lies 0.2-0.5 px from
+      // the top of the correlation's peak at some corners; out of focus
+      // the corners lie 0.2-0.3 px off each, the fourth 0.69 px from the
+      // others' parallelogram at (110, 80).
+      {"a faint speckle under noise, size 16 the largest", faint, 0, 3, false, 16, 1, 1, 16, 44},
+      {"a faint speckle out of focus, size 12 the largest, bilinear", fainter, 1.5, 0, false, 12, 1, 0, 12},
   };
   const int W = 160, H = 160;
   const auto field = vqtest::Affine(0.35, -0.25, 0.01, 0.003, -0.002, 0.006, W / 2.0, H / 2.0);
@@ -810,11 +828,12 @@ TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
     deformed.noise = c.noise;
     vqtest::SpeckleOptions reference = c.speckle;
     reference.noise = c.noise;
-    const auto ref = vqtest::MakeSpeckle(W, H, 43, vqtest::ZeroField(), reference, 1);
-    auto def = vqtest::MakeSpeckle(W, H, 43, field, deformed, 2);
+    const auto ref = vqtest::MakeSpeckle(W, H, c.seed, vqtest::ZeroField(), reference, 1);
+    auto def = vqtest::MakeSpeckle(W, H, c.seed, field, deformed, 2);
     JobOptions o;
     o.criterion = c.criterion;
     o.interpolation = c.interpolation;
+    o.lpatMax = c.largest;
     const int h = c.L / 2;
     for (int y = 50; y <= 110; y += 30)
       for (int x = 50; x <= 110; x += 30) {
@@ -831,18 +850,20 @@ TEST_F(Solver, ASoundPatternOfANoisyDefocusedOrSpottedPairIsWrittenGood) {
         dz::BilinearField out;
         EXPECT_EQ(dz::SolvePattern(job, x, y, EstimateOf(field, x, y, c.L, 0.3, -0.2), L, out, 0), -1);
         EXPECT_LE(LargestError(out, x, y, c.L, field), 0.5);
-        if (c.patch) def = vqtest::MakeSpeckle(W, H, 43, field, deformed, 2);
+        if (c.patch) def = vqtest::MakeSpeckle(W, H, c.seed, field, deformed, 2);
       }
   }
 }
 
-// Where the windows of a pattern of size 16 (or 24) at (60, 60) match, by the field
-// given and the known field of the pictures (the test a solved pattern
-// passes): at the known field, or not at all.
+// Where the windows of a pattern of size 16 (or as the row says) at (60, 60)
+// (or where the row puts it) match, by the field given and the known field
+// of the pictures (the test a solved pattern passes): at the known field, or
+// not at all. A row at the job's largest size says so; the others are tried
+// in a job whose largest size is 32.
 TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
   enum class Pictures {
     Medium, Coarse, Defocused, FarOutOfFocus, Blended, MostlyAnother, FaintRamp, Ramp, TwoPatches, OnePatch, Faint,
-    CoarseDefocused
+    CoarseDefocused, CoarseFaint, FaintNoisy, LightingGradient, GreySpots, BlackSpots
   };
   const int W = 120, H = 120;
   const auto truth = vqtest::Affine(0.4, -0.3, 0.008, 0, 0, -0.004, W / 2.0, H / 2.0);
@@ -901,6 +922,33 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
         o.sigma = 1.2;
         o.density = 0.07;
         break;
+      case Pictures::CoarseFaint:
+        // Blobs of 5 px spread over some 14 grey levels about mid grey,
+        // noise of 2 on both: windows that slide along the edge of a blob.
+        o.sigma = 5;
+        o.density = 0.045 * (1.6 / 5) * (1.6 / 5);
+        o.background = 104.5;
+        o.white = 157;
+        o.noise = 2;
+        return pairOf(61, o, o);
+      case Pictures::FaintNoisy:
+        // Blobs of 1.4 px spread over some 6 grey levels about mid grey,
+        // noise of 3 on both.
+        o.sigma = 1.4;
+        o.density = 0.045 * (1.6 / 1.4) * (1.6 / 1.4);
+        o.background = 118.1;
+        o.white = 140.8;
+        o.noise = 3;
+        return pairOf(61, o, o);
+      case Pictures::LightingGradient:
+      case Pictures::GreySpots:
+        // Spread over some 30 grey levels, noise of 2 (the spots: 1).
+        o.sigma = 1.6;
+        o.density = 0.045;
+        o.background = 77.6;
+        o.white = 192.1;
+        o.noise = kind == Pictures::GreySpots ? 1 : 2;
+        break;
       case Pictures::FaintRamp:
       case Pictures::Ramp: {
         // Grey 128 + x / step, whole numbers, moved 2 px along x: a window
@@ -919,6 +967,25 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       const vq::GreyPicture def = pair.deformed, other = vqtest::MakeSpeckle(W, H, 64, truth, o, 3);
       pair.deformed = PictureOf(W, H, [&](int x, int y) {
         return int(std::lround((1 - another) * def.At(x, y) + another * other.At(x, y)));
+      });
+    }
+    if (kind == Pictures::LightingGradient) {
+      // The deformed picture's gain from 0.7 at the left edge to 1.1 at the
+      // right one.
+      const vq::GreyPicture def = pair.deformed;
+      pair.deformed = PictureOf(W, H, [&](int x, int y) {
+        return int(std::clamp(std::lround((0.7 + (1.1 - 0.7) * x / W) * def.At(x, y)), 0L, 255L));
+      });
+    }
+    if (kind == Pictures::GreySpots || kind == Pictures::BlackSpots) {
+      // Spots of 7 x 7 px on the deformed picture, of grey 128 or black, at
+      // a third of the nodes (4 + 16 i, 12 + 16 j) (those where i + j is a
+      // multiple of 3).
+      const vq::GreyPicture def = pair.deformed;
+      pair.deformed = PictureOf(W, H, [&](int x, int y) {
+        const int i = int(std::lround((x - 4) / 16.0)), j = int(std::lround((y - 12) / 16.0));
+        const bool spot = std::abs(x - 4 - 16 * i) <= 3 && std::abs(y - 12 - 16 * j) <= 3 && (i + j) % 3 == 0;
+        return spot ? (kind == Pictures::GreySpots ? 128 : 0) : def.At(x, y);
       });
     }
     if (kind == Pictures::TwoPatches || kind == Pictures::OnePatch) {
@@ -942,6 +1009,9 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
     double cornerDu;   // and its bottom-right corner moved by this much more along x
     bool match;
     int L = 16;
+    int largest = 32;  // the job's largest pattern size
+    double y = 60;     // the pattern's centre along y
+    double rightCornersDu = 0;  // both right-hand corners moved by this much more along x
   } cases[] = {
       {"the known field", Pictures::Medium, 60, 0, 0, 0, true},
       {"the right windows off the picture, the known field", Pictures::Medium, 104, 0, 0, 0, true},
@@ -991,16 +1061,84 @@ TEST_F(Solver, APatternsWindowsMatchOnlyAboveChanceAndWithTexture) {
       // The other three correlate 0.95 and more, but better half a pixel
       // towards their match.
       {"a patch over most of one corner window, 0.7 px off", Pictures::OnePatch, 60, 0.7, 0, 0, false},
+      // One weak corner at most: two corners off are two.
+      {"the two right-hand corners 1 px off", Pictures::Medium, 60, 0, 0, 0, false, 16, 32, 60, 1},
+      // Coarse faint speckle: windows of 13-17 px correlate 0.95-0.98 at
+      // the known field and a pixel off alike. A window fixes its place
+      // where its correlation 1.5 px away falls by a tenth of its shortfall
+      // 1 - r: the right windows of 13 px fall by 0.3-0.55 of theirs 1.5 px
+      // away, by -0.01-0.19 a pixel away; a corner 0.8 px off falls by 0.07
+      // of its shortfall 1.5 px away and by 0.19 1.75 px away; corners
+      // 0.9-1.1 px off correlate better 1-1.5 px towards their match and
+      // fall by a tenth from 1.75-3 px on. The grey levels of all of them
+      // promise 15-28 times the fall asked, so that the comparisons are
+      // spared none of them.
+      {"a low-contrast coarse speckle under noise, size 12, the known field", Pictures::CoarseFaint, 36, 0, 0, 0, true,
+       12, 32, 36},
+      {"a low-contrast coarse speckle under noise, size 12, one corner 0.8 px off the others' parallelogram",
+       Pictures::CoarseFaint, 36, 0, 0, -0.8, false, 12, 32, 36},
+      {"a low-contrast coarse speckle under noise, size 12, 1.1 px off", Pictures::CoarseFaint, 36, 0, -1.1, 0, false,
+       12, 32, 36},
+      // A larger size remains: the corners must be at the top of their
+      // peaks and one that falls short within half a pixel of the others'
+      // parallelogram.
+      {"a low-contrast coarse speckle under noise, size 12 of 32, 1.1 px off", Pictures::CoarseFaint, 60, 1.1, 0, 0,
+       false, 12, 32, 36},
+      // At the largest size: the top of the correlation's parabola within
+      // half a pixel, the one corner that falls short within 0.75 px.
+      {"a low-contrast coarse speckle under noise, size 12 the largest, 0.9 px off", Pictures::CoarseFaint, 60, 0.9, 0,
+       0, false, 12, 12, 36},
+      {"a low-contrast coarse speckle under noise, size 16 the largest, one corner 0.9 px off the others' "
+       "parallelogram",
+       Pictures::CoarseFaint, 44, 0, 0, 0.9, false, 16, 16, 36},
+      // The parabola through a right window's correlations tops 0.33-0.42 px
+      // from it at one corner of each, and a quarter of a pixel beside
+      // correlates better. Under noise the feature count of the
+      // faint windows is what stands them above chance: z sqrt(n) 12.3 at
+      // two corners of (78, 44), the third short of it; counted with the
+      // noise's share over the pairs alone, 11.9 at one of the two.
+      {"a low-contrast coarse speckle under noise, size 16 the largest, the known field", Pictures::CoarseFaint, 52, 0, 0,
+       0, true, 16, 16, 36},
+      {"a faint speckle under noise, size 12 the largest, the known field", Pictures::FaintNoisy, 36, 0, 0, 0, true, 12,
+       12, 36},
+      {"a faint speckle under noise, size 12 the largest, the known field at (78, 44)", Pictures::FaintNoisy, 78, 0, 0,
+       0, true, 12, 12, 44},
+      // Under a lighting gradient the windows 0.7 px off correlate
+      // 0.92-0.98, each better half a pixel towards its match, none
+      // better a pixel towards it.
+      {"a lighting gradient, size 8, 0.7 px off", Pictures::LightingGradient, 44, 0.49, 0.49, 0, false, 8, 32, 44},
+      // Spots of one grey over corner windows: the line test leaves their
+      // pixels out in two rounds (one round keeps the spots' edges: the
+      // grey-spotted window of 9 px keeps 97.5 % and correlates 0.88 on the
+      // line, three black-spotted ones 0.955, short of chance), and MatchOf
+      // counts the differences between pixels kept only (counted across
+      // those left out, the grey-spotted window holds 21 features instead
+      // of 22, short of chance; the black-spotted corner 0.8 px off,
+      // correlating 0.99 on the 70 % of its window kept, 24 instead of
+      // 17.5: z sqrt(n) 13.8, above chance).
+      {"grey spots, size 8 the largest, the known field", Pictures::GreySpots, 44, 0, 0, 0, true, 8, 8, 62},
+      {"black spots, size 12, the known field", Pictures::BlackSpots, 68, 0, 0, 0, true, 12, 32, 44},
+      {"black spots, size 12 the largest, one corner 0.8 px off the others' parallelogram", Pictures::BlackSpots, 36, 0,
+       0, -0.8, false, 12, 12, 44},
+      // The corners correlate 0.54-0.65, z sqrt(n) 10.3-13.4: only the one
+      // 0.7 px off reaches 0.6. Two at 0.57-0.58 with z sqrt(n) 12-12.9
+      // would stand above chance below 0.6 and leave one weak corner.
+      {"the deformed picture 60 % another fine speckle, size 24 the largest, one corner 0.7 px off the others' "
+       "parallelogram",
+       Pictures::MostlyAnother, 48, 0, 0, 0.7, false, 24, 24, 68},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int L = c.L;
     const auto pair = pictures(c.kind);
-    Load(pair.reference, pair.deformed);
+    JobOptions o;
+    o.lpatMax = c.largest;
+    Load(pair.reference, pair.deformed, o);
     const bool ramp = c.kind == Pictures::FaintRamp || c.kind == Pictures::Ramp;
-    dz::BilinearField f = EstimateOf(ramp ? vqtest::Translation(2, 0) : truth, c.x, 60, L, c.du, c.dv);
+    dz::BilinearField f = EstimateOf(ramp ? vqtest::Translation(2, 0) : truth, c.x, c.y, L, c.du, c.dv);
     f.cu += c.cornerDu;
-    EXPECT_EQ(dz::PatternWindowsMatch(job, c.x, 60, f, L), c.match);
+    f.au += c.rightCornersDu;
+    EXPECT_EQ(dz::PatternWindowsMatch(job, c.x, c.y, f, L), c.match);
   }
 }
 
