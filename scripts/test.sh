@@ -8,9 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-# Compiles and tests run one per hardware thread, or CMAKE_BUILD_PARALLEL_LEVEL's
+# Compiles run one per hardware thread, or CMAKE_BUILD_PARALLEL_LEVEL's
 # number when set (on a machine shared with other work).
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+# The window tests spend most of their time waiting on the event loop's
+# timers rather than computing: twice as many test programs at once as
+# compiles keep the processors busy.
+test_jobs=$((jobs * 2))
 export QT_QPA_PLATFORM=offscreen
 
 # Line tables only (-g1): stack traces keep their file and line, and the
@@ -19,12 +23,12 @@ export QT_QPA_PLATFORM=offscreen
 # of -O2.
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build-test -j"$jobs"
-(cd build-test && ctest --output-on-failure -j"$jobs")
+(cd build-test && ctest --output-on-failure -j"$test_jobs")
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DVQ_SANITIZE=ON -DVQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$test_jobs")
 
 # The engine at -O0, where the compiler inlines only what it must: code that
 # is right only once inlined fails here. Only the engine program is built;
