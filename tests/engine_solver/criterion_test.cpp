@@ -227,10 +227,9 @@ double PairsTimesD1OverV(const dz::WindowPair& p) {
 // a faint texture under noise mostly what the same texture without noise
 // holds, not its noise's count (a faint speckle spread over 6 grey levels
 // under noise of 3 would count 2.5-3.5 times as many, the middle window,
-// with its noise); a
-// sharp texture pairs D1 / V, less what its sharpest differences look like
-// noise; an edge between two greys a few, however much the greys differ,
-// with or without noise. Every window of each row counts between `lowest`
+// with its noise); a sharp texture pairs D1 / V, less what its sharpest
+// differences look like noise; an edge between two greys a few, however
+// much the greys differ, with or without noise. Every window of each row counts between `lowest`
 // and `highest` times its row's measure, and the middle one (the median)
 // between `middleLow` and `middleHigh` times. The count of white noise fell
 // to 0 in 64-77 windows in 1000, wherever its texture estimate came out
