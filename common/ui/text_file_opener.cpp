@@ -1,6 +1,10 @@
 #include "text_file_opener.h"
 
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
 
 #include "dialog_service.h"
 
@@ -13,49 +17,66 @@ std::function<bool(const QString&)>& Opener() {
   return opener;
 }
 
-// How long the desktop's opener is waited for. One that hands the file to
-// an editor, or finds no way to open it, answers well within it; one that
-// runs the editor itself is still running then, and the file is open.
+// How long the desktop's opener's answer is listened for once it runs. One
+// that hands the file to an editor, or finds no way to open it, answers well
+// within it; one that runs the editor itself is still running then, the file
+// open, and how the editor ends later is the editor's own affair.
 constexpr int kOpenerAnswerMs = 2000;
 
-// The desktop's opener started on `path` (an argument list, no shell).
-// False when it cannot be started or answers that it failed.
-bool RunDesktopOpener(const QString& path) {
+void WarnNotOpened(QWidget* parent, const QString& path) {
+  Dialogs().message(parent, TextFileNotOpenedText(path), {}, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+// The desktop's opener started on `path` (an argument list, no shell),
+// without waiting for it: where it cannot be started, or exits failing
+// within its time, the user is told then.
+void StartDesktopOpener(QWidget* parent, const QString& path) {
   // Not a child of any window: quitting the workbench leaves the user's
-  // editor running.
+  // editor running. The object goes once the opener ends.
   auto* opener = new QProcess;
   opener->setProgram(QStringLiteral("xdg-open"));
   opener->setArguments({path});
   opener->setStandardInputFile(QProcess::nullDevice());
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  const QPointer<QWidget> window(parent);
+  const auto listening = std::make_shared<bool>(true);
+  QObject::connect(opener, &QProcess::started, opener, [opener, listening] {
+    QTimer::singleShot(kOpenerAnswerMs, opener, [listening] { *listening = false; });
+  });
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, window, path](QProcess::ProcessError error) {
+    // A crash or a failing exit is told by `finished`, which follows.
+    if (error != QProcess::FailedToStart) return;
+    opener->deleteLater();
+    WarnNotOpened(window, path);
+  });
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, window, path, listening](int exitCode, QProcess::ExitStatus status) {
+                     opener->deleteLater();
+                     if (*listening && (status != QProcess::NormalExit || exitCode != 0)) WarnNotOpened(window, path);
+                   });
   opener->start();
-  if (opener->waitForStarted()) opener->waitForFinished(kOpenerAnswerMs);
-  if (opener->state() != QProcess::NotRunning) {
-    // Running the editor: its process object goes once it ends.
-    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-    return true;
-  }
-  const bool opened = opener->error() == QProcess::UnknownError && opener->exitStatus() == QProcess::NormalExit &&
-                      opener->exitCode() == 0;
-  delete opener;
-  return opened;
 }
 
 }  // namespace
 
-bool OpenTextFile(const QString& path) {
-  if (Opener()) return Opener()(path);
-  if (path.isEmpty()) return false;
-  return RunDesktopOpener(path);
-}
-
 void SetTextFileOpener(std::function<bool(const QString&)> opener) { Opener() = std::move(opener); }
 
-bool OpenTextFileOrWarn(QWidget* parent, const QString& path) {
-  if (OpenTextFile(path)) return true;
-  Dialogs().message(parent, QStringLiteral("Can't open ") + path + QStringLiteral(" in the text editor"), {},
-                    MsgButtons::Ok, MsgIcon::Warning);
-  return false;
+void OpenTextFileOrWarn(QWidget* parent, const QString& path) {
+  if (Opener()) {
+    if (!Opener()(path)) WarnNotOpened(parent, path);
+    return;
+  }
+  if (path.isEmpty()) {
+    WarnNotOpened(parent, path);
+    return;
+  }
+  StartDesktopOpener(parent, path);
+}
+
+QString TextFileNotOpenedText(const QString& path, const QString& why) {
+  QString text = QStringLiteral("Can't open ") + path + QStringLiteral(" in the text editor");
+  if (!why.isEmpty()) text += QStringLiteral(": ") + why;
+  return text;
 }
 
 }  // namespace vq

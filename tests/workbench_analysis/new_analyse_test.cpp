@@ -269,6 +269,51 @@ TEST_F(AnalysisTest, TheEditButtonSaysWhenNoProgramOpensTheResultFile) {
   EXPECT_EQ(dialogs_.messages[0].buttons, vq::MsgButtons::Ok);
 }
 
+// The engine writes a result's name in lower case, the sequence keeps the
+// user's spelling of the data file: "Edit" opens the file the engine wrote,
+// as every reader of the result finds it, and where the name matches two
+// files of the folder it opens neither and says why.
+TEST_F(AnalysisTest, TheEditButtonOpensTheResultFileTheEngineWrote) {
+  const struct {
+    const char* what;
+    std::vector<std::string> alsoThere;  // made once the result is shown
+    std::string opened;                  // empty: none
+    std::string told;
+  } cases[] = {
+      {"the engine's lower-case name", {}, "specimen_a.res", ""},
+      {"two files that match the name",
+       {"SPECIMEN_A.RES"},
+       "",
+       "it names no file, and two different files of its folder, SPECIMEN_A.RES and specimen_a.res, match it "
+       "without regard to letter case (rename one of the two files)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& other : {"specimen_a.res", "SPECIMEN_A.RES"}) fs::remove(dir_ / other);
+    Result("specimen_a.res");
+    NewAnalyse& w = Open(Sequence("run.seq", {"Specimen_A.don"}));
+    const std::string named = State().SeqFilePath[1];
+    ASSERT_EQ(fs::path(named).filename(), "Specimen_A.res");
+    for (const std::string& other : c.alsoThere) fs::copy_file(dir_ / "specimen_a.res", dir_ / other);
+    QStringList asked;
+    vq::SetTextFileOpener([&](const QString& path) {
+      asked << path;
+      return true;
+    });
+    dialogs_.messages.clear();
+    QTest::mouseClick(w.EditButton, Qt::LeftButton);
+    vq::SetTextFileOpener({});
+    EXPECT_EQ(asked.join('\n').toStdString(), c.opened.empty() ? "" : (dir_ / c.opened).string());
+    if (c.told.empty()) {
+      EXPECT_TRUE(dialogs_.messages.empty());
+    } else {
+      ASSERT_EQ(dialogs_.messages.size(), 1u);
+      EXPECT_EQ(dialogs_.messages[0].text, QString::fromStdString("Can't open " + named + " in the text editor: " + c.told));
+      EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
+    }
+  }
+}
+
 // The pictures of a result are handed to Qt only once the engine's reader
 // finds them whole: a FIFO is never opened (the load does not wait for a
 // writer), a BMP cut to 6 of its rows is not drawn from memory it does not

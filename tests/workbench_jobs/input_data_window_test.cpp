@@ -1010,8 +1010,9 @@ TEST_F(InputDataTest, NoControlOverTheSummaryHidesItsText) {
       }
       // Every line the panel lays out lies in its room; the long names run
       // down to its bottom quarter.
-      if (c.opened == "long.don")
+      if (c.opened == "long.don") {
         EXPECT_GT(summary->shownLines().size() * summary->fontMetrics().height(), room.height() * 3 / 4);
+      }
       EXPECT_LE(summary->shownLines().size() * summary->fontMetrics().height(), room.height());
     }
   }

@@ -317,7 +317,9 @@ TEST_F(JobQueueTest, AnOpenerThatFailsIsToldAsAMissingOne) {
   const QString record = root_ + "/opened.txt";
   ASSERT_TRUE(QDir().mkpath(bin));
   const auto opener = [&](int exitCode) {
-    return "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toStdString() + "'\nexit " + std::to_string(exitCode) + "\n";
+    // Written whole, then named: the test reads it once it is there.
+    return "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s' \"$1\" > '" + record.toStdString() + ".part'\nmv '" + record.toStdString() +
+           ".part' '" + record.toStdString() + "'\nexit " + std::to_string(exitCode) + "\n";
   };
   const struct {
     const char* what;
@@ -345,7 +347,15 @@ TEST_F(JobQueueTest, AnOpenerThatFailsIsToldAsAMissingOne) {
     dialogs_.messages.clear();
     ClickNode(w->Tree1, "FicSeq0001", Qt::RightButton);
     if (!c.script.empty()) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 20000));
       EXPECT_EQ(ReadAll(record), D("a.don").toStdString());
+    }
+    // The answer arrives on the event loop; past the time it is listened
+    // for, nothing more is told.
+    if (c.told) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs_.messages.empty(); }, 20000));
+    } else {
+      QTest::qWait(2500);
     }
     ASSERT_EQ(dialogs_.messages.size(), c.told ? 1u : 0u);
     if (c.told) {
@@ -353,6 +363,45 @@ TEST_F(JobQueueTest, AnOpenerThatFailsIsToldAsAMissingOne) {
       EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
     }
   }
+}
+
+// The opener is started and the window goes on: an opener that answers
+// only once the test, after the click, lets it (it waits up to 1.5 s for a
+// file) finds that file, and its failing exit is told when it comes.
+TEST_F(JobQueueTest, TheOpenerIsNotWaitedFor) {
+  ASSERT_TRUE(WriteAll(D("a.don"), "x"));
+  const QString bin = root_ + "/opener";
+  const QString go = root_ + "/go";
+  const QString record = root_ + "/opened.txt";
+  ASSERT_TRUE(QDir().mkpath(bin));
+  ASSERT_TRUE(WriteAll(bin + "/xdg-open", "#!/bin/sh\n"
+                                          "PATH=/usr/bin:/bin\n"
+                                          "i=0\n"
+                                          "while [ ! -e '" + go.toStdString() + "' ] && [ $i -lt 30 ]; do\n"
+                                          "  sleep 0.05; i=$((i + 1))\n"
+                                          "done\n"
+                                          "answer=unseen; code=0\n"
+                                          "[ -e '" + go.toStdString() + "' ] && answer=seen && code=3\n"
+                                          "echo $answer > '" + record.toStdString() + ".part'\n"
+                                          "mv '" + record.toStdString() + ".part' '" + record.toStdString() + "'\n"
+                                          "exit $code\n"));
+  ASSERT_TRUE(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner));
+  vq::SetTextFileOpener({});  // the desktop's own
+  const QByteArray path = qgetenv("PATH");
+  const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+  qputenv("PATH", bin.toLocal8Bit());
+  ManageJobs* w = Open();
+  Queue(w, {D("a.don")});
+  dialogs_.messages.clear();
+  ClickNode(w->Tree1, "FicSeq0001", Qt::RightButton);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  ASSERT_TRUE(WriteAll(go, "go"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 20000));
+  EXPECT_EQ(ReadAll(record), "seen\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.messages.empty(); }, 20000));
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_EQ(dialogs_.messages[0].text, "Can't open " + D("a.don") + " in the text editor");
+  EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
 }
 
 // The launch: the job list in creation order, entries of another folder
@@ -709,7 +758,9 @@ TEST_F(JobQueueTest, ADataFileWhoseLowerCaseNameLeadsToAnotherFileIsRefused) {
     for (const QString& f : QDir(data_).entryList(QDir::Files)) ASSERT_TRUE(QFile::remove(D(f)));
     for (const QString& f : c.files) ASSERT_TRUE(WriteAll(D(f), f.toStdString()));
     for (const QString& l : c.hardLinks) ASSERT_EQ(::link(D(c.files.front()).toLocal8Bit(), D(l).toLocal8Bit()), 0);
-    if (!c.sequence.isEmpty()) ASSERT_TRUE(WriteAll(D("s.seq"), c.sequence.toStdString()));
+    if (!c.sequence.isEmpty()) {
+      ASSERT_TRUE(WriteAll(D("s.seq"), c.sequence.toStdString()));
+    }
     ManageJobs* w = Open();
     dialogs_.messages.clear();
     QStringList chosen;

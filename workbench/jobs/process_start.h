@@ -1,7 +1,7 @@
 // Starting the batch engine on a jobs folder, for the job queue: where its
 // program lies, why it cannot be started, and the start itself, with an
 // argument list, never through a shell, and not waited for. (A text file is
-// opened for the user with vq::OpenTextFile, text_file_opener.h.)
+// opened for the user with vq::OpenTextFileOrWarn, text_file_opener.h.)
 #pragma once
 
 #include <QString>

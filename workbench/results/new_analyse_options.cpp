@@ -13,9 +13,11 @@
 #include "core/common_dialog.h"
 #include "core/workbench_state.h"
 #include "dialog_service.h"
+#include "lower_cased_name.h"
 #include "results/distortion_fit.h"
 #include "results/new_analyse.h"
 #include "results/strain_ranges.h"
+#include "text_file.h"
 #include "text_file_opener.h"
 
 namespace vq::wb {
@@ -118,11 +120,23 @@ void NewAnalyse::OnCommand1Click() {
 }
 
 // The current result file in the desktop's text editor, without waiting;
-// where no program opens it the user is told.
+// where no program opens it the user is told. The file is the one the
+// engine wrote, found as the result reader finds it (the engine writes
+// result names in lower case; the sequence keeps the user's): a name that
+// matches several files of its folder opens none of them.
 void NewAnalyse::OnEditButtonClick() {
   const WorkbenchState& s = State();
   if (s.StepIndex < 1 || s.StepIndex > s.SeqCount || s.StepIndex > kMaxSeq) return;
-  vq::OpenTextFileOrWarn(this, QString::fromStdString(s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)]));
+  const std::string& named = s.SeqFilePath[static_cast<std::size_t>(s.StepIndex)];
+  const vq::CaseInsensitiveLookup found = vq::LookUpCaseInsensitive(vq::NormaliseSeparators(named));
+  if (found.Ambiguous()) {
+    const std::string why = "it " + vq::NamesNoFileButMatchesText(found.spelling, found.otherSpelling) +
+                            " (rename one of the two files)";
+    vq::Dialogs().message(this, vq::TextFileNotOpenedText(QString::fromStdString(named), QString::fromStdString(why)),
+                          {}, vq::MsgButtons::Ok, vq::MsgIcon::Warning);
+    return;
+  }
+  vq::OpenTextFileOrWarn(this, QString::fromStdString(found.path));
 }
 
 void NewAnalyse::OnOption2Click(int index) {
