@@ -308,7 +308,7 @@ TEST_F(AnalysisTest, TheEditButtonOpensTheResultFileTheEngineWrote) {
       EXPECT_TRUE(dialogs_.messages.empty());
     } else {
       ASSERT_EQ(dialogs_.messages.size(), 1u);
-      EXPECT_EQ(dialogs_.messages[0].text, QString::fromStdString("Can't open " + named + " in the text editor: " + c.told));
+      EXPECT_EQ(dialogs_.messages[0].text.toStdString(), "Can't open " + named + " in the text editor: " + c.told);
       EXPECT_EQ(dialogs_.messages[0].icon, vq::MsgIcon::Warning);
     }
   }

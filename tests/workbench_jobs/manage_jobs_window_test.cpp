@@ -306,6 +306,17 @@ TEST_F(JobQueueTest, DragAndDropOrdersAndTrashes) {
   SaveScreenshot(w, "job_queue_window.png");
 }
 
+namespace {
+// The desktop's own opener in place of the test's, looked for on a PATH
+// that holds only `bin` until the returned guard goes.
+auto DesktopOpenerOnlyIn(const QString& bin) {
+  vq::SetTextFileOpener({});
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.toLocal8Bit());
+  return qScopeGuard([path] { qputenv("PATH", path); });
+}
+}  // namespace
+
 // The right button opens a queued file through the desktop's opener
 // (xdg-open, here a stand-in first on the PATH), the file its one argument.
 // An opener that hands the file to an editor exits 0: nothing is said. One
@@ -318,8 +329,9 @@ TEST_F(JobQueueTest, AnOpenerThatFailsIsToldAsAMissingOne) {
   ASSERT_TRUE(QDir().mkpath(bin));
   const auto opener = [&](int exitCode) {
     // Written whole, then named: the test reads it once it is there.
-    return "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s' \"$1\" > '" + record.toStdString() + ".part'\nmv '" + record.toStdString() +
-           ".part' '" + record.toStdString() + "'\nexit " + std::to_string(exitCode) + "\n";
+    const std::string to = record.toStdString();
+    return "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s' \"$1\" > '" + to + ".part'\nmv '" + to + ".part' '" + to +
+           "'\nexit " + std::to_string(exitCode) + "\n";
   };
   const struct {
     const char* what;
@@ -330,10 +342,7 @@ TEST_F(JobQueueTest, AnOpenerThatFailsIsToldAsAMissingOne) {
       {"an opener with no method available", opener(3), true},
       {"no opener", {}, true},
   };
-  vq::SetTextFileOpener({});  // the desktop's own
-  const QByteArray path = qgetenv("PATH");
-  const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
-  qputenv("PATH", bin.toLocal8Bit());
+  const auto restorePath = DesktopOpenerOnlyIn(bin);
   ManageJobs* w = Open();
   Queue(w, {D("a.don")});
   for (const auto& c : cases) {
@@ -386,10 +395,7 @@ TEST_F(JobQueueTest, TheOpenerIsNotWaitedFor) {
                                           "mv '" + record.toStdString() + ".part' '" + record.toStdString() + "'\n"
                                           "exit $code\n"));
   ASSERT_TRUE(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner));
-  vq::SetTextFileOpener({});  // the desktop's own
-  const QByteArray path = qgetenv("PATH");
-  const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
-  qputenv("PATH", bin.toLocal8Bit());
+  const auto restorePath = DesktopOpenerOnlyIn(bin);
   ManageJobs* w = Open();
   Queue(w, {D("a.don")});
   dialogs_.messages.clear();
