@@ -1,10 +1,9 @@
 #include "text_file_opener.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
-#include <QTimer>
 #include <QWidget>
-#include <memory>
 
 #include "dialog_service.h"
 
@@ -17,7 +16,7 @@ std::function<bool(const QString&)>& Opener() {
   return opener;
 }
 
-// How long the desktop's opener's answer is listened for once it runs. One
+// How long the desktop's opener's answer is listened for from its start. One
 // that hands the file to an editor, or finds no way to open it, answers well
 // within it; one that runs the editor itself is still running then, the file
 // open, and how the editor ends later is the editor's own affair.
@@ -39,10 +38,7 @@ void StartDesktopOpener(QWidget* parent, const QString& path) {
   opener->setStandardInputFile(QProcess::nullDevice());
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
   const QPointer<QWidget> window(parent);
-  const auto listening = std::make_shared<bool>(true);
-  QObject::connect(opener, &QProcess::started, opener, [opener, listening] {
-    QTimer::singleShot(kOpenerAnswerMs, opener, [listening] { *listening = false; });
-  });
+  const QDeadlineTimer answerBy(kOpenerAnswerMs);
   QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, window, path](QProcess::ProcessError error) {
     // A crash or a failing exit is told by `finished`, which follows.
     if (error != QProcess::FailedToStart) return;
@@ -50,9 +46,10 @@ void StartDesktopOpener(QWidget* parent, const QString& path) {
     WarnNotOpened(window, path);
   });
   QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, window, path, listening](int exitCode, QProcess::ExitStatus status) {
+                   [opener, window, path, answerBy](int exitCode, QProcess::ExitStatus status) {
                      opener->deleteLater();
-                     if (*listening && (status != QProcess::NormalExit || exitCode != 0)) WarnNotOpened(window, path);
+                     const bool failed = status != QProcess::NormalExit || exitCode != 0;
+                     if (failed && !answerBy.hasExpired()) WarnNotOpened(window, path);
                    });
   opener->start();
 }
