@@ -182,7 +182,7 @@ auto OnThePictures(const EngineJob& job, const SolverScratch& w, double cx, doub
     -> std::optional<decltype(compare.template operator()<true, RefKind::Pixel>())> {
   if (L < 2 || L > kShapeSize - 1 || L % 2 != 0 || job.DefPixels.Empty()) return std::nullopt;
   if (!WindowsOnThePictures(job, w, cx, cy, X, Y, L)) return std::nullopt;
-  const bool spline = w.Interpolation != 0;
+  const bool spline = SamplesBySpline(w.Interpolation);
   if (spline && job.DefBicubic.Empty()) return std::nullopt;
   if (job.settings.IncrementalJob != 0) {
     if (spline) return compare.template operator()<true, RefKind::Point>();

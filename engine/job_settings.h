@@ -30,6 +30,11 @@ struct DazeveationParameters : vq::CorrelationParameters {
   int GridStep = 8;  // g = 2 * Fix(Lgrid / 2) after normalisation
 };
 
+// How a job's Interpolation value is read wherever the engine samples the
+// deformed picture or builds its spline table: 0 bilinear, any other value
+// spline (a data file edited by hand may hold 2, 7 or -1).
+inline bool SamplesBySpline(int interpolation) { return interpolation != 0; }
+
 struct OutlinePoint {
   int x = -10000;
   int y = -10000;

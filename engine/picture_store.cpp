@@ -84,7 +84,7 @@ int16_t LoadRefPicture(EngineJob& job, EngineHost& host, const std::string& path
   job.H = picture.height;
   AllocJobArrays(job);
   const bool incremental = job.settings.IncrementalJob != 0;
-  if (!incremental && job.settings.params.Interpolation == 1) {
+  if (!incremental && SamplesBySpline(job.settings.params.Interpolation)) {
     // The deformed picture's table will have the size of this one: the
     // pages of a large one are provided while the pictures are read and
     // shown. A small one is not worth the threads: its build provides them.
@@ -151,7 +151,7 @@ int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path
   job.DefBicubicFresh = false;
   job.DefBicubicPages.reset();
   if (!fresh) job.DefBicubic.Allocate(job.W, job.H);
-  if (job.settings.params.Interpolation == 1) BuildWithBusyPointer(host, job.DefPixels, job.DefBicubic, pool);
+  if (SamplesBySpline(job.settings.params.Interpolation)) BuildWithBusyPointer(host, job.DefPixels, job.DefBicubic, pool);
   return -1;
 }
 

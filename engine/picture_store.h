@@ -36,7 +36,8 @@ PictureFile ReadPictureFile(const std::string& path);
 // Reads the deformed picture at `path` (-1 done, 0 failed with the log line
 // "Error <path> is not a BMP file"; also when its size differs from the
 // reference picture's or no reference picture is loaded), shows it, and
-// allocates its spline table, built when Interpolation is 1.
+// allocates its spline table, built when the job samples by spline
+// (SamplesBySpline).
 int16_t LoadDefPicture(EngineJob& job, EngineHost& host, const std::string& path);
 // The same with the file at `path` already read (on another thread, while
 // the reference picture was read and shown).

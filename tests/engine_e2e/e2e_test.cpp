@@ -387,3 +387,77 @@ INSTANTIATE_TEST_SUITE_P(Criteria, CornerWindowsPastThePicture, ::testing::Value
                          [](const auto& info) { return info.param == 0 ? std::string("Square") : std::string("Crossed"); });
 
 }  // namespace
+
+namespace {
+
+// The records of a direct job, in the order written.
+std::vector<dz::PatternRecord> RecordsOfJob(const fs::path& dir, const vqtest::DataFileSpec& spec) {
+  fs::create_directories(dir);
+  EXPECT_TRUE(vqtest::WriteDataFile((dir / "job.don").string(), spec));
+  vq::WriteTextLinesAtomic((dir / "entre.dat").string(), {"job.don"});
+  dz::test::RecordingHost host;
+  dz::BatchDriver driver(host);
+  driver.RunJobs({dir.string(), ""});
+  std::vector<dz::PatternRecord> records;
+  EXPECT_TRUE(vqtest::ReadResultRecords(dz::ResultPathFor((dir / "job.don").string()), records));
+  return records;
+}
+
+bool SameField(const dz::BilinearField& a, const dz::BilinearField& b) {
+  return a.au == b.au && a.bu == b.bu && a.cu == b.cu && a.du == b.du && a.av == b.av && a.bv == b.bv &&
+         a.cv == b.cv && a.dv == b.dv;
+}
+
+}  // namespace
+
+// Any Interpolation but 0 samples the deformed picture by spline, in the
+// solver and in the spline table alike: a data file edited by hand to 2, 7
+// or -1 gives the records of the same job with 1, near the known shift,
+// never a table of zeros read as a match of no displacement.
+TEST(EngineInterpolation, AnyValueButZeroSolvesAsSpline) {
+  const fs::path root = fs::path(VQ_TEST_OUTPUT_DIR) / "engine_e2e_interpolation";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const int n = 128;
+  const double kU = 0.4, kV = -0.3;
+  const vqtest::SpecklePair pair = vqtest::MakeSpecklePair(n, n, 17, vqtest::Translation(kU, kV));
+  vqtest::DataFileSpec spec;
+  spec.picRef = "ref.bmp";
+  spec.picDef = "def.bmp";
+  spec.outlines = {vqtest::Rectangle(24, 24, 104, 104)};
+  spec.startPoints = {{64, 64, 0, 0}};
+  const auto run = [&](int interpolation) {
+    const fs::path dir = root / ("interpolation_" + std::to_string(interpolation));
+    fs::create_directories(dir);
+    EXPECT_TRUE(vqtest::WriteSpeckleBmp((dir / "ref.bmp").string(), pair.reference));
+    EXPECT_TRUE(vqtest::WriteSpeckleBmp((dir / "def.bmp").string(), pair.deformed));
+    vqtest::DataFileSpec s = spec;
+    s.interpolation = interpolation;
+    return RecordsOfJob(dir, s);
+  };
+  const std::vector<dz::PatternRecord> spline = run(1);
+  ASSERT_FALSE(spline.empty());
+  for (const auto& r : spline) {
+    ASSERT_EQ(r.flag, -1) << "pattern (" << r.x << ", " << r.y << ")";
+    ASSERT_LE(std::hypot(r.d1 - kU, r.d2 - kV), 0.05) << "pattern (" << r.x << ", " << r.y << ")";
+  }
+  for (int interpolation : {2, 7, -1}) {
+    SCOPED_TRACE(interpolation);
+    const std::vector<dz::PatternRecord> records = run(interpolation);
+    ASSERT_EQ(records.size(), spline.size());
+    int differing = 0;
+    std::string first;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const auto& a = records[k];
+      const auto& b = spline[k];
+      if (a.flag == b.flag && a.x == b.x && a.y == b.y && a.d1 == b.d1 && a.d2 == b.d2 &&
+          SameField(a.field, b.field) && a.size == b.size)
+        continue;
+      if (differing++ == 0)
+        first = "pattern (" + std::to_string(a.x) + ", " + std::to_string(a.y) + "): " + std::to_string(a.d1) +
+                ", " + std::to_string(a.d2) + " written, with 1 " + std::to_string(b.d1) + ", " +
+                std::to_string(b.d2);
+    }
+    EXPECT_EQ(differing, 0) << "of " << records.size() << " records; the first: " << first;
+  }
+}
