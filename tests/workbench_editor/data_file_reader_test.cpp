@@ -225,14 +225,15 @@ TEST_F(DataFileReaderTest, SequenceSetsSequentialIncrementalAndCapitals) {
   EXPECT_EQ(s.SeqCount, 1);
   EXPECT_FALSE(set.endDataShown);
 
+  // The ending in capitals is a sequence file too.
   s.SequenceMode = 0;
-  Write(d_, "set.SEQ", "a1.don\r\n");
+  Write(d_, "set.SEQ", "a1.don\r\na2.don\r\n");
   s.CurrentFile = d_ + "/set.SEQ";
   s.CurrentFileTitle = "set.SEQ";
   set = LecSeq(written);
-  EXPECT_EQ(s.SeqCount, 1);
-  EXPECT_EQ(s.SeqFilePath[1], d_ + "/set.SEQ");
-  EXPECT_FALSE(set.endDataShown);
+  EXPECT_EQ(s.SeqCount, 2);
+  EXPECT_EQ(s.SeqFilePath[1], d_ + "/a1.don");
+  EXPECT_TRUE(set.endDataShown);
 }
 
 // A sequence file of more names than the set holds, or one that cannot be

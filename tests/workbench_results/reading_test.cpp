@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "address_sanitizer.h"
 #include "bmp_file.h"
 #include "core/shared_routines.h"
 #include "core/workbench_state.h"
+#include "editor/data_file_reader.h"
 #include "data_file_text.h"
 #include "grey_bmp.h"
 #include "results/field_sampling.h"
@@ -193,16 +195,73 @@ TEST(ResultRecordsRead, LaterFilesKeepTheFirstFilesParameters) {
   for (int32_t i = s.NbPat + 1; i <= s.MaxPat; ++i) ASSERT_EQ(s.PatX[i], 0);
 }
 
-TEST(ResultSequence, ASingleFileAndANameEndingInCapitalSeq) {
+TEST(ResultSequence, ASingleFileAndAnEmptySequence) {
   const fs::path dir = vq::test::FreshDir("workbench_results", "single");
-  vqtest::FreshAnalysisState(dir / "result.SEQ");
+  vqtest::FreshAnalysisState(dir / "result.res");
   ASSERT_TRUE(LecSeq());
   EXPECT_EQ(State().SeqCount, 1);
-  EXPECT_EQ(State().SeqFileName[1], "result.SEQ");
+  EXPECT_EQ(State().SeqFileName[1], "result.res");
   vq::WriteTextLinesAtomic((dir / "empty.seq").string(), {});
   vqtest::FreshAnalysisState(dir / "empty.seq");
   EXPECT_FALSE(LecSeq());
   EXPECT_FALSE(LecRes(1, 0));
+}
+
+// A sequence file is a set whatever the letter case of its ending, for the
+// editor's set reader and the result loading alike, as for the input-data
+// window and the job queue that hand it on: each lists the set's two
+// members, the editor their data files, the result loading their results.
+// A name ending otherwise stays one file.
+TEST(ResultSequence, ASequenceEndingInCapitalsIsASetForTheEditorAndTheResults) {
+  const fs::path dir = vq::test::FreshDir("workbench_results", "capital_seq");
+  for (const char* name : {"ref-a1", "ref-a2"}) {
+    const std::string picture = std::string(name).substr(4);
+    vq::WriteTextLinesAtomic((dir / (std::string(name) + ".don")).string(),
+                             {"[PICTURES]", "  PicRef=ref.bmp", "  PicDef=" + picture + ".bmp"});
+    vqtest::WriteSyntheticResult(dir, std::string(name) + ".res", SyntheticResult{});
+  }
+  const std::vector<std::string> members = {"ref-a1.don", "ref-a2.don"};
+  struct Reader {
+    const char* name;
+    std::function<std::vector<std::string>()> read;  // the members' file names, as listed
+    std::vector<std::string> expected;
+  };
+  const auto listed = [] {
+    std::vector<std::string> names;
+    for (int32_t n = 1; n <= State().SeqCount; ++n) names.push_back(State().SeqFileName[n]);
+    return names;
+  };
+  const std::vector<Reader> readers = {
+      {"editor",
+       [&] {
+         std::vector<int16_t> written;
+         LecSeq(written);
+         return listed();
+       },
+       {"ref-a1.don", "ref-a2.don"}},
+      {"result loading",
+       [&] {
+         EXPECT_TRUE(LecSeq());
+         return listed();
+       },
+       {"ref-a1.res", "ref-a2.res"}},
+  };
+  for (const char* setName : {"SET.SEQ", "set.Seq"}) {
+    vq::WriteTextLinesAtomic((dir / setName).string(), members);
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(std::string(setName) + ", " + r.name);
+      vqtest::FreshAnalysisState(dir / setName);
+      EXPECT_EQ(r.read(), r.expected);
+    }
+  }
+  // A name that only ends in the letters, without the point, is one file.
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    vqtest::FreshAnalysisState(dir / "ref-a1.dseq");
+    r.read();
+    EXPECT_EQ(State().SeqCount, 1);
+    EXPECT_EQ(State().SeqFilePath[1], (dir / "ref-a1.dseq").string());
+  }
 }
 
 // The entries of a sequence file as the workbench's one reader takes them:

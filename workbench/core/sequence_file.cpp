@@ -27,4 +27,9 @@ SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder
   return out;
 }
 
+bool IsSequenceFile(std::string_view path) {
+  constexpr std::string_view kEnding = ".seq";
+  return path.size() >= kEnding.size() && EqualsNoCase(path.substr(path.size() - kEnding.size()), kEnding);
+}
+
 }  // namespace vq::wb

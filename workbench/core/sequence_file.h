@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vq::wb {
@@ -26,5 +27,10 @@ struct SequenceRead {
   std::string why;  // when not opened: what is wrong
 };
 SequenceRead ReadSequenceFile(const std::string& path, const std::string& folder);
+
+// True when `path` names a sequence file: it ends in ".seq" without regard
+// to letter case ("SET.SEQ", "set.Seq"). Every window that takes a chosen
+// file as a set or as one data or result file asks here.
+bool IsSequenceFile(std::string_view path);
 
 }  // namespace vq::wb

@@ -212,7 +212,7 @@ DataFileSet LecSeq(std::vector<int16_t>& fileWritten) {
   WorkbenchState& s = State();
   DataFileSet result;
   const std::string& file = s.CurrentFile;
-  if (file.size() >= 3 && file.compare(file.size() - 3, 3, "seq") == 0) {
+  if (IsSequenceFile(file)) {
     // The one sequence reader: blank lines skipped, names found without
     // regard to letter case, a set beyond the state's capacity refused whole.
     const SequenceRead seq = ReadSequenceFile(file, s.LastDir);

@@ -83,7 +83,7 @@ DataFileSummary ReadDataFileSummary(const std::string& path) {
 ExistingSet ReadExistingSet(const std::string& file, const std::string& title, const std::string& folder,
                             int priorMode) {
   ExistingSet set;
-  set.sequence = HasEnding(file, ".seq");
+  set.sequence = IsSequenceFile(file);
   if (set.sequence) {
     SequenceRead seq = ReadSequenceFile(file, folder);
     if (!seq.opened) {

@@ -208,7 +208,7 @@ void ManageJobs::AddJobFiles(const QString& key) {
 }
 
 bool ManageJobs::AddOneFile(const QString& fullPath, const QString& tag) {
-  const bool sequence = jobs::HasEnding(S(fullPath), ".seq");
+  const bool sequence = IsSequenceFile(S(fullPath));
   if (!sequence && (!FitsTheJobList(S(tag)) || !LowerCaseNameKeepsItsFile(S(fullPath)))) return false;
   QString key = NextKey("FicSeq");
   if (sequence) {

@@ -94,7 +94,8 @@ std::string UnwritableSetLine(const SetPlan& plan);
 // of which a line cannot be written (UnwritableSetLine) writes no file at all.
 bool WriteSet(const SetPlan& plan, const std::set<std::string>& keep, std::string* error);
 
-// Sequence files are read by the one reader of the workbench.
+// Sequence files are told and read by the one reader of the workbench.
+using wb::IsSequenceFile;
 using wb::ReadSequenceFile;
 using wb::SequenceRead;
 

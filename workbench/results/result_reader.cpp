@@ -381,7 +381,7 @@ bool LecSeq(const StatusSink& status, SequenceListing* listing) {
   out = SequenceListing{};
   s.SeqCount = 0;
   const std::string& chosen = s.CurrentFile;
-  if (chosen.size() < 3 || chosen.compare(chosen.size() - 3, 3, "seq") != 0) {
+  if (!IsSequenceFile(chosen)) {
     s.SeqCount = 1;
     s.SeqFilePath[1] = chosen;
     s.SeqFileName[1] = s.CurrentFileTitle;
