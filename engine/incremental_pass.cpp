@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "field_composition.h"
 #include "field_estimate.h"
 
 namespace dz {
@@ -167,13 +168,15 @@ ProgressStep::Outcome IncrementalPass::PassRecord(std::size_t e, Turn turn) {
     host_.MarkPattern(prev.x, prev.y, lastSize_, r == -1);
     d1 = O.au * 0.5 + d1 + O.bu * 0.5 + O.cu * 0.25 + O.du;
     d2 = O.av * 0.5 + d2 + O.bv * 0.5 + O.cv * 0.25 + O.dv;
-    // The displacements at the pattern's corners add up across the
-    // pictures: the previous result's and this one's.
-    const CornerValues u{P.du + O.du, P.du + P.au + O.du + O.au,
-                         P.du + P.au + P.bu + P.cu + O.du + O.au + O.bu + O.cu, P.du + P.bu + O.du + O.bu};
-    const CornerValues v{P.dv + O.dv, P.dv + P.av + O.dv + O.av,
-                         P.dv + P.av + P.bv + P.cv + O.dv + O.av + O.bv + O.cv, P.dv + P.bv + O.dv + O.bv};
-    P = FieldFromCorners(u, v);
+    // The record's field, over the square of the size it is written with:
+    // the previous record's field (over the square of its record's size,
+    // about the centre in the first picture) followed by the field O found
+    // over the square of the last attempt, about the centre the previous
+    // record put in the reference picture. A previous record without a size
+    // is taken over the square written.
+    const double previousSide = prev.size > 0 ? prev.size : sizeWritten_;
+    P = ComposeFields({P, previousSide, 0, 0}, {O, static_cast<double>(lastSize_), prev.d1, prev.d2},
+                      sizeWritten_);
   } else {
     ++bad_;
     host_.MarkPattern(prev.x, prev.y, lastSize_, false);

@@ -195,21 +195,34 @@ TEST(RunIncremental, ComposesFieldsAndKeepsTheFirstPicturesCentres) {
   EXPECT_EQ(r[0].startPoint, 2);
   EXPECT_EQ(r[0].size, 0);
   EXPECT_EQ(r[0].badCount, 1);
-  // The good record: au 1.5, du 3, d1 = 2.5 + 0.25 + 1.
+  // The good record, d1 = 2.5 + 0.25 + 1. Its field is written over the
+  // square of size 10 about (20, 50): P (over its record's size, 16) has
+  // u = 2 + 3/16 and 2 + 13/16 at its left and right corners, which puts
+  // them 2.8125 px left of and 7.8125 px right of (20, 50) in the reference
+  // picture; there O (over the square of size 10 about 22.5) adds
+  // 1 - 0.015625 and 1.5 + 0.015625: u = 3.171875 and 4.328125, a gradient
+  // of 1.0625 x 1.05 - 1, 0.115625 per pixel.
   EXPECT_EQ(r[1].flag, -1);
   EXPECT_EQ(r[1].x, 20);
   EXPECT_EQ(r[1].y, 50);
-  EXPECT_DOUBLE_EQ(r[1].field.au, 1.5);
-  EXPECT_DOUBLE_EQ(r[1].field.du, 3);
+  EXPECT_DOUBLE_EQ(r[1].field.au, 1.15625);
+  EXPECT_DOUBLE_EQ(r[1].field.du, 3.171875);
+  EXPECT_DOUBLE_EQ(r[1].field.bu, 0);
+  EXPECT_DOUBLE_EQ(r[1].field.cu, 0);
+  EXPECT_DOUBLE_EQ(r[1].field.av, 0);
+  EXPECT_DOUBLE_EQ(r[1].field.dv, 0);
   EXPECT_DOUBLE_EQ(r[1].d1, 3.75);
   EXPECT_EQ(r[1].size, 10);
-  // Rejected at every size: flag 0, the previous field plus the field out
-  // (here the estimate), size field LpatMin.
+  // Rejected at every size: flag 0, the previous field (u = 1) followed by
+  // the field out (here the estimate, u = 0.5 X + 1) over the last
+  // attempt's square (size 12, about 21): the corners of the square of
+  // size 10, carried to 16 and 26 in the reference picture, get 1 + 1/24
+  // and 1 + 11/24; size field LpatMin.
   EXPECT_EQ(r[2].flag, 0);
   EXPECT_EQ(r[2].size, 10);
   EXPECT_EQ(r[2].badCount, 2);
-  EXPECT_DOUBLE_EQ(r[2].field.au, 0.5);
-  EXPECT_DOUBLE_EQ(r[2].field.du, 2);
+  EXPECT_NEAR(r[2].field.au, 10.0 / 24, 1e-12);
+  EXPECT_NEAR(r[2].field.du, 2 + 1.0 / 24, 1e-12);
   EXPECT_DOUBLE_EQ(r[2].d1, 1.0 + 0.25 + 1);
   EXPECT_EQ(t.host.log.back(), "Number of bad pattern : 2");
   EXPECT_EQ(t.host.log[t.host.log.size() - 2], "Number of pattern :  10");
