@@ -330,7 +330,7 @@ TEST_F(InputDataTest, DragAndDropReordersAndContinueWritesTheSet) {
   PickReference(w, D("Ref.bmp"));
   PickDeformed(w, {D("a1.bmp"), D("a2.bmp"), D("a3.bmp")});
   QTest::mouseClick(w->Option1[1], Qt::LeftButton);
-  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-a3-S.seq"));  // the name keeps its ending
+  EXPECT_EQ(w->Tree1->text("Root"), D("Ref-a3-I.seq"));
 
   QString highlight;
   MouseDrag(w->Tree1, "FicDef0003", "FicDef0001", &highlight);
@@ -393,6 +393,86 @@ TEST_F(InputDataTest, ContinueWritesTheWorkedExampleByteForByte) {
         written.replace(at, today.size(), "  date=20261214\r\n");
       }
       EXPECT_EQ(written, ReadAll(golden.filePath(name))) << name.toStdString();
+    }
+  }
+}
+
+// The set's file ends in the mode its lines are written in, whenever the mode
+// is chosen: the tree names that file and tells the mode before Continue,
+// and the set of the other mode of the same pictures, written before, stays
+// as it was. A reopened file of a name of its own keeps it.
+TEST_F(InputDataTest, TheSetsFileEndsInTheModeChosenLast) {
+  MakeWorkedExample();
+  const char* sequential3 = "Ref-a1.don\r\nRef-a2.don\r\nRef-a3.don\r\n";
+  const char* incremental3 = "Ref-a1.don\r\na1-a2.don\r\na2-a3.don\r\n";
+  const QStringList three{D("a1.bmp"), D("a2.bmp"), D("a3.bmp")};
+  const QStringList two{D("a1.bmp"), D("a2.bmp")};
+  struct Case {
+    const char* name;
+    int before;            // the mode of the set written first from the same pictures
+    QStringList pictures;  // its deformed pictures
+    const char* reopen;    // the set is reopened from this copy of that set; empty: chosen anew
+    int modeFirst;         // for a set chosen anew, the option clicked before the pictures (-1 none)
+    int modeLast;          // the option clicked last
+    const char* beforeFile;
+    const char* file;
+    const char* lines;
+  } cases[] = {
+      {"pictures, then Incremental", 0, three, "", -1, 1, "Ref-a3-S.seq", "Ref-a3-I.seq", incremental3},
+      {"Incremental, pictures, then Sequential", 1, two, "", 1, 0, "Ref-a2-I.seq", "Ref-a2-S.seq",
+       "Ref-a1.don\r\nRef-a2.don\r\n"},
+      {"a reopened -I.seq switched to Sequential", 1, three, "Ref-a3-I.seq", -1, 0, "Ref-a3-I.seq", "Ref-a3-S.seq",
+       sequential3},
+      {"a reopened set of the user's name switched", 1, three, "mine.seq", -1, 0, "Ref-a3-I.seq", "mine.seq",
+       sequential3},
+  };
+  const auto click = [](MiseEnDonne* w, int mode) { QTest::mouseClick(w->Option1[mode], Qt::LeftButton); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& f : QDir(data_).entryList({"*.don", "*.seq"}, QDir::Files)) ASSERT_TRUE(QFile::remove(D(f)));
+    // The set of the other mode, written as the window always named it: the
+    // mode chosen before the pictures.
+    MiseEnDonne* w = Open();
+    click(w, c.before);
+    PickReference(w, D("Ref.bmp"));
+    PickDeformed(w, c.pictures);
+    ASSERT_EQ(w->Tree1->text("Root"), D(c.beforeFile));
+    Continue(w);
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    const std::string before = ReadAll(D(c.beforeFile));
+    ASSERT_FALSE(before.empty());
+
+    w = Open();
+    if (*c.reopen) {
+      if (QString(c.reopen) != c.beforeFile) {
+        ASSERT_TRUE(WriteAll(D(c.reopen), before));
+      }
+      dialogs_.fileAnswers.push_back(Chosen({D(c.reopen)}));
+      ClickNode(w->Tree1, "Root");
+      ASSERT_EQ(w->ExistingSet, -1);
+      ASSERT_EQ(State().SequenceMode, c.before);
+      EXPECT_EQ(w->Tree1->text("Root").toStdString(), D(c.reopen).toStdString());
+    } else {
+      if (c.modeFirst >= 0) click(w, c.modeFirst);
+      PickReference(w, D("Ref.bmp"));
+      PickDeformed(w, c.pictures);
+    }
+    click(w, c.modeLast);
+    EXPECT_EQ(w->Tree1->text("Root").toStdString(), D(c.file).toStdString());
+    EXPECT_EQ(State().CurrentFile, D(c.file).toStdString());
+    EXPECT_EQ(State().CurrentFileTitle, c.file);
+    EXPECT_EQ(w->Tree1->text("Rp").toStdString(), c.modeLast == 1 ? "First Picture" : "Reference Picture");
+    EXPECT_EQ(w->Tree1->text("Dp").toStdString(), c.modeLast == 1 ? "Other Pictures" : "Deformed Picture");
+    if (c.modeLast == 1 && !*c.reopen) SaveScreenshot(w, "input_data_mode_after_pictures.png");
+
+    Continue(w);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    ASSERT_TRUE(vq::wb::IsWorkWindowLoaded(vq::wb::WorkWindow::Editor));
+    vq::wb::CloseWorkWindow(vq::wb::WorkWindow::Editor);
+    EXPECT_EQ(State().CurrentFile, D(c.file).toStdString());
+    EXPECT_EQ(ReadAll(D(c.file)), c.lines);
+    if (QString(c.file) != c.beforeFile) {
+      EXPECT_EQ(ReadAll(D(c.beforeFile)), before);
     }
   }
 }

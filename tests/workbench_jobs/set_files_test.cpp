@@ -62,6 +62,21 @@ TEST(SetNames, StemCutsExactlyFourCharacters) {
   EXPECT_FALSE(HasEnding("/x/S.seqx", ".seq"));
 }
 
+// A set's file ends in the mode of its lines; only the other mode's ending,
+// in its own letter case, is exchanged, and any other name is the user's.
+TEST(SetNames, TheSequenceEndingFollowsTheMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    const char* out;
+  } cases[] = {{"/F/Ref-a3-S.seq", 1, "/F/Ref-a3-I.seq"}, {"/F/Ref-a3-I.seq", 0, "/F/Ref-a3-S.seq"},
+               {"/F/Ref-a3-S.seq", -1, "/F/Ref-a3-I.seq"},  // any mode but 0 is incremental
+               {"/F/Ref-a3-I.seq", 1, "/F/Ref-a3-I.seq"},   {"/F/Ref-a3-i.seq", 0, "/F/Ref-a3-i.seq"},
+               {"/F/mine.seq", 1, "/F/mine.seq"},           {"/F/Ref-a1.don", 1, "/F/Ref-a1.don"},
+               {"-S.seq", 1, "-I.seq"},                     {"S.seq", 1, "S.seq"}};
+  for (const auto& c : cases) EXPECT_EQ(WithSequenceEnding(c.name, c.mode), c.out) << c.name << " " << c.mode;
+}
+
 // The worked example of a set: Ref.bmp with a1, a2, a3, written in both
 // modes and compared byte for byte with the expected files.
 TEST(SetWriter, WorkedExampleMatchesGoldenFiles) {

@@ -326,9 +326,9 @@ void MiseEnDonne::AddDeformedNode(int number, const QString& name, const QString
 
 void MiseEnDonne::NameSetFile(const std::string& lastName) {
   WorkbenchState& s = State();
-  std::string ending = s.SequenceMode != 0 ? "-I.seq" : "-S.seq";
-  s.CurrentFile = jobs::Stem(s.PicRefPath) + "-" + jobs::Stem(lastName) + ending;
-  s.CurrentFileTitle = jobs::Stem(s.PicRefName) + "-" + jobs::Stem(lastName) + ending;
+  const std::string_view ending = jobs::SequenceEnding(s.SequenceMode);
+  s.CurrentFile = jobs::Stem(s.PicRefPath) + "-" + jobs::Stem(lastName) + std::string(ending);
+  s.CurrentFileTitle = jobs::Stem(s.PicRefName) + "-" + jobs::Stem(lastName) + std::string(ending);
   Tree1->setText("Root", Q(s.CurrentFile));
 }
 
@@ -690,6 +690,15 @@ void MiseEnDonne::OnOptionClicked(int index) {
   s.SequenceMode = index;
   ExistingSet = 0;
   Tree1->setText("Rp", index == 1 ? "First Picture" : "Reference Picture");
+  if (Tree1->exists("Dp")) Tree1->setText("Dp", DeformedText());
+  // The set's file is named while the root shows its name (formed from the
+  // pictures or reopened); its ending tells the mode its lines are written
+  // in, so that the sets of both modes of the same pictures live side by
+  // side. A name of another ending is the user's own and stays.
+  if (s.CurrentFile.empty() || Tree1->text("Root") != Q(s.CurrentFile)) return;
+  s.CurrentFile = jobs::WithSequenceEnding(s.CurrentFile, index);
+  s.CurrentFileTitle = jobs::WithSequenceEnding(s.CurrentFileTitle, index);
+  Tree1->setText("Root", Q(s.CurrentFile));
 }
 
 void MiseEnDonne::OnNodePressed(const QString& key, Qt::MouseButton) {

@@ -81,6 +81,8 @@ class MiseEnDonne : public QWidget {
  private:
   void BuildLayout();
   void LayoutControls();
+  // A mode chosen by the user: the mode, the texts of "Rp" and "Dp" and the
+  // ending of the set's file's name change together.
   void OnOptionClicked(int index);
   void OnEditButton();
   void OnNodePressed(const QString& key, Qt::MouseButton button);

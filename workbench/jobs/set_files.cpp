@@ -47,6 +47,15 @@ bool HasEnding(std::string_view path, std::string_view ending) {
   return EqualsNoCase(path.substr(path.size() - ending.size()), ending);
 }
 
+std::string_view SequenceEnding(int mode) { return mode != 0 ? "-I.seq" : "-S.seq"; }
+
+std::string WithSequenceEnding(std::string name, int mode) {
+  const std::string_view other = SequenceEnding(mode != 0 ? 0 : 1);
+  if (name.size() >= other.size() && std::string_view(name).substr(name.size() - other.size()) == other)
+    name.replace(name.size() - other.size(), other.size(), SequenceEnding(mode));
+  return name;
+}
+
 std::vector<std::string> SkeletonLines(const std::vector<std::string>& releaseHead,
                                        std::string_view refName, std::string_view defName,
                                        std::string_view firstPictureName,

@@ -32,6 +32,14 @@ std::string JoinFolder(std::string_view folder, std::string_view name);
 // True when `path` ends in `ending` (".seq", ".don") without regard to case.
 bool HasEnding(std::string_view path, std::string_view ending);
 
+// The ending of a sequence file's name that tells the mode of its lines:
+// "-S.seq" sequential (mode 0), "-I.seq" incremental (any other mode).
+std::string_view SequenceEnding(int mode);
+
+// `name` with the ending of `mode` in place of the other mode's ending
+// (exact letter case); any other name is returned as it stands.
+std::string WithSequenceEnding(std::string name, int mode);
+
 // One picture of a set: its file name (tree text) and full path (tree tag).
 struct SetPicture {
   std::string name;
