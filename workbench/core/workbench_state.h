@@ -324,6 +324,12 @@ struct WorkbenchState {
   // MeanNorm is kept for its name alone: no reader of results sets it and
   // no window reads it.
   double MeanU = 0.0, MeanV = 0.0, MeanNorm = 0.0;
+  // The good patterns of the result read, whose centre displacements MeanU
+  // and MeanV average, and the mean of those displacements with the
+  // distortion correction as it stood when the displacement ranges were
+  // last computed (SetCorrectedMeans).
+  std::vector<int32_t> MeanPatterns;
+  double CorrectedMeanU = 0.0, CorrectedMeanV = 0.0;
   // Extremes of the pattern centres of the results read (never reset by the
   // analysis window's reader: the view spans every result since start-up).
   double ResultXMin = 0.0, ResultXMax = 0.0, ResultYMin = 0.0, ResultYMax = 0.0;

@@ -116,6 +116,8 @@ bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, Analysis
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
+  double meanU = 0.0, meanV = 0.0;
+  SubtractedMean(meanU, meanV);
   if (!BeginMeshDrawing(view, out)) return false;
   const double sign = ConfigurationSign(s);
   const bool corrected = s.DistortionActive != 0;
@@ -140,8 +142,8 @@ bool DrawDeformedMesh(vq::PictureBox& picAna, const AnalysisView& view, Analysis
     for (int k = 1; k <= 4; ++k) {
       double uc = 0.0, vc = 0.0;
       CorrectedAt(s, c.base[k], c.u[k], c.v[k], uc, vc);
-      p[k] = {c.base[k].x + sign * s.AmpFactor * (uc - sm * s.MeanU),
-              c.base[k].y + sign * s.AmpFactor * (vc - sm * s.MeanV)};
+      p[k] = {c.base[k].x + sign * s.AmpFactor * (uc - sm * meanU),
+              c.base[k].y + sign * s.AmpFactor * (vc - sm * meanV)};
     }
     picAna.setDrawWidth(2);
     Quadrilateral(picAna, p, Classic(15));
@@ -155,6 +157,8 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
   HourglassPointer hourglass;
   WorkbenchState& s = State();
   const double sm = s.SubtractMean == 1 ? 1.0 : 0.0;
+  double meanU = 0.0, meanV = 0.0;
+  SubtractedMean(meanU, meanV);
   if (!BeginMeshDrawing(view, out)) return false;
   const double h = static_cast<double>(s.GridStep / 2);
   if (h < 1) return true;  // no mesh
@@ -190,7 +194,7 @@ bool DrawVectors(vq::PictureBox& picAna, const AnalysisView& view, AnalysisRedra
         }
         double uc = 0.0, vc = 0.0;
         CorrectedAt(s, P, u, v, uc, vc);
-        const Point E{P.x + sign * s.AmpFactor * (uc - sm * s.MeanU), P.y + sign * s.AmpFactor * (vc - sm * s.MeanV)};
+        const Point E{P.x + sign * s.AmpFactor * (uc - sm * meanU), P.y + sign * s.AmpFactor * (vc - sm * meanV)};
         picAna.setDrawWidth(1);
         picAna.circle(P.x, P.y, r / 4, Classic(14));
         // The polar angle of E - P.

@@ -119,6 +119,34 @@ void CorrectedDisplacement(double x, double y, double u, double v, double& uc, d
   vc = v + EvalSurfaceV(x + u, y + v) - EvalSurfaceV(x, y);
 }
 
+void SetCorrectedMeans() {
+  WorkbenchState& s = State();
+  s.CorrectedMeanU = s.MeanU;
+  s.CorrectedMeanV = s.MeanV;
+  if (s.DistortionActive == 0) return;
+  const std::size_t size = std::min({s.PatX.size(), s.PatY.size(), s.PatU.size(), s.PatV.size()});
+  double su = 0.0, sv = 0.0;
+  std::size_t count = 0;
+  for (const int32_t i : s.MeanPatterns) {
+    if (i < 1 || static_cast<std::size_t>(i) >= size) continue;
+    double uc = 0.0, vc = 0.0;
+    CorrectedDisplacement(s.PatX[i], s.PatY[i], s.PatU[i], s.PatV[i], uc, vc);
+    su += uc;
+    sv += vc;
+    ++count;
+  }
+  if (count == 0) return;
+  s.CorrectedMeanU = su / static_cast<double>(count);
+  s.CorrectedMeanV = sv / static_cast<double>(count);
+}
+
+void SubtractedMean(double& mu, double& mv) {
+  const WorkbenchState& s = State();
+  const bool corrected = s.DistortionActive != 0;
+  mu = corrected ? s.CorrectedMeanU : s.MeanU;
+  mv = corrected ? s.CorrectedMeanV : s.MeanV;
+}
+
 void ForgetDistortion() {
   WorkbenchState& s = State();
   ClearSurfaces(s);

@@ -45,6 +45,16 @@ double EvalSurfaceV(double x, double y);
 // the measured displacement.
 void CorrectedDisplacement(double x, double y, double u, double v, double& uc, double& vc);
 
+// The mean displacement of the result's good patterns (MeanPatterns) with
+// the correction as it stands, each pattern's centre displacement corrected
+// as above, into CorrectedMeanU, CorrectedMeanV; MeanU, MeanV without
+// correction. Called wherever the displacement ranges are computed.
+void SetCorrectedMeans();
+
+// The mean that "Substract mean" takes off: MeanU, MeanV without
+// correction, the corrected means (SetCorrectedMeans) with it.
+void SubtractedMean(double& mu, double& mv);
+
 // No correction and no surfaces: the state of a window whose "Distorsions"
 // box was never ticked.
 void ForgetDistortion();

@@ -35,10 +35,11 @@ double DonneIso(double x, double y, int32_t code, bool rotate) {
     case CodeV:
     case CodeNorm: {
       const double m = s.SubtractMean == 1 ? 1.0 : 0.0;
-      double u = 0.0, v = 0.0;
+      double u = 0.0, v = 0.0, meanU = 0.0, meanV = 0.0;
       CorrectedDisplacement(x, y, at(&NodeRecord::U), at(&NodeRecord::V), u, v);
-      u -= m * s.MeanU;
-      v -= m * s.MeanV;
+      SubtractedMean(meanU, meanV);
+      u -= m * meanU;
+      v -= m * meanV;
       if (code == CodeNorm) return std::sqrt(u * u + v * v);
       const double sign = ConfigurationSign(s);
       const double c = rotate ? std::cos(s.AxisAngle) : 1.0, sn = rotate ? std::sin(s.AxisAngle) : 0.0;

@@ -337,11 +337,13 @@ void ReadRecords(WorkbenchState& s, const dz::RecordLines& lines, std::size_t fi
 void SetMeans(WorkbenchState& s) {
   double su = 0.0, sv = 0.0;
   long long count = 0;
+  s.MeanPatterns.clear();
   for (int32_t i = 1; i <= s.NbPat; ++i) {
     if (s.PatValid[i] != -1) continue;
     su += s.PatU[i];
     sv += s.PatV[i];
     ++count;
+    s.MeanPatterns.push_back(i);
   }
   const double d = count > 0 ? static_cast<double>(count) : 1.0;
   s.MeanU = su / d;
@@ -430,6 +432,7 @@ void ForgetResult() {
   s.NbBadPat = 0;
   s.NbNode = 0;
   s.MeanU = s.MeanV = 0.0;
+  s.MeanPatterns.clear();
   std::fill(s.NodeTab.begin(), s.NodeTab.end(), NodeRecord{});
   std::fill(s.ElemTab.begin(), s.ElemTab.end(), ElementRecord{});
   // No forming-limit determination, so that a first profile with "Keep

@@ -134,8 +134,11 @@ void TrimRangeByHistogram(const std::vector<double>& values, double& maximum, do
 
 void MinMaxDeplacement() {
   WorkbenchState& s = State();
+  SetCorrectedMeans();
   if (s.KeepMinMax != 0) return;
   const double m = s.SubtractMean == 1 ? 1.0 : 0.0;
+  double meanU = 0.0, meanV = 0.0;
+  SubtractedMean(meanU, meanV);
   const double sign = ConfigurationSign(s);
   const double c = std::cos(s.AxisAngle), sn = std::sin(s.AxisAngle);
   MinMaxPair& pu = s.MinMaxTable[MinMaxPairOf(CodeU)];
@@ -157,7 +160,7 @@ void MinMaxDeplacement() {
       if (node.Valid != -1) continue;
       double uc = 0.0, vc = 0.0;
       CorrectedDisplacement(node.X, node.Y, node.U, node.V, uc, vc);
-      const double u = sign * (uc - m * s.MeanU), v = sign * (vc - m * s.MeanV);
+      const double u = sign * (uc - m * meanU), v = sign * (vc - m * meanV);
       us.push_back(c * u + sn * v);
       vs.push_back(-sn * u + c * v);
       norms.push_back(std::sqrt(u * u + v * v));

@@ -5,6 +5,7 @@
 #include "core/workbench_state.h"
 #include "mesh_export.h"
 #include "number_format.h"
+#include "results/distortion_fit.h"
 
 namespace vq::tools {
 
@@ -58,8 +59,11 @@ bool ExportAbaqusDeck(const std::string& path, std::string* error) {
     const wb::NodeRecord& n = s.NodeTab[i];
     if (n.Valid == 0) continue;
     out.About("node " + std::to_string(i));
-    out.Add(S(i) + ",1,1," + P(out, n.U));
-    out.Add(S(i) + ",2,2," + P(out, -n.V));
+    // Corrected while the distortion correction is on, as the field shows them.
+    double u = 0.0, v = 0.0;
+    wb::CorrectedDisplacement(n.X, n.Y, n.U, n.V, u, v);
+    out.Add(S(i) + ",1,1," + P(out, u));
+    out.Add(S(i) + ",2,2," + P(out, -v));
   }
   out.Add("*END STEP");
   return out.Save(path, error);

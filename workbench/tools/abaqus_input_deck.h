@@ -1,7 +1,8 @@
 // The Abaqus input deck (".inp"): the result mesh of the displayed step as
 // four-node reduced-integration shells (S4R) with a fixed thin elastic
 // section and material, and one static, geometrically non-linear step that
-// imposes the measured displacements on every valid node. Picture pixels,
+// imposes the measured displacements (corrected while the distortion
+// correction is on) on every valid node. Picture pixels,
 // with y turned upwards (y positions and displacements change sign).
 #pragma once
 

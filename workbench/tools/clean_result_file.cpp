@@ -4,6 +4,7 @@
 
 #include "core/workbench_state.h"
 #include "mesh_export.h"
+#include "results/distortion_fit.h"
 
 namespace vq::tools {
 
@@ -31,8 +32,14 @@ bool ExportCleanFile(const std::string& path, std::string* error) {
     for (int32_t node : e.Node) line += out.Field(node, "I10");
     out.Add(line + " ");
   }
+  // The displacements the strains were computed from: corrected while the
+  // distortion correction is on.
   out.Add("*DISPLACEMENT U1 U2");
-  eachValidNode([&](const wb::NodeRecord& n) { return "  " + out.Number(n.U) + "  " + out.Number(n.V); });
+  eachValidNode([&](const wb::NodeRecord& n) {
+    double u = 0.0, v = 0.0;
+    wb::CorrectedDisplacement(n.X, n.Y, n.U, n.V, u, v);
+    return "  " + out.Number(u) + "  " + out.Number(v);
+  });
   // The head names eight columns; the lines hold nine values, the sixth
   // (EIII) without a name, as users' readers of this file expect.
   out.Add("*STRAIN E11 E22 E12 H1 H2 TETA PSI GAMMA");

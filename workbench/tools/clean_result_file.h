@@ -2,7 +2,9 @@
 // plain text in four keyword sections: the valid nodes with their positions,
 // the elements with their four nodes, the nodal displacements and the nodal
 // strains. Positions and displacements in picture pixels (y downwards),
-// strains in percent, angles in degrees, as the mesh holds them.
+// strains in percent, angles in degrees, as the mesh holds them; while the
+// distortion correction is on, the displacements corrected as the field
+// shows them, those the strains were computed from.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 
 #include "core/workbench_state.h"
 #include "mesh_export.h"
+#include "results/distortion_fit.h"
 
 namespace vq::tools {
 
@@ -111,7 +112,10 @@ bool ExportUniversalFile(const std::string& path, const std::string& date, std::
     if (!written[static_cast<std::size_t>(i)]) continue;
     out.About("node " + std::to_string(i));
     out.Add(Integers(out, {i}));
-    out.Add(Reals(out, {n.U, n.V, 0, 0, 0, 0}, "3E13.5"));
+    // Corrected while the distortion correction is on, as the field shows them.
+    double u = 0.0, v = 0.0;
+    wb::CorrectedDisplacement(n.X, n.Y, n.U, n.V, u, v);
+    out.Add(Reals(out, {u, v, 0, 0, 0, 0}, "3E13.5"));
   }
   out.Add(out.Field(kDelimiter, "I6"));
   return out.Save(path, error);

@@ -1,7 +1,8 @@
 // The universal result file (".unv"): the result mesh of the displayed step
 // and its nodal displacements in three datasets, 2411 (nodes), 2412
 // (elements, linear thin-shell quadrilaterals) and 2414 (displacements at the
-// nodes). Positions and displacements in picture pixels, y downwards.
+// nodes). Positions and displacements in picture pixels, y downwards; the
+// displacements corrected while the distortion correction is on.
 //
 // Every element of the file names only nodes of the same file, so that any
 // reader takes it: while bad patterns are shown, the elements that the
